@@ -1,0 +1,35 @@
+# Helpers shared by every folder.
+
+# Our own warnings, applied to our own targets only.
+function(zelk_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# zelk_library(NAME zelk_rules SOURCES ... [DEPS ...] [HEAVY])
+# One library per folder; headers are included from the repository root ("rules/...").
+function(zelk_library)
+  cmake_parse_arguments(ARG "HEAVY" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  zelk_warnings(${ARG_NAME})
+  if(ARG_HEAVY)
+    set_property(TARGET ${ARG_NAME} PROPERTY JOB_POOL_COMPILE zelk_heavy)
+  endif()
+endfunction()
+
+# zelk_tests(FOLDER platform/async SOURCES ... DEPS ...)
+# One test executable per folder; CTest names start with the folder ("platform.async.").
+function(zelk_tests)
+  cmake_parse_arguments(ARG "HEAVY" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  string(REPLACE "/" "_" exe "tests_${ARG_FOLDER}")
+  string(REPLACE "/" "." prefix "${ARG_FOLDER}.")
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  zelk_warnings(${exe})
+  if(ARG_HEAVY)
+    set_property(TARGET ${exe} PROPERTY JOB_POOL_COMPILE zelk_heavy)
+  endif()
+  gtest_discover_tests(${exe} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZELK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

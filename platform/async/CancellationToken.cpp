@@ -1,0 +1,110 @@
+#include "platform/async/CancellationToken.hpp"
+
+#include "platform/async/MainLoop.hpp"
+
+namespace Platform::Async {
+
+void detail::CancellationState::Cancel() {
+    if (cancelled) return;
+    cancelled = true;
+    // Callbacks may register or dispose others while we run: take them one at a time.
+    while (!callbacks.empty()) {
+        auto it = callbacks.begin();
+        auto callback = std::move(it->second);
+        callbacks.erase(it);
+        if (callback) callback();
+    }
+}
+
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
+                                                   uint64_t id)
+    : _state(std::move(state)), _id(id) {}
+
+CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
+    : _state(std::move(other._state)), _id(other._id) {
+    other._id = 0;
+}
+
+CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
+    if (this != &other) {
+        Dispose();
+        _state = std::move(other._state);
+        _id = other._id;
+        other._id = 0;
+    }
+    return *this;
+}
+
+void CancellationRegistration::Dispose() {
+    if (_id == 0) return;
+    if (auto state = _state.lock()) state->callbacks.erase(_id);
+    _id = 0;
+    _state.reset();
+}
+
+void CancellationToken::ThrowIfCancellationRequested() const {
+    if (IsCancellationRequested()) throw OperationCanceledException();
+}
+
+CancellationRegistration CancellationToken::Register(std::function<void()> callback) const {
+    if (!_state) return {};
+    if (_state->cancelled) {
+        callback();
+        return {};
+    }
+    const auto id = _state->nextId++;
+    _state->callbacks.emplace(id, std::move(callback));
+    return CancellationRegistration(_state, id);
+}
+
+CancellationTokenSource::CancellationTokenSource()
+    : _state(std::make_shared<detail::CancellationState>()) {}
+
+CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
+
+std::shared_ptr<CancellationTokenSource>
+CancellationTokenSource::CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens) {
+    auto source = std::make_shared<CancellationTokenSource>();
+    std::weak_ptr<detail::CancellationState> weak = source->_state;
+    for (const auto& token : tokens) {
+        if (token.IsCancellationRequested()) {
+            source->Cancel();
+            break;
+        }
+        source->_links.push_back(token.Register([weak] {
+            if (auto state = weak.lock()) state->Cancel();
+        }));
+    }
+    return source;
+}
+
+std::shared_ptr<CancellationTokenSource>
+CancellationTokenSource::CreateLinkedTokenSource(const CancellationToken& a,
+                                                 const CancellationToken& b) {
+    return CreateLinkedTokenSource(std::vector<CancellationToken>{a, b});
+}
+
+void CancellationTokenSource::Cancel() {
+    auto state = _state; // keep alive while callbacks run
+    state->Cancel();
+}
+
+void CancellationTokenSource::CancelAfter(Duration delay) {
+    auto* loop = MainLoop::TryCurrent();
+    if (!loop) throw std::logic_error("CancelAfter needs a running main loop");
+    if (_cancelAfterTimer != 0) loop->CancelTimer(_cancelAfterTimer);
+    std::weak_ptr<detail::CancellationState> weak = _state;
+    _cancelAfterTimer = loop->ScheduleAfter(delay, [weak] {
+        if (auto state = weak.lock()) state->Cancel();
+    });
+}
+
+void CancellationTokenSource::Dispose() {
+    _links.clear();
+    if (_cancelAfterTimer != 0) {
+        if (auto* loop = MainLoop::TryCurrent()) loop->CancelTimer(_cancelAfterTimer);
+        _cancelAfterTimer = 0;
+    }
+}
+
+} // namespace Platform::Async

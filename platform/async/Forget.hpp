@@ -1,0 +1,84 @@
+#pragma once
+// Fire and forget: drop a running task without waiting for it. Outcomes are handed over as a
+// separate step of the main loop (never inside the caller), and a failure nobody handles is
+// logged rather than lost.
+
+#include <functional>
+#include <string>
+
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/async/Task.hpp"
+
+namespace Platform::Async {
+
+using FailureCallback = std::function<void(std::exception_ptr)>;
+
+namespace detail {
+inline void RunStep(std::function<void()> step) {
+    if (auto* loop = MainLoop::TryCurrent())
+        loop->Post(std::move(step));
+    else
+        step();
+}
+
+inline void ReportFailure(const std::exception_ptr& error, const FailureCallback& onFailure) {
+    if (onFailure) {
+        try {
+            onFailure(error);
+        } catch (...) {
+            Log::Error("failure callback threw: {}", DescribeException(std::current_exception()));
+        }
+        return;
+    }
+    if (IsCancellation(error))
+        Log::Debug("forgotten task was cancelled");
+    else
+        Log::Error("forgotten task failed: {}", DescribeException(error));
+}
+} // namespace detail
+
+// Drops `task`; a failure goes to `onFailure`, or to the log when none is given.
+template <typename T> void Forget(Task<T> task, FailureCallback onFailure = {}) {
+    if (!task.IsValid()) return;
+    auto state = task.State();
+    state->OnCompleted([state, onFailure = std::move(onFailure)]() mutable {
+        state->MarkObserved();
+        if (!state->Error()) return;
+        detail::RunStep([state, onFailure = std::move(onFailure)] {
+            detail::ReportFailure(state->Error(), onFailure);
+        });
+    });
+}
+
+// Drops `task` and calls back with its outcome: `onComplete` on success (with the value for
+// a task of a value), `onFailure` on failure, cancellation, or when `onComplete` throws.
+template <typename T, typename OnComplete>
+void ForgetAndCallBack(Task<T> task, OnComplete onComplete, FailureCallback onFailure = {}) {
+    if (!task.IsValid()) return;
+    auto state = task.State();
+    state->OnCompleted([state, onComplete = std::move(onComplete),
+                        onFailure = std::move(onFailure)]() mutable {
+        state->MarkObserved();
+        detail::RunStep([state, onComplete = std::move(onComplete),
+                         onFailure = std::move(onFailure)]() mutable {
+            if (state->Error()) {
+                detail::ReportFailure(state->Error(), onFailure);
+                return;
+            }
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    if constexpr (!std::is_same_v<OnComplete, std::nullptr_t>)
+                        if (onComplete) onComplete();
+                } else {
+                    if constexpr (!std::is_same_v<OnComplete, std::nullptr_t>)
+                        if (onComplete) onComplete(*state->value);
+                }
+            } catch (...) {
+                detail::ReportFailure(std::current_exception(), onFailure);
+            }
+        });
+    });
+}
+
+} // namespace Platform::Async

@@ -1,0 +1,142 @@
+#include "platform/async/FrameScheduler.hpp"
+
+#include "platform/async/MainLoop.hpp"
+
+namespace Platform::Async {
+
+FrameScheduler::FrameScheduler(MainLoop& loop) : _loop(loop) {}
+
+void FrameScheduler::Tick(Duration unscaledDelta) {
+    const float unscaled = static_cast<float>(ToSeconds(unscaledDelta));
+    _info.frame += 1;
+    _info.unscaledDeltaTime = unscaled;
+    _info.deltaTime = unscaled * _timeScale;
+    _info.unscaledTime += unscaled;
+    _info.time += static_cast<double>(_info.deltaTime);
+
+    auto nextFrame = std::move(_nextFrame);
+    _nextFrame.clear();
+    for (auto& [id, wait] : nextFrame)
+        if (wait.fire) wait.fire();
+
+    // Only delays registered before this frame started are due now.
+    while (!_gameTime.empty() && _gameTime.begin()->first.first <= _info.time) {
+        auto it = _gameTime.begin();
+        auto fire = std::move(it->second.fire);
+        _gameTimeKeys.erase(it->first.second);
+        _gameTime.erase(it);
+        if (fire) fire();
+    }
+
+    // Copy: a subscriber may unsubscribe itself or others.
+    std::vector<SubscriptionId> ids;
+    ids.reserve(_subscribers.size());
+    for (auto& [id, _] : _subscribers) ids.push_back(id);
+    for (auto id : ids) {
+        auto it = _subscribers.find(id);
+        if (it != _subscribers.end()) {
+            auto callback = it->second;
+            callback(_info);
+        }
+    }
+
+    auto endOfFrame = std::move(_endOfFrame);
+    _endOfFrame.clear();
+    for (auto& [id, wait] : endOfFrame)
+        if (wait.fire) wait.fire();
+}
+
+void FrameScheduler::StartDriving(double framesPerSecond) {
+    StopDriving();
+    _interval = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
+    _lastDrive = _loop.Clock().Now();
+    ScheduleNextDrive();
+}
+
+void FrameScheduler::ScheduleNextDrive() {
+    auto next = _lastDrive + _interval;
+    const auto now = _loop.Clock().Now();
+    // A real clock that fell behind skips frames rather than running a burst of them.
+    if (next < now) next = now;
+    _driveTimer = _loop.ScheduleAt(next, [this] {
+        _driveTimer = 0;
+        const auto now = _loop.Clock().Now();
+        const auto delta = now - _lastDrive;
+        _lastDrive = now;
+        ScheduleNextDrive();
+        Tick(delta);
+    });
+}
+
+void FrameScheduler::StopDriving() {
+    if (_driveTimer != 0) _loop.CancelTimer(_driveTimer);
+    _driveTimer = 0;
+}
+
+FrameScheduler::WaitId FrameScheduler::AddNextFrame(std::function<void()> fire,
+                                                    std::function<void()> abort) {
+    const auto id = _nextId++;
+    _nextFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
+    return id;
+}
+
+FrameScheduler::WaitId FrameScheduler::AddEndOfFrame(std::function<void()> fire,
+                                                     std::function<void()> abort) {
+    const auto id = _nextId++;
+    _endOfFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
+    return id;
+}
+
+FrameScheduler::WaitId FrameScheduler::AddGameTime(double seconds, std::function<void()> fire,
+                                                   std::function<void()> abort) {
+    const auto id = _nextId++;
+    std::pair<double, WaitId> key{_info.time + (seconds > 0 ? seconds : 0), id};
+    _gameTime.emplace(key, Wait{std::move(fire), std::move(abort)});
+    _gameTimeKeys.emplace(id, key);
+    return id;
+}
+
+bool FrameScheduler::Cancel(WaitId id) {
+    if (_nextFrame.erase(id) || _endOfFrame.erase(id)) return true;
+    auto it = _gameTimeKeys.find(id);
+    if (it == _gameTimeKeys.end()) return false;
+    auto range = _gameTime.equal_range(it->second);
+    for (auto r = range.first; r != range.second; ++r) {
+        _gameTime.erase(r);
+        break;
+    }
+    _gameTimeKeys.erase(it);
+    return true;
+}
+
+FrameScheduler::SubscriptionId FrameScheduler::Subscribe(std::function<void(const FrameInfo&)> onFrame) {
+    const auto id = _nextId++;
+    _subscribers.emplace(id, std::move(onFrame));
+    return id;
+}
+
+void FrameScheduler::Unsubscribe(SubscriptionId id) { _subscribers.erase(id); }
+
+size_t FrameScheduler::AbortAll() {
+    StopDriving();
+    size_t count = 0;
+    auto run = [&](auto& waits) {
+        auto taken = std::move(waits);
+        waits.clear();
+        for (auto& [key, wait] : taken) {
+            ++count;
+            if (wait.abort) wait.abort();
+        }
+    };
+    run(_nextFrame);
+    run(_endOfFrame);
+    _gameTimeKeys.clear();
+    run(_gameTime);
+    return count;
+}
+
+size_t FrameScheduler::PendingWaits() const {
+    return _nextFrame.size() + _endOfFrame.size() + _gameTime.size();
+}
+
+} // namespace Platform::Async

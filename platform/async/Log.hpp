@@ -1,0 +1,97 @@
+#pragma once
+// The one log facade of the program. The platform log of the phone maps to it.
+// Sinks receive finished lines; secrets must never be passed in.
+
+#include <fmt/core.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform::Log {
+
+enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+std::string_view LevelName(Level level);
+
+class ISink {
+public:
+    virtual ~ISink() = default;
+    virtual void Write(Level level, std::string_view line) = 0;
+};
+
+// Writes to standard error.
+class TerminalSink final : public ISink {
+public:
+    void Write(Level level, std::string_view line) override;
+};
+
+// Appends to a file, one line per entry.
+class FileSink final : public ISink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    void Write(Level level, std::string_view line) override;
+
+private:
+    std::FILE* _file = nullptr;
+};
+
+// Keeps lines in memory for tests to assert on.
+class CaptureSink final : public ISink {
+public:
+    struct Entry {
+        Level level;
+        std::string line;
+    };
+    void Write(Level level, std::string_view line) override;
+    std::vector<Entry> Entries() const;
+    bool Contains(std::string_view fragment) const;
+    size_t Count(Level level) const;
+    void Clear();
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<Entry> _entries;
+};
+
+void AddSink(std::shared_ptr<ISink> sink);
+void RemoveSink(const std::shared_ptr<ISink>& sink);
+// Lines below this level are dropped (Info by default).
+void SetMinimumLevel(Level level);
+// The whole log on or off (production builds switch it off at start).
+void SetEnabled(bool enabled);
+bool IsEnabled();
+
+void Write(Level level, std::string_view message);
+
+template <typename... Args> void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args> void Info(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Info, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args> void Warning(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Warning, fmt::format(f, std::forward<Args>(args)...));
+}
+template <typename... Args> void Error(fmt::format_string<Args...> f, Args&&... args) {
+    Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
+}
+
+// Installs a capture sink for the lifetime of the object (tests).
+class ScopedCapture {
+public:
+    ScopedCapture();
+    ~ScopedCapture();
+    ScopedCapture(const ScopedCapture&) = delete;
+    ScopedCapture& operator=(const ScopedCapture&) = delete;
+    CaptureSink& Sink() { return *_sink; }
+
+private:
+    std::shared_ptr<CaptureSink> _sink;
+};
+
+} // namespace Platform::Log

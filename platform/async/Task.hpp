@@ -1,0 +1,240 @@
+#pragma once
+// Tasks: C++20 coroutines that start eagerly (a call runs up to its first wait, as the game's
+// asynchronous operations expect), can be awaited any number of times, and may be dropped
+// while running: the coroutine then finishes on its own. A failure that nobody observed is
+// logged when the last reference goes, so none is lost silently.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/async/CancellationToken.hpp"
+
+namespace Platform::Async {
+
+// The message of a stored exception, for logs.
+std::string DescribeException(const std::exception_ptr& error);
+bool IsCancellation(const std::exception_ptr& error);
+
+namespace detail {
+
+class TaskStateBase {
+public:
+    TaskStateBase() = default;
+    TaskStateBase(const TaskStateBase&) = delete;
+    TaskStateBase& operator=(const TaskStateBase&) = delete;
+    ~TaskStateBase();
+
+    bool IsCompleted() const { return _done; }
+    bool IsFaulted() const { return _error != nullptr; }
+    bool IsCanceled() const { return _error && IsCancellation(_error); }
+    const std::exception_ptr& Error() const { return _error; }
+    void MarkObserved() { _observed = true; }
+
+    // Runs `callback` when the task completes (at once if it has). Callbacks must not throw.
+    void OnCompleted(std::function<void()> callback) {
+        if (_done)
+            callback();
+        else
+            _continuations.push_back(std::move(callback));
+    }
+    void SetError(std::exception_ptr error) { _error = std::move(error); }
+    void Finish() {
+        _done = true;
+        auto continuations = std::move(_continuations);
+        _continuations.clear();
+        for (auto& c : continuations) c();
+    }
+
+private:
+    bool _done = false;
+    bool _observed = false;
+    std::exception_ptr _error;
+    std::vector<std::function<void()>> _continuations;
+};
+
+template <typename T> class TaskState final : public TaskStateBase {
+public:
+    std::optional<T> value;
+};
+template <> class TaskState<void> final : public TaskStateBase {};
+
+template <typename T> struct TaskAwaiter {
+    std::shared_ptr<TaskState<T>> state;
+    bool move;
+    bool await_ready() const noexcept { return state->IsCompleted(); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        state->OnCompleted([h] { h.resume(); });
+    }
+    T await_resume() const {
+        state->MarkObserved();
+        if (state->Error()) std::rethrow_exception(state->Error());
+        if constexpr (!std::is_void_v<T>) {
+            if (move) return std::move(*state->value);
+            return *state->value;
+        }
+    }
+};
+
+template <typename T> struct PromiseBase {
+    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        template <typename P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+            // The frame goes first, then whoever waits runs: nothing refers to it afterwards.
+            auto state = std::move(h.promise().state);
+            h.destroy();
+            state->Finish();
+        }
+        void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+};
+
+} // namespace detail
+
+template <typename T = void> class [[nodiscard]] Task;
+
+namespace detail {
+template <typename T> struct Promise : PromiseBase<T> {
+    Task<T> get_return_object();
+    template <typename U> void return_value(U&& value) {
+        this->state->value.emplace(std::forward<U>(value));
+    }
+};
+template <> struct Promise<void> : PromiseBase<void> {
+    Task<void> get_return_object();
+    void return_void() noexcept {}
+};
+} // namespace detail
+
+template <typename T> class [[nodiscard]] Task {
+public:
+    using promise_type = detail::Promise<T>;
+    using ValueType = T;
+
+    // A default task of void is already completed; of any other type it holds nothing.
+    Task() {
+        if constexpr (std::is_void_v<T>) {
+            _state = std::make_shared<detail::TaskState<void>>();
+            _state->Finish();
+        }
+    }
+    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+
+    static Task CompletedTask()
+        requires std::is_void_v<T>
+    {
+        return Task();
+    }
+    template <typename U = T>
+    static Task FromResult(U&& value)
+        requires(!std::is_void_v<T>)
+    {
+        auto state = std::make_shared<detail::TaskState<T>>();
+        state->value.emplace(std::forward<U>(value));
+        state->Finish();
+        return Task(std::move(state));
+    }
+    static Task FromException(std::exception_ptr error) {
+        auto state = std::make_shared<detail::TaskState<T>>();
+        state->SetError(std::move(error));
+        state->Finish();
+        return Task(std::move(state));
+    }
+    static Task FromCanceled() {
+        return FromException(std::make_exception_ptr(OperationCanceledException()));
+    }
+
+    bool IsValid() const { return _state != nullptr; }
+    bool IsCompleted() const { return _state && _state->IsCompleted(); }
+    bool IsFaulted() const { return _state && _state->IsFaulted(); }
+    bool IsCanceled() const { return _state && _state->IsCanceled(); }
+    bool IsCompletedSuccessfully() const { return IsCompleted() && !IsFaulted(); }
+    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
+
+    // The outcome of a completed task (rethrows its failure); for tests and callbacks.
+    T GetResult() const {
+        detail::TaskAwaiter<T> awaiter{_state, false};
+        return awaiter.await_resume();
+    }
+
+    detail::TaskAwaiter<T> operator co_await() const& noexcept { return {_state, false}; }
+    detail::TaskAwaiter<T> operator co_await() && noexcept {
+        if constexpr (std::is_void_v<T>)
+            return {_state, false};
+        else
+            return {_state, !std::is_copy_constructible_v<T>};
+    }
+
+private:
+    std::shared_ptr<detail::TaskState<T>> _state;
+};
+
+template <typename T> Task<T> detail::Promise<T>::get_return_object() { return Task<T>(this->state); }
+inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>(this->state); }
+
+// A one-shot completion that bridges callbacks to awaits. When every copy of the source is
+// gone before it was completed, waiters end with an OperationCanceledException instead of
+// waiting for ever.
+template <typename T = void> class TaskCompletionSource {
+public:
+    TaskCompletionSource() : _owner(std::make_shared<Owner>()) {}
+
+    Task<T> GetTask() const { return Task<T>(_owner->state); }
+    bool IsCompleted() const { return _owner->state->IsCompleted(); }
+
+    template <typename U = T>
+    bool TrySetResult(U&& value)
+        requires(!std::is_void_v<T>)
+    {
+        if (_owner->state->IsCompleted()) return false;
+        _owner->state->value.emplace(std::forward<U>(value));
+        _owner->state->Finish();
+        return true;
+    }
+    bool TrySetResult()
+        requires std::is_void_v<T>
+    {
+        if (_owner->state->IsCompleted()) return false;
+        _owner->state->Finish();
+        return true;
+    }
+    bool TrySetException(std::exception_ptr error) {
+        if (_owner->state->IsCompleted()) return false;
+        _owner->state->SetError(std::move(error));
+        _owner->state->Finish();
+        return true;
+    }
+    bool TrySetCanceled() {
+        return TrySetException(std::make_exception_ptr(OperationCanceledException()));
+    }
+
+private:
+    struct Owner {
+        std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+        Owner() = default;
+        Owner(const Owner&) = delete;
+        Owner& operator=(const Owner&) = delete;
+        ~Owner() {
+            if (!state->IsCompleted()) {
+                state->SetError(std::make_exception_ptr(
+                    OperationCanceledException("The completion source was abandoned.")));
+                state->MarkObserved();
+                state->Finish();
+            }
+        }
+    };
+    std::shared_ptr<Owner> _owner;
+};
+
+} // namespace Platform::Async
