@@ -10,7 +10,8 @@ namespace {
 // One suspended wait: registered with a scheduler (timer or frame list) and with the token.
 // Exactly one of fire, abort or cancel resumes the coroutine.
 struct WaitAwaiter {
-    using Schedule = std::function<uint64_t(std::function<void()> fire, std::function<void()> abort)>;
+    using Schedule =
+        std::function<uint64_t(std::function<void()> fire, std::function<void()> abort)>;
     using Unschedule = std::function<bool(uint64_t)>;
 
     WaitAwaiter(Schedule s, Unschedule u, CancellationToken t)
@@ -85,7 +86,9 @@ struct PostAwaiter {
 
 } // namespace
 
-Task<void> Delay(Duration delay, CancellationToken token) { co_await TimerWait(delay, std::move(token)); }
+Task<void> Delay(Duration delay, CancellationToken token) {
+    co_await TimerWait(delay, std::move(token));
+}
 
 Task<void> DelaySeconds(double seconds, CancellationToken token) {
     co_await TimerWait(Seconds(seconds), std::move(token));
@@ -98,18 +101,22 @@ Task<void> DelayGameTime(double seconds, CancellationToken token) {
 Task<void> NextFrame(CancellationToken token) { co_await FrameWait(0, 0, std::move(token)); }
 
 Task<void> DelayFrames(int frames, CancellationToken token) {
-    for (int i = 0; i < frames; ++i) co_await FrameWait(0, 0, token);
+    for (int i = 0; i < frames; ++i)
+        co_await FrameWait(0, 0, token);
     token.ThrowIfCancellationRequested();
 }
 
 Task<void> EndOfFrame(CancellationToken token) { co_await FrameWait(1, 0, std::move(token)); }
 
-Task<void> WaitUntil(std::function<bool()> condition, Duration pollInterval, CancellationToken token) {
-    while (!condition()) co_await TimerWait(pollInterval, token);
+Task<void> WaitUntil(std::function<bool()> condition, Duration pollInterval,
+                     CancellationToken token) {
+    while (!condition())
+        co_await TimerWait(pollInterval, token);
 }
 
 Task<void> WaitUntilFrame(std::function<bool()> condition, CancellationToken token) {
-    while (!condition()) co_await FrameWait(0, 0, token);
+    while (!condition())
+        co_await FrameWait(0, 0, token);
 }
 
 Task<void> Yield() { co_await PostAwaiter{&MainLoop::Current(), false}; }

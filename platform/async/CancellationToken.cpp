@@ -25,7 +25,8 @@ CancellationRegistration::CancellationRegistration(CancellationRegistration&& ot
     other._id = 0;
 }
 
-CancellationRegistration& CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
+CancellationRegistration&
+CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
     if (this != &other) {
         Dispose();
         _state = std::move(other._state);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -51,34 +52,39 @@ template <typename T> void Forget(Task<T> task, FailureCallback onFailure = {}) 
     });
 }
 
+namespace detail {
+template <typename T> struct CompletionCallbackOf { using Type = std::function<void(const T&)>; };
+template <> struct CompletionCallbackOf<void> { using Type = std::function<void()>; };
+} // namespace detail
+template <typename T> using CompletionCallback = typename detail::CompletionCallbackOf<T>::Type;
+
 // Drops `task` and calls back with its outcome: `onComplete` on success (with the value for
 // a task of a value), `onFailure` on failure, cancellation, or when `onComplete` throws.
-template <typename T, typename OnComplete>
-void ForgetAndCallBack(Task<T> task, OnComplete onComplete, FailureCallback onFailure = {}) {
+template <typename T>
+void ForgetAndCallBack(Task<T> task, CompletionCallback<T> onComplete,
+                       FailureCallback onFailure = {}) {
     if (!task.IsValid()) return;
     auto state = task.State();
-    state->OnCompleted([state, onComplete = std::move(onComplete),
-                        onFailure = std::move(onFailure)]() mutable {
-        state->MarkObserved();
-        detail::RunStep([state, onComplete = std::move(onComplete),
-                         onFailure = std::move(onFailure)]() mutable {
-            if (state->Error()) {
-                detail::ReportFailure(state->Error(), onFailure);
-                return;
-            }
-            try {
-                if constexpr (std::is_void_v<T>) {
-                    if constexpr (!std::is_same_v<OnComplete, std::nullptr_t>)
-                        if (onComplete) onComplete();
-                } else {
-                    if constexpr (!std::is_same_v<OnComplete, std::nullptr_t>)
-                        if (onComplete) onComplete(*state->value);
+    state->OnCompleted(
+        [state, onComplete = std::move(onComplete), onFailure = std::move(onFailure)]() mutable {
+            state->MarkObserved();
+            detail::RunStep([state, onComplete = std::move(onComplete),
+                             onFailure = std::move(onFailure)]() mutable {
+                if (state->Error()) {
+                    detail::ReportFailure(state->Error(), onFailure);
+                    return;
                 }
-            } catch (...) {
-                detail::ReportFailure(std::current_exception(), onFailure);
-            }
+                try {
+                    if constexpr (std::is_void_v<T>) {
+                        if (onComplete) onComplete();
+                    } else {
+                        if (onComplete) onComplete(*state->value);
+                    }
+                } catch (...) {
+                    detail::ReportFailure(std::current_exception(), onFailure);
+                }
+            });
         });
-    });
 }
 
 } // namespace Platform::Async

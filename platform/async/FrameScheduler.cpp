@@ -31,7 +31,8 @@ void FrameScheduler::Tick(Duration unscaledDelta) {
     // Copy: a subscriber may unsubscribe itself or others.
     std::vector<SubscriptionId> ids;
     ids.reserve(_subscribers.size());
-    for (auto& [id, _] : _subscribers) ids.push_back(id);
+    for (auto& [id, _] : _subscribers)
+        ids.push_back(id);
     for (auto id : ids) {
         auto it = _subscribers.find(id);
         if (it != _subscribers.end()) {
@@ -48,7 +49,8 @@ void FrameScheduler::Tick(Duration unscaledDelta) {
 
 void FrameScheduler::StartDriving(double framesPerSecond) {
     StopDriving();
-    _interval = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
+    _interval =
+        std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
     _lastDrive = _loop.Clock().Now();
     ScheduleNextDrive();
 }
@@ -109,7 +111,8 @@ bool FrameScheduler::Cancel(WaitId id) {
     return true;
 }
 
-FrameScheduler::SubscriptionId FrameScheduler::Subscribe(std::function<void(const FrameInfo&)> onFrame) {
+FrameScheduler::SubscriptionId
+FrameScheduler::Subscribe(std::function<void(const FrameInfo&)> onFrame) {
     const auto id = _nextId++;
     _subscribers.emplace(id, std::move(onFrame));
     return id;

@@ -23,10 +23,14 @@ Registry& GetRegistry() {
 
 std::string_view LevelName(Level level) {
     switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+    case Level::Debug:
+        return "debug";
+    case Level::Info:
+        return "info";
+    case Level::Warning:
+        return "warning";
+    case Level::Error:
+        return "error";
     }
     return "?";
 }
@@ -61,9 +65,8 @@ std::vector<CaptureSink::Entry> CaptureSink::Entries() const {
 
 bool CaptureSink::Contains(std::string_view fragment) const {
     std::lock_guard lock(_mutex);
-    return std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) {
-        return e.line.find(fragment) != std::string::npos;
-    });
+    return std::any_of(_entries.begin(), _entries.end(),
+                       [&](const Entry& e) { return e.line.find(fragment) != std::string::npos; });
 }
 
 size_t CaptureSink::Count(Level level) const {
@@ -103,7 +106,8 @@ void Write(Level level, std::string_view message) {
         std::lock_guard lock(r.mutex);
         sinks = r.sinks;
     }
-    for (auto& sink : sinks) sink->Write(level, message);
+    for (auto& sink : sinks)
+        sink->Write(level, message);
 }
 
 ScopedCapture::ScopedCapture() : _sink(std::make_shared<CaptureSink>()) { AddSink(_sink); }

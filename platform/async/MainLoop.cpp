@@ -15,7 +15,7 @@ namespace Platform::Async {
 namespace {
 thread_local MainLoop* t_current = nullptr;
 std::atomic<MainLoop*> g_main{nullptr};
-}
+} // namespace
 
 struct MainLoop::Impl {
     boost::asio::io_context io{1};
@@ -55,9 +55,7 @@ MainLoop& MainLoop::Main() {
 
 boost::asio::io_context& MainLoop::IoContext() { return _impl->io; }
 
-void MainLoop::Post(std::function<void()> work) {
-    boost::asio::post(_impl->io, std::move(work));
-}
+void MainLoop::Post(std::function<void()> work) { boost::asio::post(_impl->io, std::move(work)); }
 
 size_t MainLoop::RunReady() {
     if (_impl->io.stopped()) _impl->io.restart();

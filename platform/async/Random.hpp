@@ -15,7 +15,8 @@ public:
     static Random& Global();
     static void SeedGlobal(uint64_t seed);
 
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
+    // empty.
     int Range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].
     float Range(float minInclusive, float maxInclusive);

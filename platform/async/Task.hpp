@@ -49,7 +49,8 @@ public:
         _done = true;
         auto continuations = std::move(_continuations);
         _continuations.clear();
-        for (auto& c : continuations) c();
+        for (auto& c : continuations)
+            c();
     }
 
 private:
@@ -131,15 +132,8 @@ public:
     }
     explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
 
-    static Task CompletedTask()
-        requires std::is_void_v<T>
-    {
-        return Task();
-    }
-    template <typename U = T>
-    static Task FromResult(U&& value)
-        requires(!std::is_void_v<T>)
-    {
+    static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
+    template <typename U = T> static Task FromResult(U&& value) requires(!std::is_void_v<T>) {
         auto state = std::make_shared<detail::TaskState<T>>();
         state->value.emplace(std::forward<U>(value));
         state->Finish();
@@ -180,7 +174,9 @@ private:
     std::shared_ptr<detail::TaskState<T>> _state;
 };
 
-template <typename T> Task<T> detail::Promise<T>::get_return_object() { return Task<T>(this->state); }
+template <typename T> Task<T> detail::Promise<T>::get_return_object() {
+    return Task<T>(this->state);
+}
 inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>(this->state); }
 
 // A one-shot completion that bridges callbacks to awaits. When every copy of the source is
@@ -193,18 +189,13 @@ public:
     Task<T> GetTask() const { return Task<T>(_owner->state); }
     bool IsCompleted() const { return _owner->state->IsCompleted(); }
 
-    template <typename U = T>
-    bool TrySetResult(U&& value)
-        requires(!std::is_void_v<T>)
-    {
+    template <typename U = T> bool TrySetResult(U&& value) requires(!std::is_void_v<T>) {
         if (_owner->state->IsCompleted()) return false;
         _owner->state->value.emplace(std::forward<U>(value));
         _owner->state->Finish();
         return true;
     }
-    bool TrySetResult()
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() requires std::is_void_v<T> {
         if (_owner->state->IsCompleted()) return false;
         _owner->state->Finish();
         return true;

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/CancellationToken.hpp"
+#include "platform/async/MainLoop.hpp"
+
+using namespace Platform::Async;
+using namespace std::chrono_literals;
+
+TEST(Cancellation, CallbacksRunOnceInRegistrationOrder) {
+    CancellationTokenSource source;
+    std::vector<int> order;
+    auto r1 = source.Token().Register([&] { order.push_back(1); });
+    auto r2 = source.Token().Register([&] { order.push_back(2); });
+    source.Cancel();
+    source.Cancel();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(source.Token().IsCancellationRequested());
+}
+
+TEST(Cancellation, DisposedRegistrationDoesNotRun) {
+    CancellationTokenSource source;
+    bool ran = false;
+    {
+        auto registration = source.Token().Register([&] { ran = true; });
+    }
+    source.Cancel();
+    EXPECT_FALSE(ran);
+}
+
+TEST(Cancellation, RegisteringOnCancelledTokenRunsAtOnce) {
+    CancellationTokenSource source;
+    source.Cancel();
+    bool ran = false;
+    auto registration = source.Token().Register([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(Cancellation, NoneTokenIsNeverCancelled) {
+    CancellationToken none;
+    EXPECT_FALSE(none.CanBeCanceled());
+    EXPECT_FALSE(none.IsCancellationRequested());
+    EXPECT_NO_THROW(none.ThrowIfCancellationRequested());
+}
+
+TEST(Cancellation, LinkedSourceFollowsAnyParentButNotTheOtherWay) {
+    CancellationTokenSource a, b;
+    auto linked = CancellationTokenSource::CreateLinkedTokenSource(a.Token(), b.Token());
+    linked->Cancel();
+    EXPECT_FALSE(a.IsCancellationRequested());
+
+    auto linked2 = CancellationTokenSource::CreateLinkedTokenSource(a.Token(), b.Token());
+    b.Cancel();
+    EXPECT_TRUE(linked2->IsCancellationRequested());
+    EXPECT_FALSE(a.IsCancellationRequested());
+
+    auto linked3 = CancellationTokenSource::CreateLinkedTokenSource({b.Token()});
+    EXPECT_TRUE(linked3->IsCancellationRequested()) << "a parent already cancelled";
+}
+
+TEST(Cancellation, LinkedSourceOutlivedByParentIsSafe) {
+    CancellationTokenSource parent;
+    { auto linked = CancellationTokenSource::CreateLinkedTokenSource({parent.Token()}); }
+    EXPECT_NO_THROW(parent.Cancel());
+}
+
+TEST(Cancellation, CancelAfterUsesTheLoopClock) {
+    MainLoop loop(std::make_shared<ManualGameClock>());
+    CancellationTokenSource source;
+    source.CancelAfter(100ms);
+    loop.Advance(99ms);
+    EXPECT_FALSE(source.IsCancellationRequested());
+    loop.Advance(1ms);
+    EXPECT_TRUE(source.IsCancellationRequested());
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/async/MainLoop.hpp"
+
+using namespace Platform::Async;
+using namespace std::chrono_literals;
+
+namespace {
+struct ManualLoop : ::testing::Test {
+    std::shared_ptr<ManualGameClock> clock = std::make_shared<ManualGameClock>();
+    MainLoop loop{clock};
+};
+} // namespace
+
+TEST_F(ManualLoop, TimersFireInDeadlineOrderThenCreationOrder) {
+    std::vector<std::string> order;
+    loop.ScheduleAfter(30ms, [&] { order.push_back("c30"); });
+    loop.ScheduleAfter(10ms, [&] { order.push_back("a10"); });
+    loop.ScheduleAfter(20ms, [&] { order.push_back("b20-first"); });
+    loop.ScheduleAfter(20ms, [&] { order.push_back("b20-second"); });
+    loop.Advance(25ms);
+    EXPECT_EQ(order, (std::vector<std::string>{"a10", "b20-first", "b20-second"}));
+    loop.Advance(5ms);
+    EXPECT_EQ(order.back(), "c30");
+}
+
+TEST_F(ManualLoop, TimerSeesItsOwnDeadlineAndWorkItPostsRunsBeforeLaterTimers) {
+    const auto start = clock->Now();
+    std::vector<std::string> order;
+    loop.ScheduleAfter(10ms, [&] {
+        EXPECT_EQ(clock->Now() - start, 10ms);
+        loop.Post([&] { order.push_back("posted by 10"); });
+        // A timer scheduled while firing at its own deadline still fires in this advance.
+        loop.ScheduleAfter(0ms, [&] { order.push_back("zero after 10"); });
+    });
+    loop.ScheduleAfter(11ms, [&] { order.push_back("11"); });
+    loop.Advance(1s);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted by 10", "zero after 10", "11"}));
+    EXPECT_EQ(clock->Now() - start, 1s);
+}
+
+TEST_F(ManualLoop, CancelledTimerNeverFires) {
+    bool fired = false;
+    auto id = loop.ScheduleAfter(5ms, [&] { fired = true; });
+    EXPECT_TRUE(loop.CancelTimer(id));
+    EXPECT_FALSE(loop.CancelTimer(id));
+    loop.Advance(10ms);
+    EXPECT_FALSE(fired);
+}
+
+TEST_F(ManualLoop, PostsRunInOrderAndPollRunsOnlyReadyWork) {
+    std::vector<int> order;
+    loop.Post([&] { order.push_back(1); });
+    loop.Post([&] {
+        order.push_back(2);
+        loop.Post([&] { order.push_back(4); });
+    });
+    loop.Post([&] { order.push_back(3); });
+    bool timer = false;
+    loop.ScheduleAfter(1ms, [&] { timer = true; });
+    loop.Poll();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(timer);
+}
+
+TEST_F(ManualLoop, PostFromAnotherThreadRunsOnTheLoop) {
+    std::thread::id ranOn;
+    std::thread other([&] { loop.Post([&] { ranOn = std::this_thread::get_id(); }); });
+    other.join();
+    EXPECT_FALSE(loop.IsOnLoopThread() == false);
+    loop.Poll();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(ManualLoop, UtcNowMovesWithTheClock) {
+    const auto before = clock->UtcNow();
+    loop.Advance(90s);
+    EXPECT_EQ(clock->UtcNow() - before, 90s);
+}
+
+TEST(RealLoop, RunFiresTimersOnTheSteadyClockUntilStopped) {
+    MainLoop loop;
+    int fired = 0;
+    loop.ScheduleAfter(1ms, [&] { ++fired; });
+    loop.ScheduleAfter(2ms, [&] {
+        ++fired;
+        loop.Stop();
+    });
+    loop.Run();
+    EXPECT_EQ(fired, 2);
+}
+
+TEST(RealLoop, RunUntilGivesUpAfterItsTimeout) {
+    MainLoop loop;
+    EXPECT_FALSE(loop.RunUntil([] { return false; }, 20ms));
+    bool done = false;
+    loop.ScheduleAfter(1ms, [&] { done = true; });
+    EXPECT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+}

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/async/Task.hpp"
+#include "platform/async/WhenAll.hpp"
+
+using namespace Platform::Async;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Tasks : ::testing::Test {
+    std::shared_ptr<ManualGameClock> clock = std::make_shared<ManualGameClock>();
+    MainLoop loop{clock};
+    Platform::Log::ScopedCapture log;
+};
+
+Task<int> AddLater(int a, int b, Duration after, CancellationToken token = {}) {
+    co_await Delay(after, token);
+    co_return a + b;
+}
+
+Task<void> Throw(std::string message, Duration after) {
+    co_await Delay(after);
+    throw std::runtime_error(message);
+}
+
+} // namespace
+
+TEST_F(Tasks, StartEagerlyAndRunUpToTheFirstWait) {
+    std::vector<std::string> order;
+    auto body = [&]() -> Task<void> {
+        order.push_back("before wait");
+        co_await Delay(10ms);
+        order.push_back("after wait");
+    };
+    auto task = body();
+    order.push_back("caller continues");
+    EXPECT_EQ(order, (std::vector<std::string>{"before wait", "caller continues"}));
+    EXPECT_FALSE(task.IsCompleted());
+    loop.Advance(10ms);
+    EXPECT_TRUE(task.IsCompletedSuccessfully());
+    EXPECT_EQ(order.back(), "after wait");
+}
+
+TEST_F(Tasks, ZeroDelayResumesAsASeparateStep) {
+    bool resumed = false;
+    auto body = [&]() -> Task<void> {
+        co_await Delay(0ms);
+        resumed = true;
+    };
+    auto task = body();
+    EXPECT_FALSE(resumed);
+    loop.Poll();
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(Tasks, AwaitReturnsValuesAndCanBeRepeated) {
+    auto inner = AddLater(2, 3, 5ms);
+    auto coroutine1 = [&]() -> Task<int> {
+        int first = co_await inner;
+        int second = co_await inner;
+        co_return first + second;
+    };
+    auto outer = coroutine1();
+    loop.Advance(5ms);
+    EXPECT_EQ(outer.GetResult(), 10);
+}
+
+TEST_F(Tasks, ExceptionsPropagateThroughAwaits) {
+    auto coroutine2 = [&]() -> Task<std::string> {
+        try {
+            co_await Throw("boom", 1ms);
+        } catch (const std::runtime_error& e) {
+            co_return std::string("caught ") + e.what();
+        }
+        co_return "not thrown";
+    };
+    auto outer = coroutine2();
+    loop.Advance(1ms);
+    EXPECT_EQ(outer.GetResult(), "caught boom");
+}
+
+TEST_F(Tasks, DroppedTaskFinishesOnItsOwn) {
+    bool finished = false;
+    // A capturing lambda coroutine must outlive its run: its captures live in the closure.
+    auto coroutine3 = [&]() -> Task<void> {
+        co_await Delay(3ms);
+        finished = true;
+    };
+    { auto dropped = coroutine3(); }
+    loop.Advance(3ms);
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(Tasks, UnobservedFailureIsLogged) {
+    { auto dropped = Throw("nobody looked", 1ms); }
+    loop.Advance(1ms);
+    EXPECT_TRUE(log.Sink().Contains("nobody looked"));
+}
+
+// Cancellation before, during and after an await.
+TEST_F(Tasks, CancellationBeforeDuringAndAfterAwait) {
+    struct Case {
+        const char* name;
+        Duration cancelAt; // negative: before the task starts
+        bool expectCancelled;
+    };
+    const Case cases[] = {
+        {"before", -1ms, true},
+        {"during", 5ms, true},
+        {"after", 20ms, false},
+    };
+    for (const auto& c : cases) {
+        CancellationTokenSource source;
+        if (c.cancelAt < 0ms) source.Cancel();
+        auto task = AddLater(1, 1, 10ms, source.Token());
+        if (c.cancelAt >= 0ms) {
+            loop.Advance(c.cancelAt);
+            source.Cancel();
+        }
+        loop.Advance(20ms);
+        ASSERT_TRUE(task.IsCompleted()) << c.name;
+        EXPECT_EQ(task.IsCanceled(), c.expectCancelled) << c.name;
+        if (c.expectCancelled) {
+            EXPECT_THROW(task.GetResult(), OperationCanceledException);
+        } else {
+            EXPECT_EQ(task.GetResult(), 2) << c.name;
+        }
+    }
+    EXPECT_EQ(loop.PendingTimers(), 0u) << "cancelled delays remove their timers";
+}
+
+TEST_F(Tasks, CancelledAwaitResumesAsALaterStepNotInsideCancel) {
+    CancellationTokenSource source;
+    bool resumed = false;
+    auto coroutine4 = [&]() -> Task<void> {
+        try {
+            co_await Delay(1s, source.Token());
+        } catch (const OperationCanceledException&) {
+            resumed = true;
+        }
+    };
+    auto task = coroutine4();
+    source.Cancel();
+    EXPECT_FALSE(resumed);
+    loop.Poll();
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(Tasks, CompletionSourceBridgesCallbacks) {
+    TaskCompletionSource<int> source;
+    auto coroutine5 = [&]() -> Task<int> { co_return co_await source.GetTask() * 2; };
+    auto task = coroutine5();
+    EXPECT_FALSE(task.IsCompleted());
+    EXPECT_TRUE(source.TrySetResult(21));
+    EXPECT_FALSE(source.TrySetResult(1));
+    EXPECT_EQ(task.GetResult(), 42);
+}
+
+TEST_F(Tasks, AbandonedCompletionSourceEndsWaitersAsCancelled) {
+    Task<void> waiter;
+    {
+        TaskCompletionSource<void> source;
+        waiter = [](Task<void> t) -> Task<void> { co_await t; }(source.GetTask());
+    }
+    ASSERT_TRUE(waiter.IsCompleted());
+    EXPECT_TRUE(waiter.IsCanceled());
+}
+
+TEST_F(Tasks, WhenAllWaitsForEveryTaskThenRethrowsTheFirstFailure) {
+    std::vector<Task<int>> tasks;
+    tasks.push_back(AddLater(1, 0, 3ms));
+    tasks.push_back(AddLater(2, 0, 1ms));
+    auto all = WhenAll(std::move(tasks));
+    loop.Advance(3ms);
+    EXPECT_EQ(all.GetResult(), (std::vector<int>{1, 2}));
+
+    bool slowFinished = false;
+    std::vector<Task<void>> mixed;
+    mixed.push_back(Throw("first", 1ms));
+    auto coroutine6 = [&]() -> Task<void> {
+        co_await Delay(5ms);
+        slowFinished = true;
+    };
+    mixed.push_back(coroutine6());
+    mixed.push_back(Throw("second", 2ms));
+    auto failing = WhenAll(std::move(mixed));
+    loop.Advance(2ms);
+    EXPECT_FALSE(failing.IsCompleted()) << "still waits for the slow one";
+    loop.Advance(3ms);
+    EXPECT_TRUE(slowFinished);
+    try {
+        failing.GetResult();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first");
+    }
+}
+
+TEST_F(Tasks, WhenAnyReturnsTheFirstAndALinkedTokenStopsTheOthers) {
+    CancellationTokenSource source;
+    std::vector<Task<int>> tasks;
+    tasks.push_back(AddLater(1, 0, 30ms, source.Token()));
+    tasks.push_back(AddLater(2, 0, 10ms, source.Token()));
+    tasks.push_back(AddLater(3, 0, 20ms, source.Token()));
+    auto coroutine7 = [&]() -> Task<int> {
+        size_t index = co_await WhenAny(tasks);
+        source.Cancel();
+        co_return co_await tasks[index];
+    };
+    auto first = coroutine7();
+    loop.Advance(10ms);
+    EXPECT_EQ(first.GetResult(), 2);
+    loop.Poll();
+    EXPECT_TRUE(tasks[0].IsCanceled());
+    EXPECT_TRUE(tasks[2].IsCanceled());
+    EXPECT_EQ(loop.PendingTimers(), 0u);
+}
+
+TEST_F(Tasks, WhenAnyPrefersTheLowestAlreadyCompleted) {
+    std::vector<Task<int>> tasks;
+    tasks.push_back(AddLater(1, 0, 10ms));
+    tasks.push_back(Task<int>::FromResult(5));
+    tasks.push_back(Task<int>::FromResult(6));
+    auto any = WhenAny(tasks);
+    EXPECT_EQ(any.GetResult(), 1u);
+    loop.Advance(10ms);
+}
+
+TEST_F(Tasks, ForgetLogsAFailureAsALaterStep) {
+    Forget(Throw("forgotten failure", 1ms));
+    loop.Advance(1ms);
+    EXPECT_TRUE(log.Sink().Contains("forgotten failure"));
+
+    std::string handled;
+    Forget(Throw("handled failure", 1ms),
+           [&](std::exception_ptr e) { handled = DescribeException(e); });
+    loop.Advance(1ms);
+    EXPECT_EQ(handled, "handled failure");
+    EXPECT_FALSE(log.Sink().Contains("handled failure"));
+}
+
+TEST_F(Tasks, ForgetAndCallBackTable) {
+    // Outcome, then which callback ran.
+    std::vector<std::string> calls;
+    auto onFail = [&](std::exception_ptr e) {
+        calls.push_back(std::string(IsCancellation(e) ? "cancelled:" : "failed:") +
+                        DescribeException(e));
+    };
+
+    ForgetAndCallBack(
+        AddLater(1, 2, 1ms), [&](int v) { calls.push_back("value:" + std::to_string(v)); }, onFail);
+    loop.Advance(1ms);
+
+    CancellationTokenSource source;
+    ForgetAndCallBack(
+        AddLater(1, 2, 1ms, source.Token()), [&](int) { calls.push_back("should not run"); },
+        onFail);
+    source.Cancel();
+    loop.Poll();
+
+    ForgetAndCallBack(
+        Delay(1ms), [&] { throw std::runtime_error("callback threw"); }, onFail);
+    loop.Advance(1ms);
+
+    ForgetAndCallBack(Throw("task threw", 1ms), nullptr, onFail);
+    loop.Advance(1ms);
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"value:3", "cancelled:The operation was canceled.",
+                                               "failed:callback threw", "failed:task threw"}));
+}
+
+TEST_F(Tasks, ForgetAndCallBackOfACompletedTaskStillRunsAsALaterStep) {
+    bool called = false;
+    ForgetAndCallBack(Task<void>::CompletedTask(), [&] { called = true; });
+    EXPECT_FALSE(called);
+    loop.Poll();
+    EXPECT_TRUE(called);
+}
+
+TEST_F(Tasks, WaitUntilPollsOnTheClock) {
+    int value = 0;
+    auto wait = WaitUntil([&] { return value >= 3; }, 100ms);
+    loop.ScheduleAfter(250ms, [&] { value = 3; });
+    loop.Advance(250ms);
+    EXPECT_FALSE(wait.IsCompleted()) << "seen at the next poll";
+    loop.Advance(50ms);
+    EXPECT_TRUE(wait.IsCompletedSuccessfully());
+}
+
+TEST_F(Tasks, LongChainOfZeroDelaysDoesNotGrowTheStack) {
+    int steps = 0;
+    std::function<Task<void>()> step;
+    step = [&]() -> Task<void> {
+        co_await Delay(0ms);
+        if (++steps < 100000) Forget(step());
+    };
+    Forget(step());
+    loop.Poll();
+    EXPECT_EQ(steps, 100000);
+}
+
+TEST_F(Tasks, PendingWaitsEndAsCancelledWhenTheLoopGoes) {
+    bool sawCancel = false;
+    auto coroutine8 = [&]() -> Task<void> {
+        try {
+            co_await Delay(1h);
+        } catch (const OperationCanceledException&) {
+            sawCancel = true;
+        }
+    };
+    {
+        MainLoop inner(std::make_shared<ManualGameClock>());
+        Forget(coroutine8());
+    }
+    EXPECT_TRUE(sawCancel);
+}
