@@ -1,0 +1,54 @@
+#pragma once
+// The key-value preference store: integers and texts under text keys, kept across runs in one
+// JSON file. Setters change memory only; Save writes the file at once (atomically), and the
+// store also writes pending changes when it is destroyed. A broken file is set aside with a
+// log line and the store starts empty, so a bad file never stops the app.
+// Used from the main thread only, so it needs no lock.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+#include "platform/storage/AtomicFile.hpp"
+
+namespace Platform::Storage {
+
+class PreferenceStore {
+public:
+    // The store over `file`; without one, the user's preferences file.
+    explicit PreferenceStore(std::filesystem::path file = {});
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // A key of the other kind reads as absent for these getters.
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+    void SetInt(const std::string& key, int32_t value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes to storage now; false (with a log line) when the write failed, memory is kept.
+    bool Save();
+    bool HasUnsavedChanges() const { return _dirty; }
+
+    const std::filesystem::path& File() const { return _file; }
+    // Tests stop a write part way through to check the file survives.
+    void SetWriteFaultHookForTests(WriteFaultHook hook) { _faultHook = std::move(hook); }
+
+private:
+    void Load();
+
+    using Value = std::variant<int32_t, std::string>;
+    std::filesystem::path _file;
+    std::map<std::string, Value> _values;
+    bool _dirty = false;
+    WriteFaultHook _faultHook;
+};
+
+} // namespace Platform::Storage

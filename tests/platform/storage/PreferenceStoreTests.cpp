@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "StorageTestFolder.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/storage/AtomicFile.hpp"
+#include "platform/storage/DataFolder.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+
+using namespace Platform::Storage;
+
+namespace {
+using PreferenceStoreTest = StorageTestFolder;
+
+unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+void WriteRaw(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+} // namespace
+
+TEST_F(PreferenceStoreTest, ValuesSurviveARestartAndTheFileIsPrivate) {
+    {
+        PreferenceStore store;
+        store.SetInt("GameMusicMuted", 1);
+        store.SetString("CurrentLanguage", "Fa");
+        store.SetString("Persian", "\u0633\u0644\u0627\u0645");
+        store.SetInt("Negative", -7);
+        EXPECT_TRUE(store.Save());
+    }
+    PreferenceStore reopened;
+    EXPECT_EQ(reopened.GetInt("GameMusicMuted"), 1);
+    EXPECT_EQ(reopened.GetString("CurrentLanguage"), "Fa");
+    EXPECT_EQ(reopened.GetString("Persian"), "\u0633\u0644\u0627\u0645");
+    EXPECT_EQ(reopened.GetInt("Negative"), -7);
+    EXPECT_EQ(reopened.File(), folder / "zelk" / "preferences.json");
+    EXPECT_EQ(ModeOf(reopened.File()), 0600u);
+    EXPECT_EQ(ModeOf(folder / "zelk"), 0700u);
+}
+
+TEST_F(PreferenceStoreTest, DefaultsKindsDeleteAndDeleteAll) {
+    PreferenceStore store;
+    EXPECT_EQ(store.GetInt("missing", 42), 42);
+    EXPECT_EQ(store.GetString("missing", "none"), "none");
+    store.SetString("key", "text");
+    // A key of the other kind reads as the default, but the key exists.
+    EXPECT_EQ(store.GetInt("key", 5), 5);
+    EXPECT_TRUE(store.HasKey("key"));
+    store.SetInt("key", 3); // a setter of the other kind replaces the value
+    EXPECT_EQ(store.GetString("key", "gone"), "gone");
+    EXPECT_EQ(store.GetInt("key"), 3);
+    store.DeleteKey("key");
+    EXPECT_FALSE(store.HasKey("key"));
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_TRUE(store.Save());
+    PreferenceStore reopened;
+    EXPECT_FALSE(reopened.HasKey("a"));
+}
+
+TEST_F(PreferenceStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes) {
+    {
+        PreferenceStore store;
+        store.SetInt("later", 9);
+        EXPECT_TRUE(store.HasUnsavedChanges());
+    }
+    EXPECT_EQ(PreferenceStore().GetInt("later"), 9);
+}
+
+TEST_F(PreferenceStoreTest, CorruptFilesAreSetAsideAndDefaultsUsed) {
+    const std::string cases[] = {
+        "{ not json",
+        "[1, 2, 3]",
+        R"({"ints": [1], "strings": {}})",
+        R"({"ints": {"big": 99999999999}})",
+        R"({"strings": {"s": 5}})",
+        std::string("\0\0\0\xff", 4),
+    };
+    for (const auto& content : cases) {
+        SCOPED_TRACE(content);
+        auto file = DataFolder::PreferencesFile();
+        WriteRaw(file, content);
+        Platform::Log::ScopedCapture log;
+        PreferenceStore store;
+        EXPECT_FALSE(store.HasKey("big"));
+        EXPECT_EQ(store.GetInt("anything", 4), 4);
+        EXPECT_TRUE(log.Sink().Contains("set aside"));
+        EXPECT_FALSE(std::filesystem::exists(file)); // moved away, not deleted
+        size_t asideCount = 0;
+        for (auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+                ++asideCount;
+                std::filesystem::remove(entry.path());
+            }
+        EXPECT_EQ(asideCount, 1u);
+        store.SetInt("fresh", 1);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore().GetInt("fresh"), 1);
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(PreferenceStoreTest, ACrashDuringAWriteLeavesTheOldOrTheNewFile) {
+    struct Case {
+        WriteStage crashAt;
+        int expected;
+    };
+    for (auto [stage, expected] :
+         {Case{WriteStage::PartlyWritten, 1}, Case{WriteStage::BeforeRename, 1},
+          Case{WriteStage::AfterRename, 2}}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        {
+            PreferenceStore store;
+            store.SetInt("value", 1);
+            ASSERT_TRUE(store.Save());
+            store.SetInt("value", 2);
+            store.SetWriteFaultHookForTests([stage = stage](WriteStage at) {
+                if (at == stage) throw std::runtime_error("power cut");
+            });
+            Platform::Log::ScopedCapture log;
+            EXPECT_FALSE(store.Save());
+            EXPECT_EQ(store.GetInt("value"), 2); // memory keeps the change
+            // What a fresh run reads right after the crash is the file as the crash left it.
+            EXPECT_EQ(PreferenceStore(store.File()).GetInt("value"), expected);
+            store.SetWriteFaultHookForTests({});
+        }
+        EXPECT_EQ(PreferenceStore().GetInt("value"), 2); // the next save succeeds
+    }
+}
+
+TEST_F(PreferenceStoreTest, AStaleTemporaryFileOfACrashIsIgnored) {
+    {
+        PreferenceStore store;
+        store.SetString("kept", "yes");
+        store.Save();
+    }
+    auto file = DataFolder::PreferencesFile();
+    auto stale = file;
+    stale += ".tmp.1";
+    WriteRaw(stale, "{\"strings\": {\"kept\": \"half");
+    PreferenceStore store;
+    EXPECT_EQ(store.GetString("kept"), "yes");
+    store.SetString("kept", "again");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore().GetString("kept"), "again");
+}
+
+TEST_F(PreferenceStoreTest, InvalidUtf8TextIsStoredWithReplacementCharacters) {
+    {
+        PreferenceStore store;
+        store.SetString("bad", std::string("a\xff"
+                                           "b"));
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(PreferenceStore().GetString("bad"), "a\xEF\xBF\xBD"
+                                                  "b");
+}
+
+TEST_F(PreferenceStoreTest, PersistentDataFolderIsPrivateAndUnderTheDataFolder) {
+    auto data = DataFolder::PersistentDataPath();
+    EXPECT_EQ(data, folder / "zelk" / "data");
+    EXPECT_EQ(ModeOf(data), 0700u);
+    WriteFileAtomically(data / "Phone", "secret bytes");
+    EXPECT_EQ(ModeOf(data / "Phone"), 0600u);
+    EXPECT_EQ(ReadWholeFile(data / "Phone"), "secret bytes");
+    EXPECT_EQ(ReadWholeFile(data / "absent"), std::nullopt);
+}
