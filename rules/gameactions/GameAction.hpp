@@ -1,0 +1,76 @@
+#pragma once
+// The records every decision produces: a seat's action. Actions compare by their identifying
+// fields (seat, kind, claimed card, target), never by the bluff flag; `Equals` also requires
+// the same class. The interfaces below are how the rule logic sees them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "rules/datamodel/Enums.hpp"
+#include "rules/gameactions/ActionTypes.hpp"
+
+namespace GameLogic::GameActions {
+
+// A claim of a character: a card main action or a counteraction.
+class ICardAction {
+public:
+    virtual ~ICardAction() = default;
+    virtual int32_t PlayerIndex() const = 0;
+    virtual DataModel::CardType CardType() const = 0;
+    virtual bool IsBluff() const = 0;
+};
+
+// A main action aimed at one seat.
+class ITargetableAction {
+public:
+    virtual ~ITargetableAction() = default;
+    virtual int32_t TargetPlayer() const = 0;
+    virtual GameActions::MainActionType MainActionType() const = 0;
+};
+
+// An answer in a window where a seat may challenge or block: a Challenge or a CounterAction.
+class ICounterAct {
+public:
+    virtual ~ICounterAct() = default;
+    virtual int32_t PlayerIndex() const = 0;
+    virtual bool Acted() const = 0;
+    virtual bool Passed() const = 0;
+};
+
+class GameAction {
+public:
+    virtual ~GameAction() = default;
+
+    // Equality with any object: the same class with equal identifying fields.
+    virtual bool Equals(const GameAction* other) const;
+    virtual size_t GetHashCode() const;
+    virtual std::string ToString() const;
+    virtual int32_t PlayerIndex() const { return _playerIndex; }
+
+    // The `==` of actions: the same object, or both missing, or Equals.
+    static bool AreEqual(const GameAction* a, const GameAction* b);
+
+protected:
+    explicit GameAction(int32_t playerIndex) : _playerIndex(playerIndex) {}
+
+    // The identifying fields; unused ones stay at their defaults.
+    struct Identity {
+        int32_t playerIndex = -1;
+        int32_t mainActionType = -1;
+        int32_t cardType = -100;
+        int32_t targetPlayer = -100;
+        int32_t counterActionType = -1;
+        bool operator==(const Identity&) const = default;
+    };
+    virtual Identity GetIdentity() const { return {_playerIndex}; }
+
+    int32_t _playerIndex;
+};
+
+inline bool operator==(const GameAction& a, const GameAction& b) { return a.Equals(&b); }
+
+using GameActionPtr = std::shared_ptr<GameAction>;
+
+} // namespace GameLogic::GameActions
