@@ -1,0 +1,134 @@
+#pragma once
+// Requests and answers of the account service.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "api/rest/Json.hpp"
+
+namespace NetworkAdapter::Entities {
+
+struct V2GameLogic {
+    Json::Text userId;
+    Json::Text loginToken;
+};
+ZELK_JSON_RECORD(V2GameLogic, userId, loginToken)
+
+// The account-service records that no operation reads.
+enum class RecoveryMethod : int32_t { Telegram = 0, Email = 1, UUID = 2, Unverified = 3 };
+
+struct SignUpResponse {
+    Json::Text userId;
+    Json::Text password;
+    Json::Text loginToken;
+    bool newUser = false;
+};
+ZELK_JSON_RECORD(SignUpResponse, userId, password, loginToken, newUser)
+
+struct LoginTokenResponse {
+    Json::Text loginToken;
+    Json::Text newPassword;
+};
+ZELK_JSON_RECORD(LoginTokenResponse, loginToken, newPassword)
+
+struct RecoveryOption {
+    RecoveryMethod method = RecoveryMethod::Telegram;
+    bool matched = false;
+    Json::Text displayData;
+    Json::Text displayField;
+};
+ZELK_JSON_RECORD(RecoveryOption, method, matched, displayData, displayField)
+
+struct RecoveryUser {
+    Json::Text userId;
+    std::vector<RecoveryOption> options;
+    std::vector<RecoveryMethod> matched;
+};
+ZELK_JSON_RECORD(RecoveryUser, userId, options, matched)
+
+struct RecoveryResponse {
+    Json::Text userId;
+    Json::Text tempPass;
+    Json::DateTime tempPassExpiration;
+};
+ZELK_JSON_RECORD(RecoveryResponse, userId, tempPass, tempPassExpiration)
+
+struct LinkEmailResponse {
+    int64_t resendLimitExpiresInMS = 0;
+    int64_t tokenExpiresInMS = 0;
+};
+ZELK_JSON_RECORD(LinkEmailResponse, resendLimitExpiresInMS, tokenExpiresInMS)
+
+} // namespace NetworkAdapter::Entities
+
+namespace NetworkAdapter::Services {
+
+// Written by name on the wire.
+enum class RecoveryMethod : int32_t {
+    Telegram = 0,
+    Email = 1,
+    UUID = 2,
+    Phone = 3,
+    Unverified = 4
+};
+
+struct LinkEmailResponse {
+    int64_t resendLimitExpiresInMS = 0;
+    int64_t tokenExpiresInMS = 0;
+};
+ZELK_JSON_RECORD(LinkEmailResponse, resendLimitExpiresInMS, tokenExpiresInMS)
+
+struct LinkPhoneResponse {
+    int64_t resendLimitExpiresInMS = 0;
+    int64_t tokenExpiresInMS = 0;
+};
+ZELK_JSON_RECORD(LinkPhoneResponse, resendLimitExpiresInMS, tokenExpiresInMS)
+
+struct RecoveryResponde {
+    Json::Text method;
+    Json::DateTime tempPassExpiration;
+};
+ZELK_JSON_RECORD(RecoveryResponde, method, tempPassExpiration)
+
+struct LoginWithTempPassResponse {
+    Json::Text userId;
+    Json::Text loginToken;
+};
+ZELK_JSON_RECORD(LoginWithTempPassResponse, userId, loginToken)
+
+} // namespace NetworkAdapter::Services
+
+namespace Tavrosk::MultiBuild::InAppPurchase::Models {
+
+enum class PaymentStatus : int32_t { Valid = 0, Invalid = 1, Pending = 2, Consumed = 3 };
+
+struct GameCenterPayment {
+    NetworkAdapter::Json::Text paymentId;
+    NetworkAdapter::Json::Text paymentUrl;
+    NetworkAdapter::Json::Text app;
+    NetworkAdapter::Json::Text sku;
+    NetworkAdapter::Json::Text token;
+    PaymentStatus state = PaymentStatus::Valid;
+};
+ZELK_JSON_RECORD(GameCenterPayment, paymentId, paymentUrl, app, sku, token, state)
+
+struct GameCenterPurchaseRequestModel {
+    NetworkAdapter::Json::Text userId;
+    NetworkAdapter::Json::Text loginToken;
+    NetworkAdapter::Json::Text gateway;
+    NetworkAdapter::Json::Text appPackage;
+    NetworkAdapter::Json::Text sku;
+    NetworkAdapter::Json::Text callbackUrl;
+};
+ZELK_JSON_RECORD(GameCenterPurchaseRequestModel, userId, loginToken, gateway, appPackage, sku,
+                 callbackUrl)
+
+} // namespace Tavrosk::MultiBuild::InAppPurchase::Models
+
+ZELK_ENUM_NAMES(NetworkAdapter::Entities::RecoveryMethod, {Telegram, "Telegram"}, {Email, "Email"},
+                {UUID, "UUID"}, {Unverified, "Unverified"})
+ZELK_ENUM_NAMES(NetworkAdapter::Services::RecoveryMethod, {Telegram, "Telegram"}, {Email, "Email"},
+                {UUID, "UUID"}, {Phone, "Phone"}, {Unverified, "Unverified"})
+ZELK_ENUM_NAMES(Tavrosk::MultiBuild::InAppPurchase::Models::PaymentStatus, {Valid, "Valid"},
+                {Invalid, "Invalid"}, {Pending, "Pending"}, {Consumed, "Consumed"})
