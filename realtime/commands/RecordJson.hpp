@@ -1,0 +1,40 @@
+#pragma once
+// The JSON form of the records the room commands carry, exactly as the serializer writes them
+// inside a command (for traces and tools that show one record).
+
+#include "realtime/commands/EndMatchRecords.hpp"
+#include "realtime/commands/EndMatchTag.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "realtime/commands/RoomDataModel.hpp"
+#include "rules/datamodel/GamePhasesData.hpp"
+#include "rules/datamodel/PlayerData.hpp"
+#include "rules/datamodel/TimesConfig.hpp"
+
+namespace Network::Game::Room::Commands::Serializer {
+
+Json ToJson(const GameLogic::DataModel::Card& card);
+Json ToJson(const std::vector<GameLogic::DataModel::Card>& cards);
+Json ToJson(const GameLogic::DataModel::PlayerData& player);
+Json ToJson(const GameLogic::DataModel::GameData& gameData);
+Json ToJson(const GameLogic::DataModel::ChallengeStat& stat);
+Json ToJson(const std::vector<GameLogic::DataModel::ChallengeStat>& stats);
+Json ToJson(const GameLogic::DataModel::AnnouncementTimesConfig& times);
+Json ToJson(const GameLogic::DataModel::DecisionTimesConfig& times);
+Json ToJson(const GameLogic::GameActions::GameAction* action);
+Json CounterActToJson(const GameLogic::GameActions::ICounterAct* counterAct);
+Json ToJson(const GameLogic::GameActions::ActionEffects::ActionEffect* effect);
+Json ToJson(const std::vector<GameLogic::GameActions::ActionEffects::ActionEffectPtr>& effects);
+Json ToJson(const GameLogic::GameActions::ChallengeResult* result);
+Json ToJson(const GameLogic::GameActions::CounterActionPhaseModel* model);
+Json ToJson(const GameLogic::DataModel::MainActionResult* result);
+Json ToJson(const GameLogic::DataModel::TurnResult* result);
+Json ToJson(const GameLogic::DataModel::GamePhasesData& data);
+Json ToJson(const DataModel::Participant& participant);
+Json ToJson(const NetworkAdapter::Entities::EndMatchResult& result);
+Json TrophyDataToJson(const NetworkAdapter::Entities::EndGameTrophyData& data);
+Json TagToJson(
+    const Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
+// A 32-bit float as the server writes it: its shortest decimal form, with a decimal point.
+Json FloatJson(float value);
+
+} // namespace Network::Game::Room::Commands::Serializer

@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "realtime/commands/ChatCommands.hpp"
+#include "realtime/commands/ClientCommands.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "realtime/commands/InteractionCommands.hpp"
+#include "realtime/commands/KnownTypesBinder.hpp"
+#include "realtime/commands/RecordJson.hpp"
+#include "realtime/commands/ServerCommands.hpp"
+
+using namespace Network::Game::Room::Commands;
+using namespace Network::Game::Room::Commands::Serializer;
+using namespace Network::Game::Room::Commands::ClientCommands;
+using namespace Network::Game::Room::Commands::ServerCommands;
+using namespace Network::Game::Room::Commands::Chat::ServerCommands;
+using namespace Network::Game::Room::Commands::Chat::ClientCommands;
+using namespace GameLogic::DataModel;
+using namespace GameLogic::GameActions;
+using namespace GameLogic::GameActions::MainActions;
+using namespace GameLogic::GameActions::CounterActions;
+using namespace GameLogic::GameActions::ActionEffects;
+
+namespace {
+
+TEST(GameSerializer, WritesTheWorkedExampleByteForByte) {
+    PickMainActionGameCommand command("u", std::make_shared<Steal>(2, 0, false));
+    EXPECT_EQ(GameSerializer::Serialize(command), R"({
+  "$type": "PickMainActionGameCommand",
+  "Data": {
+    "$type": "Steal",
+    "TargetPlayer": 0,
+    "CardType": 3,
+    "IsBluff": false,
+    "MainActionType": 7,
+    "PlayerIndex": 2
+  },
+  "UserId": "u"
+})");
+}
+
+TEST(GameSerializer, SyncRequestHasExactlyTypeAndUserId) {
+    EXPECT_EQ(GameSerializer::Serialize(SyncRequestCommand("u")),
+              "{\n  \"$type\": \"SyncRequestCommand\",\n  \"UserId\": \"u\"\n}");
+}
+
+TEST(GameSerializer, FloatsKeepADecimalPointAndTheirShortestForm) {
+    TimeoutWarningCommand command(3.0f, 1);
+    auto text = GameSerializer::Serialize(command);
+    EXPECT_NE(text.find("\"MaxTimeoutCount\": 3.0"), std::string::npos) << text;
+    EXPECT_EQ(FloatJson(0.1f).dump(), "0.1");
+    EXPECT_EQ(FloatJson(2.5f).dump(), "2.5");
+}
+
+// A snapshot in the middle of a turn that holds one of every record kind.
+GamePhasesData RichSnapshot() {
+    GamePhasesData data;
+    data.Phase = GamePhase::ChallengingCounterAction;
+    data.StartingTurnGameData.Players = {
+        PlayerData{0, 2, {Card(1, CardType::Duke), Card(7, CardType::Assassin)}, {}, false},
+        PlayerData{1, 5, {Card(10, CardType::Captain)}, {Card(13, CardType::Contessa)}, false}};
+    data.StartingTurnGameData.DeckCards = {Card(4, CardType::Ambassador), Card(2, CardType::Duke)};
+    data.TurnHolderIndex = 1;
+    auto anarchize = std::make_shared<Anarchize>(1, 0);
+    anarchize->SetPreviousTargetPlayer(2);
+    anarchize->PreviousTargetPlayers = {2, 3};
+    anarchize->PreviousTargetBluffed = true;
+    data.MainActionResult = std::make_shared<MainActionResult>(
+        anarchize, std::vector<ActionEffectPtr>{std::make_shared<LoseCoinEffect>(1, 5)});
+    data.MainActionChallengingStats = {ChallengeStat(0, true, false, false)};
+    data.MainActionChallenge = Challenge::NoOne();
+    data.MainActionChallengeResult = std::make_shared<ChallengeResult>(
+        0, 1, CardType::Captain, false,
+        std::vector<ActionEffectPtr>{
+            std::make_shared<ExpireCardEffect>(0, Card(1, CardType::Duke),
+                                               ExpiringCardReasonType::Challenge),
+            std::make_shared<ChangeCardEffect>(1, Card(10, CardType::Captain),
+                                               Card(4, CardType::Ambassador))});
+    data.CounterAction = std::make_shared<BlockAnarchizing>(0, 3, true);
+    data.CounterActionChallengingStats =
+        std::vector<ChallengeStat>{ChallengeStat(1, true, true, true)};
+    data.CounterActionChallenge = std::make_shared<Challenge>(1, true);
+    data.CurrentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(
+        data.CounterAction, *data.CounterActionChallengingStats, data.CounterActionChallenge,
+        nullptr);
+    data.TurnResult = std::make_shared<TurnResult>(
+        std::make_shared<Steal>(1, 0, true), std::make_shared<Challenge>(0, false), nullptr,
+        std::make_shared<BlockStealingCaptain>(0, false), nullptr, nullptr,
+        std::vector<ActionEffectPtr>{std::make_shared<StealCoinEffect>(1, 0, 2),
+                                     std::make_shared<AddCoinEffect>(1, 1),
+                                     std::make_shared<ExchangeCardEffect>(
+                                         1, std::vector<Card>{Card(5, CardType::Ambassador)})});
+    data.AnnouncementPhase = true;
+    data.AnnouncementRemainingTime = 1.25f;
+    data.DecisionRemainingTime = 7.0f;
+    return data;
+}
+
+NetworkAdapter::Entities::EndMatchResult SampleResult() {
+    using namespace NetworkAdapter::Entities;
+    EndMatchResult result;
+    EndMatchUserResult user;
+    user.UserId = "u1";
+    user.MatchResult = MatchResult::Winner;
+    user.Name = "Darya";
+    user.CoinsBefor = 100;
+    user.CoinsAfter = 180;
+    user.TrophyData =
+        EndGameTrophyData{10, {TrophyAction{TrophyActionTier::Gold, 5, "d", std::nullopt}}, 15};
+    result.EndUsersResult = {user, EndMatchUserResult{}};
+    result.TotalPlayedMinuts = 7;
+    return result;
+}
+
+std::vector<CommandPtr> OneOfEveryCommand() {
+    using Scenes::Environment::EndMatch::EndMatchTagCommand;
+    using Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO;
+    auto at = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5} +
+              std::chrono::milliseconds{250};
+    Platform::Async::UtcTimePoint createdAt{
+        std::chrono::duration_cast<Platform::Async::UtcTimePoint::duration>(at.time_since_epoch())};
+    GameData deal;
+    deal.Players = {PlayerData{0, 2, {Card(1, CardType::Duke)}, {}, false}};
+    deal.DeckCards = {Card(15, CardType::Contessa)};
+    EndMatchUserFeedbackDTO::EndMatchTagActionDto tag;
+    tag.ActionType = Scenes::Environment::EndMatch::EndMatchTagActionType::MostBluffs;
+    tag.ActionCount = 3;
+    tag.Username = "Kian";
+    tag.Weight = 2;
+    return {
+        std::make_shared<PickMainActionGameCommand>("u", std::make_shared<Income>(0)),
+        std::make_shared<PickMainActionGameCommand>("u", std::make_shared<Zelk>(1, 2)),
+        std::make_shared<PickMainActionGameCommand>("u", std::make_shared<Exchange>(1, true)),
+        std::make_shared<PickCounterActionGameCommand>(
+            "u", std::make_shared<BlockStealingAmbassador>(2, false)),
+        std::make_shared<PickCounterActionGameCommand>("u", std::make_shared<NoneCounterAction>(3)),
+        std::make_shared<ChallengeGameCommand>("u", std::make_shared<Challenge>(1, true)),
+        std::make_shared<PickCounterActGameCommand>("u", std::make_shared<Challenge>(1, false)),
+        std::make_shared<PickCounterActGameCommand>("u",
+                                                    std::make_shared<BlockAssassination>(1, true)),
+        std::make_shared<ExchangeCardsGameCommand>(
+            "u", std::vector<Card>{Card(4, CardType::Ambassador), Card(9, CardType::Assassin)}),
+        std::make_shared<ExpireCardGameCommand>("u", Card(12, CardType::Captain)),
+        std::make_shared<SyncRequestCommand>("u"),
+        std::make_shared<StartGameCommand>(
+            deal,
+            std::vector<DataModel::Participant>{{false, "u", "Me", 3, 0, 120, 4, 5},
+                                                {true, "b", "Bot", 1, 1, 0, 0, 0}},
+            DecisionTimesConfig{15, 10, 8}, AnnouncementTimesConfig{2, 1.5f, 1, 2, 3, 0.5f, 4},
+            3.5f, DataModel::MatchConfig{true}),
+        std::make_shared<ClientEventCommand>(
+            std::make_shared<PickMainActionGameCommand>("v", std::make_shared<Tax>(3, false))),
+        std::make_shared<SyncCommand>(RichSnapshot()),
+        std::make_shared<SyncCommand>(GamePhasesData{}),
+        std::make_shared<TimeoutWarningCommand>(3.0f, 2),
+        std::make_shared<EndGameCommand>(DataModel::EndGameReason::GameFinished, SampleResult()),
+        std::make_shared<EndGameCommand>(DataModel::EndGameReason::Timeout, std::nullopt),
+        std::make_shared<UserTrophyCommand>(SampleResult().EndUsersResult[0].TrophyData),
+        std::make_shared<EndMatchTagCommand>(std::vector{tag}),
+        std::make_shared<PushMessageServerCommand>("m1", "hello", createdAt),
+        std::make_shared<PushPlayerMessageServerCommand>("m2", "u", "سلام", createdAt),
+        std::make_shared<PushActionMessageServerCommand>("m3", 7, "turn", createdAt, "Darya",
+                                                         std::nullopt),
+        std::make_shared<EditMessageServerCommand>("m1", "edited"),
+        std::make_shared<DeleteMessageServerCommand>("m1"),
+        std::make_shared<DefaultChatMessageServerCommand>(12, "u"),
+        std::make_shared<PushMessageClientCommand>("u", "hi"),
+        std::make_shared<EditMessageClientCommand>("u", "m1", "hi!"),
+        std::make_shared<DeleteMessageClientCommand>("u", "m1"),
+        std::make_shared<DefaultChatCommand>("u", 4),
+        std::make_shared<ClientLikeCommand>("u", "v"),
+        std::make_shared<ServerLikeCommand>("v", "u"),
+    };
+}
+
+TEST(GameSerializer, EveryCommandTypeSurvivesARoundTrip) {
+    std::set<std::string> kinds;
+    for (const auto& command : OneOfEveryCommand()) {
+        auto text = GameSerializer::Serialize(*command);
+        CommandPtr back;
+        ASSERT_NO_THROW(back = GameSerializer::Deserialize(text)) << text;
+        EXPECT_EQ(back->TypeName(), command->TypeName());
+        EXPECT_EQ(GameSerializer::Serialize(*back), text);
+        kinds.insert(std::string(command->TypeName()));
+    }
+    // Every concrete command of the registry is covered.
+    EXPECT_EQ(kinds.size(), 26u);
+}
+
+TEST(GameSerializer, ReadsEveryRecordOfASnapshotBack) {
+    auto original = RichSnapshot();
+    auto back =
+        GameSerializer::Deserialize<SyncCommand>(GameSerializer::Serialize(SyncCommand(original)));
+    const auto& data = back->GamePhasesData;
+    EXPECT_EQ(data.StartingTurnGameData, original.StartingTurnGameData);
+    auto anarchize = std::dynamic_pointer_cast<Anarchize>(data.MainActionResult->MainAction);
+    ASSERT_TRUE(anarchize);
+    EXPECT_EQ(anarchize->PreviousTargetPlayer(), 2);
+    EXPECT_EQ(anarchize->PreviousTargetPlayers, (std::vector<int32_t>{2, 3}));
+    EXPECT_TRUE(anarchize->PreviousTargetBluffed);
+    auto block = std::dynamic_pointer_cast<BlockAnarchizing>(data.CounterAction);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->TargetIndex, 3);
+    EXPECT_TRUE(block->IsBluff());
+    auto change = std::dynamic_pointer_cast<const ChangeCardEffect>(
+        data.MainActionChallengeResult->EffectActions.at(1));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->ReplacedCard, Card(4, CardType::Ambassador));
+    EXPECT_EQ(data.CounterActionChallengingStats->at(0).IsFirstChallenge, true);
+    EXPECT_EQ(data.DecisionRemainingTime, 7.0f);
+    EXPECT_FALSE(GameSerializer::Deserialize<SyncCommand>(
+                     GameSerializer::Serialize(SyncCommand(GamePhasesData{})))
+                     ->GamePhasesData.CounterActionChallengingStats.has_value());
+}
+
+TEST(GameSerializer, ReadsWhatTheServerSends) {
+    auto relayed = GameSerializer::Deserialize<ClientEventCommand>(R"({"$type":"ClientEventCommand",
+        "ClientGameCommand":{"$type":"ExpireCardGameCommand","UserId":"v",
+        "Data":{"$type":"Card","Number":3,"Type":0}}})");
+    auto expire = std::dynamic_pointer_cast<ExpireCardGameCommand>(relayed->ClientGameCommand);
+    ASSERT_TRUE(expire);
+    EXPECT_EQ(expire->Data, Card(3, CardType::Duke));
+    EXPECT_EQ(expire->UserId, "v");
+
+    auto challenge = GameSerializer::Deserialize<PickCounterActGameCommand>(
+        R"({"$type":"PickCounterActGameCommand","UserId":"u","Data":{"$type":"Challenge","PlayerIndex":1,"Challenged":true}})");
+    EXPECT_TRUE(std::dynamic_pointer_cast<Challenge>(challenge->Data));
+    auto block = GameSerializer::Deserialize<PickCounterActGameCommand>(
+        R"({"$type":"PickCounterActGameCommand","UserId":"u","Data":{"$type":"BlockForeignAid","PlayerIndex":1}})");
+    EXPECT_TRUE(std::dynamic_pointer_cast<BlockForeignAid>(block->Data));
+
+    auto end = GameSerializer::Deserialize<EndGameCommand>(
+        R"({"$type":"EndGameCommand","EndGameReason":4,"Data":null})");
+    EXPECT_EQ(end->EndGameReason, DataModel::EndGameReason::Timeout);
+
+    auto preset = GameSerializer::Deserialize<DefaultChatMessageServerCommand>(
+        R"({"$type":"DefaultChatMessageServerCommand","Id":12,"UserId":"u"})");
+    EXPECT_EQ(preset->Id, 12);
+
+    // Member names match without regard to letter case; the computed members are ignored.
+    auto main = GameSerializer::Deserialize<PickMainActionGameCommand>(
+        R"({"$type":"PickMainActionGameCommand","userid":"u","data":{"$type":"Assassinate",
+        "playerIndex":1,"targetplayer":3,"isBluff":true,"MainActionType":1,"CardType":4}})");
+    auto assassinate = std::dynamic_pointer_cast<Assassinate>(main->Data);
+    ASSERT_TRUE(assassinate);
+    EXPECT_EQ(main->UserId, "u");
+    EXPECT_EQ(assassinate->TargetPlayer(), 3);
+    EXPECT_TRUE(assassinate->IsBluff());
+
+    auto push = GameSerializer::Deserialize<PushActionMessageServerCommand>(
+        R"({"$type":"PushActionMessageServerCommand","MessageId":"m","ActionType":8,"Content":"c",
+        "CreatedAt":"2026-01-01T03:30:00.5+03:30","ActionDoerName":null})");
+    EXPECT_EQ(push->ActionType, 8);
+    EXPECT_FALSE(push->ActionDoerName.has_value());
+    EXPECT_NE(GameSerializer::Serialize(*push).find("\"CreatedAt\": \"2026-01-01T00:00:00.5Z\""),
+              std::string::npos);
+}
+
+TEST(GameSerializer, ReplacesInvalidUtf8InsteadOfFailing) {
+    auto push = GameSerializer::Deserialize<PushMessageClientCommand>(
+        "{\"$type\":\"PushMessageClientCommand\",\"UserId\":\"u\",\"Content\":\"a\xFF"
+        "b\"}");
+    EXPECT_EQ(push->Content, "a\xEF\xBF\xBD"
+                             "b");
+}
+
+struct Malformed {
+    const char* name;
+    const char* text;
+    const char* messagePart;
+};
+
+class GameSerializerRefuses : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(GameSerializerRefuses, WithAClearError) {
+    const auto& c = GetParam();
+    try {
+        GameSerializer::Deserialize(c.text);
+        FAIL() << "read without an error";
+    } catch (const CommandReadError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.messagePart), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, GameSerializerRefuses,
+    ::testing::Values(
+        Malformed{"Truncated", R"({"$type":"SyncRequestCommand","UserId":"u")", "malformed JSON"},
+        Malformed{"Empty", "", "malformed JSON"},
+        Malformed{"NotAnObject", "[1,2]", "must be a JSON object"},
+        Malformed{"UnknownType", R"({"$type":"DropTables","UserId":"u"})",
+                  "There isn't type of DropTables in the KnownTypes list."},
+        Malformed{"UnknownNestedType",
+                  R"({"$type":"PickMainActionGameCommand","UserId":"u","Data":{"$type":"Fly"}})",
+                  "There isn't type of Fly in the KnownTypes list."},
+        Malformed{"TypeNotFirst", R"({"UserId":"u","$type":"SyncRequestCommand"})",
+                  "must begin with \"$type\""},
+        Malformed{
+            "NestedTypeNotFirst",
+            R"({"$type":"PickMainActionGameCommand","Data":{"PlayerIndex":1,"$type":"Income"}})",
+            "must be the first member"},
+        Malformed{"AbstractWithoutType",
+                  R"({"$type":"PickMainActionGameCommand","Data":{"PlayerIndex":1}})",
+                  "has no \"$type\""},
+        Malformed{"KnownButNotACommand", R"({"$type":"GameData","Players":[]})",
+                  "a GameData is not a Command"},
+        Malformed{"AbstractCommand", R"({"$type":"ServerGameCommand"})",
+                  "a ServerGameCommand is not a Command"},
+        Malformed{"CardAsMainAction",
+                  R"({"$type":"PickMainActionGameCommand","Data":{"$type":"Card","Number":1}})",
+                  "a Card is not a MainAction"},
+        Malformed{"ServerCommandRelayed",
+                  R"({"$type":"ClientEventCommand","ClientGameCommand":{"$type":"SyncCommand"}})",
+                  "a SyncCommand is not a ClientGameCommand"},
+        Malformed{"NullDecision", R"({"$type":"ChallengeGameCommand","UserId":"u","Data":null})",
+                  "must not be null"},
+        Malformed{"StringForInteger",
+                  R"({"$type":"ExpireCardGameCommand","Data":{"$type":"Card","Number":"1"}})",
+                  "expected a 32-bit integer"},
+        Malformed{"FloatForInteger", R"({"$type":"DefaultChatCommand","UserId":"u","ChatId":1.5})",
+                  "expected a 32-bit integer"},
+        Malformed{"HugeInteger",
+                  R"({"$type":"DefaultChatCommand","UserId":"u","ChatId":99999999999999999999})",
+                  "ChatId"},
+        Malformed{"IntegerOverflow", R"({"$type":"DefaultChatCommand","ChatId":2147483648})",
+                  "out of the range of a 32-bit integer"},
+        Malformed{"HugeFloat", R"({"$type":"TimeoutWarningCommand","MaxTimeoutCount":1e300})",
+                  "out of the range of a 32-bit float"},
+        Malformed{
+            "UnknownEnumValue",
+            R"({"$type":"ExpireCardGameCommand","Data":{"$type":"Card","Number":1,"Type":9}})",
+            "9 names no value"},
+        Malformed{"NumberForBool",
+                  R"({"$type":"ChallengeGameCommand","Data":{"$type":"Challenge","Challenged":1}})",
+                  "expected true or false"},
+        Malformed{"ObjectForArray",
+                  R"({"$type":"ExchangeCardsGameCommand","UserId":"u","Data":{"$type":"Card"}})",
+                  "expected an array of cards"},
+        Malformed{"TypeNotAString", R"({"$type":5})", "\"$type\" must be a string"},
+        Malformed{"BadDate",
+                  R"({"$type":"PushMessageServerCommand","MessageId":"m","CreatedAt":"yesterday"})",
+                  "not an ISO 8601 date-time"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameSerializer, UnknownTypeNamesTheTypeAndTheParameter) {
+    try {
+        GameSerializer::Deserialize(R"({"$type":"Nope"})");
+        FAIL();
+    } catch (const UnknownTypeError& error) {
+        EXPECT_EQ(error.TypeName(), "Nope");
+        EXPECT_EQ(UnknownTypeError::ParamName, "typeName");
+    }
+}
+
+TEST(GameSerializer, AskingForTheWrongCommandTypeFails) {
+    EXPECT_THROW(GameSerializer::Deserialize<SyncCommand>(
+                     GameSerializer::Serialize(SyncRequestCommand("u"))),
+                 CommandReadError);
+}
+
+TEST(KnownTypesBinder, ResolvesExactlyTheClosedList) {
+    const auto& names = KnownTypesBinder::KnownTypes();
+    EXPECT_EQ(names.size(), 161u);
+    EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), 161u);
+    EXPECT_EQ(KnownTypesBinder::BindToType("EndMatchTagActionDto"), "EndMatchTagActionDto");
+    EXPECT_THROW(KnownTypesBinder::BindToType("card"), UnknownTypeError);
+    EXPECT_THROW(KnownTypesBinder::BindToType("ExpiringCardReason"), UnknownTypeError);
+}
+
+TEST(ClientCommands, DescribeThemselvesForTheLog) {
+    EXPECT_EQ(PickMainActionGameCommand("u", std::make_shared<Steal>(2, 0, false)).ToString(),
+              "PickMainActionGameCommand, Value :Steal");
+    EXPECT_EQ(PickCounterActionGameCommand("u", std::make_shared<BlockStealingCaptain>(0, false))
+                  .ToString(),
+              "PickCounterActionGameCommand, Value :BlockStealing");
+    EXPECT_EQ(ChallengeGameCommand("u", std::make_shared<Challenge>(1, true)).ToString(),
+              "ChallengeGameCommand, Value :True");
+    EXPECT_EQ(PickCounterActGameCommand("u", std::make_shared<Challenge>(1, true)).ToString(),
+              "PickCounterActGameCommand, Value :-");
+    EXPECT_EQ(ExchangeCardsGameCommand("u", {Card(1, CardType::Duke), Card(13, CardType::Contessa)})
+                  .ToString(),
+              "ExchangeCardsGameCommand, Value :Duke, Contessa");
+    EXPECT_EQ(ExpireCardGameCommand("u", Card(7, CardType::Assassin)).ToString(),
+              "ExpireCardGameCommand, Value :Assassin");
+}
+
+} // namespace
