@@ -1,0 +1,79 @@
+#include "platform/render/Bitmap.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace Platform::Render {
+
+uint64_t Bitmap::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
+Bitmap::Bitmap(int width, int height, Color fill)
+    : _width(std::max(0, width)), _height(std::max(0, height)),
+      _pixels(static_cast<size_t>(_width) * _height * 4) {
+    const uint8_t px[4] = {fill.R8(), fill.G8(), fill.B8(), fill.A8()};
+    for (size_t i = 0; i < _pixels.size(); i += 4)
+        std::memcpy(&_pixels[i], px, 4);
+}
+
+Color Bitmap::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    return Color::FromRgba8(p[0], p[1], p[2], p[3]);
+}
+
+void Bitmap::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    p[0] = c.R8(), p[1] = c.G8(), p[2] = c.B8(), p[3] = c.A8();
+}
+
+void Bitmap::BlendPixel(int x, int y, Color c, float coverage) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    const float sa = std::clamp(c.a * coverage, 0.0f, 1.0f);
+    if (sa <= 0) return;
+    uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    const float da = p[3] / 255.0f;
+    const float oa = sa + da * (1 - sa);
+    auto mix = [&](float s, uint8_t d) {
+        const float v = oa > 0 ? (s * sa + d / 255.0f * da * (1 - sa)) / oa : 0;
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    p[0] = mix(c.r, p[0]);
+    p[1] = mix(c.g, p[1]);
+    p[2] = mix(c.b, p[2]);
+    p[3] = static_cast<uint8_t>(oa * 255.0f + 0.5f);
+}
+
+bool Bitmap::SavePng(const std::string& path) const {
+    if (Empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(_pixels.data()), _width, _height, 32, Pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+Bitmap Bitmap::LoadPng(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return {};
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return {};
+    Bitmap out(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(out.Data() + static_cast<size_t>(y) * out.Pitch(),
+                    static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(out.Pitch()));
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+} // namespace Platform::Render

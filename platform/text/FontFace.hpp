@@ -1,0 +1,41 @@
+#pragma once
+// One font file, opened twice: for shaping (HarfBuzz, in font units, independent of size) and
+// for rasterizing glyphs (FreeType, at a pixel size).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct hb_font_t;
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+
+namespace Platform::Text {
+
+class FontFace {
+public:
+    // Throws std::runtime_error when the file cannot be opened.
+    FontFace(FT_LibraryRec_* library, const std::string& path);
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::string& Path() const { return _path; }
+    hb_font_t* Hb() const { return _hb; }
+    FT_FaceRec_* Ft() const { return _ft; }
+    float UnitsPerEm() const { return _unitsPerEm; }
+    // In ems (fractions of the font size): ascent above the baseline, descent below (positive).
+    float Ascent() const { return _ascent; }
+    float Descent() const { return _descent; }
+    bool HasGlyph(uint32_t codepoint) const;
+
+private:
+    std::string _path;
+    hb_font_t* _hb = nullptr;
+    FT_FaceRec_* _ft = nullptr;
+    float _unitsPerEm = 1000;
+    float _ascent = 1;
+    float _descent = 0.3f;
+};
+
+} // namespace Platform::Text
