@@ -1,0 +1,54 @@
+#pragma once
+// The app's one localization service over the term store: lookups with the caller's
+// default, the current language (English until the first ChangeLanguage), and the switch,
+// which validates the language, stores its name under "CurrentLanguage", moves the store to
+// it and raises LanguageChanged.
+
+#include <memory>
+#include <vector>
+
+#include "foundation/localization/ILocalizationContainer.hpp"
+#include "foundation/localization/LocalizationTextContainer.hpp"
+#include "foundation/localization/TermStore.hpp"
+
+namespace Foundation::Localization {
+
+class LocalizationFilesContainer final : public ILocalizationContainer {
+public:
+    // The store becomes the one the digit conversion reads.
+    explicit LocalizationFilesContainer(
+        std::shared_ptr<TermStore> store,
+        std::vector<LanguageInfo> languageInfos = DefaultLanguageInfos(),
+        std::vector<LocalizationTextContainer> textContainers = {});
+    // Over the app's term files (assets/localization/*.json).
+    static std::shared_ptr<LocalizationFilesContainer> LoadDefault();
+    static std::vector<LanguageInfo> DefaultLanguageInfos();
+
+    Foundation::Event<LanguageType>& LanguageChanged() override { return _languageChanged; }
+    LanguageType GetLanguage() const override { return _languageType; }
+    // A value outside the enumeration is an ArgumentOutOfRange naming "type"; nothing is
+    // stored then.
+    void ChangeLanguage(LanguageType languageType) override;
+    std::string GetLocalizedText(const std::string& key,
+                                 const std::string& defaultValue) const override;
+    bool IsRtl() const override;
+    std::optional<LanguageInfo> GetLanguageInfo(LanguageType type) const override;
+    std::optional<LanguageInfo> GetNextLanguageInfo(LanguageType type) const override;
+    std::optional<LanguageInfo> GetPreviousLanguageInfo(LanguageType type) const override;
+
+    // Imports the text containers' terms into the store (first language text ↔ second, by
+    // position, as the containers were authored).
+    void AddTermsToStore();
+
+    TermStore& Store() const { return *_store; }
+    std::shared_ptr<TermStore> StorePtr() const { return _store; }
+
+private:
+    std::vector<LocalizationTextContainer> _textContainers;
+    std::vector<LanguageInfo> _languageInfos;
+    Foundation::Event<LanguageType> _languageChanged;
+    LanguageType _languageType = LanguageType::En;
+    std::shared_ptr<TermStore> _store;
+};
+
+} // namespace Foundation::Localization

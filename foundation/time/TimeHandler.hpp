@@ -1,0 +1,44 @@
+#pragma once
+// The offset between the server's clock and this device's, measured at start-up and at every
+// change of the app's focus, and the current time corrected by it. The offset is taken at the
+// midpoint of the request, so a slow answer does not skew it by its round trip.
+
+#include <functional>
+#include <memory>
+
+#include "platform/async/GameClock.hpp"
+#include "platform/async/Task.hpp"
+
+namespace Foundation {
+
+class TimeHandler {
+public:
+    // The server's current UTC time (the REST call that needs no login).
+    using ServerTimeSource = std::function<Platform::Async::Task<Platform::Async::UtcTimePoint>()>;
+
+    explicit TimeHandler(ServerTimeSource serverTime);
+
+    // The first handler made (the project context's).
+    static TimeHandler* Instance();
+
+    // Fails with the request's failure, leaving the offset as it was.
+    Platform::Async::Task<void> UpdateServerTime();
+    // Focus gained or lost: measures again; a failure is only logged.
+    void OnApplicationFocus(bool focused);
+
+    Platform::Async::UtcTimePoint UtcNow() const;
+    // The device's local wall time plus the offset (a UTC time point moved by the zone's offset).
+    Platform::Async::UtcTimePoint Now() const;
+    Platform::Async::Duration Offset() const { return _localVsServerOffset; }
+
+    ~TimeHandler();
+    TimeHandler(const TimeHandler&) = delete;
+    TimeHandler& operator=(const TimeHandler&) = delete;
+
+private:
+    ServerTimeSource _serverTime;
+    Platform::Async::Duration _localVsServerOffset{0};
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+} // namespace Foundation

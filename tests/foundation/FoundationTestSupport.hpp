@@ -1,0 +1,40 @@
+#pragma once
+// Shared fixtures: a private preference file per test, and a term store with the app's terms.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+
+struct SettingsFolder : ::testing::Test {
+    std::filesystem::path folder;
+    std::shared_ptr<Platform::Storage::PreferenceStore> store;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-foundation-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        OpenStore();
+        Foundation::ClientOfflineDataContainer::ResetRunState();
+    }
+    void TearDown() override {
+        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        store.reset();
+        ::unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(folder);
+    }
+    // A fresh store over the same file, as the next run of the app would see it.
+    void OpenStore() {
+        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        store.reset();
+        store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
+        Foundation::ClientOfflineDataContainer::UseStore(store);
+    }
+};
