@@ -53,8 +53,11 @@ Tween& Tween::SetTarget(const void* target) {
     return *this;
 }
 Tween& Tween::SetLink(std::weak_ptr<const void> owner) {
-    _link = std::move(owner);
-    _linked = true;
+    _alive = [owner = std::move(owner)] { return !owner.expired(); };
+    return *this;
+}
+Tween& Tween::SetLink(std::function<bool()> alive) {
+    _alive = std::move(alive);
     return *this;
 }
 Tween& Tween::OnStart(Callback callback) {
@@ -78,7 +81,7 @@ Tween& Tween::OnKill(Callback callback) {
     return *this;
 }
 
-bool Tween::LinkAlive() const { return !_linked || !_link.expired(); }
+bool Tween::LinkAlive() const { return !_alive || _alive(); }
 
 double Tween::FullDuration() const {
     if (_loops < 0) return kInfinity;

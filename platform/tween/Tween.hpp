@@ -55,6 +55,8 @@ public:
     Tween& SetTarget(const void* target);
     // The tween dies, untouched, as soon as `owner` is gone.
     Tween& SetLink(std::weak_ptr<const void> owner);
+    // The same with a liveness test (an object that is destroyed but still referenced).
+    Tween& SetLink(std::function<bool()> alive);
     Tween& OnStart(Callback callback);
     Tween& OnUpdate(Callback callback);
     Tween& OnStepComplete(Callback callback);
@@ -126,8 +128,7 @@ private:
     float _timeScale = 1;
     bool _autoKill = true;
     const void* _target = nullptr;
-    std::weak_ptr<const void> _link;
-    bool _linked = false;
+    std::function<bool()> _alive;
     Callback _onStart, _onUpdate, _onStepComplete, _onComplete, _onKill;
 
     bool _playing = true;
