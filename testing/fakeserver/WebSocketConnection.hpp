@@ -1,0 +1,70 @@
+#pragma once
+// The server's side of one accepted web-socket connection. Sends are queued and go out one
+// after another on the server's thread, so a handler may call them from anywhere.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Testing::FakeServer {
+
+struct HttpRequest;
+
+// One frame (or piece of a frame) as the server read it.
+struct FrameRecord {
+    bool binary = false;
+    bool fin = false;
+    size_t size = 0;
+};
+
+struct WebSocketMessage {
+    bool binary = false;
+    std::vector<uint8_t> payload; // as received (deflated in the compressed mode)
+    std::vector<FrameRecord> frames;
+    // The message's text: inflated when the connection is compressed and the message binary.
+    std::string text;
+    bool inflateFailed = false;
+};
+
+struct WebSocketCloseInfo {
+    bool closeFrameReceived = false; // false: the connection dropped (or we dropped it)
+    uint16_t code = 0;
+    std::string reason;
+};
+
+class WebSocketConnection {
+public:
+    virtual ~WebSocketConnection() = default;
+
+    virtual uint64_t Id() const = 0;
+    virtual const HttpRequest& Request() const = 0;
+    // The client asked for the compressed mode (header Compressed exactly "true").
+    virtual bool Compressed() const = 0;
+    virtual bool IsOpen() const = 0;
+
+    // A text message: raw DEFLATE in Binary frames of FrameSize() in the compressed mode,
+    // otherwise one Text frame.
+    virtual void SendText(const std::string& text) = 0;
+    // Raw payload, split into frames of the given sizes (the rest in one last frame); an empty
+    // size list sends one frame.
+    virtual void SendFrames(std::vector<uint8_t> payload, bool binary,
+                            std::vector<size_t> frameSizes = {}) = 0;
+    virtual void SetFrameSize(size_t bytes) = 0; // 2048 by default
+    virtual void Close(uint16_t code, const std::string& reason) = 0;
+    // Closes the socket without a Close frame.
+    virtual void Drop() = 0;
+    // Stops reading from the client (a half-open peer): what it sends is no longer answered.
+    virtual void StopReading() = 0;
+};
+
+// Raw DEFLATE (no zlib header), level 6, as the clients expect on the wire.
+std::vector<uint8_t> DeflateRaw(const std::string& text);
+// Nothing when the bytes do not inflate.
+std::optional<std::string> InflateRaw(const std::vector<uint8_t>& bytes);
+
+} // namespace Testing::FakeServer

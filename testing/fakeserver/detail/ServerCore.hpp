@@ -1,0 +1,56 @@
+#pragma once
+// Inside the fake server (includes Boost.Asio): the shared state of one server, and the
+// session runners, one translation unit per stream type.
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "testing/fakeserver/FakeServer.hpp"
+
+namespace Testing::FakeServer {
+
+// A connection the server can release when it stops (so no socket outlives the io_context).
+class IReleasable {
+public:
+    virtual ~IReleasable() = default;
+    virtual void Release() = 0;
+};
+
+struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
+    boost::asio::io_context io{1};
+    std::optional<boost::asio::ssl::context> tls;
+    boost::asio::ip::tcp::acceptor acceptor{io};
+    std::thread thread;
+    std::atomic<bool> running{false};
+
+    mutable std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, HttpHandler> exactRoutes;  // (method, path)
+    std::map<std::pair<std::string, std::string>, HttpHandler> prefixRoutes; // (method, prefix)
+    std::map<std::string, std::shared_ptr<IWebSocketHandler>> webSockets;
+    std::vector<HttpRequest> requestLog;
+    std::map<uint64_t, std::weak_ptr<IReleasable>> live;
+    uint64_t nextConnectionId = 1;
+
+    HttpHandler FindRoute(const std::string& method, const std::string& path) const;
+    std::shared_ptr<IWebSocketHandler> FindWebSocket(const std::string& path) const;
+    void Log(const HttpRequest& request);
+    uint64_t Register(const std::shared_ptr<IReleasable>& connection);
+    void Unregister(uint64_t id);
+    void ReleaseAll();
+};
+
+boost::asio::awaitable<void> ServePlain(std::shared_ptr<FakeServer::Impl> server,
+                                        boost::asio::ip::tcp::socket socket);
+boost::asio::awaitable<void> ServeTls(std::shared_ptr<FakeServer::Impl> server,
+                                      boost::asio::ip::tcp::socket socket);
+
+} // namespace Testing::FakeServer

@@ -1,0 +1,319 @@
+#pragma once
+// One accepted connection of the fake server: HTTP requests in a keep-alive loop, or a
+// web-socket upgrade that hands the connection to its endpoint. Templated on the stream so
+// that the plain and the TLS listener each compile it in a unit of their own.
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <deque>
+#include <variant>
+
+#include "platform/async/Log.hpp"
+#include "testing/fakeserver/detail/ServerCore.hpp"
+
+namespace Testing::FakeServer::detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+inline HttpRequest ToRequest(const http::request<http::string_body>& message) {
+    HttpRequest request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    const auto question = request.target.find('?');
+    request.path = request.target.substr(0, question);
+    if (question != std::string::npos) request.query = request.target.substr(question + 1);
+    for (const auto& field : message)
+        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    request.body = message.body();
+    return request;
+}
+
+inline http::response<http::string_body> ToMessage(const HttpResponse& response, unsigned version,
+                                                   bool keepAlive) {
+    http::response<http::string_body> message{static_cast<http::status>(response.status), version};
+    if (!response.reason.empty()) message.reason(response.reason);
+    for (const auto& [name, value] : response.headers)
+        message.set(name, value);
+    message.body() = response.body;
+    message.keep_alive(keepAlive);
+    message.prepare_payload();
+    return message;
+}
+
+template <typename Stream>
+class WsConnection final : public WebSocketConnection,
+                           public IReleasable,
+                           public std::enable_shared_from_this<WsConnection<Stream>> {
+public:
+    WsConnection(std::shared_ptr<FakeServer::Impl> server, Stream stream, HttpRequest request)
+        : _server(server), _io(server->io), _ws(std::in_place, std::move(stream)),
+          _request(std::move(request)) {
+        const auto compressed = _request.Header("Compressed");
+        _compressed = compressed && *compressed == "true";
+    }
+
+    websocket::stream<Stream>& Ws() { return *_ws; }
+    void SetId(uint64_t id) { _id = id; }
+    void MarkOpen(bool open) { _open = open; }
+    bool ReadingStopped() const { return _stopReading; }
+
+    uint64_t Id() const override { return _id; }
+    const HttpRequest& Request() const override { return _request; }
+    bool Compressed() const override { return _compressed; }
+    bool IsOpen() const override { return _open; }
+
+    void SendText(const std::string& text) override {
+        auto self = this->shared_from_this();
+        asio::post(_io, [self, text] {
+            if (self->_compressed)
+                self->Queue(Frames{DeflateRaw(text), true, {}});
+            else
+                self->Queue(Frames{std::vector<uint8_t>(text.begin(), text.end()), false, {}});
+        });
+    }
+    void SendFrames(std::vector<uint8_t> payload, bool binary,
+                    std::vector<size_t> frameSizes) override {
+        auto self = this->shared_from_this();
+        asio::post(_io, [self, payload = std::move(payload), binary,
+                         sizes = std::move(frameSizes)]() mutable {
+            self->Queue(Frames{std::move(payload), binary, std::move(sizes)});
+        });
+    }
+    void SetFrameSize(size_t bytes) override {
+        auto self = this->shared_from_this();
+        asio::post(_io, [self, bytes] { self->_frameSize = bytes == 0 ? 1 : bytes; });
+    }
+    void Close(uint16_t code, const std::string& reason) override {
+        auto self = this->shared_from_this();
+        asio::post(_io, [self, code, reason] { self->Queue(CloseOp{code, reason}); });
+    }
+    void Drop() override {
+        auto self = this->shared_from_this();
+        asio::post(_io, [self] { self->Queue(DropOp{}); });
+    }
+    void StopReading() override { _stopReading = true; }
+
+    // Pending operations share the stream's state, so close the socket itself.
+    void Release() override {
+        if (!_ws) return;
+        boost::system::error_code ec;
+        beast::get_lowest_layer(*_ws).socket().close(ec);
+        _open = false;
+    }
+
+private:
+    struct Frames {
+        std::vector<uint8_t> payload;
+        bool binary;
+        std::vector<size_t> sizes;
+    };
+    struct CloseOp {
+        uint16_t code;
+        std::string reason;
+    };
+    struct DropOp {};
+    using Op = std::variant<Frames, CloseOp, DropOp>;
+
+    void Queue(Op op) {
+        if (!_ws) return;
+        _ops.push_back(std::move(op));
+        if (_writing) return;
+        _writing = true;
+        asio::co_spawn(_io, WriteLoop(this->shared_from_this()), asio::detached);
+    }
+
+    static asio::awaitable<void> WriteLoop(std::shared_ptr<WsConnection> self) {
+        while (!self->_ops.empty() && self->_ws) {
+            Op op = std::move(self->_ops.front());
+            self->_ops.pop_front();
+            boost::system::error_code ec;
+            auto& ws = *self->_ws;
+            if (auto* frames = std::get_if<Frames>(&op)) {
+                ws.binary(frames->binary);
+                const size_t total = frames->payload.size();
+                std::vector<std::pair<size_t, size_t>> pieces;
+                size_t at = 0;
+                if (frames->sizes.empty()) {
+                    for (; at < total; at += self->_frameSize)
+                        pieces.emplace_back(at, std::min(self->_frameSize, total - at));
+                } else {
+                    for (size_t size : frames->sizes) {
+                        if (at >= total) break;
+                        size = std::min(size, total - at);
+                        pieces.emplace_back(at, size);
+                        at += size;
+                    }
+                    if (at < total) pieces.emplace_back(at, total - at);
+                }
+                if (pieces.empty()) pieces.emplace_back(0, 0);
+                for (size_t i = 0; i < pieces.size() && !ec; ++i) {
+                    co_await ws.async_write_some(
+                        i + 1 == pieces.size(),
+                        asio::buffer(frames->payload.data() + pieces[i].first, pieces[i].second),
+                        asio::redirect_error(asio::use_awaitable, ec));
+                }
+            } else if (auto* close = std::get_if<CloseOp>(&op)) {
+                websocket::close_reason reason(static_cast<websocket::close_code>(close->code),
+                                               close->reason);
+                co_await ws.async_close(reason, asio::redirect_error(asio::use_awaitable, ec));
+                self->_open = false;
+            } else {
+                beast::get_lowest_layer(ws).socket().close(ec);
+                self->_open = false;
+            }
+            if (ec) {
+                self->_ops.clear();
+                break;
+            }
+        }
+        self->_writing = false;
+    }
+
+    std::shared_ptr<FakeServer::Impl> _server;
+    asio::io_context& _io;
+    std::optional<websocket::stream<Stream>> _ws;
+    HttpRequest _request;
+    uint64_t _id = 0;
+    bool _compressed = false;
+    std::atomic<bool> _open{false};
+    std::atomic<bool> _stopReading{false};
+    size_t _frameSize = 2048;
+    std::deque<Op> _ops;
+    bool _writing = false;
+};
+
+template <typename Stream>
+asio::awaitable<void> RunWebSocket(std::shared_ptr<FakeServer::Impl> server, Stream stream,
+                                   beast::flat_buffer buffer,
+                                   http::request<http::string_body> message, HttpRequest request) {
+    // A client sends nothing before the upgrade answer, so nothing is left in `buffer`.
+    (void)buffer;
+    auto handler = server->FindWebSocket(request.path);
+    boost::system::error_code ec;
+    std::optional<HttpResponse> refusal;
+    if (!handler) refusal = HttpResponse::Text("no such endpoint", 404);
+    if (!refusal) {
+        try {
+            refusal = handler->OnUpgrade(request);
+        } catch (const std::exception& e) {
+            refusal = HttpResponse::Text(e.what(), 500);
+        }
+    }
+    if (refusal) {
+        auto answer = ToMessage(*refusal, message.version(), false);
+        co_await http::async_write(stream, answer, asio::redirect_error(asio::use_awaitable, ec));
+        co_return;
+    }
+    auto connection = std::make_shared<WsConnection<Stream>>(server, std::move(stream), request);
+    auto& ws = connection->Ws();
+    ws.set_option(websocket::stream_base::timeout{std::chrono::seconds(30),
+                                                  websocket::stream_base::none(), false});
+    ws.read_message_max(64u << 20);
+    ws.auto_fragment(false);
+    co_await ws.async_accept(message, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return;
+    const uint64_t id = server->Register(connection);
+    connection->SetId(id);
+    connection->MarkOpen(true);
+    handler->OnOpen(connection);
+
+    WebSocketCloseInfo info;
+    WebSocketMessage current;
+    std::vector<uint8_t> piece(1 << 16);
+    while (!connection->ReadingStopped()) {
+        auto [readError, size] =
+            co_await ws.async_read_some(asio::buffer(piece), asio::as_tuple(asio::use_awaitable));
+        if (readError) {
+            if (readError == websocket::error::closed) {
+                info.closeFrameReceived = true;
+                info.code = static_cast<uint16_t>(ws.reason().code);
+                info.reason = std::string(ws.reason().reason.c_str());
+            }
+            break;
+        }
+        current.binary = ws.got_binary();
+        current.frames.push_back(FrameRecord{current.binary, ws.is_message_done(), size});
+        current.payload.insert(current.payload.end(), piece.begin(), piece.begin() + size);
+        if (!ws.is_message_done()) continue;
+        if (connection->Compressed()) {
+            if (auto text = InflateRaw(current.payload))
+                current.text = std::move(*text);
+            else
+                current.inflateFailed = true;
+        } else {
+            current.text.assign(current.payload.begin(), current.payload.end());
+        }
+        try {
+            handler->OnMessage(connection, current);
+        } catch (const std::exception& e) {
+            Platform::Log::Error("fake server: web-socket handler failed: {}", e.what());
+        }
+        current = WebSocketMessage{};
+    }
+    if (connection->ReadingStopped()) {
+        // A half-open peer: keep the connection until the server stops or the test drops it.
+        co_return;
+    }
+    connection->MarkOpen(false);
+    try {
+        handler->OnClosed(connection, info);
+    } catch (const std::exception& e) {
+        Platform::Log::Error("fake server: web-socket close handler failed: {}", e.what());
+    }
+    server->Unregister(id);
+}
+
+template <typename Stream>
+asio::awaitable<void> ServeHttp(std::shared_ptr<FakeServer::Impl> server, Stream stream) {
+    beast::flat_buffer buffer;
+    for (;;) {
+        boost::system::error_code ec;
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(16u << 20);
+        co_await http::async_read(stream, buffer, parser,
+                                  asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        auto message = parser.release();
+        HttpRequest request = ToRequest(message);
+        server->Log(request);
+        if (websocket::is_upgrade(message)) {
+            co_await RunWebSocket(server, std::move(stream), std::move(buffer), std::move(message),
+                                  std::move(request));
+            co_return;
+        }
+        HttpResponse response;
+        if (auto handler = server->FindRoute(request.method, request.path)) {
+            try {
+                response = handler(request);
+            } catch (const std::exception& e) {
+                response = HttpResponse::Text(e.what(), 500);
+            }
+        } else {
+            response = HttpResponse::Text("not found", 404);
+        }
+        if (response.delay.count() > 0) {
+            asio::steady_timer timer(server->io, response.delay);
+            co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        }
+        if (response.dropConnection) co_return;
+        const bool keepAlive = message.keep_alive();
+        auto answer = ToMessage(response, message.version(), keepAlive);
+        co_await http::async_write(stream, answer, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || !keepAlive) co_return;
+    }
+}
+
+} // namespace Testing::FakeServer::detail

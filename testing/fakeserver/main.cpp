@@ -1,0 +1,73 @@
+// The loopback game server as a program, for local play and manual checks:
+//   fakeserver [--port N] [--tls CA_OUT_FILE]
+// With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/TestCertificates.hpp"
+#if __has_include("testing/fakeserver/room/RoomServer.hpp")
+#include "testing/fakeserver/room/RoomServer.hpp"
+#define ZELK_FAKESERVER_HAS_ROOM 1
+#endif
+#if defined(ZELK_FAKESERVER_HAS_REST) && __has_include("testing/fakeserver/rest/Install.hpp")
+#include "testing/fakeserver/rest/Install.hpp"
+#define ZELK_FAKESERVER_INSTALL_REST 1
+#endif
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace Testing::FakeServer;
+    ServerOptions options;
+    std::string caOut;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            const int port = std::atoi(argv[++i]);
+            if (port < 0 || port > 65535) {
+                std::fprintf(stderr, "invalid port\n");
+                return 2;
+            }
+            options.port = static_cast<uint16_t>(port);
+        } else if (arg == "--tls" && i + 1 < argc) {
+            caOut = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE]\n");
+            return 2;
+        }
+    }
+    if (!caOut.empty()) {
+        const auto& certificates = TestCertificates::Get();
+        options.tls = certificates.server;
+        std::ofstream(caOut) << certificates.caPem;
+    }
+    FakeServer server(options);
+#ifdef ZELK_FAKESERVER_HAS_ROOM
+    auto rooms = std::make_shared<Room::RoomServer>();
+    rooms->Install(server);
+#endif
+#ifdef ZELK_FAKESERVER_INSTALL_REST
+    Rest::Install(server);
+#endif
+    server.Start();
+    std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) {
+        struct timespec pause {
+            0, 100 * 1000 * 1000
+        };
+        nanosleep(&pause, nullptr);
+    }
+    server.Stop();
+    return 0;
+}
