@@ -1,0 +1,174 @@
+#include "rules/agents/GameAgent.hpp"
+
+#include <algorithm>
+
+#include "rules/Errors.hpp"
+
+namespace GameLogic::Agents {
+
+using namespace GameActions::ActionEffects;
+using DataModel::Card;
+using DataModel::ToString;
+
+GameAgent::GameAgent(IGameLoggerPtr logger) : _logger(std::move(logger)) {}
+
+std::vector<int32_t> GameAgent::GetInGamePlayersIndexes() const {
+    std::vector<int32_t> indexes;
+    for (const auto& p : _players)
+        if (!p->IsFired()) indexes.push_back(p->GetIndex());
+    return indexes;
+}
+
+std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
+    std::vector<Player::IZelkPlayerPtr> players;
+    for (const auto& p : _playerViews)
+        if (!p->IsFired()) players.push_back(p);
+    return players;
+}
+
+std::vector<Card> GameAgent::BurnedCards() const {
+    std::vector<Card> cards;
+    for (const auto& p : _players) cards.insert(cards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    return cards;
+}
+
+Player::ZelkPlayer& GameAgent::Seat(int32_t playerIndex) const {
+    if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(_players.size()))
+        throw ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
+    return *_players[static_cast<size_t>(playerIndex)];
+}
+
+Player::IZelkPlayerPtr GameAgent::GetIZelkPlayer(int32_t playerIndex) const {
+    Seat(playerIndex);
+    return _playerViews[static_cast<size_t>(playerIndex)];
+}
+
+bool GameAgent::IsPLayerFired(int32_t playerIndex) const {
+    if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(_players.size())) return true;
+    return _players[static_cast<size_t>(playerIndex)]->IsFired();
+}
+
+DataModel::GameData GameAgent::GetGameData() const {
+    DataModel::GameData data;
+    data.Players.reserve(_players.size());
+    for (const auto& p : _players)
+        data.Players.push_back({p->GetIndex(), p->Coins(), p->Cards(), p->BurnedCards(), p->IsFired()});
+    data.DeckCards = _deckCards;
+    return data;
+}
+
+void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& names) {
+    if (playerCount < 0 || static_cast<size_t>(playerCount) > names.size()) throw ArgumentOutOfRange("names");
+    _players.clear();
+    _playerViews.clear();
+    for (int32_t i = 0; i < playerCount; ++i) {
+        auto seat = std::make_shared<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
+        _players.push_back(seat);
+        _playerViews.push_back(seat);
+    }
+}
+
+void GameAgent::Sync(const DataModel::GameData& gameData) {
+    SetPlayersAssets(gameData.Players);
+    SetDeckCards(gameData.DeckCards);
+}
+
+void GameAgent::SetPlayersAssets(const std::vector<DataModel::PlayerData>& playerData) {
+    for (const auto& record : playerData) Seat(record.Index).Sync(record);
+    _logger->Info("Cards dealt.");
+}
+
+void GameAgent::SetDeckCards(const std::vector<Card>& cards) { _deckCards = cards; }
+
+std::vector<Card> GameAgent::GetCardsFromDeck(int32_t count) const {
+    if (count < 0 || static_cast<size_t>(count) > _deckCards.size()) throw ArgumentOutOfRange("count");
+    return {_deckCards.begin(), _deckCards.begin() + count};
+}
+
+void GameAgent::ShuffleDeck() { _rand.Shuffle(_deckCards); }
+
+bool GameAgent::DeckHolds(const Card& card) const {
+    return std::find(_deckCards.begin(), _deckCards.end(), card) != _deckCards.end();
+}
+
+void GameAgent::DoEffects(const std::vector<ActionEffectPtr>& effectActions) {
+    for (const auto& effect : effectActions) {
+        const ActionEffect* e = effect.get();
+        if (auto* add = dynamic_cast<const AddCoinEffect*>(e)) {
+            AddCoin(add->PlayerIndex, add->Amount);
+        } else if (auto* lose = dynamic_cast<const LoseCoinEffect*>(e)) {
+            LoseCoin(lose->PlayerIndex, lose->Amount);
+        } else if (auto* steal = dynamic_cast<const StealCoinEffect*>(e)) {
+            AddCoin(steal->PlayerIndex, steal->CoinToAddAmount);
+            LoseCoin(steal->TargetPlayerIndex, steal->CoinToAddAmount);
+        } else if (auto* change = dynamic_cast<const ChangeCardEffect*>(e)) {
+            ChangeCard(change->PlayerIndex, change->ChallengedCard, change->ReplacedCard);
+        } else if (auto* exchange = dynamic_cast<const ExchangeCardEffect*>(e)) {
+            ExchangeCards(exchange->PlayerIndex, exchange->ChosenCards);
+        } else if (auto* expire = dynamic_cast<const ExpireCardEffect*>(e)) {
+            ExpireCard(expire->PlayerIndex, expire->ExpiredCard);
+        } else {
+            throw ArgumentOutOfRange("effectAction");
+        }
+    }
+}
+
+void GameAgent::AddCoin(int32_t playerIndex, int32_t amount) {
+    auto& seat = Seat(playerIndex);
+    seat.AddCoin(amount);
+    _logger->Info(std::to_string(amount) + " coins added to the " + seat.Name() + ".");
+}
+
+void GameAgent::LoseCoin(int32_t playerIndex, int32_t amount) {
+    auto& seat = Seat(playerIndex);
+    seat.LoseCoin(amount);
+    _logger->Info(std::to_string(amount) + " coins decreased from the " + seat.Name() + ".");
+}
+
+void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const Card& deckCard) {
+    auto& seat = Seat(playerIndex);
+    auto it = std::find(_deckCards.begin(), _deckCards.end(), deckCard);
+    if (it != _deckCards.end()) _deckCards.erase(it);
+    // Adding before losing: the seat never passes through an empty hand.
+    seat.AddCard(deckCard);
+    seat.LoseCard(releasedCard);
+    // A replayed change after a later reshuffle finds the card already back in the deck.
+    if (!DeckHolds(releasedCard)) _deckCards.push_back(releasedCard);
+    _logger->Info(std::string("The ") + ToString(deckCard.Type) + " card of the " + seat.Name() + " replaced instead " +
+                  ToString(releasedCard.Type) + " card from deck.");
+}
+
+void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chosenCards) {
+    auto& seat = Seat(playerIndex);
+    std::string chosen;
+    for (const auto& c : chosenCards) chosen += ToString(c.Type);
+    _logger->Info("The " + seat.Name() + " chose this (" + chosen + ") for exchange.");
+    for (const auto& card : chosenCards) {
+        const auto& hand = seat.Cards();
+        if (std::find(hand.begin(), hand.end(), card) != hand.end()) continue;
+        seat.AddCard(card);
+        auto it = std::find(_deckCards.begin(), _deckCards.end(), card);
+        if (it != _deckCards.end()) _deckCards.erase(it);
+    }
+    std::vector<Card> released;
+    for (const auto& card : std::vector<Card>(seat.Cards()))
+        if (std::find(chosenCards.begin(), chosenCards.end(), card) == chosenCards.end()) {
+            seat.LoseCard(card);
+            released.push_back(card);
+        }
+    for (const auto& card : released)
+        if (!DeckHolds(card)) _deckCards.push_back(card);
+}
+
+void GameAgent::ExpireCard(int32_t playerIndex, const Card& card) {
+    auto& seat = Seat(playerIndex);
+    seat.BurnCard(card);
+    _logger->Info("The " + seat.Name() + " selected (type:" + ToString(card.Type) + ",number:" +
+                  std::to_string(card.Number) + ") card for expiring.");
+    std::string left;
+    for (const auto& c : seat.Cards())
+        left += std::string("(type:") + ToString(c.Type) + ",number:" + std::to_string(c.Number) + ")";
+    _logger->Info("The " + seat.Name() + " cards are (" + left + ").");
+}
+
+} // namespace GameLogic::Agents

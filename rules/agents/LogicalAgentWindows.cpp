@@ -1,0 +1,471 @@
+// Reaction windows: several seats are asked at once; answers are taken in arrival order, one
+// at a time, each as its own step of the main loop.
+
+#include <algorithm>
+
+#include "rules/Errors.hpp"
+#include "rules/agents/LogicalAgent.hpp"
+#include "rules/utils/LogicalExtension.hpp"
+#include "rules/utils/TaskHelper.hpp"
+
+namespace GameLogic::Agents {
+
+using namespace DataModel;
+using namespace GameActions;
+using namespace GameActions::MainActions;
+using namespace GameActions::CounterActions;
+using Platform::Async::TaskCompletionSource;
+using Utils::LogicalExtension;
+using Utils::TaskHelper;
+using ICounterActPtr = std::shared_ptr<ICounterAct>;
+
+namespace {
+
+bool AnyFirstChallenge(const std::vector<ChallengeStat>& stats) {
+    return std::any_of(stats.begin(), stats.end(), [](const auto& s) { return s.IsFirstChallenge; });
+}
+bool AllDecided(const std::vector<ChallengeStat>& stats) {
+    return std::all_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided; });
+}
+bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
+    return std::find(seats.begin(), seats.end(), seat) != seats.end();
+}
+// A copy with the seat's entry replaced by its reaction.
+std::vector<ChallengeStat> WithReaction(std::vector<ChallengeStat> stats, int32_t seat, bool challenged) {
+    const bool first = challenged && !AnyFirstChallenge(stats);
+    ChallengeStat reaction(seat, true, challenged, first);
+    auto it = std::find_if(stats.begin(), stats.end(), [seat](const auto& s) { return s.PlayerIndex == seat; });
+    if (it != stats.end())
+        *it = reaction;
+    else
+        stats.push_back(reaction);
+    return stats;
+}
+
+const char* ClassName(const ICounterAct& act) {
+    if (dynamic_cast<const Challenge*>(&act)) return "Challenge";
+    if (dynamic_cast<const NoneCounterAction*>(&act)) return "NoneCounterAction";
+    if (dynamic_cast<const BlockForeignAid*>(&act)) return "BlockForeignAid";
+    if (dynamic_cast<const BlockStealingAmbassador*>(&act)) return "BlockStealingAmbassador";
+    if (dynamic_cast<const BlockStealingCaptain*>(&act)) return "BlockStealingCaptain";
+    if (dynamic_cast<const BlockAssassination*>(&act)) return "BlockAssassination";
+    if (dynamic_cast<const BlockAnarchizing*>(&act)) return "BlockAnarchizing";
+    return "ICounterAct";
+}
+
+void RefuseUnlessAsked(int32_t answered, int32_t asked) {
+    if (answered != asked)
+        throw InvalidOperation("The answer of seat " + std::to_string(answered) + " came to the question of seat " +
+                               std::to_string(asked) + ".");
+}
+
+} // namespace
+
+std::function<void(std::exception_ptr)> LogicalAgent::AnswerFailed(std::function<void()> countAsPass) {
+    // A withdrawn question ends quietly; any other failure is logged, and the seat counts as
+    // having passed so that the window can still complete.
+    return [logger = _logger, alive = std::weak_ptr<bool>(_alive),
+            countAsPass = std::move(countAsPass)](std::exception_ptr error) {
+        if (Platform::Async::IsCancellation(error)) return;
+        logger->Error(Platform::Async::DescribeException(error));
+        if (!alive.expired() && countAsPass) countAsPass();
+    };
+}
+
+std::vector<ICounterActPtr>
+LogicalAgent::ExtractUserCounterActsFromChallengeStats(const std::vector<ChallengeStat>& challengingStats,
+                                                       const std::vector<int32_t>& targetsIndex) {
+    std::vector<ICounterActPtr> acts;
+    for (const auto& s : challengingStats)
+        if (s.PlayerDecided && !s.Challenged && Contains(targetsIndex, s.PlayerIndex))
+            acts.push_back(std::make_shared<NoneCounterAction>(s.PlayerIndex));
+    return acts;
+}
+
+// ---- challenge window ----------------------------------------------------------------------------
+
+struct LogicalAgent::ChallengeWindow {
+    std::shared_ptr<ICardAction> action;
+    bool onMainAction = true;
+    TaskCompletionSource<std::vector<ChallengeStat>> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<std::vector<ChallengeStat>> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action,
+                                                                   bool onMainAction, float decisionTime, CtsPtr ct) {
+    auto currentStats = [this, onMainAction]() -> std::vector<ChallengeStat> {
+        if (onMainAction) return _gamePhaseHandler->MainActionChallengingStats();
+        const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+        return model ? model->CounterActionChallengingStats : std::vector<ChallengeStat>{};
+    };
+    auto stats = currentStats();
+    if (AllDecided(stats) ||
+        std::any_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; }))
+        co_return stats;
+
+    auto window = std::make_shared<ChallengeWindow>();
+    window->action = action;
+    window->onMainAction = onMainAction;
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    for (const auto& entry : stats) {
+        if (entry.PlayerDecided) continue;
+        const int32_t seat = entry.PlayerIndex;
+        auto passed = [this, window, seat] {
+            auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
+            OnChallengeAnswer(*window, seat, &answer);
+        };
+        TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
+            _gameRequirementSolver->ResolveChallenge(seat, action, decisionTime, window->reaction),
+            [this, window, seat, alive = std::weak_ptr<bool>(_alive)](Phase::ChallengeAnswer answer) {
+                if (!alive.expired()) OnChallengeAnswer(*window, seat, &answer);
+            },
+            AnswerFailed(passed));
+    }
+    auto result = co_await window->completion.GetTask();
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat, const Phase::ChallengeAnswer* answer) {
+    auto stats = window.onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
+                                     : (_gamePhaseHandler->CurrentCounterActionPhaseModel()
+                                            ? _gamePhaseHandler->CurrentCounterActionPhaseModel()->CounterActionChallengingStats
+                                            : std::vector<ChallengeStat>{});
+    if (window.reaction->IsCancellationRequested() || AnyFirstChallenge(stats)) {
+        _logger->Info("Accepting reaction ended");
+        return;
+    }
+    bool challenged = false;
+    try {
+        auto challenge = answer->Use();
+        RefuseUnlessAsked(challenge->PlayerIndex(), seat);
+        challenged = challenge->Challenged();
+    } catch (const std::exception& e) {
+        // A refused answer counts as the seat's pass: the window must still be able to close.
+        _logger->Error(e.what());
+    }
+    auto updated = WithReaction(std::move(stats), seat, challenged);
+    try {
+        if (window.onMainAction)
+            _gamePhaseHandler->SetMainActionChallengingStats(updated);
+        else
+            _gamePhaseHandler->SetCounterActionChallengingStats(updated);
+    } catch (const std::exception& e) {
+        _logger->Error(e.what());
+        return;
+    }
+    if (challenged || AllDecided(updated)) window.completion.TrySetResult(std::move(updated));
+}
+
+Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction), true, decisionTime, ct);
+    auto it = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    ChallengePtr challenge;
+    if (it != stats.end()) {
+        _logger->Info(NameOf(it->PlayerIndex) + " challenged main-action.", LogColor::LawnGreen());
+        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+    } else {
+        _logger->Info("Challenging main-action refused.", LogColor::LawnGreen());
+        challenge = Challenge::NoOne();
+    }
+    co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+}
+
+Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct) {
+    auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+    auto counterAction = model->CounterAction;
+    auto stats = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
+    auto it = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    ChallengePtr challenge;
+    if (it != stats.end()) {
+        _logger->Info("Player " + NameOf(it->PlayerIndex) + " challenged counter-action.", LogColor::LawnGreen());
+        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+    } else {
+        _logger->Info("Challenging counter-action refused.", LogColor::LawnGreen());
+        challenge = Challenge::NoOne();
+    }
+    // The Anarchist moves on before the challenge is recorded.
+    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get()); block && block->TargetIndex != -1) {
+        if (auto* anarchize = dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
+            anarchize->SetPreviousTargetPlayer(anarchize->TargetPlayer());
+            anarchize->PreviousTargetPlayers.push_back(anarchize->TargetPlayer());
+            anarchize->SetTargetPlayer(block->TargetIndex);
+        }
+    }
+    co_await _gamePhaseHandler->SetCounterActionChallenge(challenge);
+}
+
+// ---- combined window (Steal, Assassinate) ----------------------------------------------------------
+
+struct LogicalAgent::CombinedWindow {
+    MainActionPtr mainAction;
+    CounterActionType counterActionType = CounterActionType::None;
+    std::vector<int32_t> targets;
+    std::vector<int32_t> inGamePlayerIndexes;
+    std::vector<ICounterActPtr> counterActs;
+    TaskCompletionSource<ICounterActPtr> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime, CtsPtr ct) {
+    auto window = std::make_shared<CombinedWindow>();
+    window->mainAction = mainAction;
+    window->targets = GetMainActionTargets(*mainAction);
+    window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
+    window->inGamePlayerIndexes = GetInGamePlayersIndexes();
+    auto& seats = window->inGamePlayerIndexes;
+    seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
+    const auto stats = _gamePhaseHandler->MainActionChallengingStats();
+    window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
+
+    bool consistent = stats.size() == seats.size();
+    for (const auto& s : stats) consistent = consistent && Contains(seats, s.PlayerIndex);
+    if (!consistent) throw InvalidOperation("The reaction statistics do not match the seats that may react.");
+
+    // Restored reactions may already decide the window.
+    auto decided = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    if (decided != stats.end()) co_return std::make_shared<Challenge>(decided->PlayerIndex, true);
+    if (AllDecided(stats)) co_return std::make_shared<NoneCounterAction>(-1);
+
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    for (const auto& entry : stats) {
+        if (entry.PlayerDecided) continue;
+        const int32_t seat = entry.PlayerIndex;
+        auto passed = [this, window, seat] { OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat)); };
+        auto alive = std::weak_ptr<bool>(_alive);
+        if (Contains(window->targets, seat)) {
+            TaskHelper::ForgetAndCallBack<Phase::CounterActAnswer>(
+                _gameRequirementSolver->ResolveCounterAct(seat, mainAction, window->counterActionType, decisionTime,
+                                                          window->reaction),
+                [this, window, seat, alive](Phase::CounterActAnswer answer) {
+                    if (alive.expired()) return;
+                    _logger->Info("reaction received from " + NameOf(seat) + ".");
+                    if (window->reaction->IsCancellationRequested()) {
+                        _logger->Info("Accepting reaction ended");
+                        return;
+                    }
+                    ICounterActPtr act;
+                    try {
+                        act = answer.Use();
+                        RefuseUnlessAsked(act->PlayerIndex(), seat);
+                        auto* block = dynamic_cast<const CounterAction*>(act.get());
+                        if (block && block->CounterActionType() != CounterActionType::None &&
+                            block->CounterActionType() != window->counterActionType)
+                            throw InvalidOperation(std::string("The block ") +
+                                                   GameActions::ToString(block->CounterActionType()) +
+                                                   " does not answer this main action.");
+                        if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+                    } catch (const std::exception& e) {
+                        _logger->Error(e.what());
+                        act = std::make_shared<NoneCounterAction>(seat);
+                    }
+                    OnCombinedAnswer(*window, seat, act);
+                },
+                AnswerFailed(passed));
+        } else {
+            TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
+                _gameRequirementSolver->ResolveChallenge(seat, std::dynamic_pointer_cast<ICardAction>(mainAction),
+                                                         decisionTime, window->reaction),
+                [this, window, seat, alive](Phase::ChallengeAnswer answer) {
+                    if (alive.expired()) return;
+                    _logger->Info("reaction received from " + NameOf(seat) + ".");
+                    if (window->reaction->IsCancellationRequested()) {
+                        _logger->Info("Accepting reaction ended");
+                        return;
+                    }
+                    ICounterActPtr act;
+                    try {
+                        auto challenge = answer.Use();
+                        RefuseUnlessAsked(challenge->PlayerIndex(), seat);
+                        act = challenge;
+                    } catch (const std::exception& e) {
+                        _logger->Error(e.what());
+                        act = std::make_shared<Challenge>(seat, false);
+                    }
+                    if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
+                    OnCombinedAnswer(*window, seat, act);
+                },
+                AnswerFailed(passed));
+        }
+    }
+    auto result = co_await window->completion.GetTask();
+    if (result->PlayerIndex() == -1)
+        _logger->Info("No one did counter act");
+    else
+        _logger->Info("The reaction of " + NameOf(result->PlayerIndex()) + " accepted. (" + ClassName(*result) +
+                      " class)");
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
+    if (window.reaction->IsCancellationRequested()) return;
+    _logger->Info(NameOf(act->PlayerIndex()) + " reacted to main action(" + ClassName(*act) + " class).");
+    window.counterActs.push_back(act);
+    CheckAndCounterAct(window, seat, act);
+}
+
+void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex, const ICounterActPtr& counterAct) {
+    std::optional<bool> challenged;
+    if (auto* challenge = dynamic_cast<const Challenge*>(counterAct.get()))
+        challenged = challenge->Challenged();
+    else if (dynamic_cast<const NoneCounterAction*>(counterAct.get()))
+        challenged = false;
+
+    auto stats = _gamePhaseHandler->MainActionChallengingStats();
+    if (challenged) {
+        stats = WithReaction(std::move(stats), playerIndex, *challenged);
+        try {
+            _gamePhaseHandler->SetMainActionChallengingStats(stats);
+        } catch (const std::exception& e) {
+            _logger->Error(e.what());
+            return;
+        }
+    } else if (AnyFirstChallenge(stats)) {
+        return; // a block after an accepted challenge is ignored
+    }
+    if (counterAct->Acted()) {
+        window.completion.TrySetResult(counterAct);
+        return;
+    }
+    // Every seat decided: count distinct decided seats, not answers, so that passes restored
+    // by a resynchronisation and new ones never overshoot.
+    if (AllDecided(stats)) window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+}
+
+Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
+    if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
+        _logger->Info(NameOf(challenge->PlayerIndex()) + " challenged main-action.", LogColor::LawnGreen());
+        co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+        co_return;
+    }
+    auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
+    if (counterAction->CounterActionType() != CounterActionType::None)
+        _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
+                          GameActions::ToString(counterAction->CounterActionType()) + " as counter action.",
+                      LogColor::LawnGreen());
+    else
+        _logger->Info("No one counter acted.", LogColor::LawnGreen());
+    co_await _gamePhaseHandler->SetCounterAction(counterAction);
+}
+
+// ---- counteraction window --------------------------------------------------------------------------
+
+struct LogicalAgent::CounterWindow {
+    std::vector<int32_t> targetPlayers;
+    CounterActionType counterActionType = CounterActionType::None;
+    std::vector<ICounterActPtr> counterActions;
+    std::vector<int32_t> decidedSeats;
+    TaskCompletionSource<CounterActionPtr> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> targetPlayers,
+                                                           CounterActionType counterActionType, float decisionTime,
+                                                           CtsPtr ct) {
+    auto window = std::make_shared<CounterWindow>();
+    window->targetPlayers = targetPlayers;
+    window->counterActionType = counterActionType;
+    window->counterActions =
+        ExtractUserCounterActsFromChallengeStats(_gamePhaseHandler->MainActionChallengingStats(), targetPlayers);
+    for (const auto& act : window->counterActions) window->decidedSeats.push_back(act->PlayerIndex());
+    if (std::all_of(targetPlayers.begin(), targetPlayers.end(),
+                    [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
+        co_return std::make_shared<NoneCounterAction>(-1);
+
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    for (int32_t seat : targetPlayers) {
+        auto passed = [this, window, seat] {
+            auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
+            OnCounterActionAnswer(*window, seat, &answer);
+        };
+        TaskHelper::ForgetAndCallBack<Phase::CounterActionAnswer>(
+            _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType, decisionTime,
+                                                         window->reaction),
+            [this, window, seat, alive = std::weak_ptr<bool>(_alive)](Phase::CounterActionAnswer answer) {
+                if (!alive.expired()) OnCounterActionAnswer(*window, seat, &answer);
+            },
+            AnswerFailed(passed));
+    }
+    auto result = co_await window->completion.GetTask();
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
+                                         const Phase::CounterActionAnswer* answer) {
+    if (window.reaction->IsCancellationRequested() ||
+        std::any_of(window.counterActions.begin(), window.counterActions.end(),
+                    [](const auto& a) { return a->Acted(); })) {
+        _logger->Info("Accepting reaction ended");
+        return;
+    }
+    CounterActionPtr counterAction;
+    try {
+        counterAction = answer->Use();
+        RefuseUnlessAsked(counterAction->PlayerIndex(), seat);
+        const auto type = counterAction->CounterActionType();
+        if (type != CounterActionType::None && type != window.counterActionType)
+            throw InvalidOperation(std::string("The block ") + GameActions::ToString(type) +
+                                   " does not answer this main action.");
+        if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get())) {
+            const auto eligible = GetCounterActionEligibleTargetsIndexes();
+            if (block->TargetIndex != -1 && !Contains(eligible, block->TargetIndex))
+                throw InvalidOperation("Ineligible target for passing anarchist to");
+        }
+    } catch (const std::exception& e) {
+        // Refused: the seat counts as passing, so the window can still close.
+        _logger->Error(e.what());
+        counterAction = std::make_shared<NoneCounterAction>(seat);
+    }
+    window.counterActions.push_back(counterAction);
+    const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
+    if (counterAction->Passed() || AnyFirstChallenge(stats)) {
+        try {
+            _gamePhaseHandler->SetMainActionChallengingStats(WithReaction(stats, seat, false));
+        } catch (const std::exception& e) {
+            _logger->Error(e.what());
+            return;
+        }
+    }
+    if (counterAction->Acted()) {
+        window.completion.TrySetResult(counterAction);
+        return;
+    }
+    if (!Contains(window.decidedSeats, seat)) window.decidedSeats.push_back(seat);
+    if (std::all_of(window.targetPlayers.begin(), window.targetPlayers.end(),
+                    [&](int32_t s) { return Contains(window.decidedSeats, s); }))
+        window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+}
+
+Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto counterAction = co_await GetACounterActionFrom(
+        GetMainActionTargets(*mainAction), LogicalExtension::GetCounterAction(mainAction->MainActionType()),
+        decisionTime, ct);
+    if (counterAction->CounterActionType() != CounterActionType::None)
+        _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
+                          GameActions::ToString(counterAction->CounterActionType()) + " as counter action.",
+                      LogColor::LawnGreen());
+    else
+        _logger->Info("No one counter acted.", LogColor::LawnGreen());
+    co_await _gamePhaseHandler->SetCounterAction(counterAction);
+}
+
+} // namespace GameLogic::Agents

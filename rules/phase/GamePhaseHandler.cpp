@@ -1,0 +1,645 @@
+#include "rules/phase/GamePhaseHandler.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/async/MainLoop.hpp"
+#include "rules/Errors.hpp"
+#include "rules/utils/LogicalExtension.hpp"
+#include "rules/utils/TaskHelper.hpp"
+
+namespace GameLogic::Phase {
+
+using namespace DataModel;
+using namespace GameActions;
+using namespace GameActions::MainActions;
+using namespace GameActions::CounterActions;
+using Agents::LogColor;
+using Announcement::StartMode;
+using Platform::Async::OperationCanceledException;
+using Utils::LogicalExtension;
+
+GamePhaseHandler::GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged,
+                                   Agents::IGameLoggerPtr logger)
+    : _gameAgent(gameAgent), _phaseChanged(std::move(phaseChanged)), _logger(std::move(logger)) {
+    _announcementPhase = true;
+    SetInitData();
+}
+
+Platform::Async::TimePoint GamePhaseHandler::Now() const {
+    // Durations are measured on the game clock (steady), never on the local date-time.
+    if (auto* loop = Platform::Async::MainLoop::TryCurrent()) return loop->Clock().Now();
+    return std::chrono::steady_clock::now();
+}
+
+void GamePhaseHandler::SetPlayers(std::vector<Player::IZelkPlayerPtr> zelkPlayers) {
+    _zelkPlayers = std::move(zelkPlayers);
+}
+
+void GamePhaseHandler::SetGameRequirements(Announcement::IGameAnnouncementBusPtr gameAnnouncement,
+                                           AnnouncementTimesConfig announcementTimesConfig,
+                                           DecisionTimesConfig decisionTimesConfig) {
+    _gameAnnouncementBus = std::move(gameAnnouncement);
+    _announcementTimesConfig = announcementTimesConfig;
+    _decisionTimesConfig = decisionTimesConfig;
+}
+
+// ---- transitions --------------------------------------------------------------------------
+
+bool GamePhaseHandler::IsSeatFired(int32_t index) const {
+    for (const auto& p : _zelkPlayers)
+        if (p->GetIndex() == index) return p->IsFired();
+    return false;
+}
+
+bool GamePhaseHandler::AllFired() const {
+    return std::all_of(_zelkPlayers.begin(), _zelkPlayers.end(), [](const auto& p) { return p->IsFired(); });
+}
+
+GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
+    const MainAction* mainAction = _mainActionResult ? _mainActionResult->MainAction.get() : nullptr;
+    const auto& model = _currentCounterActionPhaseModel;
+    switch (current) {
+    case GamePhase::StartGame:
+        return GamePhase::GettingMainAction;
+    case GamePhase::GettingMainAction:
+        if (LogicalExtension::CanMainActionChallenged(mainAction)) return GamePhase::CounterActingMainAction;
+        if (LogicalExtension::CanMainActionCountered(mainAction)) return GamePhase::GettingCounterAction;
+        return GamePhase::CalculateResult;
+    case GamePhase::CounterActingMainAction:
+        if (LogicalExtension::IsHappened(_mainActionChallenge.get()))
+            return GamePhase::CalculateMainActionChallengingResult;
+        if (model && LogicalExtension::IsHappened(model->CounterAction.get()))
+            return GamePhase::ChallengingCounterAction;
+        return GamePhase::CalculateResult;
+    case GamePhase::CalculateMainActionChallengingResult:
+        if (AllFired()) return GamePhase::EndTurn;
+        if (LogicalExtension::IsRelatedActionBluff(_mainActionChallengeResult.get())) return GamePhase::CalculateResult;
+        if (IsGettingCounterActionPhaseValid(_mainActionResult ? _mainActionResult->MainAction : nullptr,
+                                             _mainActionChallengingStats, _mainActionChallenge))
+            return GamePhase::GettingCounterAction;
+        return GamePhase::CalculateResult;
+    case GamePhase::GettingCounterAction:
+        if (model && LogicalExtension::IsHappened(model->CounterAction.get()))
+            return GamePhase::ChallengingCounterAction;
+        return GamePhase::CalculateResult;
+    case GamePhase::ChallengingCounterAction:
+        if (model && LogicalExtension::IsHappened(model->CounterActionChallenge.get()))
+            return GamePhase::CalculateCounterActionChallengingResult;
+        if (model) {
+            if (auto* block = dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get()))
+                return block->TargetIndex != -1 ? GamePhase::GettingCounterAction : GamePhase::CalculateResult;
+        }
+        return GamePhase::CalculateResult;
+    case GamePhase::CalculateCounterActionChallengingResult:
+        if (AllFired()) return GamePhase::EndTurn;
+        if (mainAction && mainAction->MainActionType() == MainActionType::Anarchize && model &&
+            !LogicalExtension::IsRelatedActionBluff(model->CounterActionChallengeResult.get())) {
+            // The block stood and passed the Anarchist on (or ended the anarchy).
+            auto* block = dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get());
+            const int32_t target = block ? block->TargetIndex : -1;
+            if (IsSeatFired(target)) return GamePhase::EndTurn;
+            return target == -1 ? GamePhase::CalculateResult : GamePhase::GettingCounterAction;
+        }
+        return GamePhase::CalculateResult;
+    case GamePhase::CalculateResult:
+        return GamePhase::EndTurn;
+    case GamePhase::EndTurn:
+        return GamePhase::GettingMainAction;
+    case GamePhase::EndGame:
+        return GamePhase::EndTurn;
+    }
+    throw ArgumentOutOfRange("currentPhase", std::to_string(static_cast<int32_t>(current)));
+}
+
+bool GamePhaseHandler::IsGettingCounterActionPhaseValid(const MainActionPtr& mainAction,
+                                                        const std::vector<ChallengeStat>& stats,
+                                                        const ChallengePtr& mainActionChallenge) const {
+    if (!LogicalExtension::CanMainActionCountered(mainAction.get())) return false;
+    if (mainAction->MainActionType() == MainActionType::ForeignAid || !mainActionChallenge) return true;
+    const ITargetableAction* targetable = nullptr;
+    if (!LogicalExtension::IsTargetable(mainAction.get(), targetable)) return true;
+    const int32_t target = targetable->TargetPlayer();
+    auto it = std::find_if(stats.begin(), stats.end(), [target](const auto& s) { return s.PlayerIndex == target; });
+    if (it == stats.end()) {
+        InvalidOperation failure("Sequence contains no matching element");
+        _logger->Info("Target index is " + std::to_string(target));
+        _logger->Error(failure.what(), LogColor::Red());
+        _logger->Error("at GamePhaseHandler.IsGettingCounterActionPhaseValid");
+        throw failure;
+    }
+    if (it->PlayerDecided && !it->Challenged) return false; // the target let the action pass
+    return target != mainActionChallenge->PlayerIndex();      // a challenger who lost keeps no block
+}
+
+float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
+    switch (phase) {
+    case GamePhase::StartGame:
+    case GamePhase::EndTurn:
+    case GamePhase::EndGame:
+        return 0;
+    case GamePhase::GettingMainAction:
+        return static_cast<float>(_decisionTimesConfig.PickingMainActionTime);
+    case GamePhase::CounterActingMainAction:
+    case GamePhase::GettingCounterAction:
+    case GamePhase::ChallengingCounterAction:
+        return static_cast<float>(_decisionTimesConfig.PickingCounterActTime);
+    case GamePhase::CalculateMainActionChallengingResult:
+    case GamePhase::CalculateCounterActionChallengingResult:
+    case GamePhase::CalculateResult:
+        return static_cast<float>(_decisionTimesConfig.ResolveOtherRequirementsTime);
+    }
+    throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
+}
+
+// ---- the chain -------------------------------------------------------------------------------
+
+void GamePhaseHandler::ForgetStep(Task<> step) {
+    // A failed step stops the chain: it is logged and reported, never dropped silently.
+    Utils::TaskHelper::Forget(std::move(step), [logger = _logger, failed = _stepFailed](std::exception_ptr error) {
+        if (Platform::Async::IsCancellation(error)) return;
+        logger->Error("Phase step failed: " + Platform::Async::DescribeException(error), LogColor::Red());
+        if (failed) failed(error);
+    });
+}
+
+Task<> GamePhaseHandler::GoNextPhase() {
+    const GamePhase next = GetNextPhase(_phase);
+    if (next == _phase) co_return;
+    _announcementPhase = false;
+    _phase = next;
+    _outcomeTaken = false;
+    const float seconds = GetPhaseTime(next);
+    _decisionEndingTime = Now() + Platform::Async::Seconds(seconds);
+    co_await _phaseChanged(_phase, seconds, _operationCancellationToken);
+}
+
+bool GamePhaseHandler::Accepts(GamePhase phase) {
+    if (_phase != phase || _outcomeTaken) return false;
+    _outcomeTaken = true;
+    return true;
+}
+
+CtsPtr GamePhaseHandler::BeginAnnouncement(float seconds) {
+    _announcementPhase = true;
+    _announcementEndingTime = Now() + Platform::Async::Seconds(seconds);
+    return _operationCancellationToken;
+}
+
+void GamePhaseHandler::EndAnnouncement(const CtsPtr& ct, bool fireLogic) {
+    _announcementPhase = false;
+    if (IsCancelled(ct)) throw OperationCanceledException();
+    if (fireLogic) ForgetStep(GoNextPhase());
+}
+
+Task<> GamePhaseHandler::StartGame(GameData gameData, int32_t starterPlayerIndex, StartMode startMode,
+                                   CtsPtr operationCancellationToken) {
+    _operationCancellationToken = std::move(operationCancellationToken);
+    if (!Accepts(GamePhase::StartGame)) co_return;
+    const float seconds = startMode == StartMode::RoomRecovery ? 0.001f : _announcementTimesConfig.StartGame;
+    co_await AnnounceStartGameAndGoNextLogicalPhase(std::move(gameData), starterPlayerIndex, startMode, seconds, true);
+}
+
+Task<> GamePhaseHandler::SetMainActionResult(MainActionResultPtr mainActionResult) {
+    if (!Accepts(GamePhase::GettingMainAction)) co_return;
+    co_await AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult), _announcementTimesConfig.MainAction,
+                                                     true);
+}
+
+Task<> GamePhaseHandler::SetMainActionChallenge(ChallengePtr challenge) {
+    if (!Accepts(GamePhase::CounterActingMainAction)) co_return;
+    co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(std::move(challenge),
+                                                               _announcementTimesConfig.Challenged, true);
+}
+
+Task<> GamePhaseHandler::SetMainActionChallengeResult(ChallengeResultPtr challengeResult) {
+    if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) co_return;
+    co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(std::move(challengeResult),
+                                                                    _announcementTimesConfig.Challenged, true);
+}
+
+Task<> GamePhaseHandler::SetCounterAction(CounterActionPtr counterAction) {
+    if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction) co_return;
+    if (!Accepts(_phase)) co_return;
+    co_await AnnounceCounterActionAndGoNextLogicalPhase(std::move(counterAction),
+                                                        _announcementTimesConfig.CounterAction, true);
+}
+
+Task<> GamePhaseHandler::SetCounterActionChallenge(ChallengePtr challenge) {
+    if (!Accepts(GamePhase::ChallengingCounterAction)) co_return;
+    co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(std::move(challenge),
+                                                                  _announcementTimesConfig.Challenged, true);
+}
+
+Task<> GamePhaseHandler::SetCounterActionChallengeResult(ChallengeResultPtr challengeResult) {
+    if (!Accepts(GamePhase::CalculateCounterActionChallengingResult)) co_return;
+    co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(std::move(challengeResult),
+                                                                       _announcementTimesConfig.Challenged, true);
+}
+
+Task<> GamePhaseHandler::SetTurnResult(TurnResultPtr turnResult) {
+    if (!Accepts(GamePhase::CalculateResult)) co_return;
+    co_await AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult), _announcementTimesConfig.Result, true);
+}
+
+Task<> GamePhaseHandler::ChangeTurn(GameData gameData) {
+    if (!Accepts(GamePhase::EndTurn)) co_return;
+    co_await AnnounceEndTurnAndGoNextLogicalPhase(GetNextTurnHolderIndex(), std::move(gameData),
+                                                  _announcementTimesConfig.EndTurn, true);
+}
+
+Task<> GamePhaseHandler::SetWinner(PlayerData winner) {
+    if (!Accepts(GamePhase::EndTurn)) co_return;
+    co_await AnnounceEndGameAndGoNextLogicalPhase(std::move(winner), _announcementTimesConfig.EndGame);
+}
+
+int32_t GamePhaseHandler::GetNextTurnHolderIndex() const {
+    const int32_t count = static_cast<int32_t>(_zelkPlayers.size());
+    for (int32_t step = 1; step <= count; ++step) {
+        const int32_t i = (_turnHolderIndex + step) % count;
+        if (!_zelkPlayers[static_cast<size_t>(i)]->IsFired()) return i;
+    }
+    // With every seat out there is nobody to pass the turn to; searching on would never end.
+    throw InvalidOperation("No seat is left in the game to take the turn.");
+}
+
+Task<> GamePhaseHandler::StartTurn(GameData gameData) {
+    if (_phase == GamePhase::StartGame || _phase == GamePhase::EndTurn) {
+        ResetTurn(gameData);
+        ForgetStep(GoNextPhase());
+    }
+    co_return;
+}
+
+void GamePhaseHandler::ResetTurn(const GameData& gameData) {
+    _startingTurnGameData = gameData;
+    SetInitData();
+}
+
+void GamePhaseHandler::SetInitData() {
+    _phase = GamePhase::StartGame;
+    _outcomeTaken = false;
+    _mainActionResult = nullptr;
+    _mainActionChallengeResult = nullptr;
+    _mainActionChallenge = nullptr;
+    _currentCounterActionPhaseModel = nullptr;
+    _turnResult = nullptr;
+    _mainActionChallengingStats.clear();
+    _announcementEndingTime = _decisionEndingTime = Now();
+}
+
+// ---- announce steps --------------------------------------------------------------------------
+
+Task<> GamePhaseHandler::AnnounceStartGameAndGoNextLogicalPhase(GameData gameData, int32_t turnHolderIndex,
+                                                                StartMode startMode, float seconds, bool fireLogic) {
+    _turnHolderIndex = turnHolderIndex;
+    _startingTurnGameData = gameData;
+    auto ct = _operationCancellationToken;
+    co_await _gameAnnouncementBus->AnnounceStartGame(gameData, turnHolderIndex, startMode, seconds, ct);
+    if (IsCancelled(ct)) throw OperationCanceledException();
+    if (fireLogic) ForgetStep(GoNextPhase());
+}
+
+Task<> GamePhaseHandler::AnnounceMainActionAndGoNextLogicalPhase(MainActionResultPtr result, float seconds,
+                                                                 bool fireLogic) {
+    _gameAgent.DoEffects(result->MainActionInitialEffects);
+    _mainActionResult = result;
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceMainAction(result, seconds, ct);
+    SetMainActionChallengingStatsImmediately(GetChallengers(result->MainAction->PlayerIndex()));
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceMainActionChallengedAndGoNextLogicalPhase(ChallengePtr challenge, float seconds,
+                                                                           bool fireLogic) {
+    _mainActionChallenge = challenge;
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceMainActionChallenged(challenge, seconds, ct);
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(ChallengeResultPtr result,
+                                                                                float seconds, bool fireLogic) {
+    _mainActionChallengeResult = result;
+    _gameAgent.DoEffects(result->EffectActions);
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceMainActionChallengeResult(result, seconds, ct);
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActionPtr counterAction, float seconds,
+                                                                    bool fireLogic) {
+    _currentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(counterAction);
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceCounterAction(counterAction, seconds, ct);
+    SetCounterActionChallengingStatsImmediately(GetChallengers(counterAction->PlayerIndex()));
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceCounterActionChallengedAndGoNextLogicalPhase(ChallengePtr challenge, float seconds,
+                                                                              bool fireLogic) {
+    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallenge(challenge);
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceCounterActionChallenged(challenge, seconds, ct);
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(ChallengeResultPtr result,
+                                                                                   float seconds, bool fireLogic) {
+    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallengeResult(result);
+    _gameAgent.DoEffects(result->EffectActions);
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceCounterActionChallengeResult(result, seconds, ct);
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceTurnResultAndGoNextLogicalPhase(TurnResultPtr turnResult, float seconds,
+                                                                 bool fireLogic) {
+    _gameAgent.DoEffects(turnResult->MainActionFinalEffects);
+    _turnResult = turnResult;
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceTurnResult(turnResult, seconds, ct);
+    EndAnnouncement(ct, fireLogic);
+}
+
+Task<> GamePhaseHandler::AnnounceEndTurnAndGoNextLogicalPhase(int32_t turnHolderIndex, GameData gameData,
+                                                              float seconds, bool fireLogic) {
+    _turnHolderIndex = turnHolderIndex;
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceTurnChanged(turnHolderIndex, seconds, ct);
+    _announcementPhase = false;
+    if (IsCancelled(ct)) throw OperationCanceledException();
+    if (fireLogic) co_await StartTurn(std::move(gameData));
+}
+
+Task<> GamePhaseHandler::AnnounceEndGameAndGoNextLogicalPhase(PlayerData winner, float seconds) {
+    _winnerPlayer = winner;
+    auto ct = BeginAnnouncement(seconds);
+    co_await _gameAnnouncementBus->AnnounceEndGame(winner, seconds, ct);
+    _announcementPhase = false;
+    if (IsCancelled(ct)) throw OperationCanceledException();
+}
+
+// ---- statistics and snapshot -------------------------------------------------------------------
+
+void GamePhaseHandler::SetMainActionChallengingStats(const std::vector<ChallengeStat>& challengingStats) {
+    if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction)
+        throw InvalidOperation();
+    SetMainActionChallengingStatsImmediately(challengingStats);
+}
+
+void GamePhaseHandler::SetCounterActionChallengingStats(const std::vector<ChallengeStat>& challengingStats) {
+    if (_phase != GamePhase::ChallengingCounterAction) throw InvalidOperation();
+    SetCounterActionChallengingStatsImmediately(challengingStats);
+}
+
+void GamePhaseHandler::SetMainActionChallengingStatsImmediately(const std::vector<ChallengeStat>& challengingStats) {
+    if (&challengingStats != &_mainActionChallengingStats)
+        _mainActionChallengingStats.assign(challengingStats.begin(), challengingStats.end());
+    _gameAnnouncementBus->AnnounceMainActionChallengeStats(_mainActionChallengingStats);
+}
+
+void GamePhaseHandler::SetCounterActionChallengingStatsImmediately(
+    const std::vector<ChallengeStat>& challengingStats) {
+    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallengeStats(challengingStats);
+    _gameAnnouncementBus->AnnounceCounterActionChallengeStats(challengingStats);
+}
+
+void GamePhaseHandler::SetNewDeckCards(const std::vector<Card>& deckCards) {
+    _startingTurnGameData.DeckCards = deckCards;
+}
+
+GamePhasesData GamePhaseHandler::GetData() const {
+    GamePhasesData data;
+    data.Phase = _phase;
+    data.StartingTurnGameData = _startingTurnGameData;
+    data.TurnHolderIndex = _turnHolderIndex;
+    data.MainActionResult = _mainActionResult;
+    data.MainActionChallengingStats = _mainActionChallengingStats;
+    data.MainActionChallenge = _mainActionChallenge;
+    data.MainActionChallengeResult = _mainActionChallengeResult;
+    if (const auto& model = _currentCounterActionPhaseModel) {
+        data.CounterAction = model->CounterAction;
+        data.CounterActionChallengingStats = model->CounterActionChallengingStats;
+        data.CounterActionChallenge = model->CounterActionChallenge;
+        data.CounterActionChallengeResult = model->CounterActionChallengeResult;
+    }
+    data.CurrentCounterActionPhaseModel = _currentCounterActionPhaseModel;
+    data.TurnResult = _turnResult;
+    data.WinnerPlayer = _winnerPlayer;
+    data.AnnouncementPhase = _announcementPhase;
+    data.AnnouncementRemainingTime = GetAnnouncementRemainingTime();
+    data.DecisionRemainingTime = GetDecisionRemainingTime();
+    return data;
+}
+
+float GamePhaseHandler::GetAnnouncementRemainingTime() const {
+    if (!_announcementPhase) return 0;
+    return std::max(0.0f, static_cast<float>(Platform::Async::ToSeconds(_announcementEndingTime - Now())));
+}
+
+float GamePhaseHandler::GetDecisionRemainingTime() const {
+    return std::max(0.0f, static_cast<float>(Platform::Async::ToSeconds(_decisionEndingTime - Now())));
+}
+
+std::vector<int32_t> GamePhaseHandler::GetInGamePlayersIndexes() const {
+    std::vector<int32_t> indexes;
+    for (const auto& p : _zelkPlayers)
+        if (!p->IsFired()) indexes.push_back(p->GetIndex());
+    return indexes;
+}
+
+std::vector<ChallengeStat> GamePhaseHandler::GetChallengers(int32_t actionDoerIndex) const {
+    std::vector<ChallengeStat> stats;
+    for (const auto& p : _zelkPlayers)
+        if (!p->IsFired() && p->GetIndex() != actionDoerIndex) stats.emplace_back(p->GetIndex());
+    return stats;
+}
+
+// ---- resynchronisation -------------------------------------------------------------------------
+
+Task<> GamePhaseHandler::Sync(GamePhasesData data, CtsPtr token) {
+    _operationCancellationToken = token;
+    ResetTurn(data.StartingTurnGameData);
+    auto ct = _operationCancellationToken;
+    co_await _gameAnnouncementBus->AnnouncementSync(ct);
+    co_await SyncFromStart(std::move(data), ct);
+    if (IsCancelled(ct)) throw OperationCanceledException();
+}
+
+void GamePhaseHandler::SetupAnarchizePreviousTargets(const Anarchize& anarchize) {
+    std::vector<int32_t> targets;
+    if (!anarchize.PreviousTargetPlayers.empty()) {
+        targets.assign(anarchize.PreviousTargetPlayers.begin() + 1, anarchize.PreviousTargetPlayers.end());
+        targets.push_back(anarchize.TargetPlayer());
+    }
+    _gameAnnouncementBus->AnnounceNewMainActionTargets(targets);
+}
+
+namespace {
+template <typename P> const P& Required(const P& record) {
+    if (!record) throw InvalidOperation("The snapshot misses a record its phase needs.");
+    return record;
+}
+} // namespace
+
+Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
+    _phase = GamePhase::StartGame;
+    constexpr float replay = 0.01f;
+    const auto setMainStats = [&] {
+        if (!d.MainActionChallengingStats.empty()) SetMainActionChallengingStatsImmediately(d.MainActionChallengingStats);
+    };
+    const auto setCounterStats = [&] {
+        if (d.CounterActionChallengingStats && !d.CounterActionChallengingStats->empty())
+            SetCounterActionChallengingStatsImmediately(*d.CounterActionChallengingStats);
+    };
+
+    while (_phase != d.Phase) {
+        GamePhase next = GamePhase::StartGame;
+        switch (_phase) {
+        case GamePhase::StartGame:
+            co_await AnnounceStartGameAndGoNextLogicalPhase(d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync,
+                                                            replay, false);
+            next = GamePhase::GettingMainAction;
+            break;
+        case GamePhase::GettingMainAction: {
+            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), replay, false);
+            const auto& action = d.MainActionResult->MainAction;
+            if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get())) SetupAnarchizePreviousTargets(*anarchize);
+            if (LogicalExtension::CanMainActionChallenged(action.get())) {
+                setMainStats();
+                next = GamePhase::CounterActingMainAction;
+            } else if (LogicalExtension::CanMainActionCountered(action.get())) {
+                _currentCounterActionPhaseModel = d.CurrentCounterActionPhaseModel;
+                next = GamePhase::GettingCounterAction;
+            } else {
+                next = GamePhase::CalculateResult;
+            }
+            break;
+        }
+        case GamePhase::CounterActingMainAction:
+            if (LogicalExtension::IsHappened(d.MainActionChallenge.get())) {
+                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, replay, false);
+                next = GamePhase::CalculateMainActionChallengingResult;
+            } else if (!LogicalExtension::IsHappened(d.CounterAction.get())) {
+                next = GamePhase::CalculateResult;
+            } else {
+                co_await AnnounceCounterActionAndGoNextLogicalPhase(d.CounterAction, replay, false);
+                setCounterStats();
+                next = GamePhase::ChallengingCounterAction;
+            }
+            break;
+        case GamePhase::CalculateMainActionChallengingResult:
+            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(Required(d.MainActionChallengeResult),
+                                                                            replay, false);
+            if (AllFired())
+                next = GamePhase::EndTurn;
+            else if (LogicalExtension::IsRelatedActionBluff(d.MainActionChallengeResult.get()))
+                next = GamePhase::CalculateResult;
+            else if (IsGettingCounterActionPhaseValid(d.MainActionResult->MainAction, d.MainActionChallengingStats,
+                                                      d.MainActionChallenge))
+                next = GamePhase::GettingCounterAction;
+            else
+                next = GamePhase::CalculateResult;
+            break;
+        case GamePhase::GettingCounterAction:
+            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), replay, false);
+            setCounterStats();
+            next = LogicalExtension::IsHappened(d.CounterAction.get()) ? GamePhase::ChallengingCounterAction
+                                                                       : GamePhase::CalculateResult;
+            break;
+        case GamePhase::ChallengingCounterAction:
+            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(Required(d.CounterActionChallenge), replay,
+                                                                          false);
+            next = LogicalExtension::IsHappened(d.CounterActionChallenge.get())
+                       ? GamePhase::CalculateCounterActionChallengingResult
+                       : GamePhase::CalculateResult;
+            break;
+        case GamePhase::CalculateCounterActionChallengingResult:
+            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(Required(d.CounterActionChallengeResult),
+                                                                               replay, false);
+            next = AllFired() ? GamePhase::EndTurn : GamePhase::CalculateResult;
+            break;
+        case GamePhase::CalculateResult:
+            co_await AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), replay, false);
+            next = GamePhase::EndTurn;
+            break;
+        default:
+            // Replaying past the end of the turn would start the turn over without end: the
+            // snapshot's phase is not on its turn's path.
+            throw InvalidOperation("The snapshot's phase " + std::string(ToString(d.Phase)) +
+                                   " is not on its turn's replay path.");
+        }
+        if (IsCancelled(ct)) throw OperationCanceledException();
+        _phase = next;
+        _outcomeTaken = false;
+    }
+
+    if (d.AnnouncementPhase) {
+        const float s = d.AnnouncementRemainingTime;
+        _outcomeTaken = true;
+        switch (_phase) {
+        case GamePhase::StartGame:
+            co_await AnnounceStartGameAndGoNextLogicalPhase(d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync,
+                                                            s, true);
+            break;
+        case GamePhase::GettingMainAction:
+            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), s, true);
+            break;
+        case GamePhase::CounterActingMainAction:
+            if (LogicalExtension::IsHappened(d.MainActionChallenge.get())) {
+                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, s, true);
+            } else {
+                setMainStats();
+                co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s, true);
+            }
+            break;
+        case GamePhase::CalculateMainActionChallengingResult:
+            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(Required(d.MainActionChallengeResult), s,
+                                                                            true);
+            break;
+        case GamePhase::GettingCounterAction:
+            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s, true);
+            break;
+        case GamePhase::ChallengingCounterAction:
+            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(Required(d.CounterActionChallenge), s, true);
+            break;
+        case GamePhase::CalculateCounterActionChallengingResult:
+            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(Required(d.CounterActionChallengeResult),
+                                                                               s, true);
+            break;
+        case GamePhase::CalculateResult:
+            co_await AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), s, true);
+            break;
+        case GamePhase::EndTurn:
+            // A snapshot taken while the end of the game was announced: announce that again.
+            if (!d.WinnerPlayer.Cards.empty())
+                co_await AnnounceEndGameAndGoNextLogicalPhase(d.WinnerPlayer, s);
+            else
+                co_await AnnounceEndTurnAndGoNextLogicalPhase(d.TurnHolderIndex, _gameAgent.GetGameData(), s, true);
+            break;
+        case GamePhase::EndGame:
+            throw InvalidOperation("The snapshot's phase EndGame is never entered.");
+        }
+        co_return;
+    }
+
+    switch (_phase) {
+    case GamePhase::CounterActingMainAction:
+        setMainStats();
+        break;
+    case GamePhase::GettingCounterAction:
+    case GamePhase::ChallengingCounterAction:
+        setCounterStats();
+        break;
+    default:
+        break;
+    }
+    // The decisions resume with the server's remaining time, and our own snapshots report it.
+    _decisionEndingTime = Now() + Platform::Async::Seconds(d.DecisionRemainingTime);
+    _announcementPhase = false;
+    _outcomeTaken = false;
+    ForgetStep(_phaseChanged(_phase, d.DecisionRemainingTime, ct));
+}
+
+} // namespace GameLogic::Phase

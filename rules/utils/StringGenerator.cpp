@@ -1,0 +1,11 @@
+#include "rules/utils/StringGenerator.hpp"
+
+namespace GameLogic::Utils {
+
+std::string StringGenerator::GenerateRandomString(int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += Chars[Rand().Next(62)];
+    return text;
+}
+
+} // namespace GameLogic::Utils
