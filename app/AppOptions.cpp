@@ -1,0 +1,94 @@
+#include "app/AppOptions.hpp"
+
+#include <fmt/core.h>
+
+#include <charconv>
+#include <sstream>
+#include <stdexcept>
+
+namespace App {
+
+namespace {
+int ToInt(const std::string& text, const char* what, int min, int max) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw std::invalid_argument(fmt::format(
+            "{} must be a whole number from {} to {}, not \"{}\"", what, min, max, text));
+    return value;
+}
+} // namespace
+
+std::string Usage() {
+    return "usage: zelk [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
+           "            [--width PIXELS] [--height PIXELS] [--fps N]\n";
+}
+
+AppOptions ParseOptions(const std::vector<std::string>& args) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--frames")
+            o.frames = ToInt(value(), "--frames", 1, 10'000'000);
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--width")
+            o.width = ToInt(value(), "--width", 64, 8192);
+        else if (a == "--height")
+            o.height = ToInt(value(), "--height", 64, 8192);
+        else if (a == "--fps")
+            o.fps = ToInt(value(), "--fps", 1, 1000);
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else
+            throw std::invalid_argument("unknown option " + a);
+    }
+    return o;
+}
+
+std::vector<ScriptStep> ParseScript(std::string_view text) {
+    std::vector<ScriptStep> steps;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream words(line);
+        std::string frame, verb, path;
+        words >> frame >> verb >> path;
+        auto bad = [&](const std::string& why) {
+            return std::invalid_argument(
+                fmt::format("script line {}: {} (\"{}\")", number, why, line));
+        };
+        ScriptStep step;
+        try {
+            step.frame = ToInt(frame, "the frame", 0, 10'000'000);
+        } catch (const std::invalid_argument& e) {
+            throw bad(e.what());
+        }
+        if (path.empty()) throw bad("expected \"<frame> tap <path>\"");
+        step.path = path;
+        if (verb == "tap") {
+            step.kind = ScriptStep::Kind::Tap;
+        } else if (verb == "hold") {
+            step.kind = ScriptStep::Kind::Hold;
+            if (!(words >> step.seconds) || step.seconds < 0) throw bad("hold needs seconds");
+        } else {
+            throw bad("unknown step \"" + verb + "\"");
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+} // namespace App

@@ -1,0 +1,13 @@
+#pragma once
+// A small screen to look at until the real start-up replaces it: generated cards, an avatar,
+// coins, a Persian and English text, and a button that counts taps.
+
+#include "platform/scene/SceneManager.hpp"
+
+namespace App {
+
+constexpr int kDemoScreenType = 0;
+
+void RegisterDemoScreen(Platform::Scene::SceneManager& scenes);
+
+} // namespace App

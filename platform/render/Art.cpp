@@ -1,0 +1,220 @@
+#include "platform/render/Art.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "platform/render/Painter.hpp"
+
+namespace Platform::Render::Art {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<Sprite>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Sprite>> cache;
+    return cache;
+}
+
+template <typename Make> std::shared_ptr<Sprite> Cached(const std::string& key, Make make) {
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto sprite = make();
+    cache.emplace(key, sprite);
+    return sprite;
+}
+
+constexpr float kPi = 3.14159265f;
+const Color kCardColors[5][2] = {
+    {Color::Hex(0x8E44AD), Color::Hex(0x4A235A)}, // purple
+    {Color::Hex(0x2C3E50), Color::Hex(0x111820)}, // night
+    {Color::Hex(0x27AE60), Color::Hex(0x145A32)}, // green
+    {Color::Hex(0x2E86C1), Color::Hex(0x1B4F72)}, // blue
+    {Color::Hex(0xC0392B), Color::Hex(0x641E16)}, // red
+};
+
+void Emblem(Painter& p, int index, Vector2 c, float s, Color ink) {
+    switch (index) {
+    case 0: // crown
+        p.FillTriangle({c.x - s, c.y + s * 0.5f}, {c.x - s * 0.6f, c.y - s * 0.6f},
+                       {c.x - s * 0.2f, c.y + s * 0.5f}, ink);
+        p.FillTriangle({c.x - s * 0.4f, c.y + s * 0.5f}, {c.x, c.y - s},
+                       {c.x + s * 0.4f, c.y + s * 0.5f}, ink);
+        p.FillTriangle({c.x + s * 0.2f, c.y + s * 0.5f}, {c.x + s * 0.6f, c.y - s * 0.6f},
+                       {c.x + s, c.y + s * 0.5f}, ink);
+        p.FillRoundedRect({c.x - s, c.y + s * 0.4f, s * 2, s * 0.4f}, s * 0.1f, ink);
+        break;
+    case 1: // dagger
+        p.FillTriangle({c.x - s * 0.18f, c.y + s * 0.3f}, {c.x, c.y - s},
+                       {c.x + s * 0.18f, c.y + s * 0.3f}, ink);
+        p.Line({c.x - s * 0.5f, c.y + s * 0.35f}, {c.x + s * 0.5f, c.y + s * 0.35f}, s * 0.14f,
+               ink);
+        p.Line({c.x, c.y + s * 0.35f}, {c.x, c.y + s * 0.9f}, s * 0.16f, ink);
+        break;
+    case 2: // scroll
+        p.FillRoundedRect({c.x - s * 0.7f, c.y - s * 0.8f, s * 1.4f, s * 1.6f}, s * 0.15f, ink);
+        for (int i = 0; i < 4; ++i)
+            p.Line({c.x - s * 0.45f, c.y - s * 0.45f + i * s * 0.3f},
+                   {c.x + s * 0.45f, c.y - s * 0.45f + i * s * 0.3f}, s * 0.07f,
+                   Color(0, 0, 0, 0.45f));
+        break;
+    case 3: // anchor
+        p.StrokeCircle({c.x, c.y - s * 0.75f}, s * 0.18f, s * 0.1f, ink);
+        p.Line({c.x, c.y - s * 0.55f}, {c.x, c.y + s * 0.85f}, s * 0.14f, ink);
+        p.Line({c.x - s * 0.4f, c.y - s * 0.3f}, {c.x + s * 0.4f, c.y - s * 0.3f}, s * 0.12f, ink);
+        p.Arc({c.x, c.y + s * 0.2f}, s * 0.65f, 20, 160, s * 0.14f, ink);
+        break;
+    default: // rose
+        for (int i = 0; i < 5; ++i) {
+            const float a = i * 2 * kPi / 5 - kPi / 2;
+            p.FillCircle({c.x + std::cos(a) * s * 0.45f, c.y - s * 0.2f + std::sin(a) * s * 0.45f},
+                         s * 0.35f, ink);
+        }
+        p.FillCircle({c.x, c.y - s * 0.2f}, s * 0.25f, Color(1, 1, 1, 0.6f));
+        p.Line({c.x, c.y + s * 0.3f}, {c.x, c.y + s}, s * 0.1f, ink);
+        break;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Sprite> Card(int index, std::string_view caption) {
+    if (index < 0 || index > 4) return CardBack();
+    return Cached("card" + std::to_string(index) + ":" + std::string(caption), [&] {
+        Bitmap bm(256, 360);
+        Painter p(bm);
+        p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
+        p.FillRoundedRectGradient({10, 10, 236, 340}, 16, kCardColors[index][0],
+                                  kCardColors[index][1]);
+        p.StrokeRoundedRect({18, 18, 220, 324}, 12, 3, Color(1, 0.85f, 0.5f, 0.8f));
+        p.FillCircle({128, 150}, 78, Color(1, 1, 1, 0.12f));
+        Emblem(p, index, {128, 150}, 58, Color::Hex(0xF7DC6F));
+        p.FillRoundedRect({30, 270, 196, 54}, 12, Color(0, 0, 0, 0.35f));
+        p.Text(caption, {128, 297}, 30, Color::White(), true);
+        p.Done();
+        return Sprite::Create("card" + std::to_string(index), std::move(bm));
+    });
+}
+
+std::shared_ptr<Sprite> CardBack() {
+    return Cached("cardback", [] {
+        Bitmap bm(256, 360);
+        Painter p(bm);
+        p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
+        p.FillRoundedRectGradient({10, 10, 236, 340}, 16, Color::Hex(0x7B241C),
+                                  Color::Hex(0x3B0F0B));
+        for (int i = 0; i < 6; ++i)
+            p.StrokeCircle({128, 180}, 20.0f + i * 18, 3, Color(1, 0.8f, 0.4f, 0.35f));
+        p.FillCircle({128, 180}, 16, Color::Hex(0xF7DC6F));
+        p.Done();
+        return Sprite::Create("cardback", std::move(bm));
+    });
+}
+
+std::shared_ptr<Sprite> Avatar(int id) {
+    return Cached("avatar" + std::to_string(id), [&] {
+        static const uint32_t skins[] = {0xF1C27D, 0xE0AC69, 0xC68642, 0x8D5524, 0xFFDBAC};
+        static const uint32_t backs[] = {0x5DADE2, 0xAF7AC5, 0x58D68D,
+                                         0xF5B041, 0xEC7063, 0x48C9B0};
+        const unsigned u = static_cast<unsigned>(id < 0 ? -id : id);
+        Bitmap bm(256, 256);
+        Painter p(bm);
+        p.FillCircle({128, 128}, 126, Color::Hex(backs[u % 6]));
+        p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
+        p.FillCircle({128, 118}, 62, Color::Hex(skins[(u / 6) % 5]));
+        p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));
+        p.FillCircle({106, 116}, 8, Color::Hex(0x1B1B1B));
+        p.FillCircle({150, 116}, 8, Color::Hex(0x1B1B1B));
+        p.Arc({128, 132}, 26, 30, 150, 6, Color::Hex(0x7B241C));
+        p.Done();
+        return Sprite::Create("avatar" + std::to_string(id), std::move(bm));
+    });
+}
+
+std::shared_ptr<Sprite> Coin() {
+    return Cached("coin", [] {
+        Bitmap bm(128, 128);
+        Painter p(bm);
+        p.FillCircle({64, 64}, 62, Color::Hex(0xB7950B));
+        p.FillCircle({64, 60}, 58, Color::Hex(0xF4D03F));
+        p.StrokeCircle({64, 60}, 44, 5, Color::Hex(0xD4AC0D));
+        p.FillTriangle({64, 30}, {88, 60}, {64, 90}, Color::Hex(0xB7950B));
+        p.FillTriangle({64, 30}, {40, 60}, {64, 90}, Color::Hex(0xD4AC0D));
+        p.Done();
+        return Sprite::Create("coin", std::move(bm));
+    });
+}
+
+std::shared_ptr<Sprite> Icon(std::string_view name) {
+    const std::string key(name);
+    return Cached("icon:" + key, [&] {
+        Bitmap bm(128, 128);
+        Painter p(bm);
+        const Color ink = Color::White();
+        if (key == "close") {
+            p.Line({34, 34}, {94, 94}, 14, ink);
+            p.Line({94, 34}, {34, 94}, 14, ink);
+        } else if (key == "back") {
+            p.Line({40, 64}, {92, 64}, 14, ink);
+            p.Line({40, 64}, {66, 38}, 14, ink);
+            p.Line({40, 64}, {66, 90}, 14, ink);
+        } else if (key == "check") {
+            p.Line({30, 66}, {54, 90}, 14, ink);
+            p.Line({54, 90}, {100, 38}, 14, ink);
+        } else if (key == "plus") {
+            p.Line({64, 28}, {64, 100}, 14, ink);
+            p.Line({28, 64}, {100, 64}, 14, ink);
+        } else if (key == "settings") {
+            for (int i = 0; i < 8; ++i) {
+                const float a = i * kPi / 4;
+                p.Line({64 + std::cos(a) * 30, 64 + std::sin(a) * 30},
+                       {64 + std::cos(a) * 50, 64 + std::sin(a) * 50}, 16, ink);
+            }
+            p.StrokeCircle({64, 64}, 28, 14, ink);
+        } else if (key == "chat") {
+            p.FillRoundedRect({18, 24, 92, 64}, 18, ink);
+            p.FillTriangle({40, 84}, {62, 84}, {34, 106}, ink);
+        } else if (key == "lock") {
+            p.Arc({64, 54}, 24, 180, 360, 12, ink);
+            p.FillRoundedRect({30, 56, 68, 52}, 8, ink);
+        } else if (key == "star") {
+            Vector2 pts[10];
+            for (int i = 0; i < 10; ++i) {
+                const float a = -kPi / 2 + i * kPi / 5;
+                const float r = i % 2 ? 22.0f : 54.0f;
+                pts[i] = {64 + std::cos(a) * r, 68 + std::sin(a) * r};
+            }
+            for (int i = 0; i < 10; i += 2)
+                p.FillTriangle({64, 68}, pts[i], pts[(i + 1) % 10], ink),
+                    p.FillTriangle({64, 68}, pts[(i + 9) % 10], pts[i], ink);
+        } else if (key == "trophy") {
+            p.FillRoundedRect({36, 22, 56, 50}, 20, ink);
+            p.StrokeCircle({34, 44}, 14, 7, ink);
+            p.StrokeCircle({94, 44}, 14, 7, ink);
+            p.Line({64, 70}, {64, 92}, 12, ink);
+            p.FillRoundedRect({40, 92, 48, 14}, 4, ink);
+        } else if (key == "info") {
+            p.StrokeCircle({64, 64}, 50, 10, ink);
+            p.FillCircle({64, 38}, 8, ink);
+            p.Line({64, 56}, {64, 94}, 12, ink);
+        } else {
+            p.Text("?", {64, 64}, 90, ink, true);
+        }
+        p.Done();
+        return Sprite::Create("icon:" + key, std::move(bm));
+    });
+}
+
+std::shared_ptr<Sprite> Panel(float radius) {
+    return Cached("panel" + std::to_string(static_cast<int>(radius)), [&] {
+        const int size = static_cast<int>(radius * 2 + 8);
+        Bitmap bm(size, size);
+        Painter p(bm);
+        p.FillRoundedRect({0, 0, static_cast<float>(size), static_cast<float>(size)}, radius,
+                          Color::White());
+        p.Done();
+        const float b = radius + 2;
+        return Sprite::Create("panel", std::move(bm), SpriteBorder{b, b, b, b});
+    });
+}
+
+} // namespace Platform::Render::Art

@@ -1,0 +1,25 @@
+#pragma once
+// Generated art: pictures drawn from shapes and text at first use and cached, so that screens
+// have real pictures without picture files. Sizes are in pixels of the bitmap.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/render/Sprite.hpp"
+
+namespace Platform::Render::Art {
+
+// A character card face (index 0..4, each with its colour and emblem) captioned with `caption`.
+std::shared_ptr<Sprite> Card(int index, std::string_view caption);
+std::shared_ptr<Sprite> CardBack();
+// A round avatar, its colours and features chosen from `id`.
+std::shared_ptr<Sprite> Avatar(int id);
+std::shared_ptr<Sprite> Coin();
+// Icons by name: "close", "back", "check", "plus", "settings", "chat", "lock", "star", "trophy",
+// "info"; an unknown name gives a question mark.
+std::shared_ptr<Sprite> Icon(std::string_view name);
+// A rounded panel with a nine-slice border (stretches without blurring its corners).
+std::shared_ptr<Sprite> Panel(float radius = 24);
+
+} // namespace Platform::Render::Art

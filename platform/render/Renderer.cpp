@@ -1,0 +1,285 @@
+#include "platform/render/Renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/async/Log.hpp"
+
+namespace Platform::Render {
+
+namespace {
+std::vector<SDL_Vertex>& VertexScratch() {
+    static thread_local std::vector<SDL_Vertex> v;
+    return v;
+}
+SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
+constexpr uint64_t kTextureIdleFrames = 600;
+} // namespace
+
+Renderer::~Renderer() {
+    for (auto& [id, entry] : _textures)
+        SDL_DestroyTexture(entry.texture);
+    if (_atlas) SDL_DestroyTexture(_atlas);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<Renderer> Renderer::CreateWindowed(const RendererOptions& options,
+                                                   std::string* error) {
+    auto fail = [&](const char* what) -> std::unique_ptr<Renderer> {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!r->_window) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no window");
+    }
+    Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    r->_renderer = SDL_CreateRenderer(r->_window, -1, flags);
+    if (!r->_renderer && !options.software)
+        r->_renderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->_renderer) return fail("no renderer");
+    int w = options.width, h = options.height;
+    SDL_GetRendererOutputSize(r->_renderer, &w, &h);
+    r->_width = w;
+    r->_height = h;
+    r->Init(options);
+    return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& options) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    r->_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
+                                                 SDL_PIXELFORMAT_RGBA32);
+    if (!r->_surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
+    r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+    if (!r->_renderer)
+        throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
+    r->_width = options.width;
+    r->_height = options.height;
+    r->Init(options);
+    return r;
+}
+
+void Renderer::Init(const RendererOptions& options) {
+    _design = options.designSize;
+    Resize(_width, _height);
+    _atlas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                               _atlasSize, _atlasSize);
+    if (_atlas) SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::Resize(int width, int height) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    _scale = std::min(_width / _design.x, _height / _design.y);
+    if (_scale <= 0) _scale = 1;
+}
+
+SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
+    auto& entry = _textures[bitmap.Id()];
+    if (entry.texture && entry.version != bitmap.Version()) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture && !bitmap.Empty()) {
+        entry.texture =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              bitmap.Width(), bitmap.Height());
+        if (entry.texture) {
+            SDL_UpdateTexture(entry.texture, nullptr, bitmap.Data(), bitmap.Pitch());
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+        entry.version = bitmap.Version();
+    }
+    entry.lastUsed = _frame;
+    return entry.texture;
+}
+
+void Renderer::ApplyClip() {
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const Rect& r = _clips.back();
+    const int x0 = static_cast<int>(std::floor(r.x * _scale));
+    const int x1 = static_cast<int>(std::ceil(r.xMax() * _scale));
+    const int y0 = static_cast<int>(std::floor(_height - r.yMax() * _scale));
+    const int y1 = static_cast<int>(std::ceil(_height - r.y * _scale));
+    // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
+    SDL_RenderSetClipRect(_renderer, &rect);
+}
+
+void Renderer::Draw(const DrawList& list, const Color& clear) {
+    ++_frame;
+    _clips.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+    SDL_RenderClear(_renderer);
+    for (const auto& cmd : list.Commands()) {
+        switch (cmd.kind) {
+        case DrawCommand::Kind::Triangles:
+            DrawTriangles(list, cmd);
+            break;
+        case DrawCommand::Kind::Glyphs:
+            DrawGlyphs(list, cmd);
+            break;
+        case DrawCommand::Kind::PushClip:
+            _clips.push_back(_clips.empty() ? cmd.clip : _clips.back().Intersect(cmd.clip));
+            ApplyClip();
+            break;
+        case DrawCommand::Kind::PopClip:
+            if (!_clips.empty()) _clips.pop_back();
+            ApplyClip();
+            break;
+        }
+    }
+    if (_frame % kTextureIdleFrames == 0) {
+        for (auto it = _textures.begin(); it != _textures.end();) {
+            if (_frame - it->second.lastUsed > kTextureIdleFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = _textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
+    if (cmd.count == 0) return;
+    SDL_Texture* texture = cmd.bitmap ? TextureFor(*cmd.bitmap) : nullptr;
+    if (cmd.bitmap && !texture) return;
+    auto& verts = VertexScratch();
+    verts.clear();
+    auto& indices = _indexScratch;
+    indices.clear();
+    const auto& vs = list.Vertices();
+    const auto& is = list.Indices();
+    // Indices of the list are global; copy the vertices this command uses, in index order.
+    for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+        const Vertex& v = vs[is[i]];
+        const Vector2 p = ToPixels(v.position);
+        verts.push_back({{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
+    }
+    const SDL_BlendMode blend =
+        cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, blend);
+    else
+        SDL_SetRenderDrawBlendMode(_renderer, blend);
+    SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
+                       0);
+    if (texture && blend != SDL_BLENDMODE_BLEND)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uint32_t glyph,
+                                                 int pixelSize) {
+    const auto key = std::make_tuple(&face, glyph, pixelSize);
+    auto it = _atlasEntries.find(key);
+    if (it != _atlasEntries.end()) return &it->second;
+    const Text::GlyphBitmap& bm = _rasterizer.Get(face, glyph, pixelSize);
+    AtlasEntry entry;
+    entry.w = bm.width;
+    entry.h = bm.height;
+    entry.left = bm.left;
+    entry.top = bm.top;
+    if (bm.width > 0 && bm.height > 0) {
+        if (bm.width + 2 > _atlasSize || bm.height + 2 > _atlasSize) return nullptr;
+        if (_shelfX + bm.width + 1 > _atlasSize) {
+            _shelfX = 0;
+            _shelfY += _shelfHeight + 1;
+            _shelfHeight = 0;
+        }
+        if (_shelfY + bm.height + 1 > _atlasSize) return nullptr; // full
+        entry.x = _shelfX;
+        entry.y = _shelfY;
+        _shelfX += bm.width + 1;
+        _shelfHeight = std::max(_shelfHeight, bm.height);
+        std::vector<uint8_t> rgba(static_cast<size_t>(bm.width) * bm.height * 4);
+        for (size_t i = 0; i < bm.coverage.size(); ++i) {
+            rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+            rgba[i * 4 + 3] = bm.coverage[i];
+        }
+        SDL_Rect rect{entry.x, entry.y, bm.width, bm.height};
+        if (_atlas) SDL_UpdateTexture(_atlas, &rect, rgba.data(), bm.width * 4);
+    }
+    return &_atlasEntries.emplace(key, entry).first->second;
+}
+
+void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
+    if (!_atlas) return;
+    auto& verts = VertexScratch();
+    verts.clear();
+    auto flush = [&] {
+        if (verts.empty()) return;
+        SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()), nullptr,
+                           0);
+        verts.clear();
+    };
+    const float inv = 1.0f / static_cast<float>(_atlasSize);
+    for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+        const GlyphItem& g = list.Glyphs()[i];
+        if (!g.face || g.size <= 0) continue;
+        const float unit = std::sqrt(g.axisY.x * g.axisY.x + g.axisY.y * g.axisY.y);
+        const int px = std::max(1, static_cast<int>(std::lround(g.size * unit * _scale)));
+        const AtlasEntry* e = GlyphEntry(*g.face, g.glyphId, px);
+        if (!e) {
+            // The atlas is full: draw what is batched, start the atlas afresh, try once more.
+            flush();
+            _atlasEntries.clear();
+            _shelfX = _shelfY = _shelfHeight = 0;
+            e = GlyphEntry(*g.face, g.glyphId, px);
+            if (!e) continue;
+        }
+        if (e->w == 0 || e->h == 0) continue;
+        const float u = g.size / static_cast<float>(px);
+        auto corner = [&](float gx, float gy) {
+            const Vector2 world = g.origin + g.axisX * gx + g.axisY * gy;
+            return ToPixels(world);
+        };
+        const Vector2 tl = corner(e->left * u, e->top * u);
+        const Vector2 tr = corner((e->left + e->w) * u, e->top * u);
+        const Vector2 br = corner((e->left + e->w) * u, (e->top - e->h) * u);
+        const Vector2 bl = corner(e->left * u, (e->top - e->h) * u);
+        const float u0 = e->x * inv, v0 = e->y * inv, u1 = (e->x + e->w) * inv,
+                    v1 = (e->y + e->h) * inv;
+        const SDL_Color c = ToSdl(g.color);
+        const SDL_Vertex quad[6] = {{{tl.x, tl.y}, c, {u0, v0}}, {{tr.x, tr.y}, c, {u1, v0}},
+                                    {{br.x, br.y}, c, {u1, v1}}, {{tl.x, tl.y}, c, {u0, v0}},
+                                    {{br.x, br.y}, c, {u1, v1}}, {{bl.x, bl.y}, c, {u0, v1}}};
+        verts.insert(verts.end(), quad, quad + 6);
+    }
+    flush();
+}
+
+void Renderer::Present() { SDL_RenderPresent(_renderer); }
+
+Bitmap Renderer::ReadPixels() const {
+    Bitmap out(_width, _height);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) !=
+        0)
+        Log::Warning("reading pixels failed: {}", SDL_GetError());
+    out.MarkChanged();
+    return out;
+}
+
+} // namespace Platform::Render
