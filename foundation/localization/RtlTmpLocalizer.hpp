@@ -1,0 +1,92 @@
+#pragma once
+// The app's standard text component, on the same object as its text widget: shows a
+// localized or plain text, sets the widget's direction from the language, turns digits into
+// the language's (when asked), and mirrors left and right alignment. Every instance listens
+// to the language switch and shows its text again in the new language.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/localization/ILocalizationContainer.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/time/CountdownFormat.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/tween/Tweener.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Foundation::Localization {
+
+enum class LocalizeTextMode : int32_t { Constant = 0, Dynamic = 1 };
+
+class RtlTmpLocalizer final : public Platform::Scene::Component, public Foundation::ICountdownText {
+public:
+    static constexpr const char* UndefinedString = "Undefined";
+    static constexpr const char* NoKeyString = "NoKey";
+
+    explicit RtlTmpLocalizer(LocalizeTextMode mode = LocalizeTextMode::Dynamic,
+                             std::string constantKey = {});
+
+    // The class-wide localization service (the injection operation).
+    static void Init(std::shared_ptr<ILocalizationContainer> container);
+    static std::shared_ptr<ILocalizationContainer> Container() { return _filesContainer; }
+
+    bool forceModifyNumbers = false;
+    bool forceRealignText = true;
+
+    bool IsRtl() const;
+    void SetText(const std::string& text);
+    void SetDynamicText(const std::string& key);
+    void SetDynamicText(const std::string& key, const std::string& defaultValue);
+    void SetDynamicText(const std::string& key, const std::vector<LocalizeArg>& args);
+    void SetDynamicText(const std::string& key, const std::string& defaultValue,
+                        const std::vector<LocalizeArg>& args);
+    // Shown as it is; a later language switch shows the widget's text again through the
+    // new language's digits and alignment.
+    void SetTextWithoutLocalization(const std::string& text) override;
+    void SetDynamicTextWithNumber(const std::string& key, int64_t number) override;
+    static std::string GetTextByKey(const std::string& key);
+    void ClearText() { SetText(""); }
+
+    void SetMaterialPreset(Platform::UI::FontStyle material);
+    void SetColor(const Platform::Render::Color& color);
+    Platform::Tween::TweenerPtr<float> FadeIn(float duration);
+    Platform::Tween::TweenerPtr<float> FadeOut(float duration);
+    void FadeInImmediately();
+    void FadeOutImmediately();
+
+    Platform::UI::Text& Widget() const;
+    const std::string& DynamicKey() const { return _dynamicKey; }
+    LocalizeTextMode Mode() const { return _localizeTextMode; }
+    const std::string& ConstantKey() const { return _constantKey; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void UpdateText(bool onAwake);
+    void OnLanguageChanged(LanguageType type);
+    void ChangeAlignmentOfText();
+
+    LocalizeTextMode _localizeTextMode;
+    std::string _constantKey;
+    mutable Platform::Scene::ComponentRef<Platform::UI::Text> _text;
+    static std::shared_ptr<ILocalizationContainer> _filesContainer;
+    std::string _dynamicKey;
+    std::vector<LocalizeArg> _localizeArgs;
+    uint64_t _languageListener = 0;
+    std::weak_ptr<ILocalizationContainer> _listenedContainer;
+};
+
+// Converts the digits of its text widget's fixed text once, when created.
+class NumberedTextModifier final : public Platform::Scene::Component {
+public:
+    explicit NumberedTextModifier(Platform::UI::Text* text = nullptr) : _text(text) {}
+    void Awake() override;
+
+private:
+    Platform::Scene::ComponentRef<Platform::UI::Text> _text;
+};
+
+} // namespace Foundation::Localization
