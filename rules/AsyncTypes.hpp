@@ -16,6 +16,8 @@ using CtsPtr = std::shared_ptr<Platform::Async::CancellationTokenSource>;
 inline Platform::Async::CancellationToken TokenOf(const CtsPtr& source) {
     return source ? source->Token() : Platform::Async::CancellationToken{};
 }
-inline bool IsCancelled(const CtsPtr& source) { return source && source->IsCancellationRequested(); }
+inline bool IsCancelled(const CtsPtr& source) {
+    return source && source->IsCancellationRequested();
+}
 
 } // namespace GameLogic

@@ -28,7 +28,8 @@ std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
 
 std::vector<Card> GameAgent::BurnedCards() const {
     std::vector<Card> cards;
-    for (const auto& p : _players) cards.insert(cards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    for (const auto& p : _players)
+        cards.insert(cards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
     return cards;
 }
 
@@ -52,13 +53,15 @@ DataModel::GameData GameAgent::GetGameData() const {
     DataModel::GameData data;
     data.Players.reserve(_players.size());
     for (const auto& p : _players)
-        data.Players.push_back({p->GetIndex(), p->Coins(), p->Cards(), p->BurnedCards(), p->IsFired()});
+        data.Players.push_back(
+            {p->GetIndex(), p->Coins(), p->Cards(), p->BurnedCards(), p->IsFired()});
     data.DeckCards = _deckCards;
     return data;
 }
 
 void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& names) {
-    if (playerCount < 0 || static_cast<size_t>(playerCount) > names.size()) throw ArgumentOutOfRange("names");
+    if (playerCount < 0 || static_cast<size_t>(playerCount) > names.size())
+        throw ArgumentOutOfRange("names");
     _players.clear();
     _playerViews.clear();
     for (int32_t i = 0; i < playerCount; ++i) {
@@ -74,14 +77,16 @@ void GameAgent::Sync(const DataModel::GameData& gameData) {
 }
 
 void GameAgent::SetPlayersAssets(const std::vector<DataModel::PlayerData>& playerData) {
-    for (const auto& record : playerData) Seat(record.Index).Sync(record);
+    for (const auto& record : playerData)
+        Seat(record.Index).Sync(record);
     _logger->Info("Cards dealt.");
 }
 
 void GameAgent::SetDeckCards(const std::vector<Card>& cards) { _deckCards = cards; }
 
 std::vector<Card> GameAgent::GetCardsFromDeck(int32_t count) const {
-    if (count < 0 || static_cast<size_t>(count) > _deckCards.size()) throw ArgumentOutOfRange("count");
+    if (count < 0 || static_cast<size_t>(count) > _deckCards.size())
+        throw ArgumentOutOfRange("count");
     return {_deckCards.begin(), _deckCards.begin() + count};
 }
 
@@ -134,14 +139,15 @@ void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const 
     seat.LoseCard(releasedCard);
     // A replayed change after a later reshuffle finds the card already back in the deck.
     if (!DeckHolds(releasedCard)) _deckCards.push_back(releasedCard);
-    _logger->Info(std::string("The ") + ToString(deckCard.Type) + " card of the " + seat.Name() + " replaced instead " +
-                  ToString(releasedCard.Type) + " card from deck.");
+    _logger->Info(std::string("The ") + ToString(deckCard.Type) + " card of the " + seat.Name() +
+                  " replaced instead " + ToString(releasedCard.Type) + " card from deck.");
 }
 
 void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chosenCards) {
     auto& seat = Seat(playerIndex);
     std::string chosen;
-    for (const auto& c : chosenCards) chosen += ToString(c.Type);
+    for (const auto& c : chosenCards)
+        chosen += ToString(c.Type);
     _logger->Info("The " + seat.Name() + " chose this (" + chosen + ") for exchange.");
     for (const auto& card : chosenCards) {
         const auto& hand = seat.Cards();
@@ -163,11 +169,12 @@ void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chos
 void GameAgent::ExpireCard(int32_t playerIndex, const Card& card) {
     auto& seat = Seat(playerIndex);
     seat.BurnCard(card);
-    _logger->Info("The " + seat.Name() + " selected (type:" + ToString(card.Type) + ",number:" +
-                  std::to_string(card.Number) + ") card for expiring.");
+    _logger->Info("The " + seat.Name() + " selected (type:" + ToString(card.Type) +
+                  ",number:" + std::to_string(card.Number) + ") card for expiring.");
     std::string left;
     for (const auto& c : seat.Cards())
-        left += std::string("(type:") + ToString(c.Type) + ",number:" + std::to_string(c.Number) + ")";
+        left +=
+            std::string("(type:") + ToString(c.Type) + ",number:" + std::to_string(c.Number) + ")";
     _logger->Info("The " + seat.Name() + " cards are (" + left + ").");
 }
 

@@ -54,7 +54,8 @@ protected:
 private:
     void AddCoin(int32_t playerIndex, int32_t amount);
     void LoseCoin(int32_t playerIndex, int32_t amount);
-    void ChangeCard(int32_t playerIndex, const DataModel::Card& releasedCard, const DataModel::Card& deckCard);
+    void ChangeCard(int32_t playerIndex, const DataModel::Card& releasedCard,
+                    const DataModel::Card& deckCard);
     void ExchangeCards(int32_t playerIndex, const std::vector<DataModel::Card>& chosenCards);
     void ExpireCard(int32_t playerIndex, const DataModel::Card& card);
     bool DeckHolds(const DataModel::Card& card) const;

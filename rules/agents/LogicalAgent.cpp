@@ -19,7 +19,8 @@ using Utils::LogicalExtension;
 LogicalAgent::LogicalAgent(IGameLoggerPtr logger, Scenes::GameRoom::RoomMode roomConfigRoomMode)
     : GameAgent(logger), _roomMode(roomConfigRoomMode) {
     _gamePhaseHandler = std::make_unique<Phase::GamePhaseHandler>(
-        *this, [this](GamePhase phase, float decisionTime, CtsPtr ct) {
+        *this,
+        [this](GamePhase phase, float decisionTime, CtsPtr ct) {
             return OnGamePhaseChanged(phase, decisionTime, std::move(ct));
         },
         std::move(logger));
@@ -29,7 +30,9 @@ LogicalAgent::~LogicalAgent() { *_alive = false; }
 
 int32_t LogicalAgent::TurnHolderIndex() const { return _gamePhaseHandler->TurnHolderIndex(); }
 
-const std::string& LogicalAgent::NameOf(int32_t playerIndex) const { return GetIZelkPlayer(playerIndex)->Name(); }
+const std::string& LogicalAgent::NameOf(int32_t playerIndex) const {
+    return GetIZelkPlayer(playerIndex)->Name();
+}
 
 void LogicalAgent::SetPlayers(int32_t playersCount, const std::vector<std::string>& names) {
     AddPlayers(playersCount, names);
@@ -39,15 +42,17 @@ void LogicalAgent::SetPlayers(int32_t playersCount, const std::vector<std::strin
 void LogicalAgent::SetGameRequirements(Phase::IGameRequirementSolverPtr gameRequirementSolver,
                                        Announcement::IGameAnnouncementBusPtr gameAnnouncementBus,
                                        AnnouncementTimesConfig announcementTimesConfig,
-                                       DecisionTimesConfig decisionTimesConfig, bool activeSafetyValve) {
+                                       DecisionTimesConfig decisionTimesConfig,
+                                       bool activeSafetyValve) {
     _gameRequirementSolver = std::move(gameRequirementSolver);
     _announcementTimesConfig = announcementTimesConfig;
     _decisionTimesConfig = decisionTimesConfig;
     if (activeSafetyValve)
-        gameAnnouncementBus =
-            std::make_shared<Announcement::SafetyValveAnnouncement>(std::move(gameAnnouncementBus), _logger);
+        gameAnnouncementBus = std::make_shared<Announcement::SafetyValveAnnouncement>(
+            std::move(gameAnnouncementBus), _logger);
     _gameAnnouncementBus = gameAnnouncementBus;
-    _gamePhaseHandler->SetGameRequirements(_gameAnnouncementBus, announcementTimesConfig, decisionTimesConfig);
+    _gamePhaseHandler->SetGameRequirements(_gameAnnouncementBus, announcementTimesConfig,
+                                           decisionTimesConfig);
 }
 
 void LogicalAgent::SetPhaseStepFailedCallback(Phase::GamePhaseHandler::StepFailed callback) {
@@ -61,7 +66,8 @@ Task<> LogicalAgent::StartGame(int32_t starterPlayerIndex, Announcement::StartMo
     const auto gameData = GetGameData();
     if (gameData.Players.size() > 6 || gameData.DeckCards.size() < 2)
         throw InvalidOperation("The deal leaves too few cards in the deck for this many seats.");
-    if (starterPlayerIndex < 0 || starterPlayerIndex >= static_cast<int32_t>(gameData.Players.size()))
+    if (starterPlayerIndex < 0 ||
+        starterPlayerIndex >= static_cast<int32_t>(gameData.Players.size()))
         throw ArgumentOutOfRange("starterPlayerIndex", std::to_string(starterPlayerIndex));
     co_await _gamePhaseHandler->StartGame(gameData, starterPlayerIndex, startMode,
                                           std::move(operationCancellationToken));
@@ -94,7 +100,8 @@ Task<> LogicalAgent::RunPhaseStep(GamePhase phase, float decisionTime, CtsPtr ct
             co_await HandleChallengingMainActionPhase(decisionTime, ct);
         else
             // The turn state machine never enters this phase for such an action.
-            throw InvalidOperation("CounterActingMainAction reached with an action that cannot be challenged.");
+            throw InvalidOperation(
+                "CounterActingMainAction reached with an action that cannot be challenged.");
         co_return;
     }
     case GamePhase::CalculateMainActionChallengingResult:
@@ -125,23 +132,28 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
     const int32_t holder = TurnHolderIndex();
     const auto player = GetIZelkPlayer(holder);
     const auto available = LogicalExtension::GetAvailableActions(*player, _roomMode);
-    auto answer = co_await _gameRequirementSolver->ResolveMainAction(player->GetIndex(), available, decisionTime, ct);
+    auto answer = co_await _gameRequirementSolver->ResolveMainAction(player->GetIndex(), available,
+                                                                     decisionTime, ct);
     if (IsCancelled(ct)) throw OperationCanceledException();
     MainActionPtr mainAction = answer.Use();
     const auto type = mainAction->MainActionType();
     if (std::find(available.begin(), available.end(), type) == available.end())
-        throw InvalidOperation(std::string("The main action ") + GameActions::ToString(type) + " was not offered.");
+        throw InvalidOperation(std::string("The main action ") + GameActions::ToString(type) +
+                               " was not offered.");
     // Answers come from bots and from relayed peer commands: only the turn holder acts, and a
     // target must be another seat still in the game.
     if (mainAction->PlayerIndex() != holder)
-        throw InvalidOperation("The main action of seat " + std::to_string(mainAction->PlayerIndex()) +
-                               " came while seat " + std::to_string(holder) + " holds the turn.");
+        throw InvalidOperation("The main action of seat " +
+                               std::to_string(mainAction->PlayerIndex()) + " came while seat " +
+                               std::to_string(holder) + " holds the turn.");
     if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get())) {
         const int32_t target = targetable->TargetPlayer();
         if (target == holder || IsPLayerFired(target))
-            throw InvalidOperation("The target " + std::to_string(target) + " is not another seat in the game.");
+            throw InvalidOperation("The target " + std::to_string(target) +
+                                   " is not another seat in the game.");
     }
-    _logger->Info(player->Name() + " picked " + GameActions::ToString(type) + " as main action.", LogColor::LawnGreen());
+    _logger->Info(player->Name() + " picked " + GameActions::ToString(type) + " as main action.",
+                  LogColor::LawnGreen());
 
     std::vector<ActionEffects::ActionEffectPtr> initialEffects;
     if (type == MainActionType::Zelk) {
@@ -170,15 +182,19 @@ std::vector<int32_t> LogicalAgent::GetMainActionTargets(const MainAction& mainAc
 
 std::vector<int32_t> LogicalAgent::GetCounterActionEligibleTargetsIndexes() const {
     auto seats = GetInGamePlayersIndexes();
-    auto remove = [&seats](int32_t seat) { seats.erase(std::remove(seats.begin(), seats.end(), seat), seats.end()); };
+    auto remove = [&seats](int32_t seat) {
+        seats.erase(std::remove(seats.begin(), seats.end(), seat), seats.end());
+    };
     remove(TurnHolderIndex());
     const auto& result = _gamePhaseHandler->MainActionResult();
     const MainAction* mainAction = result ? result->MainAction.get() : nullptr;
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction)) remove(targetable->TargetPlayer());
+    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction))
+        remove(targetable->TargetPlayer());
     if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
         if (!dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get())) return {};
         if (auto* anarchize = dynamic_cast<const Anarchize*>(mainAction))
-            for (int32_t previous : anarchize->PreviousTargetPlayers) remove(previous);
+            for (int32_t previous : anarchize->PreviousTargetPlayers)
+                remove(previous);
     }
     return seats;
 }
@@ -191,8 +207,10 @@ Task<> LogicalAgent::HandleEndTurnPhase() {
         co_return;
     }
     _logger->Info("------------------Game ended------------------", LogColor::LawnGreen());
-    auto winner = std::find_if(gameData.Players.begin(), gameData.Players.end(), [](const auto& p) { return !p.Fired; });
-    if (winner == gameData.Players.end()) throw InvalidOperation("No seat is left in the game to win it.");
+    auto winner = std::find_if(gameData.Players.begin(), gameData.Players.end(),
+                               [](const auto& p) { return !p.Fired; });
+    if (winner == gameData.Players.end())
+        throw InvalidOperation("No seat is left in the game to win it.");
     co_await _gamePhaseHandler->SetWinner(*winner);
 }
 
@@ -207,7 +225,8 @@ Task<> LogicalAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCancell
         _syncing = false;
         throw;
     }
-    co_await _gamePhaseHandler->Sync(std::move(gamePhasesData), std::move(operationCancellationToken));
+    co_await _gamePhaseHandler->Sync(std::move(gamePhasesData),
+                                     std::move(operationCancellationToken));
 }
 
 } // namespace GameLogic::Agents

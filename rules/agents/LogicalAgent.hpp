@@ -41,7 +41,8 @@ public:
     void SetGameRequirements(Phase::IGameRequirementSolverPtr gameRequirementSolver,
                              Announcement::IGameAnnouncementBusPtr gameAnnouncementBus,
                              DataModel::AnnouncementTimesConfig announcementTimesConfig,
-                             DataModel::DecisionTimesConfig decisionTimesConfig, bool activeSafetyValve);
+                             DataModel::DecisionTimesConfig decisionTimesConfig,
+                             bool activeSafetyValve);
     // Refuses a deal the deck cannot serve (fewer than 2 deck cards, or more than 6 seats).
     Task<> StartGame(int32_t starterPlayerIndex, Announcement::StartMode startMode,
                      CtsPtr operationCancellationToken);
@@ -63,36 +64,42 @@ protected:
     Task<> HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct);
     Task<> HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct);
     Task<> HandleEndTurnPhase();
-    std::vector<int32_t> GetMainActionTargets(const GameActions::MainActions::MainAction& mainAction) const;
+    std::vector<int32_t>
+    GetMainActionTargets(const GameActions::MainActions::MainAction& mainAction) const;
 
     // Reaction windows.
-    Task<std::vector<DataModel::ChallengeStat>> IsAnyoneToChallenge(std::shared_ptr<GameActions::ICardAction> action,
-                                                                     bool onMainAction, float decisionTime, CtsPtr ct);
-    Task<std::shared_ptr<GameActions::ICounterAct>> GetACounterActFrom(GameActions::MainActions::MainActionPtr mainAction,
-                                                                       float decisionTime, CtsPtr ct);
-    Task<GameActions::CounterActions::CounterActionPtr> GetACounterActionFrom(
-        std::vector<int32_t> targetPlayers, GameActions::CounterActionType counterActionType, float decisionTime,
-        CtsPtr ct);
+    Task<std::vector<DataModel::ChallengeStat>>
+    IsAnyoneToChallenge(std::shared_ptr<GameActions::ICardAction> action, bool onMainAction,
+                        float decisionTime, CtsPtr ct);
+    Task<std::shared_ptr<GameActions::ICounterAct>>
+    GetACounterActFrom(GameActions::MainActions::MainActionPtr mainAction, float decisionTime,
+                       CtsPtr ct);
+    Task<GameActions::CounterActions::CounterActionPtr>
+    GetACounterActionFrom(std::vector<int32_t> targetPlayers,
+                          GameActions::CounterActionType counterActionType, float decisionTime,
+                          CtsPtr ct);
     static std::vector<std::shared_ptr<GameActions::ICounterAct>>
-    ExtractUserCounterActsFromChallengeStats(const std::vector<DataModel::ChallengeStat>& challengingStats,
-                                             const std::vector<int32_t>& targetsIndex);
+    ExtractUserCounterActsFromChallengeStats(
+        const std::vector<DataModel::ChallengeStat>& challengingStats,
+        const std::vector<int32_t>& targetsIndex);
 
     // Challenges and the turn's result.
     Task<> HandleMainActionChallengingResult(float decisionTime, CtsPtr ct, bool syncing);
     Task<> HandleCounterActionChallengingResult(float decisionTime, CtsPtr ct, bool syncing);
-    Task<GameActions::ChallengeResultPtr> GetChallengeResult(bool bluff, int32_t challenger, int32_t challenged,
-                                                             DataModel::CardType cardType, float decisionTime,
-                                                             CtsPtr ct, bool syncing);
+    Task<GameActions::ChallengeResultPtr>
+    GetChallengeResult(bool bluff, int32_t challenger, int32_t challenged,
+                       DataModel::CardType cardType, float decisionTime, CtsPtr ct, bool syncing);
     bool WasCardActionBluff(int32_t actorPlayerIndex, DataModel::CardType challengedCard) const;
     Task<> HandleCalculatingResultPhase(float decisionTime, CtsPtr ct, bool syncing);
-    static bool IsAllowToDoMainAction(const GameActions::MainActions::MainAction& mainAction,
-                                      const GameActions::ChallengeResult* mainActionChallengeResult,
-                                      const GameActions::CounterActions::CounterAction* counterAction,
-                                      const GameActions::ChallengeResult* counterActionChallengeResult,
-                                      const std::vector<Player::IZelkPlayerPtr>& players);
+    static bool
+    IsAllowToDoMainAction(const GameActions::MainActions::MainAction& mainAction,
+                          const GameActions::ChallengeResult* mainActionChallengeResult,
+                          const GameActions::CounterActions::CounterAction* counterAction,
+                          const GameActions::ChallengeResult* counterActionChallengeResult,
+                          const std::vector<Player::IZelkPlayerPtr>& players);
     Task<std::vector<GameActions::ActionEffects::ActionEffectPtr>>
-    GetMainActionFinalEffects(GameActions::MainActions::MainActionPtr action, float decisionTime, CtsPtr ct,
-                              bool syncing);
+    GetMainActionFinalEffects(GameActions::MainActions::MainActionPtr action, float decisionTime,
+                              CtsPtr ct, bool syncing);
     // Asks the seat for a card to lose and checks that the seat holds it.
     Task<DataModel::Card> AskCardToLose(int32_t playerIndex,
                                         DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
@@ -116,11 +123,14 @@ private:
     struct ChallengeWindow;
     struct CombinedWindow;
     struct CounterWindow;
-    void OnChallengeAnswer(ChallengeWindow& window, int32_t seat, const Phase::ChallengeAnswer* answer);
-    void OnCombinedAnswer(CombinedWindow& window, int32_t seat, std::shared_ptr<GameActions::ICounterAct> act);
+    void OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
+                           const Phase::ChallengeAnswer* answer);
+    void OnCombinedAnswer(CombinedWindow& window, int32_t seat,
+                          std::shared_ptr<GameActions::ICounterAct> act);
     void CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,
                             const std::shared_ptr<GameActions::ICounterAct>& counterAct);
-    void OnCounterActionAnswer(CounterWindow& window, int32_t seat, const Phase::CounterActionAnswer* answer);
+    void OnCounterActionAnswer(CounterWindow& window, int32_t seat,
+                               const Phase::CounterActionAnswer* answer);
     std::function<void(std::exception_ptr)> AnswerFailed(std::function<void()> countAsPass);
     const std::string& NameOf(int32_t playerIndex) const;
 };

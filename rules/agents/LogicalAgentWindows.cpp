@@ -22,7 +22,8 @@ using ICounterActPtr = std::shared_ptr<ICounterAct>;
 namespace {
 
 bool AnyFirstChallenge(const std::vector<ChallengeStat>& stats) {
-    return std::any_of(stats.begin(), stats.end(), [](const auto& s) { return s.IsFirstChallenge; });
+    return std::any_of(stats.begin(), stats.end(),
+                       [](const auto& s) { return s.IsFirstChallenge; });
 }
 bool AllDecided(const std::vector<ChallengeStat>& stats) {
     return std::all_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided; });
@@ -31,10 +32,12 @@ bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
     return std::find(seats.begin(), seats.end(), seat) != seats.end();
 }
 // A copy with the seat's entry replaced by its reaction.
-std::vector<ChallengeStat> WithReaction(std::vector<ChallengeStat> stats, int32_t seat, bool challenged) {
+std::vector<ChallengeStat> WithReaction(std::vector<ChallengeStat> stats, int32_t seat,
+                                        bool challenged) {
     const bool first = challenged && !AnyFirstChallenge(stats);
     ChallengeStat reaction(seat, true, challenged, first);
-    auto it = std::find_if(stats.begin(), stats.end(), [seat](const auto& s) { return s.PlayerIndex == seat; });
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [seat](const auto& s) { return s.PlayerIndex == seat; });
     if (it != stats.end())
         *it = reaction;
     else
@@ -55,13 +58,14 @@ const char* ClassName(const ICounterAct& act) {
 
 void RefuseUnlessAsked(int32_t answered, int32_t asked) {
     if (answered != asked)
-        throw InvalidOperation("The answer of seat " + std::to_string(answered) + " came to the question of seat " +
-                               std::to_string(asked) + ".");
+        throw InvalidOperation("The answer of seat " + std::to_string(answered) +
+                               " came to the question of seat " + std::to_string(asked) + ".");
 }
 
 } // namespace
 
-std::function<void(std::exception_ptr)> LogicalAgent::AnswerFailed(std::function<void()> countAsPass) {
+std::function<void(std::exception_ptr)>
+LogicalAgent::AnswerFailed(std::function<void()> countAsPass) {
     // A withdrawn question ends quietly; any other failure is logged, and the seat counts as
     // having passed so that the window can still complete.
     return [logger = _logger, alive = std::weak_ptr<bool>(_alive),
@@ -72,9 +76,8 @@ std::function<void(std::exception_ptr)> LogicalAgent::AnswerFailed(std::function
     };
 }
 
-std::vector<ICounterActPtr>
-LogicalAgent::ExtractUserCounterActsFromChallengeStats(const std::vector<ChallengeStat>& challengingStats,
-                                                       const std::vector<int32_t>& targetsIndex) {
+std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeStats(
+    const std::vector<ChallengeStat>& challengingStats, const std::vector<int32_t>& targetsIndex) {
     std::vector<ICounterActPtr> acts;
     for (const auto& s : challengingStats)
         if (s.PlayerDecided && !s.Challenged && Contains(targetsIndex, s.PlayerIndex))
@@ -82,7 +85,8 @@ LogicalAgent::ExtractUserCounterActsFromChallengeStats(const std::vector<Challen
     return acts;
 }
 
-// ---- challenge window ----------------------------------------------------------------------------
+// ---- challenge window
+// ----------------------------------------------------------------------------
 
 struct LogicalAgent::ChallengeWindow {
     std::shared_ptr<ICardAction> action;
@@ -91,16 +95,18 @@ struct LogicalAgent::ChallengeWindow {
     CtsPtr reaction = std::make_shared<CancellationTokenSource>();
 };
 
-Task<std::vector<ChallengeStat>> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action,
-                                                                   bool onMainAction, float decisionTime, CtsPtr ct) {
+Task<std::vector<ChallengeStat>>
+LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMainAction,
+                                  float decisionTime, CtsPtr ct) {
     auto currentStats = [this, onMainAction]() -> std::vector<ChallengeStat> {
         if (onMainAction) return _gamePhaseHandler->MainActionChallengingStats();
         const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
         return model ? model->CounterActionChallengingStats : std::vector<ChallengeStat>{};
     };
     auto stats = currentStats();
-    if (AllDecided(stats) ||
-        std::any_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; }))
+    if (AllDecided(stats) || std::any_of(stats.begin(), stats.end(), [](const auto& s) {
+            return s.PlayerDecided && s.Challenged;
+        }))
         co_return stats;
 
     auto window = std::make_shared<ChallengeWindow>();
@@ -119,7 +125,8 @@ Task<std::vector<ChallengeStat>> LogicalAgent::IsAnyoneToChallenge(std::shared_p
         };
         TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
             _gameRequirementSolver->ResolveChallenge(seat, action, decisionTime, window->reaction),
-            [this, window, seat, alive = std::weak_ptr<bool>(_alive)](Phase::ChallengeAnswer answer) {
+            [this, window, seat,
+             alive = std::weak_ptr<bool>(_alive)](Phase::ChallengeAnswer answer) {
                 if (!alive.expired()) OnChallengeAnswer(*window, seat, &answer);
             },
             AnswerFailed(passed));
@@ -130,10 +137,12 @@ Task<std::vector<ChallengeStat>> LogicalAgent::IsAnyoneToChallenge(std::shared_p
     co_return result;
 }
 
-void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat, const Phase::ChallengeAnswer* answer) {
+void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
+                                     const Phase::ChallengeAnswer* answer) {
     auto stats = window.onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
                                      : (_gamePhaseHandler->CurrentCounterActionPhaseModel()
-                                            ? _gamePhaseHandler->CurrentCounterActionPhaseModel()->CounterActionChallengingStats
+                                            ? _gamePhaseHandler->CurrentCounterActionPhaseModel()
+                                                  ->CounterActionChallengingStats
                                             : std::vector<ChallengeStat>{});
     if (window.reaction->IsCancellationRequested() || AnyFirstChallenge(stats)) {
         _logger->Info("Accepting reaction ended");
@@ -163,8 +172,10 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat, cons
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction), true, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction),
+                                              true, decisionTime, ct);
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
     if (it != stats.end()) {
         _logger->Info(NameOf(it->PlayerIndex) + " challenged main-action.", LogColor::LawnGreen());
@@ -180,18 +191,22 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
     auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
     auto counterAction = model->CounterAction;
     auto stats = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
     if (it != stats.end()) {
-        _logger->Info("Player " + NameOf(it->PlayerIndex) + " challenged counter-action.", LogColor::LawnGreen());
+        _logger->Info("Player " + NameOf(it->PlayerIndex) + " challenged counter-action.",
+                      LogColor::LawnGreen());
         challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
     } else {
         _logger->Info("Challenging counter-action refused.", LogColor::LawnGreen());
         challenge = Challenge::NoOne();
     }
     // The Anarchist moves on before the challenge is recorded.
-    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get()); block && block->TargetIndex != -1) {
-        if (auto* anarchize = dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
+    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+        block && block->TargetIndex != -1) {
+        if (auto* anarchize =
+                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
             anarchize->SetPreviousTargetPlayer(anarchize->TargetPlayer());
             anarchize->PreviousTargetPlayers.push_back(anarchize->TargetPlayer());
             anarchize->SetTargetPlayer(block->TargetIndex);
@@ -200,7 +215,8 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
     co_await _gamePhaseHandler->SetCounterActionChallenge(challenge);
 }
 
-// ---- combined window (Steal, Assassinate) ----------------------------------------------------------
+// ---- combined window (Steal, Assassinate)
+// ----------------------------------------------------------
 
 struct LogicalAgent::CombinedWindow {
     MainActionPtr mainAction;
@@ -212,7 +228,8 @@ struct LogicalAgent::CombinedWindow {
     CtsPtr reaction = std::make_shared<CancellationTokenSource>();
 };
 
-Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime, CtsPtr ct) {
+Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime,
+                                                      CtsPtr ct) {
     auto window = std::make_shared<CombinedWindow>();
     window->mainAction = mainAction;
     window->targets = GetMainActionTargets(*mainAction);
@@ -224,11 +241,14 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
 
     bool consistent = stats.size() == seats.size();
-    for (const auto& s : stats) consistent = consistent && Contains(seats, s.PlayerIndex);
-    if (!consistent) throw InvalidOperation("The reaction statistics do not match the seats that may react.");
+    for (const auto& s : stats)
+        consistent = consistent && Contains(seats, s.PlayerIndex);
+    if (!consistent)
+        throw InvalidOperation("The reaction statistics do not match the seats that may react.");
 
     // Restored reactions may already decide the window.
-    auto decided = std::find_if(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    auto decided = std::find_if(stats.begin(), stats.end(),
+                                [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     if (decided != stats.end()) co_return std::make_shared<Challenge>(decided->PlayerIndex, true);
     if (AllDecided(stats)) co_return std::make_shared<NoneCounterAction>(-1);
 
@@ -239,12 +259,14 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     for (const auto& entry : stats) {
         if (entry.PlayerDecided) continue;
         const int32_t seat = entry.PlayerIndex;
-        auto passed = [this, window, seat] { OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat)); };
+        auto passed = [this, window, seat] {
+            OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+        };
         auto alive = std::weak_ptr<bool>(_alive);
         if (Contains(window->targets, seat)) {
             TaskHelper::ForgetAndCallBack<Phase::CounterActAnswer>(
-                _gameRequirementSolver->ResolveCounterAct(seat, mainAction, window->counterActionType, decisionTime,
-                                                          window->reaction),
+                _gameRequirementSolver->ResolveCounterAct(
+                    seat, mainAction, window->counterActionType, decisionTime, window->reaction),
                 [this, window, seat, alive](Phase::CounterActAnswer answer) {
                     if (alive.expired()) return;
                     _logger->Info("reaction received from " + NameOf(seat) + ".");
@@ -259,10 +281,12 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                         auto* block = dynamic_cast<const CounterAction*>(act.get());
                         if (block && block->CounterActionType() != CounterActionType::None &&
                             block->CounterActionType() != window->counterActionType)
-                            throw InvalidOperation(std::string("The block ") +
-                                                   GameActions::ToString(block->CounterActionType()) +
-                                                   " does not answer this main action.");
-                        if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+                            throw InvalidOperation(
+                                std::string("The block ") +
+                                GameActions::ToString(block->CounterActionType()) +
+                                " does not answer this main action.");
+                        if (!block && !dynamic_cast<const Challenge*>(act.get()))
+                            throw InvalidOperation();
                     } catch (const std::exception& e) {
                         _logger->Error(e.what());
                         act = std::make_shared<NoneCounterAction>(seat);
@@ -272,8 +296,9 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                 AnswerFailed(passed));
         } else {
             TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
-                _gameRequirementSolver->ResolveChallenge(seat, std::dynamic_pointer_cast<ICardAction>(mainAction),
-                                                         decisionTime, window->reaction),
+                _gameRequirementSolver->ResolveChallenge(
+                    seat, std::dynamic_pointer_cast<ICardAction>(mainAction), decisionTime,
+                    window->reaction),
                 [this, window, seat, alive](Phase::ChallengeAnswer answer) {
                     if (alive.expired()) return;
                     _logger->Info("reaction received from " + NameOf(seat) + ".");
@@ -300,8 +325,8 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     if (result->PlayerIndex() == -1)
         _logger->Info("No one did counter act");
     else
-        _logger->Info("The reaction of " + NameOf(result->PlayerIndex()) + " accepted. (" + ClassName(*result) +
-                      " class)");
+        _logger->Info("The reaction of " + NameOf(result->PlayerIndex()) + " accepted. (" +
+                      ClassName(*result) + " class)");
     window->reaction->Cancel();
     registration.Dispose();
     co_return result;
@@ -309,12 +334,14 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
 
 void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
     if (window.reaction->IsCancellationRequested()) return;
-    _logger->Info(NameOf(act->PlayerIndex()) + " reacted to main action(" + ClassName(*act) + " class).");
+    _logger->Info(NameOf(act->PlayerIndex()) + " reacted to main action(" + ClassName(*act) +
+                  " class).");
     window.counterActs.push_back(act);
     CheckAndCounterAct(window, seat, act);
 }
 
-void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex, const ICounterActPtr& counterAct) {
+void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,
+                                      const ICounterActPtr& counterAct) {
     std::optional<bool> challenged;
     if (auto* challenge = dynamic_cast<const Challenge*>(counterAct.get()))
         challenged = challenge->Challenged();
@@ -346,21 +373,24 @@ Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionT
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
     if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
-        _logger->Info(NameOf(challenge->PlayerIndex()) + " challenged main-action.", LogColor::LawnGreen());
+        _logger->Info(NameOf(challenge->PlayerIndex()) + " challenged main-action.",
+                      LogColor::LawnGreen());
         co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
         co_return;
     }
     auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
     if (counterAction->CounterActionType() != CounterActionType::None)
         _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
-                          GameActions::ToString(counterAction->CounterActionType()) + " as counter action.",
+                          GameActions::ToString(counterAction->CounterActionType()) +
+                          " as counter action.",
                       LogColor::LawnGreen());
     else
         _logger->Info("No one counter acted.", LogColor::LawnGreen());
     co_await _gamePhaseHandler->SetCounterAction(counterAction);
 }
 
-// ---- counteraction window --------------------------------------------------------------------------
+// ---- counteraction window
+// --------------------------------------------------------------------------
 
 struct LogicalAgent::CounterWindow {
     std::vector<int32_t> targetPlayers;
@@ -372,14 +402,15 @@ struct LogicalAgent::CounterWindow {
 };
 
 Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> targetPlayers,
-                                                           CounterActionType counterActionType, float decisionTime,
-                                                           CtsPtr ct) {
+                                                           CounterActionType counterActionType,
+                                                           float decisionTime, CtsPtr ct) {
     auto window = std::make_shared<CounterWindow>();
     window->targetPlayers = targetPlayers;
     window->counterActionType = counterActionType;
-    window->counterActions =
-        ExtractUserCounterActsFromChallengeStats(_gamePhaseHandler->MainActionChallengingStats(), targetPlayers);
-    for (const auto& act : window->counterActions) window->decidedSeats.push_back(act->PlayerIndex());
+    window->counterActions = ExtractUserCounterActsFromChallengeStats(
+        _gamePhaseHandler->MainActionChallengingStats(), targetPlayers);
+    for (const auto& act : window->counterActions)
+        window->decidedSeats.push_back(act->PlayerIndex());
     if (std::all_of(targetPlayers.begin(), targetPlayers.end(),
                     [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
         co_return std::make_shared<NoneCounterAction>(-1);
@@ -395,9 +426,10 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
             OnCounterActionAnswer(*window, seat, &answer);
         };
         TaskHelper::ForgetAndCallBack<Phase::CounterActionAnswer>(
-            _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType, decisionTime,
-                                                         window->reaction),
-            [this, window, seat, alive = std::weak_ptr<bool>(_alive)](Phase::CounterActionAnswer answer) {
+            _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType,
+                                                         decisionTime, window->reaction),
+            [this, window, seat,
+             alive = std::weak_ptr<bool>(_alive)](Phase::CounterActionAnswer answer) {
                 if (!alive.expired()) OnCounterActionAnswer(*window, seat, &answer);
             },
             AnswerFailed(passed));
@@ -457,11 +489,12 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
 Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto counterAction = co_await GetACounterActionFrom(
-        GetMainActionTargets(*mainAction), LogicalExtension::GetCounterAction(mainAction->MainActionType()),
-        decisionTime, ct);
+        GetMainActionTargets(*mainAction),
+        LogicalExtension::GetCounterAction(mainAction->MainActionType()), decisionTime, ct);
     if (counterAction->CounterActionType() != CounterActionType::None)
         _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
-                          GameActions::ToString(counterAction->CounterActionType()) + " as counter action.",
+                          GameActions::ToString(counterAction->CounterActionType()) +
+                          " as counter action.",
                       LogColor::LawnGreen());
     else
         _logger->Info("No one counter acted.", LogColor::LawnGreen());

@@ -33,7 +33,8 @@ public:
     void Raise(Args... args) const {
         if (!_listeners) return;
         auto snapshot = _listeners;
-        for (const auto& entry : *snapshot) entry.second(args...);
+        for (const auto& entry : *snapshot)
+            entry.second(args...);
     }
 
 private:

@@ -6,8 +6,8 @@
 
 #include "rules/AsyncTypes.hpp"
 #include "rules/announcement/Event.hpp"
-#include "rules/datamodel/TurnRecords.hpp"
 #include "rules/datamodel/PlayerData.hpp"
+#include "rules/datamodel/TurnRecords.hpp"
 
 namespace GameLogic::Announcement {
 
@@ -17,7 +17,8 @@ using Effects = std::vector<GameActions::ActionEffects::ActionEffectPtr>;
 using Stats = std::vector<DataModel::ChallengeStat>;
 
 using StartGameDelegate = Event<const DataModel::GameData&, int32_t, StartMode, float>;
-using MainActionDelegate = Event<const GameActions::MainActions::MainActionPtr&, const Effects&, float>;
+using MainActionDelegate =
+    Event<const GameActions::MainActions::MainActionPtr&, const Effects&, float>;
 using UpdateChallengeStatsDelegate = Event<const Stats&>;
 using ChallengeDelegate = Event<const GameActions::ChallengePtr&, float>;
 using ChallengeResultDelegate = Event<const GameActions::ChallengeResultPtr&, float>;
@@ -51,24 +52,30 @@ class IGameAnnouncementBus : public virtual IGameAnnouncement {
 public:
     virtual Task<> AnnounceStartGame(const DataModel::GameData& gameData, int32_t turnHolderIndex,
                                      StartMode startMode, float seconds, CtsPtr ct) = 0;
-    virtual Task<> AnnounceMainAction(DataModel::MainActionResultPtr mainActionResult, float seconds,
-                                      CtsPtr ct) = 0;
+    virtual Task<> AnnounceMainAction(DataModel::MainActionResultPtr mainActionResult,
+                                      float seconds, CtsPtr ct) = 0;
     virtual void AnnounceMainActionChallengeStats(const Stats& challengeStats) = 0;
-    virtual Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr challenge, float seconds, CtsPtr ct) = 0;
-    virtual Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
-                                                     float seconds, CtsPtr ct) = 0;
-    virtual Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr counterAction,
-                                         float seconds, CtsPtr ct) = 0;
+    virtual Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr challenge, float seconds,
+                                                CtsPtr ct) = 0;
+    virtual Task<>
+    AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
+                                      float seconds, CtsPtr ct) = 0;
+    virtual Task<>
+    AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr counterAction,
+                          float seconds, CtsPtr ct) = 0;
     // The seats an Anarchize now points at after being passed on (no event).
     virtual void AnnounceNewMainActionTargets(const std::vector<int32_t>& newTargetIndexes) = 0;
     virtual void AnnounceCounterActionChallengeStats(const Stats& challengeStats) = 0;
-    virtual Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge, float seconds,
-                                                   CtsPtr ct) = 0;
-    virtual Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
-                                                        float seconds, CtsPtr ct) = 0;
-    virtual Task<> AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds, CtsPtr ct) = 0;
+    virtual Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge,
+                                                   float seconds, CtsPtr ct) = 0;
+    virtual Task<>
+    AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
+                                         float seconds, CtsPtr ct) = 0;
+    virtual Task<> AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds,
+                                      CtsPtr ct) = 0;
     virtual Task<> AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr ct) = 0;
-    virtual Task<> AnnounceEndGame(const DataModel::PlayerData& winnerPlayer, float seconds, CtsPtr ct) = 0;
+    virtual Task<> AnnounceEndGame(const DataModel::PlayerData& winnerPlayer, float seconds,
+                                   CtsPtr ct) = 0;
     virtual Task<> AnnouncementSync(CtsPtr getTurnOperationToken) = 0;
 };
 
@@ -83,9 +90,13 @@ public:
     ChallengeDelegate& MainActionChallenged() override { return _mainChallenged; }
     ChallengeResultDelegate& MainActionChallengeResult() override { return _mainChallengeResult; }
     CounteractionDelegate& CounterActionHappened() override { return _counterActionHappened; }
-    UpdateChallengeStatsDelegate& CounterActionChallengeStatsUpdated() override { return _counterStats; }
+    UpdateChallengeStatsDelegate& CounterActionChallengeStatsUpdated() override {
+        return _counterStats;
+    }
     ChallengeDelegate& CounterActionChallenged() override { return _counterChallenged; }
-    ChallengeResultDelegate& CounterActionChallengeResult() override { return _counterChallengeResult; }
+    ChallengeResultDelegate& CounterActionChallengeResult() override {
+        return _counterChallengeResult;
+    }
     TurnResultDelegate& Resulted() override { return _resulted; }
     TurnHolderChangeDelegate& TurnHolderChanged() override { return _turnHolderChanged; }
     EndGameDelegate& GameEnded() override { return _gameEnded; }

@@ -16,7 +16,8 @@ template <typename Forward> void SafetyValveAnnouncement::Pass(Forward&& forward
     try {
         forward();
     } catch (...) {
-        _logger->Info(Platform::Async::DescribeException(std::current_exception()), LogColor::Red());
+        _logger->Info(Platform::Async::DescribeException(std::current_exception()),
+                      LogColor::Red());
     }
 }
 
@@ -29,16 +30,19 @@ Task<> SafetyValveAnnouncement::Wait(float seconds, CtsPtr ct) {
     }
 }
 
-Task<> SafetyValveAnnouncement::AnnounceStartGame(const DataModel::GameData& gameData, int32_t turnHolderIndex,
-                                                  StartMode startMode, float seconds, CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceStartGame(const DataModel::GameData& gameData,
+                                                  int32_t turnHolderIndex, StartMode startMode,
+                                                  float seconds, CtsPtr ct) {
     Pass([&] {
         GameStarted().Raise(gameData, turnHolderIndex, startMode, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceStartGame(gameData, turnHolderIndex, startMode, seconds, ct));
+        TaskHelper::Forget(_implementedAnnouncer->AnnounceStartGame(gameData, turnHolderIndex,
+                                                                    startMode, seconds, ct));
     });
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceMainAction(DataModel::MainActionResultPtr result, float seconds, CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceMainAction(DataModel::MainActionResultPtr result,
+                                                   float seconds, CtsPtr ct) {
     Pass([&] {
         MainActionHappened().Raise(result->MainAction, result->MainActionInitialEffects, seconds);
         TaskHelper::Forget(_implementedAnnouncer->AnnounceMainAction(result, seconds, ct));
@@ -53,35 +57,40 @@ void SafetyValveAnnouncement::AnnounceMainActionChallengeStats(const Stats& chal
     });
 }
 
-Task<> SafetyValveAnnouncement::AnnounceMainActionChallenged(GameActions::ChallengePtr challenge, float seconds,
-                                                             CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceMainActionChallenged(GameActions::ChallengePtr challenge,
+                                                             float seconds, CtsPtr ct) {
     Pass([&] {
         MainActionChallenged().Raise(challenge, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceMainActionChallenged(challenge, seconds, ct));
+        TaskHelper::Forget(
+            _implementedAnnouncer->AnnounceMainActionChallenged(challenge, seconds, ct));
     });
     if (!challenge || !challenge->Challenged()) return Task<>::CompletedTask();
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr result,
-                                                                  float seconds, CtsPtr ct) {
+Task<>
+SafetyValveAnnouncement::AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr result,
+                                                           float seconds, CtsPtr ct) {
     Pass([&] {
         MainActionChallengeResult().Raise(result, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceMainActionChallengeResult(result, seconds, ct));
+        TaskHelper::Forget(
+            _implementedAnnouncer->AnnounceMainActionChallengeResult(result, seconds, ct));
     });
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr counterAction,
-                                                      float seconds, CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceCounterAction(
+    GameActions::CounterActions::CounterActionPtr counterAction, float seconds, CtsPtr ct) {
     Pass([&] {
         CounterActionHappened().Raise(counterAction, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceCounterAction(counterAction, seconds, ct));
+        TaskHelper::Forget(
+            _implementedAnnouncer->AnnounceCounterAction(counterAction, seconds, ct));
     });
     return Wait(seconds, ct);
 }
 
-void SafetyValveAnnouncement::AnnounceNewMainActionTargets(const std::vector<int32_t>& newTargetIndexes) {
+void SafetyValveAnnouncement::AnnounceNewMainActionTargets(
+    const std::vector<int32_t>& newTargetIndexes) {
     Pass([&] { _implementedAnnouncer->AnnounceNewMainActionTargets(newTargetIndexes); });
 }
 
@@ -92,26 +101,29 @@ void SafetyValveAnnouncement::AnnounceCounterActionChallengeStats(const Stats& c
     });
 }
 
-Task<> SafetyValveAnnouncement::AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge, float seconds,
-                                                                CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge,
+                                                                float seconds, CtsPtr ct) {
     Pass([&] {
         CounterActionChallenged().Raise(challenge, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceCounterActionChallenged(challenge, seconds, ct));
+        TaskHelper::Forget(
+            _implementedAnnouncer->AnnounceCounterActionChallenged(challenge, seconds, ct));
     });
     if (!challenge || !challenge->Challenged()) return Task<>::CompletedTask();
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr result,
-                                                                     float seconds, CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceCounterActionChallengeResult(
+    GameActions::ChallengeResultPtr result, float seconds, CtsPtr ct) {
     Pass([&] {
         CounterActionChallengeResult().Raise(result, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceCounterActionChallengeResult(result, seconds, ct));
+        TaskHelper::Forget(
+            _implementedAnnouncer->AnnounceCounterActionChallengeResult(result, seconds, ct));
     });
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds, CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceTurnResult(DataModel::TurnResultPtr turnResult,
+                                                   float seconds, CtsPtr ct) {
     Pass([&] {
         Resulted().Raise(turnResult, seconds);
         TaskHelper::Forget(_implementedAnnouncer->AnnounceTurnResult(turnResult, seconds, ct));
@@ -127,8 +139,8 @@ Task<> SafetyValveAnnouncement::AnnounceTurnChanged(int32_t playerIndex, float s
     return Wait(seconds, ct);
 }
 
-Task<> SafetyValveAnnouncement::AnnounceEndGame(const DataModel::PlayerData& winnerPlayer, float seconds,
-                                                CtsPtr ct) {
+Task<> SafetyValveAnnouncement::AnnounceEndGame(const DataModel::PlayerData& winnerPlayer,
+                                                float seconds, CtsPtr ct) {
     Pass([&] {
         GameEnded().Raise(winnerPlayer, seconds);
         TaskHelper::Forget(_implementedAnnouncer->AnnounceEndGame(winnerPlayer, seconds, ct));

@@ -10,25 +10,31 @@ namespace GameLogic::Announcement {
 
 class SafetyValveAnnouncement final : public IGameAnnouncementBus, public GameAnnouncementEvents {
 public:
-    SafetyValveAnnouncement(IGameAnnouncementBusPtr implementedAnnouncer, Agents::IGameLoggerPtr logger);
+    SafetyValveAnnouncement(IGameAnnouncementBusPtr implementedAnnouncer,
+                            Agents::IGameLoggerPtr logger);
 
-    Task<> AnnounceStartGame(const DataModel::GameData& gameData, int32_t turnHolderIndex, StartMode startMode,
-                             float seconds, CtsPtr ct) override;
-    Task<> AnnounceMainAction(DataModel::MainActionResultPtr mainActionResult, float seconds, CtsPtr ct) override;
+    Task<> AnnounceStartGame(const DataModel::GameData& gameData, int32_t turnHolderIndex,
+                             StartMode startMode, float seconds, CtsPtr ct) override;
+    Task<> AnnounceMainAction(DataModel::MainActionResultPtr mainActionResult, float seconds,
+                              CtsPtr ct) override;
     void AnnounceMainActionChallengeStats(const Stats& challengeStats) override;
-    Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr challenge, float seconds, CtsPtr ct) override;
-    Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr challengeResult, float seconds,
-                                             CtsPtr ct) override;
-    Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr counterAction, float seconds,
-                                 CtsPtr ct) override;
+    Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr challenge, float seconds,
+                                        CtsPtr ct) override;
+    Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
+                                             float seconds, CtsPtr ct) override;
+    Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr counterAction,
+                                 float seconds, CtsPtr ct) override;
     void AnnounceNewMainActionTargets(const std::vector<int32_t>& newTargetIndexes) override;
     void AnnounceCounterActionChallengeStats(const Stats& challengeStats) override;
-    Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge, float seconds, CtsPtr ct) override;
-    Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr challengeResult, float seconds,
-                                                CtsPtr ct) override;
-    Task<> AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds, CtsPtr ct) override;
+    Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge, float seconds,
+                                           CtsPtr ct) override;
+    Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
+                                                float seconds, CtsPtr ct) override;
+    Task<> AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds,
+                              CtsPtr ct) override;
     Task<> AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr ct) override;
-    Task<> AnnounceEndGame(const DataModel::PlayerData& winnerPlayer, float seconds, CtsPtr ct) override;
+    Task<> AnnounceEndGame(const DataModel::PlayerData& winnerPlayer, float seconds,
+                           CtsPtr ct) override;
     Task<> AnnouncementSync(CtsPtr getTurnOperationToken) override;
 
 private:

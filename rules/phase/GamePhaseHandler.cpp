@@ -53,18 +53,22 @@ bool GamePhaseHandler::IsSeatFired(int32_t index) const {
 }
 
 bool GamePhaseHandler::AllFired() const {
-    return std::all_of(_zelkPlayers.begin(), _zelkPlayers.end(), [](const auto& p) { return p->IsFired(); });
+    return std::all_of(_zelkPlayers.begin(), _zelkPlayers.end(),
+                       [](const auto& p) { return p->IsFired(); });
 }
 
 GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
-    const MainAction* mainAction = _mainActionResult ? _mainActionResult->MainAction.get() : nullptr;
+    const MainAction* mainAction =
+        _mainActionResult ? _mainActionResult->MainAction.get() : nullptr;
     const auto& model = _currentCounterActionPhaseModel;
     switch (current) {
     case GamePhase::StartGame:
         return GamePhase::GettingMainAction;
     case GamePhase::GettingMainAction:
-        if (LogicalExtension::CanMainActionChallenged(mainAction)) return GamePhase::CounterActingMainAction;
-        if (LogicalExtension::CanMainActionCountered(mainAction)) return GamePhase::GettingCounterAction;
+        if (LogicalExtension::CanMainActionChallenged(mainAction))
+            return GamePhase::CounterActingMainAction;
+        if (LogicalExtension::CanMainActionCountered(mainAction))
+            return GamePhase::GettingCounterAction;
         return GamePhase::CalculateResult;
     case GamePhase::CounterActingMainAction:
         if (LogicalExtension::IsHappened(_mainActionChallenge.get()))
@@ -74,8 +78,10 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
         return GamePhase::CalculateResult;
     case GamePhase::CalculateMainActionChallengingResult:
         if (AllFired()) return GamePhase::EndTurn;
-        if (LogicalExtension::IsRelatedActionBluff(_mainActionChallengeResult.get())) return GamePhase::CalculateResult;
-        if (IsGettingCounterActionPhaseValid(_mainActionResult ? _mainActionResult->MainAction : nullptr,
+        if (LogicalExtension::IsRelatedActionBluff(_mainActionChallengeResult.get()))
+            return GamePhase::CalculateResult;
+        if (IsGettingCounterActionPhaseValid(_mainActionResult ? _mainActionResult->MainAction
+                                                               : nullptr,
                                              _mainActionChallengingStats, _mainActionChallenge))
             return GamePhase::GettingCounterAction;
         return GamePhase::CalculateResult;
@@ -88,7 +94,8 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
             return GamePhase::CalculateCounterActionChallengingResult;
         if (model) {
             if (auto* block = dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get()))
-                return block->TargetIndex != -1 ? GamePhase::GettingCounterAction : GamePhase::CalculateResult;
+                return block->TargetIndex != -1 ? GamePhase::GettingCounterAction
+                                                : GamePhase::CalculateResult;
         }
         return GamePhase::CalculateResult;
     case GamePhase::CalculateCounterActionChallengingResult:
@@ -112,15 +119,17 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
     throw ArgumentOutOfRange("currentPhase", std::to_string(static_cast<int32_t>(current)));
 }
 
-bool GamePhaseHandler::IsGettingCounterActionPhaseValid(const MainActionPtr& mainAction,
-                                                        const std::vector<ChallengeStat>& stats,
-                                                        const ChallengePtr& mainActionChallenge) const {
+bool GamePhaseHandler::IsGettingCounterActionPhaseValid(
+    const MainActionPtr& mainAction, const std::vector<ChallengeStat>& stats,
+    const ChallengePtr& mainActionChallenge) const {
     if (!LogicalExtension::CanMainActionCountered(mainAction.get())) return false;
-    if (mainAction->MainActionType() == MainActionType::ForeignAid || !mainActionChallenge) return true;
+    if (mainAction->MainActionType() == MainActionType::ForeignAid || !mainActionChallenge)
+        return true;
     const ITargetableAction* targetable = nullptr;
     if (!LogicalExtension::IsTargetable(mainAction.get(), targetable)) return true;
     const int32_t target = targetable->TargetPlayer();
-    auto it = std::find_if(stats.begin(), stats.end(), [target](const auto& s) { return s.PlayerIndex == target; });
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [target](const auto& s) { return s.PlayerIndex == target; });
     if (it == stats.end()) {
         InvalidOperation failure("Sequence contains no matching element");
         _logger->Info("Target index is " + std::to_string(target));
@@ -129,7 +138,7 @@ bool GamePhaseHandler::IsGettingCounterActionPhaseValid(const MainActionPtr& mai
         throw failure;
     }
     if (it->PlayerDecided && !it->Challenged) return false; // the target let the action pass
-    return target != mainActionChallenge->PlayerIndex();      // a challenger who lost keeps no block
+    return target != mainActionChallenge->PlayerIndex();    // a challenger who lost keeps no block
 }
 
 float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
@@ -156,11 +165,13 @@ float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
 
 void GamePhaseHandler::ForgetStep(Task<> step) {
     // A failed step stops the chain: it is logged and reported, never dropped silently.
-    Utils::TaskHelper::Forget(std::move(step), [logger = _logger, failed = _stepFailed](std::exception_ptr error) {
-        if (Platform::Async::IsCancellation(error)) return;
-        logger->Error("Phase step failed: " + Platform::Async::DescribeException(error), LogColor::Red());
-        if (failed) failed(error);
-    });
+    Utils::TaskHelper::Forget(
+        std::move(step), [logger = _logger, failed = _stepFailed](std::exception_ptr error) {
+            if (Platform::Async::IsCancellation(error)) return;
+            logger->Error("Phase step failed: " + Platform::Async::DescribeException(error),
+                          LogColor::Red());
+            if (failed) failed(error);
+        });
 }
 
 Task<> GamePhaseHandler::GoNextPhase() {
@@ -192,54 +203,58 @@ void GamePhaseHandler::EndAnnouncement(const CtsPtr& ct, bool fireLogic) {
     if (fireLogic) ForgetStep(GoNextPhase());
 }
 
-Task<> GamePhaseHandler::StartGame(GameData gameData, int32_t starterPlayerIndex, StartMode startMode,
-                                   CtsPtr operationCancellationToken) {
+Task<> GamePhaseHandler::StartGame(GameData gameData, int32_t starterPlayerIndex,
+                                   StartMode startMode, CtsPtr operationCancellationToken) {
     _operationCancellationToken = std::move(operationCancellationToken);
     if (!Accepts(GamePhase::StartGame)) co_return;
-    const float seconds = startMode == StartMode::RoomRecovery ? 0.001f : _announcementTimesConfig.StartGame;
-    co_await AnnounceStartGameAndGoNextLogicalPhase(std::move(gameData), starterPlayerIndex, startMode, seconds, true);
+    const float seconds =
+        startMode == StartMode::RoomRecovery ? 0.001f : _announcementTimesConfig.StartGame;
+    co_await AnnounceStartGameAndGoNextLogicalPhase(std::move(gameData), starterPlayerIndex,
+                                                    startMode, seconds, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionResult(MainActionResultPtr mainActionResult) {
     if (!Accepts(GamePhase::GettingMainAction)) co_return;
-    co_await AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult), _announcementTimesConfig.MainAction,
-                                                     true);
+    co_await AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult),
+                                                     _announcementTimesConfig.MainAction, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallenge(ChallengePtr challenge) {
     if (!Accepts(GamePhase::CounterActingMainAction)) co_return;
-    co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(std::move(challenge),
-                                                               _announcementTimesConfig.Challenged, true);
+    co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(
+        std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallengeResult(ChallengeResultPtr challengeResult) {
     if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) co_return;
-    co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(std::move(challengeResult),
-                                                                    _announcementTimesConfig.Challenged, true);
+    co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+        std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterAction(CounterActionPtr counterAction) {
-    if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction) co_return;
+    if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction)
+        co_return;
     if (!Accepts(_phase)) co_return;
-    co_await AnnounceCounterActionAndGoNextLogicalPhase(std::move(counterAction),
-                                                        _announcementTimesConfig.CounterAction, true);
+    co_await AnnounceCounterActionAndGoNextLogicalPhase(
+        std::move(counterAction), _announcementTimesConfig.CounterAction, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallenge(ChallengePtr challenge) {
     if (!Accepts(GamePhase::ChallengingCounterAction)) co_return;
-    co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(std::move(challenge),
-                                                                  _announcementTimesConfig.Challenged, true);
+    co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+        std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallengeResult(ChallengeResultPtr challengeResult) {
     if (!Accepts(GamePhase::CalculateCounterActionChallengingResult)) co_return;
-    co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(std::move(challengeResult),
-                                                                       _announcementTimesConfig.Challenged, true);
+    co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+        std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetTurnResult(TurnResultPtr turnResult) {
     if (!Accepts(GamePhase::CalculateResult)) co_return;
-    co_await AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult), _announcementTimesConfig.Result, true);
+    co_await AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult),
+                                                     _announcementTimesConfig.Result, true);
 }
 
 Task<> GamePhaseHandler::ChangeTurn(GameData gameData) {
@@ -250,7 +265,8 @@ Task<> GamePhaseHandler::ChangeTurn(GameData gameData) {
 
 Task<> GamePhaseHandler::SetWinner(PlayerData winner) {
     if (!Accepts(GamePhase::EndTurn)) co_return;
-    co_await AnnounceEndGameAndGoNextLogicalPhase(std::move(winner), _announcementTimesConfig.EndGame);
+    co_await AnnounceEndGameAndGoNextLogicalPhase(std::move(winner),
+                                                  _announcementTimesConfig.EndGame);
 }
 
 int32_t GamePhaseHandler::GetNextTurnHolderIndex() const {
@@ -290,18 +306,21 @@ void GamePhaseHandler::SetInitData() {
 
 // ---- announce steps --------------------------------------------------------------------------
 
-Task<> GamePhaseHandler::AnnounceStartGameAndGoNextLogicalPhase(GameData gameData, int32_t turnHolderIndex,
-                                                                StartMode startMode, float seconds, bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceStartGameAndGoNextLogicalPhase(GameData gameData,
+                                                                int32_t turnHolderIndex,
+                                                                StartMode startMode, float seconds,
+                                                                bool fireLogic) {
     _turnHolderIndex = turnHolderIndex;
     _startingTurnGameData = gameData;
     auto ct = _operationCancellationToken;
-    co_await _gameAnnouncementBus->AnnounceStartGame(gameData, turnHolderIndex, startMode, seconds, ct);
+    co_await _gameAnnouncementBus->AnnounceStartGame(gameData, turnHolderIndex, startMode, seconds,
+                                                     ct);
     if (IsCancelled(ct)) throw OperationCanceledException();
     if (fireLogic) ForgetStep(GoNextPhase());
 }
 
-Task<> GamePhaseHandler::AnnounceMainActionAndGoNextLogicalPhase(MainActionResultPtr result, float seconds,
-                                                                 bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceMainActionAndGoNextLogicalPhase(MainActionResultPtr result,
+                                                                 float seconds, bool fireLogic) {
     _gameAgent.DoEffects(result->MainActionInitialEffects);
     _mainActionResult = result;
     auto ct = BeginAnnouncement(seconds);
@@ -310,7 +329,8 @@ Task<> GamePhaseHandler::AnnounceMainActionAndGoNextLogicalPhase(MainActionResul
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceMainActionChallengedAndGoNextLogicalPhase(ChallengePtr challenge, float seconds,
+Task<> GamePhaseHandler::AnnounceMainActionChallengedAndGoNextLogicalPhase(ChallengePtr challenge,
+                                                                           float seconds,
                                                                            bool fireLogic) {
     _mainActionChallenge = challenge;
     auto ct = BeginAnnouncement(seconds);
@@ -318,8 +338,8 @@ Task<> GamePhaseHandler::AnnounceMainActionChallengedAndGoNextLogicalPhase(Chall
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(ChallengeResultPtr result,
-                                                                                float seconds, bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+    ChallengeResultPtr result, float seconds, bool fireLogic) {
     _mainActionChallengeResult = result;
     _gameAgent.DoEffects(result->EffectActions);
     auto ct = BeginAnnouncement(seconds);
@@ -327,8 +347,8 @@ Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActionPtr counterAction, float seconds,
-                                                                    bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActionPtr counterAction,
+                                                                    float seconds, bool fireLogic) {
     _currentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(counterAction);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterAction(counterAction, seconds, ct);
@@ -336,25 +356,27 @@ Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActio
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceCounterActionChallengedAndGoNextLogicalPhase(ChallengePtr challenge, float seconds,
-                                                                              bool fireLogic) {
-    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallenge(challenge);
+Task<> GamePhaseHandler::AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+    ChallengePtr challenge, float seconds, bool fireLogic) {
+    if (_currentCounterActionPhaseModel)
+        _currentCounterActionPhaseModel->SetCounterActionChallenge(challenge);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterActionChallenged(challenge, seconds, ct);
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(ChallengeResultPtr result,
-                                                                                   float seconds, bool fireLogic) {
-    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallengeResult(result);
+Task<> GamePhaseHandler::AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+    ChallengeResultPtr result, float seconds, bool fireLogic) {
+    if (_currentCounterActionPhaseModel)
+        _currentCounterActionPhaseModel->SetCounterActionChallengeResult(result);
     _gameAgent.DoEffects(result->EffectActions);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterActionChallengeResult(result, seconds, ct);
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceTurnResultAndGoNextLogicalPhase(TurnResultPtr turnResult, float seconds,
-                                                                 bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceTurnResultAndGoNextLogicalPhase(TurnResultPtr turnResult,
+                                                                 float seconds, bool fireLogic) {
     _gameAgent.DoEffects(turnResult->MainActionFinalEffects);
     _turnResult = turnResult;
     auto ct = BeginAnnouncement(seconds);
@@ -362,8 +384,9 @@ Task<> GamePhaseHandler::AnnounceTurnResultAndGoNextLogicalPhase(TurnResultPtr t
     EndAnnouncement(ct, fireLogic);
 }
 
-Task<> GamePhaseHandler::AnnounceEndTurnAndGoNextLogicalPhase(int32_t turnHolderIndex, GameData gameData,
-                                                              float seconds, bool fireLogic) {
+Task<> GamePhaseHandler::AnnounceEndTurnAndGoNextLogicalPhase(int32_t turnHolderIndex,
+                                                              GameData gameData, float seconds,
+                                                              bool fireLogic) {
     _turnHolderIndex = turnHolderIndex;
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceTurnChanged(turnHolderIndex, seconds, ct);
@@ -382,18 +405,21 @@ Task<> GamePhaseHandler::AnnounceEndGameAndGoNextLogicalPhase(PlayerData winner,
 
 // ---- statistics and snapshot -------------------------------------------------------------------
 
-void GamePhaseHandler::SetMainActionChallengingStats(const std::vector<ChallengeStat>& challengingStats) {
+void GamePhaseHandler::SetMainActionChallengingStats(
+    const std::vector<ChallengeStat>& challengingStats) {
     if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction)
         throw InvalidOperation();
     SetMainActionChallengingStatsImmediately(challengingStats);
 }
 
-void GamePhaseHandler::SetCounterActionChallengingStats(const std::vector<ChallengeStat>& challengingStats) {
+void GamePhaseHandler::SetCounterActionChallengingStats(
+    const std::vector<ChallengeStat>& challengingStats) {
     if (_phase != GamePhase::ChallengingCounterAction) throw InvalidOperation();
     SetCounterActionChallengingStatsImmediately(challengingStats);
 }
 
-void GamePhaseHandler::SetMainActionChallengingStatsImmediately(const std::vector<ChallengeStat>& challengingStats) {
+void GamePhaseHandler::SetMainActionChallengingStatsImmediately(
+    const std::vector<ChallengeStat>& challengingStats) {
     if (&challengingStats != &_mainActionChallengingStats)
         _mainActionChallengingStats.assign(challengingStats.begin(), challengingStats.end());
     _gameAnnouncementBus->AnnounceMainActionChallengeStats(_mainActionChallengingStats);
@@ -401,7 +427,8 @@ void GamePhaseHandler::SetMainActionChallengingStatsImmediately(const std::vecto
 
 void GamePhaseHandler::SetCounterActionChallengingStatsImmediately(
     const std::vector<ChallengeStat>& challengingStats) {
-    if (_currentCounterActionPhaseModel) _currentCounterActionPhaseModel->SetCounterActionChallengeStats(challengingStats);
+    if (_currentCounterActionPhaseModel)
+        _currentCounterActionPhaseModel->SetCounterActionChallengeStats(challengingStats);
     _gameAnnouncementBus->AnnounceCounterActionChallengeStats(challengingStats);
 }
 
@@ -435,11 +462,13 @@ GamePhasesData GamePhaseHandler::GetData() const {
 
 float GamePhaseHandler::GetAnnouncementRemainingTime() const {
     if (!_announcementPhase) return 0;
-    return std::max(0.0f, static_cast<float>(Platform::Async::ToSeconds(_announcementEndingTime - Now())));
+    return std::max(
+        0.0f, static_cast<float>(Platform::Async::ToSeconds(_announcementEndingTime - Now())));
 }
 
 float GamePhaseHandler::GetDecisionRemainingTime() const {
-    return std::max(0.0f, static_cast<float>(Platform::Async::ToSeconds(_decisionEndingTime - Now())));
+    return std::max(0.0f,
+                    static_cast<float>(Platform::Async::ToSeconds(_decisionEndingTime - Now())));
 }
 
 std::vector<int32_t> GamePhaseHandler::GetInGamePlayersIndexes() const {
@@ -470,7 +499,8 @@ Task<> GamePhaseHandler::Sync(GamePhasesData data, CtsPtr token) {
 void GamePhaseHandler::SetupAnarchizePreviousTargets(const Anarchize& anarchize) {
     std::vector<int32_t> targets;
     if (!anarchize.PreviousTargetPlayers.empty()) {
-        targets.assign(anarchize.PreviousTargetPlayers.begin() + 1, anarchize.PreviousTargetPlayers.end());
+        targets.assign(anarchize.PreviousTargetPlayers.begin() + 1,
+                       anarchize.PreviousTargetPlayers.end());
         targets.push_back(anarchize.TargetPlayer());
     }
     _gameAnnouncementBus->AnnounceNewMainActionTargets(targets);
@@ -487,7 +517,8 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
     _phase = GamePhase::StartGame;
     constexpr float replay = 0.01f;
     const auto setMainStats = [&] {
-        if (!d.MainActionChallengingStats.empty()) SetMainActionChallengingStatsImmediately(d.MainActionChallengingStats);
+        if (!d.MainActionChallengingStats.empty())
+            SetMainActionChallengingStatsImmediately(d.MainActionChallengingStats);
     };
     const auto setCounterStats = [&] {
         if (d.CounterActionChallengingStats && !d.CounterActionChallengingStats->empty())
@@ -498,14 +529,16 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
         GamePhase next = GamePhase::StartGame;
         switch (_phase) {
         case GamePhase::StartGame:
-            co_await AnnounceStartGameAndGoNextLogicalPhase(d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync,
-                                                            replay, false);
+            co_await AnnounceStartGameAndGoNextLogicalPhase(
+                d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync, replay, false);
             next = GamePhase::GettingMainAction;
             break;
         case GamePhase::GettingMainAction: {
-            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), replay, false);
+            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), replay,
+                                                             false);
             const auto& action = d.MainActionResult->MainAction;
-            if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get())) SetupAnarchizePreviousTargets(*anarchize);
+            if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get()))
+                SetupAnarchizePreviousTargets(*anarchize);
             if (LogicalExtension::CanMainActionChallenged(action.get())) {
                 setMainStats();
                 next = GamePhase::CounterActingMainAction;
@@ -519,7 +552,8 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
         }
         case GamePhase::CounterActingMainAction:
             if (LogicalExtension::IsHappened(d.MainActionChallenge.get())) {
-                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, replay, false);
+                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge,
+                                                                           replay, false);
                 next = GamePhase::CalculateMainActionChallengingResult;
             } else if (!LogicalExtension::IsHappened(d.CounterAction.get())) {
                 next = GamePhase::CalculateResult;
@@ -530,34 +564,39 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
             }
             break;
         case GamePhase::CalculateMainActionChallengingResult:
-            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(Required(d.MainActionChallengeResult),
-                                                                            replay, false);
+            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+                Required(d.MainActionChallengeResult), replay, false);
             if (AllFired())
                 next = GamePhase::EndTurn;
             else if (LogicalExtension::IsRelatedActionBluff(d.MainActionChallengeResult.get()))
                 next = GamePhase::CalculateResult;
-            else if (IsGettingCounterActionPhaseValid(d.MainActionResult->MainAction, d.MainActionChallengingStats,
-                                                      d.MainActionChallenge))
+            // A recorded counteraction says the block window did open: the statistics were
+            // updated by it since (the target's block counts as its decision).
+            else if (d.CounterAction || IsGettingCounterActionPhaseValid(
+                                            d.MainActionResult->MainAction,
+                                            d.MainActionChallengingStats, d.MainActionChallenge))
                 next = GamePhase::GettingCounterAction;
             else
                 next = GamePhase::CalculateResult;
             break;
         case GamePhase::GettingCounterAction:
-            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), replay, false);
+            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), replay,
+                                                                false);
             setCounterStats();
-            next = LogicalExtension::IsHappened(d.CounterAction.get()) ? GamePhase::ChallengingCounterAction
-                                                                       : GamePhase::CalculateResult;
+            next = LogicalExtension::IsHappened(d.CounterAction.get())
+                       ? GamePhase::ChallengingCounterAction
+                       : GamePhase::CalculateResult;
             break;
         case GamePhase::ChallengingCounterAction:
-            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(Required(d.CounterActionChallenge), replay,
-                                                                          false);
+            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+                Required(d.CounterActionChallenge), replay, false);
             next = LogicalExtension::IsHappened(d.CounterActionChallenge.get())
                        ? GamePhase::CalculateCounterActionChallengingResult
                        : GamePhase::CalculateResult;
             break;
         case GamePhase::CalculateCounterActionChallengingResult:
-            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(Required(d.CounterActionChallengeResult),
-                                                                               replay, false);
+            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+                Required(d.CounterActionChallengeResult), replay, false);
             next = AllFired() ? GamePhase::EndTurn : GamePhase::CalculateResult;
             break;
         case GamePhase::CalculateResult:
@@ -580,33 +619,39 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
         _outcomeTaken = true;
         switch (_phase) {
         case GamePhase::StartGame:
-            co_await AnnounceStartGameAndGoNextLogicalPhase(d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync,
-                                                            s, true);
+            co_await AnnounceStartGameAndGoNextLogicalPhase(
+                d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync, s, true);
             break;
         case GamePhase::GettingMainAction:
             co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), s, true);
             break;
         case GamePhase::CounterActingMainAction:
-            if (LogicalExtension::IsHappened(d.MainActionChallenge.get())) {
-                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, s, true);
+            // "Nobody challenged" is announced too: with no counteraction recorded, that is
+            // the announcement that was running.
+            if (LogicalExtension::IsHappened(d.MainActionChallenge.get()) ||
+                (d.MainActionChallenge && !d.CounterAction)) {
+                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, s,
+                                                                           true);
             } else {
                 setMainStats();
-                co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s, true);
+                co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s,
+                                                                    true);
             }
             break;
         case GamePhase::CalculateMainActionChallengingResult:
-            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(Required(d.MainActionChallengeResult), s,
-                                                                            true);
+            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+                Required(d.MainActionChallengeResult), s, true);
             break;
         case GamePhase::GettingCounterAction:
             co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s, true);
             break;
         case GamePhase::ChallengingCounterAction:
-            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(Required(d.CounterActionChallenge), s, true);
+            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+                Required(d.CounterActionChallenge), s, true);
             break;
         case GamePhase::CalculateCounterActionChallengingResult:
-            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(Required(d.CounterActionChallengeResult),
-                                                                               s, true);
+            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+                Required(d.CounterActionChallengeResult), s, true);
             break;
         case GamePhase::CalculateResult:
             co_await AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), s, true);
@@ -616,7 +661,8 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
             if (!d.WinnerPlayer.Cards.empty())
                 co_await AnnounceEndGameAndGoNextLogicalPhase(d.WinnerPlayer, s);
             else
-                co_await AnnounceEndTurnAndGoNextLogicalPhase(d.TurnHolderIndex, _gameAgent.GetGameData(), s, true);
+                co_await AnnounceEndTurnAndGoNextLogicalPhase(d.TurnHolderIndex,
+                                                              _gameAgent.GetGameData(), s, true);
             break;
         case GamePhase::EndGame:
             throw InvalidOperation("The snapshot's phase EndGame is never entered.");

@@ -25,10 +25,12 @@ namespace GameLogic::Phase {
 
 class GamePhaseHandler {
 public:
-    using PhaseChanged = std::function<Task<>(DataModel::GamePhase phase, float decisionTime, CtsPtr ct)>;
+    using PhaseChanged =
+        std::function<Task<>(DataModel::GamePhase phase, float decisionTime, CtsPtr ct)>;
     using StepFailed = std::function<void(std::exception_ptr)>;
 
-    GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged, Agents::IGameLoggerPtr logger);
+    GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged,
+                     Agents::IGameLoggerPtr logger);
 
     void SetPlayers(std::vector<Player::IZelkPlayerPtr> zelkPlayers);
     void SetGameRequirements(Announcement::IGameAnnouncementBusPtr gameAnnouncement,
@@ -45,7 +47,9 @@ public:
         return _mainActionChallengingStats;
     }
     const GameActions::ChallengePtr& MainActionChallenge() const { return _mainActionChallenge; }
-    const GameActions::ChallengeResultPtr& MainActionChallengeResult() const { return _mainActionChallengeResult; }
+    const GameActions::ChallengeResultPtr& MainActionChallengeResult() const {
+        return _mainActionChallengeResult;
+    }
     const GameActions::CounterActionPhaseModelPtr& CurrentCounterActionPhaseModel() const {
         return _currentCounterActionPhaseModel;
     }
@@ -55,8 +59,8 @@ public:
 
     // Outcomes. Each is taken once per phase entry, in its own phase; otherwise it changes
     // nothing and completes at once.
-    Task<> StartGame(DataModel::GameData gameData, int32_t starterPlayerIndex, Announcement::StartMode startMode,
-                     CtsPtr operationCancellationToken);
+    Task<> StartGame(DataModel::GameData gameData, int32_t starterPlayerIndex,
+                     Announcement::StartMode startMode, CtsPtr operationCancellationToken);
     Task<> SetMainActionResult(DataModel::MainActionResultPtr mainActionResult);
     Task<> SetMainActionChallenge(GameActions::ChallengePtr challenge);
     Task<> SetMainActionChallengeResult(GameActions::ChallengeResultPtr challengeResult);
@@ -68,10 +72,14 @@ public:
     Task<> SetWinner(DataModel::PlayerData winner);
 
     // Reaction statistics, set while a window is open; a wrong phase is an InvalidOperation.
-    void SetMainActionChallengingStats(const std::vector<DataModel::ChallengeStat>& challengingStats);
-    void SetCounterActionChallengingStats(const std::vector<DataModel::ChallengeStat>& challengingStats);
-    void SetMainActionChallengingStatsImmediately(const std::vector<DataModel::ChallengeStat>& challengingStats);
-    void SetCounterActionChallengingStatsImmediately(const std::vector<DataModel::ChallengeStat>& challengingStats);
+    void
+    SetMainActionChallengingStats(const std::vector<DataModel::ChallengeStat>& challengingStats);
+    void
+    SetCounterActionChallengingStats(const std::vector<DataModel::ChallengeStat>& challengingStats);
+    void SetMainActionChallengingStatsImmediately(
+        const std::vector<DataModel::ChallengeStat>& challengingStats);
+    void SetCounterActionChallengingStatsImmediately(
+        const std::vector<DataModel::ChallengeStat>& challengingStats);
 
     // The turn's starting snapshot takes the freshly shuffled deck, so that a resynchronised
     // client draws the same cards without shuffling.
@@ -79,17 +87,22 @@ public:
     DataModel::GamePhasesData GetData() const;
     float GetAnnouncementRemainingTime() const;
     float GetDecisionRemainingTime() const;
-    void SetDecisionEndingTime(Platform::Async::TimePoint endingTime) { _decisionEndingTime = endingTime; }
-    void SetOperationToken(CtsPtr cancellationToken) { _operationCancellationToken = std::move(cancellationToken); }
+    void SetDecisionEndingTime(Platform::Async::TimePoint endingTime) {
+        _decisionEndingTime = endingTime;
+    }
+    void SetOperationToken(CtsPtr cancellationToken) {
+        _operationCancellationToken = std::move(cancellationToken);
+    }
     const CtsPtr& GetOperationToken() const { return _operationCancellationToken; }
     std::vector<int32_t> GetInGamePlayersIndexes() const;
     std::vector<DataModel::ChallengeStat> GetChallengers(int32_t actionDoerIndex) const;
 
     DataModel::GamePhase GetNextPhase(DataModel::GamePhase currentPhase) const;
     float GetPhaseTime(DataModel::GamePhase phase) const;
-    bool IsGettingCounterActionPhaseValid(const GameActions::MainActions::MainActionPtr& mainAction,
-                                          const std::vector<DataModel::ChallengeStat>& mainActionChallengingStats,
-                                          const GameActions::ChallengePtr& mainActionChallenge) const;
+    bool IsGettingCounterActionPhaseValid(
+        const GameActions::MainActions::MainActionPtr& mainAction,
+        const std::vector<DataModel::ChallengeStat>& mainActionChallengingStats,
+        const GameActions::ChallengePtr& mainActionChallenge) const;
 
     // Resynchronisation: resets the turn to the snapshot's start, replays the turn's recorded
     // outcomes (0.01 s each) and resumes at the snapshot's phase.
@@ -109,24 +122,28 @@ private:
     void EndAnnouncement(const CtsPtr& ct, bool fireLogic);
     Platform::Async::TimePoint Now() const;
 
-    Task<> AnnounceStartGameAndGoNextLogicalPhase(DataModel::GameData gameData, int32_t turnHolderIndex,
-                                                  Announcement::StartMode startMode, float seconds, bool fireLogic);
-    Task<> AnnounceMainActionAndGoNextLogicalPhase(DataModel::MainActionResultPtr result, float seconds,
-                                                   bool fireLogic);
-    Task<> AnnounceMainActionChallengedAndGoNextLogicalPhase(GameActions::ChallengePtr challenge, float seconds,
-                                                             bool fireLogic);
-    Task<> AnnounceMainActionChallengeResultAndGoNextLogicalPhase(GameActions::ChallengeResultPtr result,
-                                                                  float seconds, bool fireLogic);
-    Task<> AnnounceCounterActionAndGoNextLogicalPhase(GameActions::CounterActions::CounterActionPtr counterAction,
-                                                      float seconds, bool fireLogic);
-    Task<> AnnounceCounterActionChallengedAndGoNextLogicalPhase(GameActions::ChallengePtr challenge, float seconds,
-                                                                bool fireLogic);
-    Task<> AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(GameActions::ChallengeResultPtr result,
-                                                                     float seconds, bool fireLogic);
-    Task<> AnnounceTurnResultAndGoNextLogicalPhase(DataModel::TurnResultPtr turnResult, float seconds,
-                                                   bool fireLogic);
-    Task<> AnnounceEndTurnAndGoNextLogicalPhase(int32_t turnHolderIndex, DataModel::GameData gameData,
-                                                float seconds, bool fireLogic);
+    Task<> AnnounceStartGameAndGoNextLogicalPhase(DataModel::GameData gameData,
+                                                  int32_t turnHolderIndex,
+                                                  Announcement::StartMode startMode, float seconds,
+                                                  bool fireLogic);
+    Task<> AnnounceMainActionAndGoNextLogicalPhase(DataModel::MainActionResultPtr result,
+                                                   float seconds, bool fireLogic);
+    Task<> AnnounceMainActionChallengedAndGoNextLogicalPhase(GameActions::ChallengePtr challenge,
+                                                             float seconds, bool fireLogic);
+    Task<>
+    AnnounceMainActionChallengeResultAndGoNextLogicalPhase(GameActions::ChallengeResultPtr result,
+                                                           float seconds, bool fireLogic);
+    Task<> AnnounceCounterActionAndGoNextLogicalPhase(
+        GameActions::CounterActions::CounterActionPtr counterAction, float seconds, bool fireLogic);
+    Task<> AnnounceCounterActionChallengedAndGoNextLogicalPhase(GameActions::ChallengePtr challenge,
+                                                                float seconds, bool fireLogic);
+    Task<> AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+        GameActions::ChallengeResultPtr result, float seconds, bool fireLogic);
+    Task<> AnnounceTurnResultAndGoNextLogicalPhase(DataModel::TurnResultPtr turnResult,
+                                                   float seconds, bool fireLogic);
+    Task<> AnnounceEndTurnAndGoNextLogicalPhase(int32_t turnHolderIndex,
+                                                DataModel::GameData gameData, float seconds,
+                                                bool fireLogic);
     Task<> AnnounceEndGameAndGoNextLogicalPhase(DataModel::PlayerData winner, float seconds);
 
     Task<> SyncFromStart(DataModel::GamePhasesData gamePhasesData, CtsPtr ct);

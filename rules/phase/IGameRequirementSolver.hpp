@@ -27,29 +27,33 @@ public:
     virtual ~IGameRequirementSolver() = default;
 
     // The turn holder picks one of the offered types.
-    virtual Task<MainActionAnswer> ResolveMainAction(int32_t playerIndex,
-                                                     std::vector<GameActions::MainActionType> availableMainActions,
-                                                     float decisionTime, CtsPtr ct) = 0;
+    virtual Task<MainActionAnswer>
+    ResolveMainAction(int32_t playerIndex,
+                      std::vector<GameActions::MainActionType> availableMainActions,
+                      float decisionTime, CtsPtr ct) = 0;
     // A block of exactly `availableCounterAction`, or a NoneCounterAction (pass).
-    virtual Task<CounterActionAnswer> ResolveCounterAction(int32_t playerIndex,
-                                                           GameActions::MainActions::MainActionPtr mainAction,
-                                                           GameActions::CounterActionType availableCounterAction,
-                                                           float decisionTime, CtsPtr ct) = 0;
+    virtual Task<CounterActionAnswer>
+    ResolveCounterAction(int32_t playerIndex, GameActions::MainActions::MainActionPtr mainAction,
+                         GameActions::CounterActionType availableCounterAction, float decisionTime,
+                         CtsPtr ct) = 0;
     // A Challenge of the asked seat, challenged or not.
-    virtual Task<ChallengeAnswer> ResolveChallenge(int32_t playerIndex, std::shared_ptr<GameActions::ICardAction> action,
+    virtual Task<ChallengeAnswer> ResolveChallenge(int32_t playerIndex,
+                                                   std::shared_ptr<GameActions::ICardAction> action,
                                                    float decisionTime, CtsPtr ct) = 0;
     // The target of a Steal or Assassinate: a Challenge, a block of the offered type, or a pass.
-    virtual Task<CounterActAnswer> ResolveCounterAct(int32_t playerIndex,
-                                                     GameActions::MainActions::MainActionPtr mainAction,
-                                                     GameActions::CounterActionType availableCounterAction,
-                                                     float decisionTime, CtsPtr ct) = 0;
+    virtual Task<CounterActAnswer>
+    ResolveCounterAct(int32_t playerIndex, GameActions::MainActions::MainActionPtr mainAction,
+                      GameActions::CounterActionType availableCounterAction, float decisionTime,
+                      CtsPtr ct) = 0;
     // The cards kept after Exchange, from the hand and `additionalCards`, as many as held.
-    virtual Task<ExchangeAnswer> ResolveExchangeCards(int32_t playerIndex, std::vector<DataModel::Card> additionalCards,
+    virtual Task<ExchangeAnswer> ResolveExchangeCards(int32_t playerIndex,
+                                                      std::vector<DataModel::Card> additionalCards,
                                                       float decisionTime, CtsPtr ct) = 0;
     // One card the seat holds, to lose.
-    virtual Task<CardAnswer> ResolveCardExpiring(int32_t playerIndex,
-                                                 DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-                                                 float decisionTime, CtsPtr ct) = 0;
+    virtual Task<CardAnswer>
+    ResolveCardExpiring(int32_t playerIndex,
+                        DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+                        float decisionTime, CtsPtr ct) = 0;
 };
 
 using IGameRequirementSolverPtr = std::shared_ptr<IGameRequirementSolver>;

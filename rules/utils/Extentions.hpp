@@ -11,7 +11,8 @@ struct Extentions {
     static GameLogic::DataModel::CardType ToCardType(GameLogic::DataModel::CharacterType type) {
         return static_cast<GameLogic::DataModel::CardType>(static_cast<int32_t>(type));
     }
-    static GameLogic::DataModel::CharacterType ToCharacterType(GameLogic::DataModel::CardType type) {
+    static GameLogic::DataModel::CharacterType
+    ToCharacterType(GameLogic::DataModel::CardType type) {
         return static_cast<GameLogic::DataModel::CharacterType>(static_cast<int32_t>(type));
     }
     // Cancels the source when it is present and not yet cancelled.
@@ -20,7 +21,8 @@ struct Extentions {
             cancellationTokenSource->Cancel();
     }
     // The given source when it is live, otherwise a new one.
-    static GameLogic::CtsPtr CreateCancellationTokenSource(const GameLogic::CtsPtr& cancellationTokenSource) {
+    static GameLogic::CtsPtr
+    CreateCancellationTokenSource(const GameLogic::CtsPtr& cancellationTokenSource) {
         if (cancellationTokenSource && !cancellationTokenSource->IsCancellationRequested())
             return cancellationTokenSource;
         return std::make_shared<GameLogic::CancellationTokenSource>();

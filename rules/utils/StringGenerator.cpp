@@ -4,7 +4,8 @@ namespace GameLogic::Utils {
 
 std::string StringGenerator::GenerateRandomString(int length) {
     std::string text;
-    for (int i = 0; i < length; ++i) text += Chars[Rand().Next(62)];
+    for (int i = 0; i < length; ++i)
+        text += Chars[Rand().Next(62)];
     return text;
 }
 

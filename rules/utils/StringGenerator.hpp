@@ -8,7 +8,8 @@
 namespace GameLogic::Utils {
 
 struct StringGenerator {
-    static constexpr const char* Chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static constexpr const char* Chars =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static Platform::Async::Random& Rand() { return Platform::Async::Random::Global(); }
     static std::string GenerateRandomString(int length);
 };

@@ -23,11 +23,14 @@ struct TaskHelper {
 
     // `onComplete` on success; `onExcepted` on failure, cancellation, or when `onComplete`
     // throws. Either may be empty.
-    static void ForgetAndCallBack(Task<void> fn, std::function<void()> onComplete, OnExcepted onExcepted) {
-        Platform::Async::ForgetAndCallBack(std::move(fn), std::move(onComplete), std::move(onExcepted));
+    static void ForgetAndCallBack(Task<void> fn, std::function<void()> onComplete,
+                                  OnExcepted onExcepted) {
+        Platform::Async::ForgetAndCallBack(std::move(fn), std::move(onComplete),
+                                           std::move(onExcepted));
     }
     template <typename T>
-    static void ForgetAndCallBack(Task<T> fn, std::function<void(T)> result, OnExcepted onExcepted) {
+    static void ForgetAndCallBack(Task<T> fn, std::function<void(T)> result,
+                                  OnExcepted onExcepted) {
         Platform::Async::ForgetAndCallBack(std::move(fn), std::move(result), std::move(onExcepted));
     }
 };

@@ -38,7 +38,8 @@ public:
 };
 
 // Records every announcement as a short line; `after` runs after each one.
-class RecordingBus final : public Announcement::IGameAnnouncementBus, public Announcement::GameAnnouncementEvents {
+class RecordingBus final : public Announcement::IGameAnnouncementBus,
+                           public Announcement::GameAnnouncementEvents {
 public:
     std::vector<std::string> lines;
     std::function<void(const std::string&)> after;
@@ -48,12 +49,14 @@ public:
         if (record) lines.push_back(line);
         if (after) after(line);
     }
-    Task<> AnnounceStartGame(const GameData&, int32_t holder, Announcement::StartMode mode, float, CtsPtr) override {
+    Task<> AnnounceStartGame(const GameData&, int32_t holder, Announcement::StartMode mode, float,
+                             CtsPtr) override {
         Note("Start " + std::to_string(holder) + " " + std::to_string(static_cast<int>(mode)));
         co_return;
     }
     Task<> AnnounceMainAction(MainActionResultPtr r, float, CtsPtr) override {
-        std::string line = std::string("Main ") + GameActions::ToString(r->MainAction->MainActionType()) + " " +
+        std::string line = std::string("Main ") +
+                           GameActions::ToString(r->MainAction->MainActionType()) + " " +
                            std::to_string(r->MainAction->PlayerIndex());
         if (auto* t = dynamic_cast<const ITargetableAction*>(r->MainAction.get()))
             line += ">" + std::to_string(t->TargetPlayer());
@@ -75,7 +78,9 @@ public:
         co_return;
     }
     std::vector<std::vector<int32_t>> newTargets;
-    void AnnounceNewMainActionTargets(const std::vector<int32_t>& targets) override { newTargets.push_back(targets); }
+    void AnnounceNewMainActionTargets(const std::vector<int32_t>& targets) override {
+        newTargets.push_back(targets);
+    }
     void AnnounceCounterActionChallengeStats(const Announcement::Stats&) override {}
     Task<> AnnounceCounterActionChallenged(ChallengePtr c, float, CtsPtr) override {
         Note("CounterChallenged " + std::to_string(c->PlayerIndex()));
@@ -94,8 +99,9 @@ public:
         Note("Turn " + std::to_string(holder));
         co_return;
     }
-    Task<> AnnounceEndGame(const PlayerData& winner, float, CtsPtr) override {
+    Task<> AnnounceEndGame(const PlayerData& winner, float seconds, CtsPtr) override {
         Note("End " + std::to_string(winner.Index));
+        GameEnded().Raise(winner, seconds);
         co_return;
     }
     Task<> AnnouncementSync(CtsPtr) override {
@@ -110,44 +116,54 @@ public:
     std::function<MainActionPtr(int32_t, const std::vector<MainActionType>&)> mainAction;
     std::function<CounterActionPtr(int32_t, const MainActionPtr&, CounterActionType)> counterAction;
     std::function<ChallengePtr(int32_t, const std::shared_ptr<ICardAction>&)> challenge;
-    std::function<std::shared_ptr<ICounterAct>(int32_t, const MainActionPtr&, CounterActionType)> counterAct;
+    std::function<std::shared_ptr<ICounterAct>(int32_t, const MainActionPtr&, CounterActionType)>
+        counterAct;
     std::function<std::vector<Card>(int32_t, const std::vector<Card>&)> exchange;
     std::function<Card(int32_t, const ExpiringCardReason::ExpiringCardReasonPtr&)> cardToLose;
     const Agents::IGameManagerMediator* agent = nullptr;
     std::vector<std::string> asked;
     int decisions = 0;
 
-    Task<Phase::MainActionAnswer> ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float,
-                                                    CtsPtr) override {
+    Task<Phase::MainActionAnswer>
+    ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float, CtsPtr) override {
         Ask("main", seat);
-        co_return Phase::MainActionAnswer(mainAction ? mainAction(seat, offered)
-                                                     : PlayerExtension::Income(*agent->GetIZelkPlayer(seat)));
+        co_return Phase::MainActionAnswer(
+            mainAction ? mainAction(seat, offered)
+                       : PlayerExtension::Income(*agent->GetIZelkPlayer(seat)));
     }
-    Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr main, CounterActionType type,
-                                                          float, CtsPtr) override {
+    Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr main,
+                                                          CounterActionType type, float,
+                                                          CtsPtr) override {
         Ask("counter", seat);
-        co_return Phase::CounterActionAnswer(counterAction ? counterAction(seat, main, type)
-                                                           : std::make_shared<NoneCounterAction>(seat));
+        co_return Phase::CounterActionAnswer(counterAction
+                                                 ? counterAction(seat, main, type)
+                                                 : std::make_shared<NoneCounterAction>(seat));
     }
-    Task<Phase::ChallengeAnswer> ResolveChallenge(int32_t seat, std::shared_ptr<ICardAction> action, float,
-                                                  CtsPtr) override {
+    Task<Phase::ChallengeAnswer> ResolveChallenge(int32_t seat, std::shared_ptr<ICardAction> action,
+                                                  float, CtsPtr) override {
         Ask("challenge", seat);
-        co_return Phase::ChallengeAnswer(challenge ? challenge(seat, action) : std::make_shared<Challenge>(seat, false));
+        co_return Phase::ChallengeAnswer(challenge ? challenge(seat, action)
+                                                   : std::make_shared<Challenge>(seat, false));
     }
-    Task<Phase::CounterActAnswer> ResolveCounterAct(int32_t seat, MainActionPtr main, CounterActionType type, float,
+    Task<Phase::CounterActAnswer> ResolveCounterAct(int32_t seat, MainActionPtr main,
+                                                    CounterActionType type, float,
                                                     CtsPtr) override {
         Ask("counteract", seat);
         co_return Phase::CounterActAnswer(counterAct ? counterAct(seat, main, type)
                                                      : std::make_shared<NoneCounterAction>(seat));
     }
-    Task<Phase::ExchangeAnswer> ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float, CtsPtr) override {
+    Task<Phase::ExchangeAnswer> ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float,
+                                                     CtsPtr) override {
         Ask("exchange", seat);
-        co_return Phase::ExchangeAnswer(exchange ? exchange(seat, offered) : agent->GetIZelkPlayer(seat)->Cards());
+        co_return Phase::ExchangeAnswer(exchange ? exchange(seat, offered)
+                                                 : agent->GetIZelkPlayer(seat)->Cards());
     }
-    Task<Phase::CardAnswer> ResolveCardExpiring(int32_t seat, ExpiringCardReason::ExpiringCardReasonPtr reason, float,
-                                                CtsPtr) override {
+    Task<Phase::CardAnswer> ResolveCardExpiring(int32_t seat,
+                                                ExpiringCardReason::ExpiringCardReasonPtr reason,
+                                                float, CtsPtr) override {
         Ask("lose", seat);
-        co_return Phase::CardAnswer(cardToLose ? cardToLose(seat, reason) : agent->GetIZelkPlayer(seat)->Cards().front());
+        co_return Phase::CardAnswer(cardToLose ? cardToLose(seat, reason)
+                                               : agent->GetIZelkPlayer(seat)->Cards().front());
     }
 
 private:
@@ -168,11 +184,12 @@ public:
 // The 15 cards: Duke 1-3, Ambassador 4-6, Assassin 7-9, Captain 10-12, Contessa 13-15.
 inline std::vector<Card> FullDeck() {
     std::vector<Card> cards;
-    const CardType order[] = {CardType::Duke, CardType::Ambassador, CardType::Assassin, CardType::Captain,
-                              CardType::Contessa};
+    const CardType order[] = {CardType::Duke, CardType::Ambassador, CardType::Assassin,
+                              CardType::Captain, CardType::Contessa};
     int number = 1;
     for (auto type : order)
-        for (int i = 0; i < 3; ++i) cards.emplace_back(number++, type);
+        for (int i = 0; i < 3; ++i)
+            cards.emplace_back(number++, type);
     return cards;
 }
 inline Card C(int number) { return FullDeck()[static_cast<size_t>(number - 1)]; }
@@ -225,11 +242,14 @@ struct Match {
     Task<> startTask;
     std::vector<std::exception_ptr> failures;
 
-    explicit Match(const GameData& deal, Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
-                   AnnouncementTimesConfig times = {}) {
+    explicit Match(const GameData& deal,
+                   Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
+                   AnnouncementTimesConfig announcementTimes = {})
+        : times(announcementTimes) {
         agent = std::make_unique<TestAgent>(logger, mode);
         std::vector<std::string> names;
-        for (size_t i = 0; i < deal.Players.size(); ++i) names.push_back("P" + std::to_string(i));
+        for (size_t i = 0; i < deal.Players.size(); ++i)
+            names.push_back("P" + std::to_string(i));
         agent->SetPlayers(static_cast<int32_t>(deal.Players.size()), names);
         agent->Deal(deal);
         agent->SetGameRequirements(solver, bus, times, DecisionTimesConfig{10, 8, 6}, true);
@@ -237,10 +257,16 @@ struct Match {
         solver->agent = agent.get();
         bus->GameEnded().Add([this](const PlayerData&, float) { ended = true; });
     }
+    AnnouncementTimesConfig times;
+    // Replaces the scripted solver (before the start).
+    void UseSolver(Phase::IGameRequirementSolverPtr other) {
+        agent->SetGameRequirements(std::move(other), bus, times, DecisionTimesConfig{10, 8, 6},
+                                   true);
+    }
     ~Match() {
         // Stop whatever still runs before the agent goes, so that no step outlives it.
         token->Cancel();
-        loop.Poll();
+        loop.Advance(Platform::Async::Seconds(60)); // late answers that ignore the withdrawal
         agent.reset();
         loop.Poll();
     }
@@ -268,7 +294,8 @@ struct Match {
     const Player::IZelkPlayer& Seat(int i) const { return *agent->GetIZelkPlayer(i); }
     std::string Lines() const {
         std::string all;
-        for (const auto& l : bus->lines) all += l + "\n";
+        for (const auto& l : bus->lines)
+            all += l + "\n";
         return all;
     }
 };

@@ -1,0 +1,169 @@
+#pragma once
+// Random legal decisions, for soaks and the benchmark. Answers may come late and out of
+// order; some ignore a withdrawn question and answer anyway.
+
+#include <algorithm>
+#include <random>
+
+#include "platform/async/Awaitables.hpp"
+#include "rules/agents/LogicalAgent.hpp"
+#include "rules/player/PlayerExtension.hpp"
+
+namespace RulesTest {
+
+class RandomSolver final : public GameLogic::Phase::IGameRequirementSolver {
+public:
+    using MainActionType = GameLogic::GameActions::MainActionType;
+    using CounterActionType = GameLogic::GameActions::CounterActionType;
+    using Card = GameLogic::DataModel::Card;
+
+    RandomSolver(const GameLogic::Agents::IGameManagerMediator& agent, uint32_t seed, bool delays)
+        : _agent(agent), _rng(seed), _delays(delays) {}
+    int decisions = 0;
+
+    GameLogic::Task<GameLogic::Phase::MainActionAnswer>
+    ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float,
+                      GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        const auto& player = *_agent.GetIZelkPlayer(seat);
+        const auto type = offered[Pick(offered.size())];
+        using GameLogic::Player::PlayerExtension;
+        auto targets = _agent.GetInGamePlayersIndexes();
+        targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
+        const int32_t target = targets[Pick(targets.size())];
+        GameLogic::GameActions::MainActions::MainActionPtr action;
+        switch (type) {
+        case MainActionType::Income:
+            action = PlayerExtension::Income(player);
+            break;
+        case MainActionType::ForeignAid:
+            action = PlayerExtension::ForeignAid(player);
+            break;
+        case MainActionType::Zelk:
+            action = PlayerExtension::Zelk(player, target);
+            break;
+        case MainActionType::Tax:
+            action = PlayerExtension::Tax(player);
+            break;
+        case MainActionType::Assassinate:
+            action = PlayerExtension::Assassinate(player, target);
+            break;
+        case MainActionType::Exchange:
+            action = PlayerExtension::Exchange(player);
+            break;
+        case MainActionType::Steal:
+            action = PlayerExtension::Steal(player, target);
+            break;
+        default:
+            action = PlayerExtension::Anarchize(player, target);
+            break;
+        }
+        co_return GameLogic::Phase::MainActionAnswer(action);
+    }
+
+    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
+    ResolveCounterAction(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
+                         CounterActionType type, float, GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        co_return GameLogic::Phase::CounterActionAnswer(Chance(35) ? Block(seat, type)
+                                                                   : Pass(seat));
+    }
+
+    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
+    ResolveChallenge(int32_t seat, std::shared_ptr<GameLogic::GameActions::ICardAction>, float,
+                     GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        co_return GameLogic::Phase::ChallengeAnswer(
+            std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
+    }
+
+    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
+    ResolveCounterAct(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
+                      CounterActionType type, float, GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        std::shared_ptr<GameLogic::GameActions::ICounterAct> act;
+        const auto roll = Pick(10);
+        if (roll < 3)
+            act = Block(seat, type);
+        else if (roll < 5)
+            act = std::make_shared<GameLogic::GameActions::Challenge>(seat, true);
+        else
+            act = Pass(seat);
+        co_return GameLogic::Phase::CounterActAnswer(act);
+    }
+
+    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
+    ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float,
+                         GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        auto hand = _agent.GetIZelkPlayer(seat)->Cards();
+        auto pool = hand;
+        pool.insert(pool.end(), offered.begin(), offered.end());
+        std::shuffle(pool.begin(), pool.end(), _rng);
+        pool.resize(hand.size());
+        co_return GameLogic::Phase::ExchangeAnswer(pool);
+    }
+
+    GameLogic::Task<GameLogic::Phase::CardAnswer>
+    ResolveCardExpiring(int32_t seat,
+                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr, float,
+                        GameLogic::CtsPtr ct) override {
+        ++decisions;
+        co_await Think(ct);
+        const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
+        co_return GameLogic::Phase::CardAnswer(hand[Pick(hand.size())]);
+    }
+
+private:
+    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_rng); }
+    bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
+
+    GameLogic::Task<> Think(GameLogic::CtsPtr ct) {
+        if (!_delays) co_return;
+        const auto roll = Pick(4);
+        if (roll == 0) co_return;
+        // Now and then a seat answers a question that was already withdrawn.
+        const bool ignoresWithdrawal = roll == 3;
+        // A named token: GCC 12 destroys a conditional's temporary twice inside co_await.
+        Platform::Async::CancellationToken token;
+        if (!ignoresWithdrawal) token = GameLogic::TokenOf(ct);
+        co_await Platform::Async::DelaySeconds(0.05 * static_cast<double>(Pick(5)), token);
+    }
+
+    GameLogic::GameActions::CounterActions::CounterActionPtr Pass(int32_t seat) {
+        return std::make_shared<GameLogic::GameActions::CounterActions::NoneCounterAction>(seat);
+    }
+    GameLogic::GameActions::CounterActions::CounterActionPtr Block(int32_t seat,
+                                                                   CounterActionType type) {
+        using GameLogic::Player::PlayerExtension;
+        const auto& p = *_agent.GetIZelkPlayer(seat);
+        switch (type) {
+        case CounterActionType::BlockForeignAid:
+            return PlayerExtension::BlockForeignAid(p);
+        case CounterActionType::BlockStealing:
+            return Chance(50) ? GameLogic::GameActions::CounterActions::CounterActionPtr(
+                                    PlayerExtension::BlockStealingByCaptain(p))
+                              : PlayerExtension::BlockStealingByAmbassador(p);
+        case CounterActionType::BlockAssassination:
+            return PlayerExtension::BlockAssassinate(p);
+        case CounterActionType::BlockAnarchizing: {
+            auto eligible = _agent.GetCounterActionEligibleTargetsIndexes();
+            eligible.push_back(-1);
+            return PlayerExtension::BlockAnarchizing(p, eligible[Pick(eligible.size())]);
+        }
+        default:
+            return Pass(seat);
+        }
+    }
+
+    const GameLogic::Agents::IGameManagerMediator& _agent;
+    std::mt19937 _rng;
+    bool _delays;
+};
+
+} // namespace RulesTest
