@@ -1,0 +1,119 @@
+#include "client/ClientGameAgent.hpp"
+
+#include <set>
+
+namespace ClientGame {
+
+using namespace GameLogic;
+using namespace GameLogic::DataModel;
+
+ClientGameAgent::ClientGameAgent(Agents::IGameLoggerPtr logger, Scenes::GameRoom::RoomMode roomMode)
+    : LogicalAgent(std::move(logger), roomMode) {
+    SetPhaseStepFailedCallback([this](std::exception_ptr error) { PhaseStepFailed.Raise(error); });
+}
+
+ClientGameAgent::~ClientGameAgent() { Dispose(); }
+
+void ClientGameAgent::InitPlayersCount(int32_t playersCount,
+                                       const std::vector<std::string>& names) {
+    SetPlayers(playersCount, names);
+}
+
+Task<> ClientGameAgent::Start(GameData gameData, int32_t starterPlayerIndex,
+                              Phase::IGameRequirementSolverPtr requirementSolver,
+                              Announcement::IGameAnnouncementBusPtr announcementBus,
+                              AnnouncementTimesConfig announcementTimesConfig,
+                              DecisionTimesConfig decisionTimesConfig, bool activeSafetyValve,
+                              CtsPtr operationCancellationToken, bool isStartingRecoveryRoom) {
+    GameAgent::Sync(gameData);
+    _innerGameAnnouncement = announcementBus;
+    _resultedListener = _innerGameAnnouncement->Resulted().Add(
+        [this](const TurnResultPtr& result, float seconds) { OnResulted(result, seconds); });
+    _endedListener = _innerGameAnnouncement->GameEnded().Add(
+        [this](const PlayerData& winner, float seconds) { OnInnerGameEnded(winner, seconds); });
+    SetGameRequirements(std::move(requirementSolver), std::move(announcementBus),
+                        announcementTimesConfig, decisionTimesConfig, activeSafetyValve);
+    co_await StartGame(starterPlayerIndex,
+                       isStartingRecoveryRoom ? Announcement::StartMode::RoomRecovery
+                                              : Announcement::StartMode::NewGame,
+                       std::move(operationCancellationToken));
+}
+
+void ClientGameAgent::Dispose() {
+    if (!_innerGameAnnouncement) return;
+    _innerGameAnnouncement->Resulted().Remove(_resultedListener);
+    _innerGameAnnouncement->GameEnded().Remove(_endedListener);
+    _innerGameAnnouncement = nullptr;
+}
+
+void ClientGameAgent::OnResulted(const TurnResultPtr& turnResult, float seconds) {
+    Resulted.Raise(turnResult, seconds);
+}
+
+void ClientGameAgent::OnInnerGameEnded(const PlayerData& winner, float seconds) {
+    PlayerData copy = winner;
+    GameEnded.Raise(copy, seconds);
+}
+
+std::optional<std::string> ClientGameAgent::FindDivergence(const GameData& local,
+                                                           const GameData& server) {
+    if (local.Players.size() != server.Players.size()) return "the seat counts differ";
+    for (size_t i = 0; i < local.Players.size(); ++i) {
+        const auto& a = local.Players[i];
+        const auto& b = server.Players[i];
+        if (a.Coins != b.Coins || a.BurnedCard != b.BurnedCard || a.Fired != b.Fired)
+            return std::nullopt;
+    }
+    for (size_t i = 0; i < local.Players.size(); ++i) {
+        std::multiset<std::pair<int32_t, int32_t>> a, b;
+        for (const auto& c : local.Players[i].Cards)
+            a.emplace(c.Number, int32_t(c.Type));
+        for (const auto& c : server.Players[i].Cards)
+            b.emplace(c.Number, int32_t(c.Type));
+        if (a != b) return "seat " + std::to_string(i) + " holds other cards than on the server";
+    }
+    if (local.DeckCards != server.DeckCards)
+        return "the deck is in another order than on the server";
+    return std::nullopt;
+}
+
+std::optional<std::string> ClientGameAgent::CheckCards(const GameData& table) {
+    std::set<std::pair<int32_t, int32_t>> seen;
+    size_t count = 0;
+    auto add = [&](const std::vector<Card>& cards) {
+        for (const auto& c : cards) {
+            seen.emplace(c.Number, int32_t(c.Type));
+            ++count;
+        }
+    };
+    for (const auto& p : table.Players) {
+        add(p.Cards);
+        add(p.BurnedCard);
+    }
+    add(table.DeckCards);
+    if (count != 15 || seen.size() != 15)
+        return "the table holds " + std::to_string(count) + " cards, " +
+               std::to_string(seen.size()) + " of them distinct, instead of 15";
+    return std::nullopt;
+}
+
+Task<> ClientGameAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCancellationToken) {
+    const GameData server = gamePhasesData.StartingTurnGameData;
+    const int32_t holder = gamePhasesData.TurnHolderIndex;
+    if (holder == TurnHolderIndex())
+        if (auto before = FindDivergence(GetGamePhasesData().StartingTurnGameData, server))
+            _logger->Error(
+                "The match had lost step with the server before resynchronising: " + *before + ".");
+    co_await LogicalAgent::Sync(std::move(gamePhasesData), std::move(operationCancellationToken));
+    std::optional<std::string> problem = CheckCards(GetGameData());
+    // Unless the match has already moved on to the next turn, the turn's start is the snapshot's.
+    auto now = GetGamePhasesData();
+    if (!problem && now.TurnHolderIndex == holder && !(now.StartingTurnGameData == server))
+        problem = "the restored table differs from the snapshot";
+    if (problem) {
+        _logger->Error("After resynchronising, " + *problem + ".");
+        Diverged.Raise(*problem);
+    }
+}
+
+} // namespace ClientGame

@@ -1,0 +1,162 @@
+#include "client/OnlineGameRequirementSolver.hpp"
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "rules/Errors.hpp"
+
+namespace ClientGame {
+
+using namespace GameLogic;
+using namespace GameLogic::GameActions;
+using namespace Network::Game::Room::Commands::ClientCommands;
+using Network::Game::Room::Commands::Serializer::GameSerializer;
+
+OnlineGameRequirementSolver::OnlineGameRequirementSolver(
+    std::vector<AI::IPlayerDecisionsHandlerPtr> decisionsHandlers, Participant localParticipant,
+    SendMessage sendMessage, ITimerControllerPtr timerController, Agents::IGameLoggerPtr gameLogger,
+    std::shared_ptr<OnlineCommandsHandler> onlineCommandsHandler)
+    : _playerDecisionsHandlers(std::move(decisionsHandlers)),
+      _localParticipant(std::move(localParticipant)), _sendMessage(std::move(sendMessage)),
+      _timerController(std::move(timerController)), _gameLogger(std::move(gameLogger)),
+      _onlineCommandsHandler(std::move(onlineCommandsHandler)) {}
+
+void OnlineGameRequirementSolver::SendCommand(const ClientGameCommand& command) const {
+    if (_sendMessage) _sendMessage(GameSerializer::Serialize(command), true);
+}
+
+template <typename T>
+Task<std::shared_ptr<T>> OnlineGameRequirementSolver::WaitServerCommand(int32_t playerIndex,
+                                                                        float time, CtsPtr ct) {
+    if (_gameLogger)
+        _gameLogger->Info("Waiting for player: " + std::to_string(playerIndex + 1) +
+                              " command with type " + std::string(T::Name) + " ",
+                          Agents::LogColor::Yellow());
+    CtsPtr countdown;
+    if (_timerController)
+        countdown = _timerController->StartTimer(std::is_same_v<T, PickMainActionGameCommand>,
+                                                 playerIndex, time, ct);
+    auto command = co_await _onlineCommandsHandler->WaitForCommand<T>(playerIndex, ct);
+    if (countdown && !countdown->IsCancellationRequested()) countdown->Cancel();
+    co_return command;
+}
+
+template <typename Command, typename Value>
+Task<Phase::RequirementData<Value>>
+OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, CtsPtr ct,
+                                     std::function<Task<Value>(CtsPtr)> askLocal) {
+    co_await Platform::Async::SwitchToMainThread();
+    auto viewCs = std::make_shared<CancellationTokenSource>();
+    auto registration = TokenOf(ct).Register([viewCs] {
+        if (!viewCs->IsCancellationRequested()) viewCs->Cancel();
+    });
+    if (playerIndex == _localParticipant.Index && playerIndex >= 0 &&
+        playerIndex < static_cast<int32_t>(_playerDecisionsHandlers.size()) &&
+        _playerDecisionsHandlers[playerIndex]) {
+        // The callbacks hold what they need by value: the solver may be gone when they run.
+        auto send = _sendMessage;
+        auto logger = _gameLogger;
+        auto user = _localParticipant.UserId;
+        Platform::Async::ForgetAndCallBack<Value>(
+            askLocal(viewCs),
+            [send, logger, user, viewCs](const Value& answer) {
+                // A decision the server has already settled is not sent late.
+                if (viewCs->IsCancellationRequested() || !send) return;
+                send(GameSerializer::Serialize(Command(user, answer)), true);
+            },
+            [logger](std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const Platform::Async::OperationCanceledException&) {
+                } catch (...) {
+                    auto text = Platform::Async::DescribeException(error);
+                    if (logger)
+                        logger->Error(text);
+                    else
+                        Platform::Log::Error("{}", text);
+                }
+            });
+    }
+    auto command = co_await WaitServerCommand<Command>(playerIndex, decisionTime, ct);
+    registration.Dispose();
+    if (!viewCs->IsCancellationRequested()) viewCs->Cancel();
+    co_return Phase::RequirementData<Value>(command->Data);
+}
+
+Task<Phase::MainActionAnswer>
+OnlineGameRequirementSolver::ResolveMainAction(int32_t playerIndex,
+                                               std::vector<MainActionType> availableMainActions,
+                                               float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<PickMainActionGameCommand, MainActions::MainActionPtr>(
+        playerIndex, decisionTime, std::move(ct), [handler, availableMainActions](CtsPtr view) {
+            return handler->PickAnAction(availableMainActions, std::move(view));
+        });
+}
+
+Task<Phase::CounterActionAnswer> OnlineGameRequirementSolver::ResolveCounterAction(
+    int32_t playerIndex, MainActions::MainActionPtr mainAction,
+    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<PickCounterActionGameCommand, CounterActions::CounterActionPtr>(
+        playerIndex, decisionTime, std::move(ct),
+        [handler, mainAction, availableCounterAction](CtsPtr view) {
+            return handler->PickACounterAction(mainAction, availableCounterAction, std::move(view));
+        });
+}
+
+Task<Phase::ChallengeAnswer> OnlineGameRequirementSolver::ResolveChallenge(
+    int32_t playerIndex, std::shared_ptr<ICardAction> action, float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<ChallengeGameCommand, ChallengePtr>(
+        playerIndex, decisionTime, std::move(ct), [handler, action](CtsPtr view) {
+            return handler->DecideToChallenge(action, std::move(view));
+        });
+}
+
+Task<Phase::CounterActAnswer> OnlineGameRequirementSolver::ResolveCounterAct(
+    int32_t playerIndex, MainActions::MainActionPtr mainAction,
+    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<PickCounterActGameCommand, std::shared_ptr<ICounterAct>>(
+        playerIndex, decisionTime, std::move(ct),
+        [handler, mainAction, availableCounterAction](CtsPtr view) {
+            return handler->PickACounterAct(mainAction, availableCounterAction, std::move(view));
+        });
+}
+
+Task<Phase::ExchangeAnswer>
+OnlineGameRequirementSolver::ResolveExchangeCards(int32_t playerIndex,
+                                                  std::vector<DataModel::Card> additionalCards,
+                                                  float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<ExchangeCardsGameCommand, std::vector<DataModel::Card>>(
+        playerIndex, decisionTime, std::move(ct), [handler, additionalCards](CtsPtr view) {
+            return handler->ExchangeCardsWithAdditionalCards(additionalCards, std::move(view));
+        });
+}
+
+Task<Phase::CardAnswer> OnlineGameRequirementSolver::ResolveCardExpiring(
+    int32_t playerIndex, DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+    float decisionTime, CtsPtr ct) {
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
+    return Resolve<ExpireCardGameCommand, DataModel::Card>(
+        playerIndex, decisionTime, std::move(ct), [handler, reason](CtsPtr view) {
+            return handler->PickOneCardForExpiring(reason, std::move(view));
+        });
+}
+
+} // namespace ClientGame

@@ -1,0 +1,56 @@
+#pragma once
+// Small facts the bots read off the table: what a seat holds, what has been burned, and the
+// thinking pause every bot takes before it answers.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/async/Awaitables.hpp"
+#include "rules/AsyncTypes.hpp"
+#include "rules/agents/IGameManagerMediator.hpp"
+#include "rules/datamodel/Card.hpp"
+
+namespace GameLogic::AI::BotSupport {
+
+inline int32_t CountOf(const std::vector<DataModel::Card>& cards, DataModel::CardType type) {
+    return static_cast<int32_t>(std::count_if(cards.begin(), cards.end(),
+                                              [type](const auto& c) { return c.Type == type; }));
+}
+
+inline bool Holds(const Player::IZelkPlayer& player, DataModel::CardType type) {
+    return CountOf(player.Cards(), type) > 0;
+}
+
+template <typename T> bool Contains(const std::vector<T>& list, const T& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The in-game seats other than `self`, in the mediator's order.
+inline std::vector<int32_t> Opponents(const Agents::IGameManagerMediator& mediator, int32_t self) {
+    auto seats = mediator.GetInGamePlayersIndexes();
+    std::erase(seats, self);
+    return seats;
+}
+
+// A thinking pause on the loop's clock, ended early (as cancelled) by the decision's source.
+inline Task<> Think(float seconds, CtsPtr ct) {
+    co_await Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
+}
+
+// The kept cards of an exchange: uniformly drawn positions of own cards then additional ones,
+// each card kept once, until as many are kept as the seat holds.
+template <typename DrawIndex>
+std::vector<DataModel::Card> DrawKeptCards(const std::vector<DataModel::Card>& own,
+                                           const std::vector<DataModel::Card>& additional,
+                                           DrawIndex&& draw) {
+    std::vector<DataModel::Card> pool = own;
+    pool.insert(pool.end(), additional.begin(), additional.end());
+    std::vector<DataModel::Card> kept;
+    while (kept.size() < own.size()) {
+        const auto& card = pool[draw(static_cast<int32_t>(pool.size()))];
+        if (!Contains(kept, card)) kept.push_back(card);
+    }
+    return kept;
+}
+
+} // namespace GameLogic::AI::BotSupport

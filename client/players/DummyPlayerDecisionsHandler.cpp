@@ -1,0 +1,140 @@
+#include "client/players/DummyPlayerDecisionsHandler.hpp"
+
+#include "client/players/BotSupport.hpp"
+#include "rules/Errors.hpp"
+#include "rules/player/PlayerExtension.hpp"
+
+namespace ClientGame::Players {
+
+using namespace GameLogic;
+using namespace GameLogic::DataModel;
+using namespace GameLogic::GameActions;
+using namespace GameLogic::AI::BotSupport;
+using GameLogic::Player::PlayerExtension;
+using Platform::Async::Random;
+
+DummyPlayerDecisionsHandler::DummyPlayerDecisionsHandler(
+    Player::IZelkPlayerPtr player, const Agents::IGameManagerMediator& gameManagerMediator)
+    : _gameManagerMediator(gameManagerMediator), _player(std::move(player)),
+      // Started from the program's generator, so that seeded runs repeat.
+      _rnd(static_cast<uint64_t>(Random::Global().Range(0, 0x7FFFFFFF))) {}
+
+Task<> DummyPlayerDecisionsHandler::Pause(int32_t min, int32_t max, CtsPtr ct) {
+    co_await Think(static_cast<float>(Random::Global().Range(min, max)), std::move(ct));
+}
+
+bool DummyPlayerDecisionsHandler::ThrowCoin() { return _rnd.Range(0, 2) == 1; }
+
+int32_t DummyPlayerDecisionsHandler::GetRandomTargetPlayerIndex() {
+    auto candidates = Opponents(_gameManagerMediator, _player->GetIndex());
+    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
+    return candidates[_rnd.Range(0, static_cast<int32_t>(candidates.size()))];
+}
+
+Task<MainActions::MainActionPtr>
+DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
+    co_await Pause(2, 3, ct);
+    if (available.empty()) throw InvalidOperation("No main action was offered.");
+    auto type = available[_rnd.Range(0, static_cast<int32_t>(available.size()))];
+    const auto& self = *_player;
+    switch (type) {
+    case MainActionType::Income:
+        co_return PlayerExtension::Income(self);
+    case MainActionType::ForeignAid:
+        co_return PlayerExtension::ForeignAid(self);
+    case MainActionType::Zelk:
+        co_return PlayerExtension::Zelk(self, GetRandomTargetPlayerIndex());
+    case MainActionType::Tax:
+        co_return PlayerExtension::Tax(self);
+    case MainActionType::Assassinate:
+        co_return PlayerExtension::Assassinate(self, GetRandomTargetPlayerIndex());
+    case MainActionType::Exchange:
+        co_return PlayerExtension::Exchange(self);
+    case MainActionType::Steal:
+        co_return PlayerExtension::Steal(self, GetRandomTargetPlayerIndex());
+    case MainActionType::Anarchize:
+        co_return PlayerExtension::Anarchize(self, GetRandomTargetPlayerIndex());
+    case MainActionType::None:
+        break;
+    }
+    throw ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
+}
+
+Task<CounterActions::CounterActionPtr>
+DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
+                                                CounterActionType available, CtsPtr ct) {
+    co_await Pause(4, 5, ct);
+    const auto& self = *_player;
+    std::vector<CardType> honest;
+    for (const auto& card : self.Cards())
+        if (Contains(card.GetCounterActionTypes(), available)) honest.push_back(card.Type);
+    switch (available) {
+    case CounterActionType::None:
+        co_return PlayerExtension::None(self);
+    case CounterActionType::BlockForeignAid:
+        if (Contains(honest, CardType::Duke) || ThrowCoin())
+            co_return PlayerExtension::BlockForeignAid(self);
+        co_return PlayerExtension::None(self);
+    case CounterActionType::BlockStealing:
+        if (Contains(honest, CardType::Ambassador))
+            co_return PlayerExtension::BlockStealingByAmbassador(self);
+        if (Contains(honest, CardType::Captain))
+            co_return PlayerExtension::BlockStealingByCaptain(self);
+        if (!ThrowCoin()) co_return PlayerExtension::None(self);
+        if (ThrowCoin()) co_return PlayerExtension::BlockStealingByAmbassador(self);
+        co_return PlayerExtension::BlockStealingByCaptain(self);
+    case CounterActionType::BlockAssassination:
+        if (!honest.empty() || ThrowCoin()) co_return PlayerExtension::BlockAssassinate(self);
+        co_return PlayerExtension::None(self);
+    case CounterActionType::BlockAnarchizing: {
+        // As the third generation answers it: pass the Anarchist on at random, or to nobody.
+        auto targets = _gameManagerMediator.GetCounterActionEligibleTargetsIndexes();
+        targets.push_back(-1);
+        co_return PlayerExtension::BlockAnarchizing(
+            self, targets[_rnd.Range(0, static_cast<int32_t>(targets.size()))]);
+    }
+    }
+    throw ArgumentOutOfRange("availableCounterAction",
+                             std::to_string(static_cast<int32_t>(available)));
+}
+
+Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,
+                                                                  CtsPtr ct) {
+    bool cancelled = false;
+    try {
+        co_await Pause(4, 8, ct);
+    } catch (const Platform::Async::OperationCanceledException&) {
+        cancelled = true;
+    }
+    co_return std::make_shared<Challenge>(_player->GetIndex(), !cancelled && ThrowCoin());
+}
+
+Task<std::shared_ptr<ICounterAct>>
+DummyPlayerDecisionsHandler::PickACounterAct(MainActions::MainActionPtr mainAction,
+                                             CounterActionType available, CtsPtr ct) {
+    auto claim = std::dynamic_pointer_cast<ICardAction>(mainAction);
+    if (ThrowCoin() && claim) co_return co_await DecideToChallenge(claim, ct);
+    co_return co_await PickACounterAction(mainAction, available, ct);
+}
+
+Task<std::vector<Card>>
+DummyPlayerDecisionsHandler::ExchangeCardsWithAdditionalCards(std::vector<Card> additional,
+                                                              CtsPtr ct) {
+    co_await Pause(4, 5, ct);
+    co_return DrawKeptCards(_player->Cards(), additional,
+                            [this](int32_t size) { return _rnd.Range(0, size); });
+}
+
+Task<Card>
+DummyPlayerDecisionsHandler::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
+                                                    CtsPtr ct) {
+    co_await Pause(2, 3, ct);
+    const auto& cards = _player->Cards();
+    if (cards.empty()) throw InvalidOperation("The seat holds no card to lose.");
+    if (cards.size() == 1) co_return cards.front();
+    for (const auto& card : cards)
+        if (card.Type != CardType::Contessa) co_return card;
+    co_return cards.front();
+}
+
+} // namespace ClientGame::Players
