@@ -200,15 +200,21 @@ TEST_F(SequenceTest, NestedTweensDoNotPlayByThemselvesAndEmptySequencesEndAtOnce
     EXPECT_EQ(done, 1);
 }
 
+namespace {
+// A presentation: plays the sequence and finishes normally even when cancelled midway.
+Platform::Async::Task<void> Present(SequencePtr sequence, Platform::Async::CancellationToken token,
+                                    bool* finished) {
+    co_await sequence->AwaitCompletion(token, CancelBehaviour::Kill);
+    *finished = true;
+}
+} // namespace
+
 TEST_F(SequenceTest, AwaitingASequenceCancelledMidwayEndsNormallyWhereItStands) {
     CancellationTokenSource source;
     auto sequence = Sequence::Create();
     sequence->Append(Item("a", 30)).Append(Item("b", 30));
     bool finished = false;
-    auto presentation = [&]() -> Platform::Async::Task<void> {
-        co_await sequence->AwaitCompletion(source.Token(), CancelBehaviour::Kill);
-        finished = true;
-    }();
+    auto presentation = Present(sequence, source.Token(), &finished);
     Frames(20);
     source.Cancel();
     Frames(1);
