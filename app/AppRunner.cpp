@@ -113,6 +113,12 @@ int Run(const AppOptions& options) {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     ui.PointerUpPixels(0, {float(e.button.x), float(e.button.y)});
                 break;
+            case SDL_TEXTINPUT:
+                ui.TextInput(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                ui.KeyDown(static_cast<int>(e.key.keysym.sym));
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     scenes.SendApplicationFocus(true);

@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.hpp"
 
 #include "platform/ui/DrawOrder.hpp"
+#include "platform/ui/InputField.hpp"
 
 namespace Platform::UI {
 
@@ -59,6 +60,11 @@ void EventSystem::PointerDown(int pointerId, Render::Vector2 position, double ti
     p.data.pressTime = time;
     Graphic* hit = Raycast(position);
     Scene::Node* hitNode = hit ? &hit->GetNode() : nullptr;
+    // A press anywhere else ends the editing of the focused field.
+    if (auto* field = InputField::Focused()) {
+        Scene::Node& fieldNode = field->GetNode();
+        if (!hitNode || (hitNode != &fieldNode && !hitNode->IsChildOf(fieldNode))) field->Unfocus();
+    }
     p.hitNode = hitNode;
     p.data.hit = hitNode;
     p.clickTarget = HandlerNode<IPointerClickHandler>(hitNode);

@@ -1,6 +1,7 @@
 #include "platform/ui/UiRuntime.hpp"
 
 #include "platform/ui/DrawOrder.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Layout.hpp"
 
 namespace Platform::UI {
@@ -88,6 +89,26 @@ void UiRuntime::PointerMovePixels(int id, Render::Vector2 pixel) {
 }
 void UiRuntime::PointerUpPixels(int id, Render::Vector2 pixel) {
     if (_renderer) _events.PointerUp(id, _renderer->ToWorld(pixel), Now());
+}
+
+} // namespace Platform::UI
+
+namespace Platform::UI {
+
+void UiRuntime::TextInput(const std::string& utf8) {
+    if (auto* field = InputField::Focused()) field->InsertText(utf8);
+}
+
+void UiRuntime::KeyDown(int keycode) {
+    constexpr int kBackspace = 8, kReturn = 13;
+    if (auto* field = InputField::Focused()) {
+        if (keycode == kBackspace)
+            field->Backspace();
+        else if (keycode == kReturn)
+            field->Submit();
+        return;
+    }
+    _keyPressed.Invoke(keycode);
 }
 
 } // namespace Platform::UI

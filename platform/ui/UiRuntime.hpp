@@ -11,6 +11,7 @@
 #include "platform/render/DrawList.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/ui/Event.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace Platform::UI {
@@ -50,6 +51,12 @@ public:
     void PointerUpPixels(int id, Render::Vector2 pixel);
     double Now() const;
 
+    // Keyboard: typed text goes to the focused input field; keys (SDL key codes; letters are
+    // their lower-case character) go to the focused field and then to KeyPressed listeners.
+    void TextInput(const std::string& utf8);
+    void KeyDown(int keycode);
+    Event<int>& KeyPressed() { return _keyPressed; }
+
 private:
     void Frame(const Async::FrameInfo& info);
 
@@ -63,6 +70,7 @@ private:
     uint64_t _framesDrawn = 0;
     Async::FrameScheduler::SubscriptionId _subscription = 0;
     std::vector<std::function<void()>> _beforeUpdate;
+    Event<int> _keyPressed;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
