@@ -117,6 +117,7 @@ Value ToJson(const DateTime& value);
 Value ToJson(const TimeSpan& value);
 inline Value ToJson(const Value& value) { return value; }
 inline Value ToJson(const char* value) { return Value(value); }
+inline Value ToJson(std::nullptr_t) { return Value(nullptr); }
 
 void FromJson(const Value& json, bool& out);
 void FromJson(const Value& json, int32_t& out);

@@ -1,0 +1,431 @@
+#include "testing/fakeserver/rest/RestServer.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+
+#include "testing/fakeserver/rest/Fixtures.hpp"
+
+namespace Testing::FakeServer::Rest {
+namespace {
+
+using nlohmann::json;
+
+HttpResponse ErrorBody(int status, const std::string& detail, const std::string& message) {
+    return HttpResponse::Json(json{{"detail", detail}, {"message", message}}.dump(), status);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string UtcText(std::chrono::system_clock::time_point time) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(time);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
+}
+
+json ParseBody(const HttpRequest& request) { return json::parse(request.body, nullptr, false); }
+
+std::string Text(const json& body, const char* key) {
+    if (!body.is_object() || !body.contains(key) || !body[key].is_string()) return {};
+    return body[key].get<std::string>();
+}
+
+const HttpResponse True = HttpResponse::Json("true");
+
+} // namespace
+
+std::string DecodeSegment(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const std::string hex = text.substr(i + 1, 2);
+            char* end = nullptr;
+            const long value = std::strtol(hex.c_str(), &end, 16);
+            if (end == hex.c_str() + 2) {
+                out += static_cast<char>(value);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+const std::vector<std::pair<std::string, std::string>>& RestServer::Endpoints() {
+    static const std::vector<std::pair<std::string, std::string>> endpoints = {
+        {"GET", "matchmaking/request/{}"},
+        {"GET", "matchmaking/track/{}"},
+        {"GET", "matchmaking/cancel/{}"},
+        {"GET", "room-url/{}"},
+        {"POST", "user/updateDisplayName"},
+        {"POST", "user/updateUserAvatar"},
+        {"POST", "user/updateTutorialStep"},
+        {"POST", "user/updateTutorial"},
+        {"GET", "Leaderboard/getLeaderboard/{}"},
+        {"POST", "General/InitData"},
+        {"GET", "General/GetNow"},
+        {"POST", "Purchas/Verify"},
+        {"GET", "Meta/ConsumeWof"},
+        {"GET", "Meta/ConsumeGiftCode/{}"},
+        {"GET", "PWF/search/{}"},
+        {"GET", "PWF/friendsList"},
+        {"POST", "PWF/addFriend"},
+        {"POST", "PWF/DeleteFriends"},
+        {"POST", "user/SetCampaignStatus"},
+        {"POST", "matchmaking/pwf/create"},
+        {"GET", "matchmaking/pwf/join/{}"},
+        {"GET", "matchmaking/pwf/Invitations"},
+        {"GET", "matchmaking/pwf/cancel/{}"},
+        {"GET", "matchmaking/pwf/invitationCancel/{}"},
+        {"GET", "matchmaking/pwf/finishEarly/{}"},
+        {"GET", "user/ConsumeRefferalCode/{}/{}"},
+        {"GET", "user/ConsumeFreeCoin/{}"},
+        {"POST", "user/SetRateUs"},
+        {"POST", "Buyable/Consume/{}"},
+        {"POST", "Buyable/Equipt/{}"},
+        {"GET", "general/referral-get"},
+        {"POST", "general/referral-claim"},
+    };
+    return endpoints;
+}
+
+void RestServer::Install(FakeServer& server) {
+    std::weak_ptr<RestServer> weak = shared_from_this();
+    auto route = [&](const std::string& method, const std::string& pattern) {
+        HttpHandler handler = [weak, pattern](const HttpRequest& request) {
+            if (auto self = weak.lock()) return self->Dispatch(request, pattern);
+            return HttpResponse::Text("gone", 503);
+        };
+        const auto brace = pattern.find("{}");
+        if (brace == std::string::npos)
+            server.Route(method, "/" + pattern, handler);
+        else
+            server.RoutePrefix(method, "/" + pattern.substr(0, brace), handler);
+    };
+    route("POST", "auth/login");
+    for (const auto& [method, pattern] : Endpoints())
+        route(method, pattern);
+    for (const char* path : {"v2/auth/login", "v2/auth/link-email", "v2/auth/link-phone",
+                             "v2/auth/verify-email", "v2/auth/verify-phone", "v2/auth/recovery",
+                             "v2/auth/recovery/verify", "v2/payment/request"})
+        route("POST", path);
+}
+
+void RestServer::SetSessionSettings(SessionSettings settings) {
+    std::lock_guard lock(_mutex);
+    _session = std::move(settings);
+}
+
+void RestServer::Script(const std::string& path, HttpResponse response, int times) {
+    std::lock_guard lock(_mutex);
+    _scripts[path] = {std::move(response), times};
+}
+
+void RestServer::ClearScripts() {
+    std::lock_guard lock(_mutex);
+    _scripts.clear();
+}
+
+void RestServer::RevokeTokens() {
+    std::lock_guard lock(_mutex);
+    _tokens.clear();
+}
+
+void RestServer::SetInitData(std::string json) {
+    std::lock_guard lock(_mutex);
+    _initData = std::move(json);
+}
+
+void RestServer::SetVerifyAnswer(std::string json) {
+    std::lock_guard lock(_mutex);
+    _verifyAnswer = std::move(json);
+}
+
+int RestServer::GameLogins() const {
+    std::lock_guard lock(_mutex);
+    return _gameLogins;
+}
+
+int RestServer::AccountLogins() const {
+    std::lock_guard lock(_mutex);
+    return _accountLogins;
+}
+
+std::string RestServer::LastIssuedToken() const {
+    std::lock_guard lock(_mutex);
+    return _lastToken;
+}
+
+std::optional<std::string> RestServer::AccountOf(const std::string& uuid) const {
+    std::lock_guard lock(_mutex);
+    for (const auto& a : _accounts)
+        if (a.uuid == uuid) return a.userId;
+    return std::nullopt;
+}
+
+std::optional<HttpResponse> RestServer::TakeScript(const std::string& key) {
+    auto it = _scripts.find(key);
+    if (it == _scripts.end()) return std::nullopt;
+    HttpResponse response = it->second.first;
+    if (it->second.second > 0 && --it->second.second == 0) _scripts.erase(it);
+    return response;
+}
+
+bool RestServer::Authorized(const HttpRequest& request) const {
+    const auto header = request.Header("Authorization");
+    if (!header || header->rfind("Bearer ", 0) != 0) return false;
+    return _tokens.count(header->substr(7)) != 0;
+}
+
+HttpResponse RestServer::Dispatch(const HttpRequest& request, const std::string& pattern) {
+    std::lock_guard lock(_mutex);
+    const std::string path = request.path.empty() ? "" : request.path.substr(1);
+    if (auto scripted = TakeScript(path)) return *scripted;
+    if (auto scripted = TakeScript(pattern)) return *scripted;
+    if (pattern.rfind("v2/", 0) == 0) return AccountCall(request);
+    if (pattern == "auth/login") return GameLogin(request);
+
+    std::vector<std::string> args;
+    const auto brace = pattern.find("{}");
+    if (brace != std::string::npos) {
+        const std::string rest = path.substr(std::min(path.size(), brace));
+        size_t start = 0;
+        for (;;) {
+            const auto slash = rest.find('/', start);
+            args.push_back(DecodeSegment(rest.substr(start, slash - start)));
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        size_t expected = 0;
+        for (size_t at = pattern.find("{}"); at != std::string::npos;
+             at = pattern.find("{}", at + 2))
+            ++expected;
+        if (args.size() != expected || args.back().empty())
+            return HttpResponse::Text("not found", 404);
+    }
+    if (pattern != "General/GetNow" && !Authorized(request)) return HttpResponse::Text("", 401);
+    return Endpoint(request, pattern, args);
+}
+
+HttpResponse RestServer::GameLogin(const HttpRequest& request) {
+    const json body = ParseBody(request);
+    const std::string userId = Text(body, "userId");
+    const std::string loginToken = Text(body, "loginToken");
+    const Account* account = nullptr;
+    for (const auto& a : _accounts)
+        if (a.userId == userId && a.loginToken == loginToken) account = &a;
+    if (!account) return ErrorBody(400, "invalid-login", "Unknown user or login token");
+    ++_gameLogins;
+    _lastToken = "session-" + std::to_string(++_serial) + "-" + userId;
+    _tokens[_lastToken] = userId;
+    json answer = json::object();
+    answer["Uuid"] = account->uuid;
+    answer["userId"] = userId;
+    answer["lang"] = _session.lang;
+    answer["clientVersion"] =
+        _session.clientVersion ? json(*_session.clientVersion) : json(nullptr);
+    answer["token"] = _lastToken;
+    answer["gameCenterToken"] = "not-the-login-token";
+    answer["validUntil"] = _session.validUntil.empty()
+                               ? UtcText(std::chrono::system_clock::now() + std::chrono::hours(24))
+                               : _session.validUntil;
+    answer["name"] = _session.name;
+    answer["avatar"] = _session.avatar;
+    answer["email"] = account->email;
+    answer["tutorial_step"] = _session.tutorialStep;
+    answer["userTokenExpiry"] = nullptr;
+    return HttpResponse::Json(answer.dump());
+}
+
+HttpResponse RestServer::Endpoint(const HttpRequest& request, const std::string& pattern,
+                                  const std::vector<std::string>& args) {
+    std::string user;
+    if (const auto header = request.Header("Authorization"); header && header->size() > 7) {
+        auto it = _tokens.find(header->substr(7));
+        if (it != _tokens.end()) user = it->second;
+    }
+    const json body = ParseBody(request);
+    auto fill = [&](const char* fixture) {
+        std::string text = Replace(fixture, "{USER}", user);
+        if (!args.empty()) text = Replace(text, "{0}", args[0]);
+        return HttpResponse::Json(text);
+    };
+    const std::string arg = args.empty() ? "" : args[0];
+    if (pattern == "matchmaking/request/{}") return HttpResponse::Json(json("match-" + arg).dump());
+    if (pattern == "matchmaking/track/{}") return fill(Fixtures::Tracker);
+    if (pattern == "room-url/{}") return HttpResponse::Json(json("room-" + arg).dump());
+    if (pattern == "user/updateDisplayName") {
+        const std::string name = Text(body, "displayName");
+        const bool ok = !name.empty() && name.size() <= 64;
+        return HttpResponse::Json(json{
+            {"IsSuccess", ok},
+            {"Message", ok ? "" : "invalid name"},
+            {"OldName", _session.name},
+            {"NewName", ok ? name : _session.name},
+            {"TotalChanges", 1}}.dump());
+    }
+    if (pattern == "user/updateUserAvatar")
+        return HttpResponse::Json(body.value("avatar", -1) >= 0 ? "true" : "false");
+    if (pattern == "user/updateTutorialStep")
+        return HttpResponse::Json(
+            std::to_string(_session.tutorialStep + body.value("stepIncrement", 0)));
+    if (pattern == "user/updateTutorial")
+        return HttpResponse::Json(std::to_string(body.value("step", 0)));
+    if (pattern == "Leaderboard/getLeaderboard/{}")
+        return arg == "default" ? fill(Fixtures::Leaderboard) : HttpResponse::Text("no board", 404);
+    if (pattern == "General/InitData") {
+        if (!body.is_object() || Text(body, "UserId") != user)
+            return ErrorBody(400, "bad-init", "UserId does not match the session");
+        return fill(_initData.empty() ? Fixtures::InitData : _initData.c_str());
+    }
+    if (pattern == "General/GetNow")
+        return HttpResponse::Json(json(UtcText(std::chrono::system_clock::now())).dump());
+    if (pattern == "Purchas/Verify")
+        return HttpResponse::Json(
+            R"({"IsSuccess":true,"IsConsume":false,"IsVerify":true,"Message":null,"CoinsBefor":500,"CoinsAfter":600})");
+    if (pattern == "Meta/ConsumeWof") return fill(Fixtures::WheelOfFortune);
+    if (pattern == "Meta/ConsumeGiftCode/{}") {
+        const bool ok = arg == "GIFT-2026";
+        return HttpResponse::Json(json{
+            {"IsSuccess", ok},
+            {"BeforCoin", 500},
+            {"AfterCoin", ok ? 600 : 500},
+            {"Message", nullptr}}.dump());
+    }
+    if (pattern == "PWF/search/{}")
+        return HttpResponse::Json(
+            json{{"UserId", "u-found"}, {"Name", arg}, {"AvatarId", 4}, {"IsAlreadyFriend", false}}
+                .dump());
+    if (pattern == "PWF/friendsList") return fill(Fixtures::FriendsList);
+    if (pattern == "PWF/addFriend")
+        return HttpResponse::Json(Text(body, "friendId").empty() ? "false" : "true");
+    if (pattern == "PWF/DeleteFriends")
+        return HttpResponse::Json(body.is_object() && body.contains("friendsToRemove") &&
+                                          body["friendsToRemove"].is_array()
+                                      ? "true"
+                                      : "false");
+    if (pattern == "user/SetCampaignStatus") return True;
+    if (pattern == "matchmaking/pwf/create")
+        return fill(Replace(Fixtures::FriendlyMatch, "{0}", "QW12").c_str());
+    if (pattern == "matchmaking/pwf/join/{}") return fill(Fixtures::FriendlyMatch);
+    if (pattern == "matchmaking/pwf/Invitations") return fill(Fixtures::Invitations);
+    if (pattern == "matchmaking/cancel/{}" || pattern == "matchmaking/pwf/cancel/{}" ||
+        pattern == "matchmaking/pwf/invitationCancel/{}" ||
+        pattern == "matchmaking/pwf/finishEarly/{}")
+        return True;
+    if (pattern == "user/ConsumeRefferalCode/{}/{}") {
+        const bool ok = args.size() == 2 && args[1] == "FRIEND1";
+        return HttpResponse::Json(json{
+            {"IsSuccess", ok},
+            {"Message", nullptr},
+            {"CoinBefor", 500},
+            {"CoinAfter",
+             ok ? 530 : 500}}.dump());
+    }
+    if (pattern == "user/ConsumeFreeCoin/{}")
+        return HttpResponse::Json(
+            json{{"IsSuccess", true}, {"Message", nullptr}, {"CoinBefor", 500}, {"CoinAfter", 520}}
+                .dump());
+    if (pattern == "user/SetRateUs") return True;
+    if (pattern == "Buyable/Consume/{}")
+        return HttpResponse::Json(json{
+            {"IsSuccess", true},
+            {"Message", nullptr},
+            {"CoinsBefor", 500},
+            {"CoinsAfter", 300},
+            {"OwnedItems",
+             {3, std::stoi(arg)}}}.dump());
+    if (pattern == "Buyable/Equipt/{}")
+        return HttpResponse::Json(
+            json{{"card", 0}, {"avatar", std::stoi(arg)}, {"sigil", 0}, {"belonging", 0}}.dump());
+    if (pattern == "general/referral-get") return fill(Fixtures::ReferralPrizes);
+    if (pattern == "general/referral-claim")
+        return body.is_number_integer()
+                   ? HttpResponse::Json(json{{"PreviousValue", 500}, {"CurrentValue", 600}}.dump())
+                   : ErrorBody(400, "bad-index", "The body must be a prize index");
+    return HttpResponse::Text("not found", 404);
+}
+
+HttpResponse RestServer::AccountCall(const HttpRequest& request) {
+    const std::string path = request.path.substr(1);
+    const json body = ParseBody(request);
+    if (!body.is_object() || (path != "v2/payment/request" && body.value("appid", 0) != 5))
+        return ErrorBody(400, "bad-request", "The body must carry appid 5");
+    auto findUser = [&]() -> Account* {
+        for (auto& a : _accounts)
+            if (a.userId == Text(body, "userId")) return &a;
+        return nullptr;
+    };
+    auto credentialsOk = [&](Account* a) { return a && a->loginToken == Text(body, "loginToken"); };
+    if (path == "v2/auth/login") {
+        const std::string uuid = Text(body, "uuid");
+        if (uuid.empty()) return ErrorBody(400, "no-uuid", "The device id is missing");
+        ++_accountLogins;
+        for (const auto& a : _accounts)
+            if (a.uuid == uuid)
+                return HttpResponse::Json(
+                    json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
+        Account a{uuid, "user-" + std::to_string(_accounts.size() + 1),
+                  "login-" + std::to_string(++_serial), "", ""};
+        _accounts.push_back(a);
+        return HttpResponse::Json(json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
+    }
+    Account* account = findUser();
+    if (path == "v2/auth/link-email" || path == "v2/auth/link-phone") {
+        if (!credentialsOk(account))
+            return ErrorBody(401, "unauthorized", "Login token is invalid");
+        if (path == "v2/auth/link-email")
+            account->email = Text(body, "email");
+        else
+            account->phone = Text(body, "phone");
+        return HttpResponse::Json(R"({"resendLimitExpiresInMS":60000,"tokenExpiresInMS":300000})");
+    }
+    if (path == "v2/auth/verify-email" || path == "v2/auth/verify-phone") {
+        const std::string code = Text(body, path == "v2/auth/verify-email" ? "token" : "code");
+        if (!account) return ErrorBody(404, "no-user", "Unknown user");
+        if (code != VerificationCode) return ErrorBody(400, "invalid-code", "The code is wrong");
+        return HttpResponse::Json(_verifyAnswer);
+    }
+    if (path == "v2/auth/recovery") {
+        const std::string method = Text(body, "method");
+        if (method != "Email" && method != "Phone")
+            return ErrorBody(400, "bad-method",
+                             "Unknown recovery method " + body.value("method", json()).dump());
+        return HttpResponse::Json(
+            json{{"method", method}, {"tempPassExpiration", "2026-01-01T00:10:00Z"}}.dump());
+    }
+    if (path == "v2/auth/recovery/verify") {
+        if (Text(body, "tempPass") != TempPass)
+            return HttpResponse::Json(R"({"userId":null,"loginToken":""})");
+        const std::string address = Text(body, "address");
+        for (const auto& a : _accounts)
+            if ((!a.email.empty() && a.email == address) ||
+                (!a.phone.empty() && a.phone == address))
+                return HttpResponse::Json(
+                    json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
+        return ErrorBody(404, "no-account", "No account has this address");
+    }
+    if (path == "v2/payment/request") {
+        if (!credentialsOk(account))
+            return ErrorBody(401, "unauthorized", "Login token is invalid");
+        return HttpResponse::Json(json{
+            {"paymentId", "pay-1"},
+            {"paymentUrl", "https://pay.example/pay-1"},
+            {"app", Text(body, "appPackage")},
+            {"sku", Text(body, "sku")},
+            {"token", "pay-token"},
+            {"state", 2}}.dump());
+    }
+    return HttpResponse::Text("not found", 404);
+}
+
+} // namespace Testing::FakeServer::Rest

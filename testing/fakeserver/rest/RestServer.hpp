@@ -1,0 +1,92 @@
+#pragma once
+// The game server's REST interface and the account service on the loopback server: device
+// accounts, the game-server login issuing bearer tokens, every REST endpoint with a fixture
+// answer, and per-endpoint faults (status, reason, malformed or HTML bodies, delays, drops).
+// All knobs may be set from the test's thread while the server runs.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/fakeserver/FakeServer.hpp"
+
+namespace Testing::FakeServer::Rest {
+
+// What the game-server login puts into the session it issues.
+struct SessionSettings {
+    // The validUntil text exactly as sent (UTC or with an offset); empty: a day after now.
+    std::string validUntil;
+    // clientVersion of the answer; nothing sends null (the client then keeps its own).
+    std::optional<std::string> clientVersion;
+    std::string lang = "persian";
+    std::string name = "Player";
+    int avatar = 3;
+    int tutorialStep = 0;
+};
+
+class RestServer : public std::enable_shared_from_this<RestServer> {
+public:
+    // Every REST endpoint (paths as the client sends them, placeholders as "{}").
+    static const std::vector<std::pair<std::string, std::string>>& Endpoints();
+
+    // Routes the REST paths and /v2/... on `server`.
+    void Install(FakeServer& server);
+
+    void SetSessionSettings(SessionSettings settings);
+    // The next answers of the request whose path (without query) is `path`, instead of the
+    // endpoint's own; `times` < 0: until cleared.
+    void Script(const std::string& path, HttpResponse response, int times = -1);
+    void ClearScripts();
+    // Bearer tokens issued so far stop being accepted (the server revoked them).
+    void RevokeTokens();
+    // The init data answer; empty restores the fixture.
+    void SetInitData(std::string json);
+    // The verify answers of the account service (JSON text of a 200 answer).
+    void SetVerifyAnswer(std::string json);
+
+    int GameLogins() const;
+    int AccountLogins() const;
+    std::string LastIssuedToken() const;
+    // The user id of the account of `uuid` (made on its first login).
+    std::optional<std::string> AccountOf(const std::string& uuid) const;
+    // The code the account service "sent" for linking and the temporary recovery password.
+    static constexpr const char* VerificationCode = "4321";
+    static constexpr const char* TempPass = "TP-777";
+
+private:
+    struct Account {
+        std::string uuid;
+        std::string userId;
+        std::string loginToken;
+        std::string email;
+        std::string phone;
+    };
+
+    HttpResponse Dispatch(const HttpRequest& request, const std::string& pattern);
+    std::optional<HttpResponse> TakeScript(const std::string& path);
+    bool Authorized(const HttpRequest& request) const;
+    HttpResponse GameLogin(const HttpRequest& request);
+    HttpResponse Endpoint(const HttpRequest& request, const std::string& pattern,
+                          const std::vector<std::string>& args);
+    HttpResponse AccountCall(const HttpRequest& request);
+
+    mutable std::mutex _mutex;
+    SessionSettings _session;
+    std::map<std::string, std::pair<HttpResponse, int>> _scripts;
+    std::vector<Account> _accounts;
+    std::map<std::string, std::string> _tokens; // bearer token -> user id
+    std::string _lastToken;
+    std::string _initData;
+    std::string _verifyAnswer = "true";
+    int _gameLogins = 0;
+    int _accountLogins = 0;
+    int _serial = 0;
+};
+
+// Percent-decoding of one path segment.
+std::string DecodeSegment(const std::string& text);
+
+} // namespace Testing::FakeServer::Rest
