@@ -41,6 +41,25 @@ void DescribeMail(const std::string& url) {
 }
 } // namespace
 
+std::string UrlOpener::NormalizeURL(const std::string& url) {
+    // Escapes what may not stand in a URI (UTF-8 bytes, spaces, controls, a few signs) and
+    // keeps everything else, existing %XX escapes included.
+    static const char* hex = "0123456789ABCDEF";
+    static const std::string unsafe = " \"<>\\^`{|}";
+    std::string out;
+    for (unsigned char c : url) {
+        if (c >= 0x80 || c < 0x20 || c == 0x7f ||
+            unsafe.find(static_cast<char>(c)) != std::string::npos) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 UrlOpener::UrlOpener(std::shared_ptr<IProcessLauncher> launcher, AppLinks* appLinks)
     : _launcher(launcher ? std::move(launcher) : std::make_shared<SpawnLauncher>()),
       _appLinks(appLinks) {}
@@ -65,7 +84,8 @@ bool UrlOpener::IsAllowed(const std::string& url) {
            scheme == AppInfo::UrlScheme();
 }
 
-UrlOpener::Outcome UrlOpener::OpenURL(const std::string& url) {
+UrlOpener::Outcome UrlOpener::OpenURL(const std::string& text) {
+    const std::string url = NormalizeURL(text);
     auto scheme = SchemeOf(url);
     if (!IsAllowed(url)) {
         Log::Warning("refused to open a URL of scheme \"{}\"", scheme);

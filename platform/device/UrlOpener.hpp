@@ -29,6 +29,9 @@ public:
     // becomes "+", every other byte %XX.
     static std::string EscapeURL(const std::string& text);
     static std::string UnescapeURL(const std::string& text);
+    // The URL as a valid URI: UTF-8 bytes, spaces and controls escaped as %XX (what OpenURL
+    // hands over and delivers).
+    static std::string NormalizeURL(const std::string& url);
 
 private:
     std::shared_ptr<IProcessLauncher> _launcher;

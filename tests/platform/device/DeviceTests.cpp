@@ -72,6 +72,12 @@ TEST_F(DeviceTest, OnlyWebMailAndTheAppsOwnSchemeAreOpened) {
     EXPECT_FALSE(log.Sink().Contains("code=1"));
 }
 
+TEST_F(DeviceTest, TextThatMayNotStandInAUriIsEscapedBeforeItIsHandedOver) {
+    opener.OpenURL("https://example.org/\u0633 a?q=\"x\"%20");
+    EXPECT_EQ(launcher->Launches().back()[1], "https://example.org/%D8%B3%20a?q=%22x%22%20");
+    EXPECT_EQ(UrlOpener::NormalizeURL("zelk://joinroom?AB\ncd"), "zelk://joinroom?AB%0Acd");
+}
+
 TEST_F(DeviceTest, AMissingHandlerIsLoggedAndReported) {
     launcher->SetSucceed(false);
     EXPECT_EQ(opener.OpenURL("https://example.org"), UrlOpener::Outcome::NoHandler);
