@@ -174,3 +174,16 @@ TEST_F(PreferenceStoreTest, PersistentDataFolderIsPrivateAndUnderTheDataFolder) 
     EXPECT_EQ(ReadWholeFile(data / "Phone"), "secret bytes");
     EXPECT_EQ(ReadWholeFile(data / "absent"), std::nullopt);
 }
+
+TEST_F(PreferenceStoreTest, AFailedSaveIsReportedAndKeepsTheValues) {
+    WriteRaw(folder / "blocker", "a file where the store's folder should be");
+    Platform::Log::ScopedCapture log;
+    PreferenceStore store(folder / "blocker" / "preferences.json");
+    store.SetInt("kept", 5);
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(store.GetInt("kept"), 5);
+    EXPECT_TRUE(log.Sink().Contains("preferences could not be saved"));
+    store.DeleteAll(); // nothing left for the destructor to retry
+    EXPECT_FALSE(store.Save());
+}
