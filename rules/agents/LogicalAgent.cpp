@@ -78,52 +78,48 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
     const bool syncing = _syncing && ct == _syncToken;
     if (syncing) _syncing = false;
     try {
-        co_await RunPhaseStep(phase, decisionTime, ct, syncing);
+        switch (phase) {
+        case GamePhase::GettingMainAction:
+            co_await HandleMainActionPhase(decisionTime, ct);
+            break;
+        case GamePhase::CounterActingMainAction: {
+            const auto& action = _gamePhaseHandler->MainActionResult()->MainAction;
+            const bool challengeable = LogicalExtension::CanMainActionChallenged(action.get());
+            const bool counterable = LogicalExtension::CanMainActionCountered(action.get());
+            if (challengeable && counterable)
+                co_await HandleChallengingAndCounterActingMainAction(decisionTime, ct);
+            else if (challengeable)
+                co_await HandleChallengingMainActionPhase(decisionTime, ct);
+            else
+                // The turn state machine never enters this phase for such an action.
+                throw InvalidOperation(
+                    "CounterActingMainAction reached with an action that cannot be challenged.");
+            break;
+        }
+        case GamePhase::CalculateMainActionChallengingResult:
+            co_await HandleMainActionChallengingResult(decisionTime, ct, syncing);
+            break;
+        case GamePhase::GettingCounterAction:
+            co_await HandleGettingCounterActionPhase(decisionTime, ct);
+            break;
+        case GamePhase::ChallengingCounterAction:
+            co_await HandleChallengingCounterActionPhase(decisionTime, ct);
+            break;
+        case GamePhase::CalculateCounterActionChallengingResult:
+            co_await HandleCounterActionChallengingResult(decisionTime, ct, syncing);
+            break;
+        case GamePhase::CalculateResult:
+            co_await HandleCalculatingResultPhase(decisionTime, ct, syncing);
+            break;
+        case GamePhase::EndTurn:
+            co_await HandleEndTurnPhase();
+            break;
+        default:
+            throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
+        }
     } catch (const OperationCanceledException&) {
         _logger->Info("Logic canceled by CancellationToken.");
         throw;
-    }
-}
-
-Task<> LogicalAgent::RunPhaseStep(GamePhase phase, float decisionTime, CtsPtr ct, bool syncing) {
-    switch (phase) {
-    case GamePhase::GettingMainAction:
-        co_await HandleMainActionPhase(decisionTime, ct);
-        co_return;
-    case GamePhase::CounterActingMainAction: {
-        const auto& action = _gamePhaseHandler->MainActionResult()->MainAction;
-        const bool challengeable = LogicalExtension::CanMainActionChallenged(action.get());
-        const bool counterable = LogicalExtension::CanMainActionCountered(action.get());
-        if (challengeable && counterable)
-            co_await HandleChallengingAndCounterActingMainAction(decisionTime, ct);
-        else if (challengeable)
-            co_await HandleChallengingMainActionPhase(decisionTime, ct);
-        else
-            // The turn state machine never enters this phase for such an action.
-            throw InvalidOperation(
-                "CounterActingMainAction reached with an action that cannot be challenged.");
-        co_return;
-    }
-    case GamePhase::CalculateMainActionChallengingResult:
-        co_await HandleMainActionChallengingResult(decisionTime, ct, syncing);
-        co_return;
-    case GamePhase::GettingCounterAction:
-        co_await HandleGettingCounterActionPhase(decisionTime, ct);
-        co_return;
-    case GamePhase::ChallengingCounterAction:
-        co_await HandleChallengingCounterActionPhase(decisionTime, ct);
-        co_return;
-    case GamePhase::CalculateCounterActionChallengingResult:
-        co_await HandleCounterActionChallengingResult(decisionTime, ct, syncing);
-        co_return;
-    case GamePhase::CalculateResult:
-        co_await HandleCalculatingResultPhase(decisionTime, ct, syncing);
-        co_return;
-    case GamePhase::EndTurn:
-        co_await HandleEndTurnPhase();
-        co_return;
-    default:
-        throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
     }
 }
 

@@ -57,7 +57,6 @@ public:
     const Phase::GamePhaseHandler& GetGamePhaseHandler() const { return *_gamePhaseHandler; }
 
 protected:
-    Task<> RunPhaseStep(DataModel::GamePhase phase, float decisionTime, CtsPtr ct, bool syncing);
     Task<> HandleMainActionPhase(float decisionTime, CtsPtr ct);
     Task<> HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct);
     Task<> HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct);

@@ -22,6 +22,13 @@ template <typename Forward> void SafetyValveAnnouncement::Pass(Forward&& forward
 }
 
 Task<> SafetyValveAnnouncement::Wait(float seconds, CtsPtr ct) {
+    // A zero wait is still a step of its own, so that chains of zero-time announcements
+    // never recurse; it cannot fail.
+    if (seconds <= 0) return Platform::Async::Yield();
+    return WaitSeconds(seconds, std::move(ct));
+}
+
+Task<> SafetyValveAnnouncement::WaitSeconds(float seconds, CtsPtr ct) {
     // A cancelled or failed wait ends at once and the announcement completes normally: the
     // turn state machine looks at the token itself.
     try {

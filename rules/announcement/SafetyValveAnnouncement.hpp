@@ -41,6 +41,7 @@ private:
     // Raises the event and forwards; any exception is logged in red and the valve goes on.
     template <typename Forward> void Pass(Forward&& forward);
     static Task<> Wait(float seconds, CtsPtr ct);
+    static Task<> WaitSeconds(float seconds, CtsPtr ct);
 
     IGameAnnouncementBusPtr _implementedAnnouncer;
     Agents::IGameLoggerPtr _logger;

@@ -164,6 +164,7 @@ float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
 // ---- the chain -------------------------------------------------------------------------------
 
 void GamePhaseHandler::ForgetStep(Task<> step) {
+    if (step.IsCompletedSuccessfully()) return;
     // A failed step stops the chain: it is logged and reported, never dropped silently.
     Utils::TaskHelper::Forget(
         std::move(step), [logger = _logger, failed = _stepFailed](std::exception_ptr error) {
@@ -214,59 +215,60 @@ Task<> GamePhaseHandler::StartGame(GameData gameData, int32_t starterPlayerIndex
 }
 
 Task<> GamePhaseHandler::SetMainActionResult(MainActionResultPtr mainActionResult) {
-    if (!Accepts(GamePhase::GettingMainAction)) co_return;
-    co_await AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult),
-                                                     _announcementTimesConfig.MainAction, true);
+    if (!Accepts(GamePhase::GettingMainAction)) return Task<>::CompletedTask();
+    return AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult),
+                                                   _announcementTimesConfig.MainAction, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallenge(ChallengePtr challenge) {
-    if (!Accepts(GamePhase::CounterActingMainAction)) co_return;
-    co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(
+    if (!Accepts(GamePhase::CounterActingMainAction)) return Task<>::CompletedTask();
+    return AnnounceMainActionChallengedAndGoNextLogicalPhase(
         std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallengeResult(ChallengeResultPtr challengeResult) {
-    if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) co_return;
-    co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+    if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) return Task<>::CompletedTask();
+    return AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
         std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterAction(CounterActionPtr counterAction) {
     if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction)
-        co_return;
-    if (!Accepts(_phase)) co_return;
-    co_await AnnounceCounterActionAndGoNextLogicalPhase(
-        std::move(counterAction), _announcementTimesConfig.CounterAction, true);
+        return Task<>::CompletedTask();
+    if (!Accepts(_phase)) return Task<>::CompletedTask();
+    return AnnounceCounterActionAndGoNextLogicalPhase(std::move(counterAction),
+                                                      _announcementTimesConfig.CounterAction, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallenge(ChallengePtr challenge) {
-    if (!Accepts(GamePhase::ChallengingCounterAction)) co_return;
-    co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+    if (!Accepts(GamePhase::ChallengingCounterAction)) return Task<>::CompletedTask();
+    return AnnounceCounterActionChallengedAndGoNextLogicalPhase(
         std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallengeResult(ChallengeResultPtr challengeResult) {
-    if (!Accepts(GamePhase::CalculateCounterActionChallengingResult)) co_return;
-    co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+    if (!Accepts(GamePhase::CalculateCounterActionChallengingResult))
+        return Task<>::CompletedTask();
+    return AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
         std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetTurnResult(TurnResultPtr turnResult) {
-    if (!Accepts(GamePhase::CalculateResult)) co_return;
-    co_await AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult),
-                                                     _announcementTimesConfig.Result, true);
+    if (!Accepts(GamePhase::CalculateResult)) return Task<>::CompletedTask();
+    return AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult),
+                                                   _announcementTimesConfig.Result, true);
 }
 
 Task<> GamePhaseHandler::ChangeTurn(GameData gameData) {
-    if (!Accepts(GamePhase::EndTurn)) co_return;
-    co_await AnnounceEndTurnAndGoNextLogicalPhase(GetNextTurnHolderIndex(), std::move(gameData),
-                                                  _announcementTimesConfig.EndTurn, true);
+    if (!Accepts(GamePhase::EndTurn)) return Task<>::CompletedTask();
+    return AnnounceEndTurnAndGoNextLogicalPhase(GetNextTurnHolderIndex(), std::move(gameData),
+                                                _announcementTimesConfig.EndTurn, true);
 }
 
 Task<> GamePhaseHandler::SetWinner(PlayerData winner) {
-    if (!Accepts(GamePhase::EndTurn)) co_return;
-    co_await AnnounceEndGameAndGoNextLogicalPhase(std::move(winner),
-                                                  _announcementTimesConfig.EndGame);
+    if (!Accepts(GamePhase::EndTurn)) return Task<>::CompletedTask();
+    return AnnounceEndGameAndGoNextLogicalPhase(std::move(winner),
+                                                _announcementTimesConfig.EndGame);
 }
 
 int32_t GamePhaseHandler::GetNextTurnHolderIndex() const {
@@ -281,10 +283,11 @@ int32_t GamePhaseHandler::GetNextTurnHolderIndex() const {
 
 Task<> GamePhaseHandler::StartTurn(GameData gameData) {
     if (_phase == GamePhase::StartGame || _phase == GamePhase::EndTurn) {
-        ResetTurn(gameData);
+        _startingTurnGameData = std::move(gameData);
+        SetInitData();
         ForgetStep(GoNextPhase());
     }
-    co_return;
+    return Task<>::CompletedTask();
 }
 
 void GamePhaseHandler::ResetTurn(const GameData& gameData) {

@@ -15,9 +15,13 @@ struct TaskHelper {
     using OnExcepted = std::function<void(std::exception_ptr)>;
 
     // The outcome is discarded; a failure other than cancellation is logged.
-    template <typename T> static void Forget(Task<T> fn) { Platform::Async::Forget(std::move(fn)); }
+    template <typename T> static void Forget(Task<T> fn) {
+        if (fn.IsCompletedSuccessfully()) return; // nothing left to hand over
+        Platform::Async::Forget(std::move(fn));
+    }
     // As Forget, with the failure (cancellation included) handed to `onExcepted`.
     template <typename T> static void Forget(Task<T> fn, OnExcepted onExcepted) {
+        if (fn.IsCompletedSuccessfully()) return;
         Platform::Async::Forget(std::move(fn), std::move(onExcepted));
     }
 

@@ -25,7 +25,7 @@ public:
     ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float,
                       GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         const auto& player = *_agent.GetIZelkPlayer(seat);
         const auto type = offered[Pick(offered.size())];
         using GameLogic::Player::PlayerExtension;
@@ -66,7 +66,7 @@ public:
     ResolveCounterAction(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
                          CounterActionType type, float, GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         co_return GameLogic::Phase::CounterActionAnswer(Chance(35) ? Block(seat, type)
                                                                    : Pass(seat));
     }
@@ -75,7 +75,7 @@ public:
     ResolveChallenge(int32_t seat, std::shared_ptr<GameLogic::GameActions::ICardAction>, float,
                      GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         co_return GameLogic::Phase::ChallengeAnswer(
             std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
     }
@@ -84,7 +84,7 @@ public:
     ResolveCounterAct(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
                       CounterActionType type, float, GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         std::shared_ptr<GameLogic::GameActions::ICounterAct> act;
         const auto roll = Pick(10);
         if (roll < 3)
@@ -100,7 +100,7 @@ public:
     ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float,
                          GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         auto hand = _agent.GetIZelkPlayer(seat)->Cards();
         auto pool = hand;
         pool.insert(pool.end(), offered.begin(), offered.end());
@@ -114,7 +114,7 @@ public:
                         GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr, float,
                         GameLogic::CtsPtr ct) override {
         ++decisions;
-        co_await Think(ct);
+        if (_delays) co_await Think(ct);
         const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
         co_return GameLogic::Phase::CardAnswer(hand[Pick(hand.size())]);
     }

@@ -1,0 +1,148 @@
+// Full matches with random legal decisions and zero announcement times on the manual clock.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <random>
+
+#include "platform/async/MainLoop.hpp"
+#include "tests/rules/RandomSolver.hpp"
+
+extern std::atomic<long> g_news;
+namespace {
+
+using namespace GameLogic;
+using namespace GameLogic::DataModel;
+
+class QuietLogger final : public Agents::IGameLogger {
+public:
+    void Info(const std::string&, Agents::LogColor) override { ++lines; }
+    long lines = 0;
+    void Error(const std::string&, Agents::LogColor) override {}
+};
+
+class QuietBus final : public Announcement::IGameAnnouncementBus,
+                       public Announcement::GameAnnouncementEvents {
+public:
+    Task<> AnnounceStartGame(const GameData&, int32_t, Announcement::StartMode, float,
+                             CtsPtr) override {
+        return {};
+    }
+    Task<> AnnounceMainAction(MainActionResultPtr, float, CtsPtr) override { return {}; }
+    void AnnounceMainActionChallengeStats(const Announcement::Stats&) override {}
+    Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
+        return {};
+    }
+    Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr, float,
+                                             CtsPtr) override {
+        return {};
+    }
+    Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr, float,
+                                 CtsPtr) override {
+        return {};
+    }
+    void AnnounceNewMainActionTargets(const std::vector<int32_t>&) override {}
+    void AnnounceCounterActionChallengeStats(const Announcement::Stats&) override {}
+    Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
+        return {};
+    }
+    Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr, float,
+                                                CtsPtr) override {
+        return {};
+    }
+    Task<> AnnounceTurnResult(TurnResultPtr, float, CtsPtr) override { return {}; }
+    Task<> AnnounceTurnChanged(int32_t, float, CtsPtr) override { return {}; }
+    Task<> AnnounceEndGame(const PlayerData&, float, CtsPtr) override {
+        ended = true;
+        return {};
+    }
+    Task<> AnnouncementSync(CtsPtr) override { return {}; }
+    bool ended = false;
+};
+
+class BenchAgent final : public Agents::LogicalAgent {
+public:
+    using LogicalAgent::LogicalAgent;
+    void Deal(const GameData& data) { GameAgent::Sync(data); }
+};
+
+GameData Deal(int seats, std::mt19937& rng) {
+    std::vector<Card> deck;
+    const CardType order[] = {CardType::Duke, CardType::Ambassador, CardType::Assassin,
+                              CardType::Captain, CardType::Contessa};
+    int number = 1;
+    for (auto type : order)
+        for (int i = 0; i < 3; ++i)
+            deck.emplace_back(number++, type);
+    std::shuffle(deck.begin(), deck.end(), rng);
+    GameData data;
+    for (int i = 0; i < seats; ++i) {
+        PlayerData p;
+        p.Index = i;
+        p.Coins = 2;
+        p.Cards = {deck[static_cast<size_t>(2 * i)], deck[static_cast<size_t>(2 * i + 1)]};
+        data.Players.push_back(p);
+    }
+    data.DeckCards.assign(deck.begin() + 2 * seats, deck.end());
+    return data;
+}
+
+void BM_FullMatch(benchmark::State& state) {
+    const int seats = static_cast<int>(state.range(0));
+    const auto mode =
+        state.range(1) ? Scenes::GameRoom::RoomMode::Plus : Scenes::GameRoom::RoomMode::Classic;
+    Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
+    auto logger = std::make_shared<QuietLogger>();
+    std::mt19937 rng(42);
+    const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
+    int64_t matches = 0, decisions = 0;
+    const long newsBefore = g_news.load();
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        BenchAgent agent(logger, mode);
+        agent.SetPlayers(seats, names);
+        agent.Deal(Deal(seats, rng));
+        auto solver = std::make_shared<RulesTest::RandomSolver>(agent, seed++, false);
+        auto bus = std::make_shared<QuietBus>();
+        agent.SetGameRequirements(solver, bus, {}, {10, 8, 6}, true);
+        auto token = std::make_shared<CancellationTokenSource>();
+        auto start = agent.StartGame(0, Announcement::StartMode::NewGame, token);
+        while (!bus->ended && loop.Poll() > 0) {
+        }
+        if (!bus->ended) state.SkipWithError("a match did not end");
+        ++matches;
+        decisions += solver->decisions;
+    }
+    state.counters["matches/s"] =
+        benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
+    state.counters["decisions/s"] =
+        benchmark::Counter(static_cast<double>(decisions), benchmark::Counter::kIsRate);
+    state.counters["logs/match"] =
+        static_cast<double>(logger->lines) / static_cast<double>(matches);
+    state.counters["news/match"] =
+        static_cast<double>(g_news.load() - newsBefore) / static_cast<double>(matches);
+    state.counters["decisions/match"] =
+        static_cast<double>(decisions) / static_cast<double>(matches);
+}
+
+} // namespace
+
+BENCHMARK(BM_FullMatch)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({2, 0})
+    ->Args({6, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
+#include <atomic>
+#include <cstdlib>
+#include <new>
+std::atomic<long> g_news{0};
+void* operator new(std::size_t n) {
+    ++g_news;
+    if (void* p = std::malloc(n)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
