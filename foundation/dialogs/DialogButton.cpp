@@ -1,0 +1,77 @@
+#include "foundation/dialogs/DialogButton.hpp"
+
+#include <stdexcept>
+
+#include "foundation/common/Errors.hpp"
+
+namespace Foundation::Dialogs {
+
+Platform::Scene::Node& InstantiateWithInjection(const Platform::Scene::Template& tmpl,
+                                                Platform::Scene::Node& parent, std::string name,
+                                                Platform::DI::Context* container) {
+    auto holder = Platform::Scene::Node::CreateDetached(std::move(name));
+    if (tmpl) tmpl(*holder);
+    if (container) {
+        holder->Visit([container](Platform::Scene::Node& node) {
+            for (const auto& component : node.Components())
+                if (auto* injectable = dynamic_cast<IInjectable*>(component.get()))
+                    injectable->Inject(*container);
+            return true;
+        });
+    }
+    holder->SetParent(&parent, false);
+    return *holder;
+}
+
+void DialogButton::SetName(const std::string& name) {
+    if (auto* text = _text.Get()) text->SetTextWithoutLocalization(name);
+}
+
+std::string DialogButton::Caption() const {
+    auto* text = _text.Get();
+    return text ? text->Widget().GetText() : std::string();
+}
+
+void DialogButton::SetButtonAction(std::function<void()> action, bool deactivateOnClick) {
+    auto& button = *_button;
+    button.SetInteractable(true);
+    button.OnClick().RemoveAllListeners();
+    if (action) button.OnClick().AddListener(std::move(action));
+    if (deactivateOnClick) button.OnClick().AddListener([this] { DeActive(); });
+}
+
+bool DialogButton::IsPositive() const {
+    return dynamic_cast<const PositiveButtonSet*>(_buttonSet.get()) != nullptr;
+}
+
+void DialogButton::SetImageBasedOnType() {
+    if (auto* image = _image.Get())
+        image->SetColor(IsPositive() ? _positiveButtonSprite : _neutralButtonSprite);
+}
+
+void DialogButton::SetColorBasedOnType() {
+    if (auto* text = _text.Get())
+        text->SetColor(IsPositive() ? _positiveButtonTextColor : _neutralButtonTextColor);
+}
+
+void DialogButton::AddCustomAction(std::function<void()> customAction) {
+    if (customAction) _button->OnClick().AddListener(std::move(customAction));
+}
+
+void DialogButton::DeActive() { _button->SetInteractable(false); }
+
+DialogButton& DialogButton::Factory::Create(const ButtonSetPtr& buttonSet,
+                                            Platform::Scene::Node& parent) {
+    auto& node = InstantiateWithInjection(_template, parent, "Button", _diContainer);
+    auto* button = node.GetComponentInChildren<DialogButton>(true);
+    if (!button) throw Foundation::NullReference("the button template has no DialogButton");
+    button->_buttonSet = buttonSet;
+    button->SetName(buttonSet ? buttonSet->Name() : std::string());
+    button->SetButtonAction(buttonSet ? buttonSet->Action() : std::function<void()>{},
+                            buttonSet && buttonSet->DeactivateOnClick());
+    button->SetImageBasedOnType();
+    button->SetColorBasedOnType();
+    return *button;
+}
+
+} // namespace Foundation::Dialogs

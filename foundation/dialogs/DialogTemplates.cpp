@@ -1,0 +1,322 @@
+#include "foundation/dialogs/DialogTemplates.hpp"
+
+#include "foundation/localization/LanguageBaseRect.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Foundation::Dialogs {
+
+using Foundation::Localization::LocalizeTextMode;
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::Node;
+using Platform::UI::Button;
+using Platform::UI::HorizontalAlignment;
+using Platform::UI::Image;
+using Platform::UI::Text;
+using Platform::UI::VerticalAlignment;
+
+namespace {
+
+// Anchored to the parent's top edge, centred, `y` down from it.
+void PlaceTop(Node& node, float y, Vector2 size) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 1}, {0.5f, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -y});
+    t.SetSizeDelta(size);
+}
+
+// Stretched across the parent's width with `margin` on both sides, `y` down from the top.
+void PlaceTopWide(Node& node, float y, float height, float margin) {
+    auto& t = node.Transform();
+    t.SetAnchors({0, 1}, {1, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -y});
+    t.SetSizeDelta({-2 * margin, height});
+}
+
+Image& Panel(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
+    image.SetColor(color);
+    return image;
+}
+
+Text& Label(Node& node, float size, Color color, bool bold,
+            HorizontalAlignment align = HorizontalAlignment::Center,
+            VerticalAlignment vertical = VerticalAlignment::Middle) {
+    auto& text = node.AddComponent<Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
+    text.SetAlignment(align, vertical);
+    text.SetWordWrap(true);
+    return text;
+}
+
+RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
+                                bool digits = false) {
+    Label(node, size, color, bold);
+    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
+    localizer.forceModifyNumbers = digits;
+    return localizer;
+}
+
+// The card every dialog sits on: a rim, the card, and the safe-area rect that sizes it.
+Node& Card(Node& root, Vector2 size) {
+    root.Transform().Stretch();
+    Node& safeArea = root.CreateChild("SafeArea");
+    safeArea.Transform().SetSizeDelta(size);
+    Node& rim = safeArea.CreateChild("Rim");
+    rim.Transform().Stretch();
+    rim.Transform().SetOffsetMin({-4, -4});
+    rim.Transform().SetOffsetMax({4, 4});
+    Panel(rim, Look::CardEdge, 44).SetRaycastTarget(false);
+    Node& card = safeArea.CreateChild("Background");
+    card.Transform().Stretch();
+    Panel(card, Look::Card, 40);
+    // Drawn left to right; in Persian the close button and the button order mirror.
+    auto& mirror = safeArea.AddComponent<Plendo::UI::LanguageBaseRect>();
+    mirror.IsBaseArrangementRTL = false;
+    mirror.symmetryChildren = true;
+    return safeArea;
+}
+
+Button& CloseButton(Node& safeArea) {
+    Node& close = safeArea.CreateChild("Close");
+    auto& t = close.Transform();
+    t.SetAnchors({1, 1}, {1, 1});
+    t.SetPivot({0.5f, 0.5f});
+    t.SetAnchoredPosition({-52, -52});
+    t.SetSizeDelta({76, 76});
+    auto& back = close.AddComponent<Image>();
+    back.SetShape(Platform::UI::ShapeKind::Circle);
+    back.SetColor(Look::Field);
+    Node& icon = close.CreateChild("Icon");
+    icon.Transform().SetSizeDelta({40, 40});
+    auto& picture = icon.AddComponent<Image>();
+    picture.SetSprite(Platform::Render::Art::Icon("close"));
+    picture.SetRaycastTarget(false);
+    auto& button = close.AddComponent<Button>();
+    button.SetTargetGraphic(&back);
+    return button;
+}
+
+Node& ButtonRow(Node& safeArea, float bottom) {
+    Node& row = safeArea.CreateChild("Buttons");
+    auto& t = row.Transform();
+    t.SetAnchors({0, 0}, {1, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition({0, bottom});
+    t.SetSizeDelta({-80, 116});
+    auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
+    layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+    layout.SetSpacing(28);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
+    return row;
+}
+
+// A stand-alone button (the code dialogs' own buttons).
+Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
+                    const char* captionKey) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta(size);
+    auto& image = Panel(node, color, 28);
+    auto& button = node.AddComponent<Button>();
+    button.SetTargetGraphic(&image);
+    Node& label = node.CreateChild("Label");
+    label.Transform().Stretch();
+    Label(label, 38, Color::White(), true);
+    label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, captionKey);
+    return button;
+}
+
+CodeInputField& Field(Node& parent, float y) {
+    Node& node = parent.CreateChild("CodeField");
+    PlaceTopWide(node, y, 110, 70);
+    Panel(node, Look::Field, 24);
+    Node& text = node.CreateChild("Text");
+    text.Transform().Stretch();
+    auto& shown = Label(text, 48, Color::White(), true);
+    shown.SetCharacterSpacing(8);
+    auto& field = node.AddComponent<CodeInputField>();
+    field._textComponent = &shown;
+    return field;
+}
+
+} // namespace
+
+Platform::Scene::Template DialogButtonTemplate() {
+    return [](Node& root) {
+        root.Transform().SetSizeDelta({300, 112});
+        auto& element = root.AddComponent<Platform::UI::LayoutElement>();
+        element.SetPreferredWidth(300);
+        element.SetPreferredHeight(112);
+        auto& image = Panel(root, Color::White(), 30);
+        auto& button = root.AddComponent<Button>();
+        button.SetTargetGraphic(&image);
+        Node& label = root.CreateChild("Label");
+        label.Transform().Stretch();
+        auto& localizer = LocalizedLabel(label, 40, Color::White(), true, true);
+        auto& dialogButton = root.AddComponent<DialogButton>();
+        dialogButton._image = &image;
+        dialogButton._text = &localizer;
+        dialogButton._button = &button;
+    };
+}
+
+Platform::Scene::Template MessageDialogTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Card(root, {800, 750});
+        Node& title = safeArea.CreateChild("Title");
+        PlaceTopWide(title, 48, 90, 110);
+        auto& titleText = Label(title, 54, Look::Title, true);
+        Node& divider = safeArea.CreateChild("Divider");
+        PlaceTopWide(divider, 160, 4, 70);
+        Panel(divider, Look::CardEdge, 2).SetRaycastTarget(false);
+        Node& description = safeArea.CreateChild("Description");
+        auto& d = description.Transform();
+        d.SetAnchors({0, 0}, {1, 1});
+        d.SetOffsetMin({64, 190});
+        d.SetOffsetMax({-64, -190});
+        auto& descriptionText = Label(description, 40, Look::Body, false);
+        descriptionText.SetLineSpacing(10);
+        ButtonRow(safeArea, 48);
+        auto& close = CloseButton(safeArea);
+        auto& dialog = root.AddComponent<MessageDialog>();
+        dialog._safeAreaRect = safeArea;
+        dialog._closeButton = &close;
+        dialog._buttonsContainer = safeArea.Find("Buttons");
+        dialog._titleText = &titleText;
+        dialog._descriptionText = &descriptionText;
+    };
+}
+
+Platform::Scene::Template InputFieldDialogTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Card(root, {800, 760});
+        Node& title = safeArea.CreateChild("Title");
+        PlaceTopWide(title, 48, 90, 110);
+        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+        Node& desc = safeArea.CreateChild("Description");
+        PlaceTopWide(desc, 170, 130, 64);
+        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+        auto& field = Field(safeArea, 330);
+        Node& error = safeArea.CreateChild("Error");
+        PlaceTopWide(error, 460, 70, 64);
+        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+        Node& row = ButtonRow(safeArea, 48);
+        auto& check =
+            PlainButton(row, "Check", {320, 112}, DialogButton{}._positiveButtonSprite, "Check");
+        auto& close = CloseButton(safeArea);
+        auto& dialog = root.AddComponent<InputFieldDialog>();
+        dialog._titleText = &titleText;
+        dialog._descText = &descText;
+        dialog._codeInputField = &field;
+        dialog._checkButton = &check;
+        dialog._errorText = &errorText;
+        dialog._closeButton = &close;
+    };
+}
+
+Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Card(root, {800, 900});
+        Node& title = safeArea.CreateChild("Title");
+        PlaceTopWide(title, 48, 90, 110);
+        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+        Node& desc = safeArea.CreateChild("Description");
+        PlaceTopWide(desc, 170, 130, 64);
+        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+        auto& field = Field(safeArea, 330);
+        Node& error = safeArea.CreateChild("Error");
+        PlaceTopWide(error, 460, 70, 64);
+        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+        Node& timer = safeArea.CreateChild("ExpiryTimer");
+        PlaceTop(timer, 540, {400, 70});
+        auto& timerText = LocalizedLabel(timer, 40, Look::Title, true, true);
+        Node& row = ButtonRow(safeArea, 48);
+        auto& check =
+            PlainButton(row, "Check", {300, 112}, DialogButton{}._neutralButtonSprite, "Check");
+        auto& verify =
+            PlainButton(row, "Verify", {300, 112}, DialogButton{}._positiveButtonSprite, "Verify");
+        Node& resendHolder = safeArea.CreateChild("ResendHolder");
+        PlaceTop(resendHolder, 540, {400, 80});
+        auto& resend = PlainButton(resendHolder, "Resend", {400, 80}, Look::Field, "Resend");
+        auto& close = CloseButton(safeArea);
+        auto& dialog = root.AddComponent<ExpirableInputFieldDialog>();
+        dialog._titleText = &titleText;
+        dialog._descText = &descText;
+        dialog._codeInputField = &field;
+        dialog._checkButton = &check;
+        dialog._verifyButton = &verify;
+        dialog._errorText = &errorText;
+        dialog._closeButton = &close;
+        dialog._expiryTimer = &timerText;
+        dialog._resendButton = &resend;
+    };
+}
+
+Platform::Scene::Template CheatSheetDialogTemplate() {
+    return [](Node& root) {
+        root.Transform().Stretch();
+        Node& dim = root.CreateChild("Dim");
+        dim.Transform().Stretch();
+        auto& dimImage = dim.AddComponent<Image>();
+        dimImage.SetColor(Color(0, 0, 0, 150.0f / 255.0f));
+        Node& hidden = root.CreateChild("DownHidden");
+        hidden.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        hidden.Transform().SetAnchoredPosition({0, -900});
+        Node& content = root.CreateChild("Content");
+        content.Transform().SetSizeDelta({960, 1500});
+        Panel(content, Look::Card, 40);
+        Node& title = content.CreateChild("Title");
+        PlaceTopWide(title, 40, 90, 110);
+        Label(title, 52, Look::Title, true);
+        title.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, "CheatSheet");
+        auto& close = CloseButton(content);
+        auto& dialog = root.AddComponent<CheatSheetDialog>();
+        dialog._dimBackgroundImage = &dimImage;
+        dialog._downHiddenContainer = hidden;
+        dialog._content = content;
+        dialog._closeButton = &close;
+    };
+}
+
+std::shared_ptr<DialogFactory> MakeDialogFactory(Platform::DI::Context* container) {
+    auto factory = std::make_shared<DialogFactory>(container);
+    factory->RegisterInitialized<MessageDialogModel, MessageDialog>(MessageDialogTemplate());
+    factory->RegisterInitialized<InputFieldDialogModel, InputFieldDialog>(
+        InputFieldDialogTemplate());
+    factory->RegisterInitialized<ExpirableInputFieldDialogModel, ExpirableInputFieldDialog>(
+        ExpirableInputFieldDialogTemplate());
+    factory->Register<CheatSheetDialogModel>(CheatSheetDialogTemplate(), {});
+    return factory;
+}
+
+DialogsController& AddDialogLayer(Node& root, Platform::DI::Context& context) {
+    Node& layer = root.CreateChild("Dialogs");
+    layer.Transform().Stretch();
+    Node& blocker = layer.CreateChild("Blocker");
+    blocker.Transform().Stretch();
+    blocker.AddComponent<Image>().SetColor(Look::Backdrop);
+    Node& container = layer.CreateChild("Container");
+    container.Transform().Stretch();
+    auto& controller = layer.AddComponent<DialogsController>(Platform::Scene::NodeRef(blocker),
+                                                             Platform::Scene::NodeRef(container));
+    auto buttons = std::make_shared<DialogButton::Factory>(&context, DialogButtonTemplate());
+    context.BindInstance<IDialogButtonFactory>(buttons);
+    auto factory = MakeDialogFactory(&context);
+    context.BindInstance<DialogFactory>(factory);
+    controller.SetInternalFactory(factory);
+    context.BindInstance<IDialogsController>(
+        std::static_pointer_cast<DialogsController>(controller.shared_from_this()));
+    return controller;
+}
+
+} // namespace Foundation::Dialogs

@@ -1,0 +1,39 @@
+#pragma once
+// The look of the dialogs: a dark card with a gold title on a dimmed backdrop, sized on a
+// portrait 1080x1920 canvas, and the templates the screens bind for the generic dialogs.
+// AddDialogLayer gives a screen its dialog stack, factory and button factory.
+
+#include <memory>
+
+#include "foundation/dialogs/DialogFactory.hpp"
+#include "foundation/dialogs/DialogsController.hpp"
+#include "foundation/dialogs/GenericDialogs.hpp"
+#include "platform/scene/SceneManager.hpp"
+
+namespace Foundation::Dialogs {
+
+namespace Look {
+inline const Platform::Render::Color Backdrop = Platform::Render::Color(0.02f, 0.03f, 0.06f, 0.66f);
+inline const Platform::Render::Color Card = Platform::Render::Color::Hex(0x1E2336);
+inline const Platform::Render::Color CardEdge = Platform::Render::Color::Hex(0x39406A);
+inline const Platform::Render::Color Title = Platform::Render::Color::Hex(0xF4C653);
+inline const Platform::Render::Color Body = Platform::Render::Color::Hex(0xE7E9F3);
+inline const Platform::Render::Color Error = Platform::Render::Color::Hex(0xFF6B6B);
+inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
+} // namespace Look
+
+Platform::Scene::Template DialogButtonTemplate();
+Platform::Scene::Template MessageDialogTemplate();
+Platform::Scene::Template InputFieldDialogTemplate();
+Platform::Scene::Template ExpirableInputFieldDialogTemplate();
+Platform::Scene::Template CheatSheetDialogTemplate();
+
+// A factory with the generic dialogs registered (message, code entry, expirable code entry,
+// cheat sheet); screens register their own dialogs on it.
+std::shared_ptr<DialogFactory> MakeDialogFactory(Platform::DI::Context* container);
+
+// Adds the dialog layer (backdrop and container, drawn above the screen's other objects) under
+// `root` and binds IDialogsController, IDialogFactory and IDialogButtonFactory in `context`.
+DialogsController& AddDialogLayer(Platform::Scene::Node& root, Platform::DI::Context& context);
+
+} // namespace Foundation::Dialogs

@@ -1,0 +1,37 @@
+#pragma once
+// Mirrors a whole layout once, when it starts, if the language's direction differs from the
+// direction the layout was drawn for: anchors, pivots and offsets flip about the vertical
+// centre line, horizontal layout groups reverse, and layout groups' child alignments follow.
+
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Node.hpp"
+#include "platform/ui/Layout.hpp"
+
+namespace Plendo::UI {
+
+class LanguageBaseRect final : public Platform::Scene::Component {
+public:
+    bool IsBaseArrangementRTL = true;
+    bool symmetryBaseTransform = false;
+    bool flipHorizontalBase = false;
+    bool symmetryChildren = false;
+    bool flipHorizontalChild = false;
+
+    // Whether the term store's current language is written right to left.
+    bool IsRTL() const;
+    void SetAnchorBaseOnLanguage();
+
+    // The child alignment a layout group takes in a language of that direction.
+    static Platform::UI::TextAnchor MirroredAlignment(Platform::UI::TextAnchor alignment, bool rtl);
+    static void SymmetryThisTransform(Platform::Scene::Node& node, bool flipHorizontal);
+
+    void Start() override { SetAnchorBaseOnLanguage(); }
+
+private:
+    void SetChildrenAnchorOfThisTransform(Platform::Scene::Node& node, bool changeBase);
+    void HandleGroupLayouts(Platform::Scene::Node& node) const;
+    static void HandleHorizontalLayout(Platform::Scene::Node& node);
+    void RebuildAllRects();
+};
+
+} // namespace Plendo::UI
