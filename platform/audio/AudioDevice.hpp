@@ -52,7 +52,7 @@ private:
     std::vector<std::string> _calls;
 };
 
-// SDL2_mixer: sounds on mixer channels, music through a hook that plays each piece with its
+// SDL2_mixer: sounds on mixer channels, music through a hook that plays each tune with its
 // loop region and fade. Open() fails (returns null) where there is no audio device.
 class SdlMixerDevice final : public IAudioDevice {
 public:

@@ -34,9 +34,9 @@ Note N(double start, double length, Waveform wave, float from, float to, float v
 // Equal-tempered pitch of a note counted in semitones from A4.
 float Pitch(int semitones) { return 440.0f * std::pow(2.0f, semitones / 12.0f); }
 
-// A looping piece: a two-bar intro, then a loop of arpeggiated chords with a bass line.
-Recipe Piece(double beat, const std::vector<std::vector<int>>& chords, Waveform lead, float volume,
-             int bassOctaveShift) {
+// A looping tune: a two-bar intro, then a loop of arpeggiated chords with a bass line.
+Recipe Tune(double beat, const std::vector<std::vector<int>>& chords, Waveform lead, float volume,
+            int bassOctaveShift) {
     Recipe recipe;
     double t = 0;
     auto bar = [&](const std::vector<int>& chord, bool withLead) {
@@ -223,15 +223,15 @@ AudioLibrary AudioLibrary::Default() {
     // Chords as semitones from A4 (so -9 is C4).
     library.AddMusic(
         "ZelkMenuSoundtrack",
-        Piece(0.3, {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}}, W::Triangle, 0.35f, 2));
+        Tune(0.3, {{-9, -5, -2}, {-4, 0, 3}, {-7, -3, 0}, {-2, 2, 5}}, W::Triangle, 0.35f, 2));
     library.AddMusic(
         "ZelkGameSoundtrack",
-        Piece(0.25, {{-12, -9, -5}, {-7, -4, 0}, {-10, -7, -3}, {-5, -2, 2}}, W::Square, 0.25f, 2));
+        Tune(0.25, {{-12, -9, -5}, {-7, -4, 0}, {-10, -7, -3}, {-5, -2, 2}}, W::Square, 0.25f, 2));
     library.AddMusic("AnarchistDangerSoundtrack",
-                     Piece(0.15, {{-13, -10, -7}, {-12, -9, -6}, {-13, -10, -7}, {-11, -8, -5}},
-                           W::Saw, 0.3f, 1));
+                     Tune(0.15, {{-13, -10, -7}, {-12, -9, -6}, {-13, -10, -7}, {-11, -8, -5}},
+                          W::Saw, 0.3f, 1));
     library.AddMusic("MatchmakingSoundtrack",
-                     Piece(0.28, {{-9, -5, -2, 3}, {-11, -7, -4, 1}}, W::Sine, 0.3f, 2));
+                     Tune(0.28, {{-9, -5, -2, 3}, {-11, -7, -4, 1}}, W::Sine, 0.3f, 2));
     return library;
 }
 

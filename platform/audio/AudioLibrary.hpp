@@ -15,7 +15,7 @@ namespace Platform::Audio {
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
 struct Note {
-    double start = 0;    // seconds into the piece
+    double start = 0;    // seconds from the start
     double length = 0.1; // seconds
     Waveform wave = Waveform::Sine;
     float fromHz = 440;
@@ -27,7 +27,7 @@ struct Note {
 
 struct Recipe {
     std::vector<Note> notes;
-    // Music only: the part that repeats, in seconds (end 0 means the whole piece).
+    // Music only: the part that repeats, in seconds (end 0 means the whole tune).
     double loopStart = 0;
     double loopEnd = 0;
     double Length() const;

@@ -13,7 +13,7 @@
 
 namespace Platform::Audio {
 
-// A playing piece of music; empty when nothing was started.
+// Music that is playing; empty when nothing was started.
 struct MusicHandle {
     VoiceId voice = 0;
     std::string name;

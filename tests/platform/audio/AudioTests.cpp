@@ -49,7 +49,7 @@ TEST_F(AudioTest, FadeOutEndsTheMusicAfterItsTime) {
     EXPECT_FALSE(audio.FadeOutMusic("MatchmakingSoundtrack", 0.5));
     loop.Advance(499ms);
     EXPECT_TRUE(audio.IsMusicPlaying("ZelkGameSoundtrack"));
-    // Starting it again while it fades starts a new piece rather than the fading one.
+    // Starting it again while it fades starts it anew rather than reviving the fading one.
     auto again = audio.PlayMusic("ZelkGameSoundtrack");
     loop.Advance(1ms);
     EXPECT_TRUE(audio.IsMusicPlaying("ZelkGameSoundtrack"));
