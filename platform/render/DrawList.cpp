@@ -12,6 +12,7 @@ void DrawList::Clear() {
     _vertices.clear();
     _indices.clear();
     _glyphs.clear();
+    _blits.clear();
     _commands.clear();
 }
 
@@ -79,6 +80,19 @@ void DrawList::AddGlyph(const GlyphItem& glyph) {
         _commands.push_back(c);
     }
     _glyphs.push_back(glyph);
+    _commands.back().count += 1;
+}
+
+void DrawList::AddBlit(const BlitItem& blit, BlendMode blend) {
+    if (_commands.empty() || _commands.back().kind != DrawCommand::Kind::Blits ||
+        _commands.back().blend != blend) {
+        DrawCommand c;
+        c.kind = DrawCommand::Kind::Blits;
+        c.blend = blend;
+        c.first = static_cast<uint32_t>(_blits.size());
+        _commands.push_back(c);
+    }
+    _blits.push_back(blit);
     _commands.back().count += 1;
 }
 

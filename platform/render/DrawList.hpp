@@ -34,8 +34,24 @@ struct GlyphItem {
     Color color;
 };
 
+// Shapes the renderer draws as cached coverage masks (anti-aliased, fast to copy).
+enum class MaskShape { Rectangle, RoundedRectangle, Ellipse, Ring };
+
+// An axis-aligned picture or shape: the fast path for everything that is not turned.
+struct BlitItem {
+    Rect world;                     // destination in world space
+    const Bitmap* bitmap = nullptr; // null: the shape below in `color`
+    Rect source{0, 0, 1, 1};        // part of the bitmap, 0..1, top-left origin
+    MaskShape shape = MaskShape::Rectangle;
+    float radius = 0;    // rounded corners, in world units
+    float thickness = 0; // ring thickness as a fraction of the radius
+    bool flipX = false;
+    bool flipY = false;
+    Color color;
+};
+
 struct DrawCommand {
-    enum class Kind { Triangles, Glyphs, PushClip, PopClip };
+    enum class Kind { Triangles, Glyphs, Blits, PushClip, PopClip };
     Kind kind = Kind::Triangles;
     const Bitmap* bitmap = nullptr; // triangles: null draws plain colour
     BlendMode blend = BlendMode::Alpha;
@@ -60,12 +76,14 @@ public:
                       size_t indexCount, const Bitmap* bitmap = nullptr,
                       BlendMode blend = BlendMode::Alpha);
     void AddGlyph(const GlyphItem& glyph);
+    void AddBlit(const BlitItem& blit, BlendMode blend = BlendMode::Alpha);
     void PushClip(const Rect& worldRect);
     void PopClip();
 
     const std::vector<Vertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
     const std::vector<GlyphItem>& Glyphs() const { return _glyphs; }
+    const std::vector<BlitItem>& Blits() const { return _blits; }
     const std::vector<DrawCommand>& Commands() const { return _commands; }
 
 private:
@@ -74,6 +92,7 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<GlyphItem> _glyphs;
+    std::vector<BlitItem> _blits;
     std::vector<DrawCommand> _commands;
 };
 

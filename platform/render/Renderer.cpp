@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/async/Log.hpp"
+#include "platform/render/Painter.hpp"
 
 namespace Platform::Render {
 
@@ -17,6 +18,20 @@ std::vector<SDL_Vertex>& VertexScratch() {
 }
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 constexpr uint64_t kTextureIdleFrames = 600;
+// The software renderer's blitters are fastest between surfaces of this format.
+constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Bitmaps are RGBA bytes; textures take native pixels.
+void UploadBitmap(SDL_Texture* texture, const SDL_Rect* rect, const uint8_t* rgba, int width,
+                  int height) {
+    static thread_local std::vector<uint32_t> native;
+    native.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < native.size(); ++i) {
+        const uint8_t* p = rgba + i * 4;
+        native[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    }
+    SDL_UpdateTexture(texture, rect, native.data(), width * 4);
+}
 } // namespace
 
 Renderer::~Renderer() {
@@ -62,8 +77,8 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const RendererOptions& option
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
-    r->_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
-                                                 SDL_PIXELFORMAT_RGBA32);
+    r->_surface =
+        SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, kNativeFormat);
     if (!r->_surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
     r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
     if (!r->_renderer)
@@ -77,8 +92,8 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 void Renderer::Init(const RendererOptions& options) {
     _design = options.designSize;
     Resize(_width, _height);
-    _atlas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                               _atlasSize, _atlasSize);
+    _atlas = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, _atlasSize,
+                               _atlasSize);
     if (_atlas) SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
 }
 
@@ -96,11 +111,10 @@ SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
         entry.texture = nullptr;
     }
     if (!entry.texture && !bitmap.Empty()) {
-        entry.texture =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                              bitmap.Width(), bitmap.Height());
+        entry.texture = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC,
+                                          bitmap.Width(), bitmap.Height());
         if (entry.texture) {
-            SDL_UpdateTexture(entry.texture, nullptr, bitmap.Data(), bitmap.Pitch());
+            UploadBitmap(entry.texture, nullptr, bitmap.Data(), bitmap.Width(), bitmap.Height());
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
         }
@@ -138,6 +152,9 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         case DrawCommand::Kind::Triangles:
             DrawTriangles(list, cmd);
             break;
+        case DrawCommand::Kind::Blits:
+            DrawBlits(list, cmd);
+            break;
         case DrawCommand::Kind::Glyphs:
             DrawGlyphs(list, cmd);
             break;
@@ -152,14 +169,18 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         }
     }
     if (_frame % kTextureIdleFrames == 0) {
-        for (auto it = _textures.begin(); it != _textures.end();) {
-            if (_frame - it->second.lastUsed > kTextureIdleFrames) {
-                SDL_DestroyTexture(it->second.texture);
-                it = _textures.erase(it);
-            } else {
-                ++it;
+        auto sweep = [this](auto& textures) {
+            for (auto it = textures.begin(); it != textures.end();) {
+                if (_frame - it->second.lastUsed > kTextureIdleFrames) {
+                    SDL_DestroyTexture(it->second.texture);
+                    it = textures.erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
+        };
+        sweep(_textures);
+        sweep(_masks);
     }
 }
 
@@ -220,7 +241,7 @@ const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uin
             rgba[i * 4 + 3] = bm.coverage[i];
         }
         SDL_Rect rect{entry.x, entry.y, bm.width, bm.height};
-        if (_atlas) SDL_UpdateTexture(_atlas, &rect, rgba.data(), bm.width * 4);
+        if (_atlas) UploadBitmap(_atlas, &rect, rgba.data(), bm.width, bm.height);
     }
     return &_atlasEntries.emplace(key, entry).first->second;
 }
@@ -252,6 +273,20 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
         }
         if (e->w == 0 || e->h == 0) continue;
         const float u = g.size / static_cast<float>(px);
+        if (std::fabs(g.axisX.y) < 1e-6f && std::fabs(g.axisY.x) < 1e-6f && g.axisX.x > 0 &&
+            g.axisY.y > 0) {
+            // Upright glyphs are copied from the atlas: much faster than triangles in software.
+            flush();
+            const Vector2 o = ToPixels(g.origin);
+            const float k = g.axisX.x * _scale * u; // output pixels per atlas pixel
+            const SDL_FRect dst{o.x + e->left * k, o.y - e->top * k, e->w * k, e->h * k};
+            const SDL_Rect src{e->x, e->y, e->w, e->h};
+            const SDL_Color c = ToSdl(g.color);
+            SDL_SetTextureColorMod(_atlas, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(_atlas, c.a);
+            SDL_RenderCopyF(_renderer, _atlas, &src, &dst);
+            continue;
+        }
         auto corner = [&](float gx, float gy) {
             const Vector2 world = g.origin + g.axisX * gx + g.axisY * gy;
             return ToPixels(world);
@@ -269,6 +304,95 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
         verts.insert(verts.end(), quad, quad + 6);
     }
     flush();
+    SDL_SetTextureColorMod(_atlas, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_atlas, 255);
+}
+
+SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
+    const int radius = static_cast<int>(std::lround(blit.radius * _scale));
+    const int thickness = static_cast<int>(std::lround(blit.thickness * 1000));
+    // Painted in its colour (alpha aside): copies without colour modulation take SDL's fast path.
+    const SDL_Color c = ToSdl(blit.color);
+    const uint32_t rgb = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+    const auto key =
+        std::make_tuple(static_cast<int>(blit.shape), width, height, radius, thickness, rgb);
+    auto& entry = _masks[key];
+    entry.lastUsed = _frame;
+    if (entry.texture) return entry.texture;
+    Bitmap mask(width, height);
+    Painter p(mask);
+    const Color ink = Color::FromRgba8(c.r, c.g, c.b, 255);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    switch (blit.shape) {
+    case MaskShape::Rectangle:
+        p.FillRoundedRect({0, 0, w, h}, 0, ink);
+        break;
+    case MaskShape::RoundedRectangle:
+        p.FillRoundedRect({0, 0, w, h}, static_cast<float>(radius), ink);
+        break;
+    case MaskShape::Ellipse:
+        p.FillEllipse({w / 2, h / 2}, {w / 2, h / 2}, ink);
+        break;
+    case MaskShape::Ring: {
+        const float r = std::min(w, h) / 2;
+        const float t = r * blit.thickness;
+        p.StrokeCircle({w / 2, h / 2}, r - t / 2, t, ink);
+        break;
+    }
+    }
+    entry.texture =
+        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (entry.texture) {
+        UploadBitmap(entry.texture, nullptr, mask.Data(), width, height);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    }
+    return entry.texture;
+}
+
+void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
+    const SDL_BlendMode blend =
+        cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+        const BlitItem& b = list.Blits()[i];
+        const Vector2 tl = ToPixels({b.world.x, b.world.yMax()});
+        const Vector2 br = ToPixels({b.world.xMax(), b.world.y});
+        // Whole pixels: copies of shapes and sprites land on the same grid in every output.
+        const int x0 = static_cast<int>(std::lround(tl.x)),
+                  y0 = static_cast<int>(std::lround(tl.y));
+        const int x1 = static_cast<int>(std::lround(br.x)),
+                  y1 = static_cast<int>(std::lround(br.y));
+        if (x1 <= x0 || y1 <= y0) continue;
+        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        const SDL_Color c = ToSdl(b.color);
+        if (c.a == 0) continue;
+        if (!b.bitmap && b.shape == MaskShape::Rectangle) {
+            SDL_SetRenderDrawBlendMode(
+                _renderer, c.a == 255 && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);
+            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(_renderer, &dst);
+            continue;
+        }
+        SDL_Texture* texture = b.bitmap ? TextureFor(*b.bitmap) : MaskFor(b, dst.w, dst.h);
+        if (!texture) continue;
+        SDL_Rect src{0, 0, dst.w, dst.h};
+        if (b.bitmap) {
+            const float bw = static_cast<float>(b.bitmap->Width()),
+                        bh = static_cast<float>(b.bitmap->Height());
+            src = {static_cast<int>(std::lround(b.source.x * bw)),
+                   static_cast<int>(std::lround(b.source.y * bh)),
+                   std::max(1, static_cast<int>(std::lround(b.source.width * bw))),
+                   std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
+        }
+        if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, blend);
+        const int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void Renderer::Present() { SDL_RenderPresent(_renderer); }

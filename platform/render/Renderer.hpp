@@ -70,6 +70,8 @@ private:
     SDL_Texture* TextureFor(const Bitmap& bitmap);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
+    void DrawBlits(const DrawList& list, const DrawCommand& cmd);
+    SDL_Texture* MaskFor(const BlitItem& blit, int width, int height);
     void ApplyClip();
     struct AtlasEntry {
         int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
@@ -91,6 +93,7 @@ private:
         uint64_t lastUsed = 0;
     };
     std::map<uint64_t, TextureEntry> _textures;
+    std::map<std::tuple<int, int, int, int, int, uint32_t>, TextureEntry> _masks;
 
     SDL_Texture* _atlas = nullptr;
     int _atlasSize = 2048;

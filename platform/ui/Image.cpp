@@ -222,6 +222,65 @@ void Image::Draw(DrawList& list, float groupAlpha) const {
                           bm, blend);
     };
 
+    // Not turned: copies of cached pictures and masks (fast, anti-aliased), not triangles.
+    const bool radial =
+        _type == ImageType::Filled && _fillMethod == FillMethod::Radial360 && _fillAmount < 1;
+    const bool partial = _type == ImageType::Filled && _fillAmount < 1;
+    const bool sliced = bitmap && _type == ImageType::Sliced && !_sprite->Border().IsZero();
+    if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && !radial && !sliced &&
+        !(partial && !bitmap)) {
+        if (_type == ImageType::Filled && _fillAmount <= 0) return;
+        auto blit = [&](const Rect& rect, const Color& c, const Render::Bitmap* bm,
+                        Render::BlendMode blend) {
+            Render::BlitItem item;
+            Rect local = rect;
+            Rect source{0, 0, 1, 1};
+            if (partial && _fillMethod == FillMethod::Horizontal) {
+                local.width *= _fillAmount;
+                source.width = _fillAmount;
+            } else if (partial && _fillMethod == FillMethod::Vertical) {
+                local.height *= _fillAmount;
+                source.y = 1 - _fillAmount;
+                source.height = _fillAmount;
+            }
+            const Vector2 a = m.Apply(local.Min()), b = m.Apply(local.Max());
+            item.world = Rect::FromMinMax({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                          {std::max(a.x, b.x), std::max(a.y, b.y)});
+            item.flipX = m.a < 0;
+            item.flipY = m.d < 0;
+            item.bitmap = bm;
+            item.source = source;
+            item.color = c;
+            if (!bm) {
+                item.shape = _shape == ShapeKind::Rectangle ? Render::MaskShape::Rectangle
+                             : _shape == ShapeKind::RoundedRectangle
+                                 ? Render::MaskShape::RoundedRectangle
+                             : _shape == ShapeKind::Circle ? Render::MaskShape::Ellipse
+                                                           : Render::MaskShape::Ring;
+                item.radius = _cornerRadius * std::fabs(m.a);
+                item.thickness = _ringThickness;
+            }
+            list.AddBlit(item, blend);
+        };
+        if (_effects.glow > 0) {
+            const float grow = 0.12f;
+            const Vector2 c = r.Center();
+            const Rect halo{c.x - r.width * (1 + grow) / 2, c.y - r.height * (1 + grow) / 2,
+                            r.width * (1 + grow), r.height * (1 + grow)};
+            Color g = _effects.glowColor;
+            g.a *= std::clamp(_effects.glow, 0.0f, 1.0f) * groupAlpha;
+            blit(halo, g, bitmap, Render::BlendMode::Add);
+        }
+        if (color.a <= 0.001f) return;
+        blit(r, color, bitmap, Render::BlendMode::Alpha);
+        if (bitmap && _effects.grey > 0) {
+            Color over = color;
+            over.a *= std::clamp(_effects.grey, 0.0f, 1.0f);
+            blit(r, over, Render::GreyscaleOf(*_sprite->GetBitmap()), Render::BlendMode::Alpha);
+        }
+        return;
+    }
+
     if (_effects.glow > 0) {
         const float grow = 0.12f;
         const Vector2 c = r.Center();

@@ -94,7 +94,9 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
         float main, cross;
         float flexible;
     };
-    std::vector<Item> items;
+    // Reused: a steady frame allocates nothing.
+    static thread_local std::vector<Item> items;
+    items.clear();
     for (size_t i = 0; i < node.ChildCount(); ++i) {
         auto& child = node.Child(i);
         if (!TakesPartInLayout(child)) continue;
@@ -191,7 +193,8 @@ Vector2 GridLayoutGroup::PreferredSize() const {
 
 void GridLayoutGroup::Arrange() {
     auto& node = GetNode();
-    std::vector<Scene::Node*> children;
+    static thread_local std::vector<Scene::Node*> children;
+    children.clear();
     for (size_t i = 0; i < node.ChildCount(); ++i)
         if (TakesPartInLayout(node.Child(i))) children.push_back(&node.Child(i));
     auto [columns, rows] = GridShape(static_cast<int>(children.size()));

@@ -100,15 +100,19 @@ void Text::SetGlyphEffect(size_t index, const GlyphEffect& effect) {
 }
 
 Vector2 Text::PreferredSize() const {
-    // Unwrapped width, and the height at the current width.
-    TextLib::LayoutSettings s = _settings;
-    s.width = 0;
-    s.height = 0;
-    s.wrap = false;
-    const auto unwrapped = TextLib::LayoutText(_text, s);
-    const auto& wrapped = Layout();
-    return {unwrapped.contentWidth,
-            _settings.wrap ? wrapped.contentHeight : unwrapped.contentHeight};
+    // Unwrapped width, and the height at the current width; both kept until the text changes.
+    if (!_unwrappedValid) {
+        TextLib::LayoutSettings s = _settings;
+        s.width = 0;
+        s.height = 0;
+        s.wrap = false;
+        const auto unwrapped = TextLib::LayoutText(_text, s);
+        _unwrappedWidth = unwrapped.contentWidth;
+        _unwrappedHeight = unwrapped.contentHeight;
+        _unwrappedValid = true;
+    }
+    if (!_settings.wrap) return {_unwrappedWidth, _unwrappedHeight};
+    return {_unwrappedWidth, Layout().contentHeight};
 }
 
 bool Text::HitTest(Vector2 world) const { return Graphic::HitTest(world); }

@@ -82,7 +82,10 @@ public:
     static std::string EscapeMarkup(std::string_view text);
 
 private:
-    void Invalidate() { _layoutValid = false; }
+    void Invalidate() {
+        _layoutValid = false;
+        _unwrappedValid = false;
+    }
 
     std::string _text;
     ::Platform::Text::LayoutSettings _settings;
@@ -95,6 +98,9 @@ private:
     mutable Vector2 _layoutBox{-1, -1};
     mutable float _usedSize = 0;
     mutable ::Platform::Text::TextLayoutResult _layout;
+    mutable bool _unwrappedValid = false;
+    mutable float _unwrappedWidth = 0;
+    mutable float _unwrappedHeight = 0;
 };
 
 } // namespace Platform::UI
