@@ -84,8 +84,9 @@ void BotMatch::Stop() {
 
 Task<> BotMatch::Start() {
     _operation = std::make_shared<CancellationTokenSource>();
-    auto solver = std::make_shared<OfflineGameRequirementSolver>(
+    Phase::IGameRequirementSolverPtr solver = std::make_shared<OfflineGameRequirementSolver>(
         _handlers, _options.timerController, _agent.get(), _options.logger);
+    if (_options.wrapSolver) solver = _options.wrapSolver(std::move(solver));
     co_await _agent->Start(_deal, _options.starter, solver, _bus, _options.announcementTimes,
                            _options.decisionTimes, true, _operation, false);
 }

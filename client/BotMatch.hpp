@@ -4,6 +4,7 @@
 // current thread's main loop; the caller drives the loop (advancing a manual clock, or running
 // the real one) until Ended().
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct BotMatchOptions {
     GameLogic::Agents::IGameLoggerPtr logger; // none: lines are dropped
     ITimerControllerPtr timerController;
     HeadlessAnnouncementBus::Observer observer;
+    // Wraps the offline solver (to record or replay the decisions it hands the rules engine).
+    std::function<GameLogic::Phase::IGameRequirementSolverPtr(
+        GameLogic::Phase::IGameRequirementSolverPtr)>
+        wrapSolver;
 };
 
 class BotMatch {
