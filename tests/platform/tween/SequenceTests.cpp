@@ -223,3 +223,58 @@ TEST_F(SequenceTest, AwaitingASequenceCancelledMidwayEndsNormallyWhereItStands) 
     Frames(60);
     EXPECT_EQ(started.count("b"), 0u);
 }
+
+TEST_F(SequenceTest, DelaysOfNestedTweensJoinsAfterInsertsAndCallbacksThatKill) {
+    auto sequence = Sequence::Create();
+    auto delayed = Item("delayed", 6);
+    delayed->SetDelay(0.1f); // 6 frames of delay inside the sequence
+    sequence
+        ->Append(delayed)                  // 0..12
+        .Insert(0.5, *Item("inserted", 6)) // 30..36
+        .Join(Item("joined", 3))           // with the inserted item: 30..33
+        .InsertCallback(0.55,
+                        [this, &sequence] {
+                            events.push_back("kill@" + std::to_string(Frame()));
+                            sequence->Kill();
+                        })
+        .Append(Item("never", 6));
+    EXPECT_NEAR(sequence->Duration(), 0.6 + 0.1, 1e-6);
+    Frames(60);
+    EXPECT_EQ(started["delayed"], 6u);
+    EXPECT_EQ(ended["delayed"], 12u);
+    EXPECT_EQ(started["inserted"], 30u);
+    EXPECT_EQ(started["joined"], 30u);
+    EXPECT_EQ(ended["joined"], 33u);
+    EXPECT_EQ(started.count("never"), 0u);
+    EXPECT_EQ(events.back(), "kill@33");
+    EXPECT_FALSE(sequence->IsActive());
+}
+
+TEST_F(SequenceTest, ASingleTweenYoyosAndGotoMovesQuietly) {
+    float x = 0;
+    int steps = 0, completes = 0;
+    auto tween = Tweens::To<float>([&] { return x; }, [&](const float& v) { x = v; }, 10, 0.5f);
+    tween->SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
+    tween->OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
+    Frames(30);
+    EXPECT_FLOAT_EQ(x, 10);
+    Frames(15);
+    EXPECT_NEAR(x, 5, 1e-3);
+    Frames(15);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(completes, 1);
+
+    float y = 0;
+    int calls = 0;
+    auto paused = Tweens::To<float>([&] { return y; }, [&](const float& v) { y = v; }, 4, 1.0f);
+    paused->SetEase(Ease::Linear).OnComplete([&] { ++calls; });
+    paused->Goto(0.25);
+    EXPECT_FLOAT_EQ(y, 1);
+    Frames(30);
+    EXPECT_FLOAT_EQ(y, 1); // Goto without play leaves it paused
+    paused->Play();
+    Frames(45);
+    EXPECT_FLOAT_EQ(y, 4);
+    EXPECT_EQ(calls, 1);
+}
