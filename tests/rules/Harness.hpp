@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/async/Awaitables.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "rules/agents/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
@@ -122,11 +123,16 @@ public:
     std::function<Card(int32_t, const ExpiringCardReason::ExpiringCardReasonPtr&)> cardToLose;
     const Agents::IGameManagerMediator* agent = nullptr;
     std::vector<std::string> asked;
+    float firstDecisionTime = -1;
+    // Seconds before a challenge answer comes; it ignores a withdrawn question.
+    std::function<double(int32_t)> challengeDelay;
     int decisions = 0;
 
-    Task<Phase::MainActionAnswer>
-    ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float, CtsPtr) override {
+    Task<Phase::MainActionAnswer> ResolveMainAction(int32_t seat,
+                                                    std::vector<MainActionType> offered,
+                                                    float decisionTime, CtsPtr) override {
         Ask("main", seat);
+        if (firstDecisionTime < 0) firstDecisionTime = decisionTime;
         co_return Phase::MainActionAnswer(
             mainAction ? mainAction(seat, offered)
                        : PlayerExtension::Income(*agent->GetIZelkPlayer(seat)));
@@ -142,6 +148,11 @@ public:
     Task<Phase::ChallengeAnswer> ResolveChallenge(int32_t seat, std::shared_ptr<ICardAction> action,
                                                   float, CtsPtr) override {
         Ask("challenge", seat);
+        if (challengeDelay) {
+            const double delay = challengeDelay(seat);
+            Platform::Async::CancellationToken never;
+            if (delay > 0) co_await Platform::Async::DelaySeconds(delay, never);
+        }
         co_return Phase::ChallengeAnswer(challenge ? challenge(seat, action)
                                                    : std::make_shared<Challenge>(seat, false));
     }
@@ -179,6 +190,7 @@ public:
     using LogicalAgent::LogicalAgent;
     void Deal(const GameData& data) { GameAgent::Sync(data); }
     std::vector<Card> Deck() const { return DeckCards(); }
+    Phase::GamePhaseHandler& Handler() { return *_gamePhaseHandler; }
 };
 
 // The 15 cards: Duke 1-3, Ambassador 4-6, Assassin 7-9, Captain 10-12, Contessa 13-15.
