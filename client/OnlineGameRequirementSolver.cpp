@@ -58,8 +58,14 @@ OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, Ct
         auto send = _sendMessage;
         auto logger = _gameLogger;
         auto user = _localParticipant.UserId;
+        Task<Value> local;
+        try {
+            local = askLocal(viewCs);
+        } catch (...) {
+            local = Task<Value>::FromException(std::current_exception());
+        }
         Platform::Async::ForgetAndCallBack<Value>(
-            askLocal(viewCs),
+            std::move(local),
             [send, logger, user, viewCs](const Value& answer) {
                 // A decision the server has already settled is not sent late.
                 if (viewCs->IsCancellationRequested() || !send) return;
