@@ -9,6 +9,7 @@
 //   OnApplicationFocus / OnApplicationPause / OnApplicationQuit for app events.
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/async/FrameScheduler.hpp"
 
@@ -25,7 +26,11 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    Node& GetNode() const { return *_node; }
+    // Throws once the object is gone while something still holds the component.
+    Node& GetNode() const {
+        if (!_node) throw std::logic_error("the component's object was destroyed");
+        return *_node;
+    }
     RectTransform& Transform() const;
 
     // The enabled flag is separate from the object's active flag.

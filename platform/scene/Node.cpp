@@ -8,7 +8,7 @@
 
 namespace Platform::Scene {
 
-RectTransform& Component::Transform() const { return _node->Transform(); }
+RectTransform& Component::Transform() const { return GetNode().Transform(); }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -31,6 +31,7 @@ void Component::Destroy() {
     _destroyed = true;
     if (_awoken) OnDestroy();
     if (_node) _node->RemoveComponent(*this);
+    _node = nullptr;
 }
 
 Node::Node(Token, std::string name) : _name(std::move(name)), _transform(*this) {}
@@ -264,6 +265,9 @@ void Node::DestroyRecursive() {
         if (c->_awoken) c->OnDestroy();
     }
     _components.clear();
+    // A component someone still holds outlives this object: it must not point at it.
+    for (auto& c : components)
+        if (c.use_count() > 1) c->_node = nullptr;
     _children.clear();
 }
 

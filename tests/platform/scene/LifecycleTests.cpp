@@ -128,6 +128,13 @@ TEST_F(LifecycleTest, DestroyIsImmediateAndHandlesReportIt) {
     EXPECT_EQ(s.Find("A"), nullptr);
     Frame();
     EXPECT_TRUE(Take().empty());
+
+    // A component held past its object's end reports it instead of reaching freed memory.
+    Node& b = s.Root().CreateChild("B");
+    auto held = b.AddComponent<Recorder>("B").shared_from_this();
+    b.Destroy();
+    EXPECT_TRUE(held->IsDestroyed());
+    EXPECT_THROW(held->GetNode(), std::logic_error);
 }
 
 TEST_F(LifecycleTest, FindByPathNameAndTypeIncludingInactive) {
