@@ -35,7 +35,7 @@ using namespace Platform;
 using Render::Color;
 using Scene::Node;
 
-void BuildBusy(Scene::Screen& screen) {
+void BuildBusy(Scene::Screen& screen, bool withImages, bool withTexts) {
     Node& root = screen.Root();
     Node& bg = root.CreateChild("Bg");
     bg.Transform().Stretch();
@@ -45,7 +45,7 @@ void BuildBusy(Scene::Screen& screen) {
     auto& layout = grid.AddComponent<UI::GridLayoutGroup>();
     layout.SetCellSize({100, 100});
     layout.SetSpacing({8, 8});
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < (withImages ? 300 : 0); ++i) {
         Node& cell = grid.CreateChild("Cell");
         auto& img = cell.AddComponent<UI::Image>();
         if (i % 3 == 0)
@@ -62,7 +62,7 @@ void BuildBusy(Scene::Screen& screen) {
     auto& column = texts.AddComponent<UI::VerticalLayoutGroup>();
     column.SetSpacing(10);
     column.SetChildControl(true, false);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < (withTexts ? 12 : 0); ++i) {
         Node& line = texts.CreateChild("Line");
         line.Transform().SetSizeDelta({1000, 80});
         auto& t = line.AddComponent<UI::Text>();
@@ -82,7 +82,9 @@ struct Rig {
         o.height = 1920;
         renderer = Render::Renderer::CreateOffscreen(o);
         ui.SetRenderer(renderer.get());
-        scenes.Register(0, Scene::ScreenDefinition{"Busy", {}, BuildBusy});
+        scenes.Register(0, Scene::ScreenDefinition{"Busy", {}, [](Scene::Screen& s) { BuildBusy(s, true, true); }});
+        scenes.Register(2, Scene::ScreenDefinition{"Images", {}, [](Scene::Screen& s) { BuildBusy(s, true, false); }});
+        scenes.Register(3, Scene::ScreenDefinition{"Texts", {}, [](Scene::Screen& s) { BuildBusy(s, false, true); }});
         scenes.Register(1, Scene::ScreenDefinition{"Empty", {}, {}});
     }
     Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
@@ -115,7 +117,13 @@ void RunFrames(benchmark::State& state, int screen) {
 void BM_BusyFrame(benchmark::State& state) { RunFrames(state, 0); }
 void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, 1); }
 
+// The busy frame's two halves, to see where its time goes.
+void BM_ImagesOnlyFrame(benchmark::State& state) { RunFrames(state, 2); }
+void BM_TextsOnlyFrame(benchmark::State& state) { RunFrames(state, 3); }
+
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImagesOnlyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextsOnlyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -386,9 +386,13 @@ void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
         if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_SetTextureBlendMode(texture, blend);
-        const int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr,
-                         static_cast<SDL_RendererFlip>(flip));
+        if (b.flipX || b.flipY) {
+            const int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        } else {
+            // The plain copy: the software renderer's Ex path goes through a temporary surface.
+            SDL_RenderCopy(_renderer, texture, &src, &dst);
+        }
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
