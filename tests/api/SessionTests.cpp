@@ -174,7 +174,8 @@ TEST_F(Session, AFailedLoginSendsNothingAndReportsTheLoginsError) {
 
     const auto call = api.GetGameInitData(DeviceId, "persian");
     std::string message;
-    const auto* error = As<NetworkAdapter::Entities::ApiException>(Failure(call), &message);
+    const auto failure = Failure(call);
+    const auto* error = As<NetworkAdapter::Entities::ApiException>(failure, &message);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Name, "http exception code 500");
     EXPECT_EQ(message, "500 (Internal Server Error)");

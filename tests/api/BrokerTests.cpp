@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "platform/async/Log.hpp"
+#include "tests/api/ApiTestFixture.hpp"
+
+using namespace ZelkTests;
+using namespace NetworkAdapter::Entities;
+using NetworkAdapter::Brokers::NetworkHttpBrocker;
+using NetworkAdapter::Brokers::TavroskGameCenterBrocker;
+using Platform::Net::Http::HttpRequestException;
+using namespace std::chrono_literals;
+
+namespace {
+struct Broker : ApiFixture {
+    void SetUp() override {
+        ApiFixture::SetUp();
+        server.Route("GET", "/api/ping",
+                     [](const FS::HttpRequest&) { return FS::HttpResponse::Json("\"pong\""); });
+        server.Route("GET", "/ping",
+                     [](const FS::HttpRequest&) { return FS::HttpResponse::Json("\"root\""); });
+    }
+};
+} // namespace
+
+TEST_F(Broker, RelativePathsResolveAgainstTheBaseAndCarryTheBearer) {
+    broker.SetApiBasicUri(server.BaseUrl() + "/api");
+    EXPECT_EQ(Await(broker.Get<std::string>("ping")), "root"); // the last segment goes
+    broker.SetApiBasicUri(server.BaseUrl() + "/api/");
+    EXPECT_EQ(Await(broker.Get<std::string>("ping")), "pong");
+    EXPECT_EQ(server.RequestLog().back().Header("Authorization"), "Bearer");
+
+    auto record = std::make_shared<UserInfo>();
+    broker.SetUserInfoExternaly(record);
+    Await(broker.Get<std::string>("ping"));
+    EXPECT_EQ(server.RequestLog().back().Header("Authorization"), "Bearer"); // null token
+    record->token = "t-1";
+    Await(broker.Get<std::string>("ping"));
+    EXPECT_EQ(server.RequestLog().back().Header("Authorization"), "Bearer t-1");
+    EXPECT_THROW(broker.SetUserInfoExternaly(nullptr), std::invalid_argument);
+    EXPECT_EQ(broker.userInfo(), record);
+
+    for (const char* base : {"", "not a url", "/relative"}) {
+        broker.SetApiBasicUri(base);
+        const auto before = server.RequestLog().size();
+        EXPECT_TRUE(As<NetworkAdapter::Brokers::UriFormatException>(
+            Failure(broker.Get<std::string>("ping"))))
+            << base;
+        EXPECT_EQ(server.RequestLog().size(), before);
+    }
+}
+
+TEST_F(Broker, StatusFailuresAreTheBrokersOwnErrors) {
+    int unauthorized = 0;
+    broker.SubscribeUnauthorizedCall([&] { ++unauthorized; });
+    struct Case {
+        FS::HttpResponse answer;
+        const char* message;
+    };
+    auto withReason = FS::HttpResponse::Text("", 418);
+    withReason.reason = "Short And Stout";
+    for (const Case& c :
+         {Case{FS::HttpResponse::Text("<html>no</html>", 404), "404 (Not Found)"},
+          Case{FS::HttpResponse::Json(R"({"detail":"x"})", 500), "500 (Internal Server Error)"},
+          Case{withReason, "418 (Short And Stout)"}}) {
+        server.Route("GET", "/fail", [a = c.answer](const FS::HttpRequest&) { return a; });
+        std::string message;
+        const auto failure = Failure(broker.Get<std::string>("fail"));
+        const auto* e = As<HttpRequestException>(failure, &message);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(e->Code(), c.answer.status);
+    }
+    EXPECT_EQ(unauthorized, 0);
+    server.Route("GET", "/fail",
+                 [](const FS::HttpRequest&) { return FS::HttpResponse::Text("", 401); });
+    std::string message;
+    const auto failure = Failure(broker.Get<std::string>("fail"));
+    EXPECT_TRUE(As<UnauthorizedAccessException>(failure, &message));
+    EXPECT_EQ(message, "_URL: fail");
+    EXPECT_EQ(unauthorized, 1);
+}
+
+TEST_F(Broker, BodiesAreBareJsonAndAnswersMayTakeAHundredSeconds) {
+    server.Route("POST", "/echo",
+                 [](const FS::HttpRequest& r) { return FS::HttpResponse::Json(r.body); });
+    EXPECT_EQ(Await((broker.Post<int32_t, int32_t>("echo", 2))), 2);
+    EXPECT_EQ(server.RequestLog().back().body, "2");
+    EXPECT_EQ(Await((broker.Post<std::nullptr_t, NetworkAdapter::Json::Value>("echo", nullptr))),
+              nullptr);
+    EXPECT_EQ(server.RequestLog().back().body, "null");
+
+    rest->Script("PWF/friendsList", [] {
+        auto r = FS::HttpResponse::Json("[]");
+        r.delay = std::chrono::hours(1);
+        return r;
+    }());
+    InitApi();
+    const auto call = api.APIServices()->GetFriendsListAsync();
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return server.RequestLog().back().target == "/PWF/friendsList"; }, 20s));
+    loop.Advance(99s);
+    EXPECT_FALSE(call.IsCompleted());
+    loop.Advance(1s);
+    EXPECT_TRUE(call.IsCanceled()); // a cancellation error, passed on unchanged
+    call.State()->MarkObserved();
+}
+
+TEST_F(Broker, TheGameServerLoginMapsEveryFailureToApiException400) {
+    InitApi();
+    auto& auth = *api.AuthService();
+    const std::string userId = *api.UserInfo()->userId,
+                      loginToken = *api.UserInfo()->gameCenterToken;
+    struct Case {
+        FS::HttpResponse answer;
+        std::string name;
+    };
+    for (const Case& c : {Case{FS::HttpResponse::Text("", 401), "api call exception"},
+                          Case{FS::HttpResponse::Text("", 500), "http exception code 500"},
+                          Case{FS::HttpResponse::Json("{broken"), "api call exception"},
+                          Case{FS::HttpResponse::Json("null"), "api call exception"}}) {
+        rest->Script("auth/login", c.answer, 1);
+        const auto before = api.UserInfo();
+        const auto failure = Failure(auth.LoginUserAcync(userId, loginToken));
+        const auto* e = As<ApiException>(failure);
+        ASSERT_TRUE(e) << c.name;
+        EXPECT_EQ(e->StatusCode, 400);
+        EXPECT_EQ(e->Name, c.name);
+        EXPECT_EQ(api.UserInfo(), before); // the record stays
+    }
+    const auto record = Await(auth.LoginUserAcync(userId, loginToken));
+    EXPECT_EQ(record->gameCenterToken, loginToken);
+    EXPECT_EQ(broker.userInfo(), record);
+}
+
+TEST(ApiError, TextualForms) {
+    const ApiException plain("name", "message");
+    EXPECT_EQ(plain.StatusCode, 400);
+    EXPECT_EQ(plain.ToString(), "message");
+    EXPECT_EQ((ApiError{401, "unauthorized", "Unauthorized"}).ToDetailedString(),
+              "401 - unauthorized - Unauthorized");
+    EXPECT_EQ(ApiException::Unauthorized().GetApiError(),
+              (ApiError{401, "unauthorized", "Unauthorized"}));
+    EXPECT_EQ(ApiException::UnknownError().StatusCode, -1);
+    EXPECT_EQ(ApiException::NoResponse().Name, "no-response");
+    EXPECT_EQ(ApiException::CreateLocalError("x").StatusCode, 100);
+    EXPECT_EQ(ApiError({7, "n", "m"}).GetException().Name, "n");
+}
+
+TEST(AccountErrors, UnsuccessfulAnswersBecomeApiExceptions) {
+    struct Case {
+        int status;
+        std::string body;
+        std::string name;
+        std::string message; // empty: the reader's error, not checked word for word
+    };
+    const std::string html = "<html>" + std::string(500, 'x') + "</html>";
+    for (const Case& c : {Case{400, R"({"detail":"A","message":"B"})", "A", "B"},
+                          Case{409, R"({"detail":7,"message":null})", "7", ""},
+                          Case{404, html, html.substr(0, 200), "?"}, Case{500, "", "", "?"},
+                          Case{400, R"({"detail":{"x":1},"message":"B"})",
+                               R"({"detail":{"x":1},"message":"B"})", "?"}}) {
+        const auto e = TavroskGameCenterBrocker::MapError(c.status, c.body);
+        EXPECT_EQ(e.StatusCode, c.status);
+        EXPECT_EQ(e.Name, c.name);
+        if (c.message == "?")
+            EXPECT_FALSE(std::string(e.what()).empty());
+        else
+            EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    TavroskGameCenterBrocker gc("https://accounts.example//", "English");
+    EXPECT_EQ(gc.GetApiUrl("/v2/auth/login"), "https://accounts.example/v2/auth/login");
+    EXPECT_EQ(TavroskGameCenterBrocker("https://a.example", "English").GetApiUrl("/v2/x"),
+              "https://a.example/v2/x");
+}
