@@ -9,7 +9,17 @@ OnlineCommandsHandler::OnlineCommandsHandler() : _loop(Platform::Async::MainLoop
     ScheduleCheck();
 }
 
-OnlineCommandsHandler::~OnlineCommandsHandler() { Dispose(); }
+OnlineCommandsHandler::~OnlineCommandsHandler() {
+    Dispose();
+    std::vector<Platform::Async::TaskCompletionSource<ClientGameCommandPtr>> pending;
+    for (auto& [user, slot] : _completionSources)
+        if (slot && !slot->source.IsCompleted()) pending.push_back(slot->source);
+    _completionSources.clear();
+    _bufferedCommands.clear();
+    _commandsReceivedTime.clear();
+    for (auto& source : pending)
+        source.TrySetCanceled();
+}
 
 void OnlineCommandsHandler::Dispose() {
     if (_timer) _loop.CancelTimer(_timer);
@@ -105,8 +115,9 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
 
     auto& slot = _completionSources[user];
     slot = std::make_unique<Slot>();
-    auto source = slot->source;
-    auto state = source.GetTask().State();
+    // Only the slot holds the source: if the buffer goes, the abandoned source ends the wait.
+    auto task = slot->source.GetTask();
+    auto state = task.State();
     slot->registration = GameLogic::TokenOf(ct).Register([this, user, state] {
         auto it = _completionSources.find(user);
         if (it == _completionSources.end() || !it->second) return;
@@ -116,7 +127,7 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
         pending.TrySetCanceled();
     });
 
-    auto command = co_await source.GetTask();
+    auto command = co_await task;
     if (!isT(*command)) {
         // The slot stays taken until the resynchronisation resets the buffer.
         Mismatch(typeName, *command);
