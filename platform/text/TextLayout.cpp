@@ -253,6 +253,7 @@ public:
             EmitLine(out, y, 0, 0);
             return;
         }
+        const size_t firstLine = out.lines.size();
         while (start < _chars.size()) {
             size_t end = BreakLine(start, maxWidth);
             EmitLine(out, y, start, end);
@@ -260,6 +261,8 @@ public:
             while (start < _chars.size() && IsSpace(_chars[start].cp))
                 ++start;
         }
+        for (size_t i = firstLine; i + 1 < out.lines.size(); ++i)
+            out.lines[i].wrapped = true;
     }
 
 private:
@@ -560,8 +563,32 @@ TextLayoutResult LayoutText(std::string_view utf8, const LayoutSettings& setting
     // Alignment inside the box (a box without width aligns to the widest line).
     const float boxWidth = settings.width > 0 ? settings.width : out.contentWidth;
     HorizontalAlignment h = settings.horizontal;
+    const bool justified = h == HorizontalAlignment::Justified && settings.width > 0;
     if (h == HorizontalAlignment::Justified)
         h = settings.rightToLeft ? HorizontalAlignment::Right : HorizontalAlignment::Left;
+    if (justified) {
+        // Wrapped lines fill the box: the spare width goes to their spaces, left to right.
+        for (size_t li = 0; li < out.lines.size(); ++li) {
+            auto& line = out.lines[li];
+            if (!line.wrapped) continue;
+            std::vector<PositionedGlyph*> glyphs;
+            for (auto& g : out.glyphs)
+                if (static_cast<size_t>(g.line) == li) glyphs.push_back(&g);
+            std::sort(glyphs.begin(), glyphs.end(), [](auto* a, auto* b) { return a->x < b->x; });
+            auto isSpace = [&](const PositionedGlyph* g) {
+                return g->cluster < out.visibleText.size() && out.visibleText[g->cluster] == ' ';
+            };
+            const auto spaces = std::count_if(glyphs.begin(), glyphs.end(), isSpace);
+            if (spaces == 0) continue;
+            const float gap = (settings.width - line.width) / static_cast<float>(spaces);
+            float shift = 0;
+            for (auto* g : glyphs) {
+                g->x += shift;
+                if (isSpace(g)) shift += gap;
+            }
+            line.width = settings.width;
+        }
+    }
     const float hFactor = h == HorizontalAlignment::Left     ? 0
                           : h == HorizontalAlignment::Center ? 0.5f
                                                              : 1.0f;

@@ -60,6 +60,7 @@ struct LineInfo {
     float width = 0;    // the line's advance width
     float ascent = 0;
     float descent = 0;
+    bool wrapped = false; // broken by wrapping, not at its paragraph's end (justified lines)
 };
 
 struct TextLayoutResult {

@@ -160,6 +160,17 @@ TEST(TextLayout, WrapsAtSpacesAlignsAndSpaces) {
     const auto right = LayoutText("hi", s);
     EXPECT_NEAR(right.glyphs.back().x + right.glyphs.back().advance, 200, 0.5);
 
+    // Justified: wrapped lines reach both edges, the paragraph's last line does not.
+    s.horizontal = HorizontalAlignment::Justified;
+    const auto justified = LayoutText("one two three four five six", s);
+    ASSERT_GT(justified.lines.size(), 1u);
+    EXPECT_NEAR(justified.lines[0].width, 200, 1e-3);
+    float rightEdge = 0;
+    for (const auto& g : justified.glyphs)
+        if (g.line == 0) rightEdge = std::max(rightEdge, g.x + g.advance);
+    EXPECT_NEAR(rightEdge, 200, 0.5);
+    EXPECT_LT(justified.lines.back().width, 200);
+
     LayoutSettings spaced = Plain(30);
     const float plain = LayoutText("abc", spaced).contentWidth;
     spaced.characterSpacing = 5;
