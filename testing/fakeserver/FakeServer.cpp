@@ -4,6 +4,7 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include <algorithm>
@@ -204,5 +205,12 @@ void FakeServer::ClearRequestLog() {
 }
 
 void FakeServer::Post(std::function<void()> work) { asio::post(_impl->io, std::move(work)); }
+
+void FakeServer::PostAfter(std::chrono::milliseconds delay, std::function<void()> work) {
+    auto timer = std::make_shared<asio::steady_timer>(_impl->io, delay);
+    timer->async_wait([timer, work = std::move(work)](const boost::system::error_code& ec) {
+        if (!ec) work();
+    });
+}
 
 } // namespace Testing::FakeServer

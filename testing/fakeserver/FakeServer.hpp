@@ -109,8 +109,9 @@ public:
     std::vector<HttpRequest> RequestLog() const;
     void ClearRequestLog();
 
-    // Runs `work` on the server's thread.
+    // Runs `work` on the server's thread (after `delay` of wall time).
     void Post(std::function<void()> work);
+    void PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
 
     struct Impl;
 

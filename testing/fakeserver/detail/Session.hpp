@@ -169,6 +169,7 @@ private:
                 websocket::close_reason reason(static_cast<websocket::close_code>(close->code),
                                                close->reason);
                 co_await ws.async_close(reason, asio::redirect_error(asio::use_awaitable, ec));
+                if (ec) Platform::Log::Debug("fake server: close ended with {}", ec.message());
                 self->_open = false;
             } else {
                 beast::get_lowest_layer(ws).socket().close(ec);

@@ -1,0 +1,195 @@
+#include "realtime/transport/WebSocketBrocker.hpp"
+
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "realtime/transport/DeflateCompression.hpp"
+#include "realtime/transport/Utils.hpp"
+
+namespace NetworkAdapter::Brokers {
+
+using namespace Platform::Async;
+using NetworkAdapter::Tools::DeflateCompression;
+using NetworkAdapter::Tools::InflatedTooLargeException;
+using NetworkAdapter::Tools::TimeoutException;
+using NetworkAdapter::Tools::Utils;
+
+namespace {
+constexpr uint16_t kTooBig = 1009;
+}
+
+std::shared_ptr<WebSocketBrocker> WebSocketBrocker::Create() {
+    return std::shared_ptr<WebSocketBrocker>(new WebSocketBrocker());
+}
+
+WebSocketBrocker::~WebSocketBrocker() {
+    if (_socket) _socket->Abort();
+}
+
+bool WebSocketBrocker::IsCompressed() const {
+    for (const auto& [name, value] : headers)
+        if (name == "Compressed") return value == "true";
+    return false;
+}
+
+std::optional<std::string> WebSocketBrocker::CloseStatusDescription() const {
+    if (!_socket) return std::nullopt;
+    auto status = _socket->PeerCloseStatus();
+    if (!status) return std::nullopt;
+    return status->reason;
+}
+
+Task<void> WebSocketBrocker::ConnectAsync(std::string uri) {
+    auto self = shared_from_this();
+    if (_disposed) throw ObjectDisposedException("WebSocketBrocker");
+    if (_socket) throw std::logic_error("a broker serves one connection");
+    _socket = std::make_shared<Platform::Net::WebSocketClient>();
+    Platform::Net::WebSocketOptions options;
+    options.headers = headers;
+    options.tls = tls;
+    options.allowPlainText = allowPlainText;
+    options.maxMessageBytes = maxMessageBytes;
+    auto socket = _socket;
+    try {
+        co_await Utils::WithTimeout(socket->Connect(uri, std::move(options)), connectTimeout);
+    } catch (const TimeoutException&) {
+        // An abandoned handshake would otherwise live on with its socket.
+        socket->Abort();
+        throw;
+    }
+    if (_disposed) throw ObjectDisposedException("WebSocketBrocker");
+}
+
+Task<std::optional<std::string>> WebSocketBrocker::Process() {
+    auto self = shared_from_this();
+    if (_disposed) throw ObjectDisposedException("WebSocketBrocker");
+    if (!_socket || _processing) throw std::logic_error("Process needs one successful connect");
+    _processing = true;
+    _runningLoops = 2;
+    Forget(RunReader(self));
+    Forget(RunWriter(self));
+    try {
+        co_await _processDone.GetTask();
+    } catch (...) {
+        Utils::LogFailure(std::current_exception());
+    }
+    co_return CloseStatusDescription();
+}
+
+void WebSocketBrocker::LoopEnded() {
+    if (--_runningLoops == 0) _processDone.TrySetResult();
+}
+
+void WebSocketBrocker::Send(std::string message) { _writeBuffer.Enqueue(std::move(message)); }
+
+void WebSocketBrocker::Dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    _processDone.TrySetResult();
+    _writeBuffer.Enqueue(std::nullopt);
+    if (!_socket) return;
+    auto* loop = MainLoop::TryCurrent();
+    if (!loop) {
+        _socket->Abort();
+        return;
+    }
+    // The writer may still finish the closing handshake; after 2 s the socket goes anyway.
+    auto socket = _socket;
+    _abortTimer = loop->ScheduleAfter(
+        std::chrono::milliseconds(2000), [socket] { socket->Abort(); },
+        [socket] { socket->Abort(); });
+}
+
+Task<std::optional<std::string>>
+WebSocketBrocker::ReadMessage(std::shared_ptr<WebSocketBrocker> self, bool compressed) {
+    auto socket = self->_socket;
+    std::vector<uint8_t> gathered;
+    for (;;) {
+        std::optional<Platform::Net::WebSocketPiece> piece;
+        if (compressed) {
+            piece = co_await socket->ReadSome(compressedFrameSize);
+        } else {
+            piece = co_await Utils::WithTimeout(socket->ReadSome(bufferSize), self->readTimeout);
+        }
+        if (!piece) co_return std::nullopt;
+        gathered.insert(gathered.end(), piece->data.begin(), piece->data.end());
+        if (piece->messageDone) break;
+    }
+    if (!compressed) co_return Utils::GetUTF8String(gathered);
+    DeflateCompression compression(self->maxInflatedBytes);
+    co_return Utils::GetUTF8String(compression.Decompress(gathered));
+}
+
+Task<void> WebSocketBrocker::RunReader(std::shared_ptr<WebSocketBrocker> self) {
+    try {
+        for (;;) {
+            auto message = co_await ReadMessage(self, self->IsCompressed());
+            if (!message) break;
+            if (!self->OnMessage) continue;
+            try {
+                self->OnMessage(*message);
+            } catch (...) {
+                Utils::LogFailure(std::current_exception());
+            }
+        }
+    } catch (const TimeoutException&) {
+        Platform::Log::Error("Read time-out");
+    } catch (const Platform::Net::WebSocketError& e) {
+        if (e.CodeName() == "message_too_big")
+            Platform::Log::Warning("incoming message too large; connection closed with 1009");
+        else if (e.CodeName() != "operation_aborted")
+            Platform::Log::Error("WebSocketException: Code {} - {}", e.CodeName(), e.what());
+    } catch (const InflatedTooLargeException& e) {
+        Platform::Log::Warning("{}; closing with 1009", e.what());
+        self->_closeCode = kTooBig;
+        self->_closeReason = "message too big";
+    } catch (...) {
+        Platform::Log::Warning("{}", DescribeException(std::current_exception()));
+    }
+    self->_writeBuffer.Enqueue(std::nullopt);
+    self->LoopEnded();
+}
+
+Task<void> WebSocketBrocker::RunWriter(std::shared_ptr<WebSocketBrocker> self) {
+    auto socket = self->_socket;
+    const bool compressed = self->IsCompressed();
+    try {
+        // Whether the socket is still open is asked once a message is taken: a Close frame
+        // that arrived with the handshake must still be answered by the reader first.
+        for (;;) {
+            auto message = co_await self->_writeBuffer.DequeueAsync();
+            if (!socket->IsOpen()) break;
+            if (!message) {
+                co_await Utils::WithTimeout(socket->Close(self->_closeCode, self->_closeReason),
+                                            self->sendTimeout);
+                break;
+            }
+            const std::string utf8 = Utils::GetUTF8Bytes(*message);
+            if (compressed) {
+                DeflateCompression compression;
+                const auto bytes =
+                    compression.Compress(std::vector<uint8_t>(utf8.begin(), utf8.end()));
+                for (size_t at = 0; at < bytes.size(); at += compressedFrameSize) {
+                    const size_t size = std::min(compressedFrameSize, bytes.size() - at);
+                    co_await socket->WriteFrame(std::span(bytes.data() + at, size), true,
+                                                at + size == bytes.size());
+                }
+            } else {
+                const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+                for (size_t at = 0; at < utf8.size(); at += bufferSize) {
+                    const size_t size = std::min<size_t>(bufferSize, utf8.size() - at);
+                    co_await Utils::WithTimeout(socket->WriteFrame(std::span(data + at, size),
+                                                                   false, at + size == utf8.size()),
+                                                self->sendTimeout);
+                }
+            }
+        }
+    } catch (...) {
+        const auto error = std::current_exception();
+        if (!IsCancellation(error)) Utils::LogFailure(error);
+    }
+    socket->Abort();
+    self->LoopEnded();
+}
+
+} // namespace NetworkAdapter::Brokers
