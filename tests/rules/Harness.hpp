@@ -191,6 +191,7 @@ public:
     void Deal(const GameData& data) { GameAgent::Sync(data); }
     std::vector<Card> Deck() const { return DeckCards(); }
     Phase::GamePhaseHandler& Handler() { return *_gamePhaseHandler; }
+    std::vector<Card> Top(int count) const { return GetCardsFromDeck(count); }
 };
 
 // The 15 cards: Duke 1-3, Ambassador 4-6, Assassin 7-9, Captain 10-12, Contessa 13-15.
