@@ -165,8 +165,9 @@ void ExpirableInputFieldDialog::OnCreated() {
 }
 
 void ExpirableInputFieldDialog::OnDestroy() {
+    // Buttons below the dialog may already be gone (children go first).
     for (auto& [button, id] : _listeners)
-        button->OnClick().RemoveListener(id);
+        if (auto* b = button.Get()) b->OnClick().RemoveListener(id);
     _listeners.clear();
     CancelExpiryCancellationTokenSource();
 }

@@ -126,7 +126,8 @@ private:
     std::shared_ptr<ExpirableInputFieldDialogModel> _model;
     std::shared_ptr<Platform::Async::CancellationTokenSource> _expiryCancellationTokenSource;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
-    std::vector<std::pair<Platform::UI::Button*, uint64_t>> _listeners;
+    std::vector<std::pair<Platform::Scene::ComponentRef<Platform::UI::Button>, uint64_t>>
+        _listeners;
 };
 
 class CheatSheetDialog final : public DialogContentDisplayHandler {

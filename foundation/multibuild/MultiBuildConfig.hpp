@@ -103,3 +103,10 @@ public:
 };
 
 } // namespace Tavrosk::MultiBuild
+
+namespace Plendo::MultiBuild {
+
+// The build tooling's splash-screen settings: no members of its own.
+class SplashScreenConfig {};
+
+} // namespace Plendo::MultiBuild

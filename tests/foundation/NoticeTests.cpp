@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/notice/UiNoticeCenter.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/scene/SceneManager.hpp"
 
 using namespace Foundation;
 using Platform::Scene::Node;
@@ -9,7 +11,13 @@ namespace {
 
 struct Badges : ::testing::Test {
     std::shared_ptr<UiNoticeCenter> center = std::make_shared<UiNoticeCenter>();
-    std::shared_ptr<Node> screen = Node::CreateDetached("Menu");
+    Platform::Async::MainLoop loop{std::make_shared<Platform::Async::ManualGameClock>()};
+    Platform::Scene::SceneManager scenes{Platform::DI::Context::CreateProject()};
+    Node* screen = nullptr;
+    Badges() {
+        scenes.Register(0, Platform::Scene::ScreenDefinition{"Menu", {}, {}});
+        screen = &scenes.LoadSceneNow(0).Root();
+    }
 
     // A button with its badge icon; the badge registers once the object is in a live tree.
     UiNoticeObject& Badge(const char* name, UiObjectType type) {
@@ -17,8 +25,7 @@ struct Badges : ::testing::Test {
         Node& icon = holder->CreateChild("Icon");
         auto& badge =
             holder->AddComponent<UiNoticeObject>(type, Platform::Scene::NodeRef(icon), center);
-        holder->SetParent(screen.get(), false);
-        badge.Awake();
+        holder->SetParent(screen, false); // created: hides its icon and registers
         return badge;
     }
     TargetUiNoticeObject& Target(const char* name, UiObjectType type) {
@@ -26,8 +33,7 @@ struct Badges : ::testing::Test {
         Node& icon = holder->CreateChild("Icon");
         auto& badge = holder->AddComponent<TargetUiNoticeObject>(
             type, Platform::Scene::NodeRef(icon), center, center);
-        holder->SetParent(screen.get(), false);
-        badge.Awake();
+        holder->SetParent(screen, false); // created: hides its icon and registers
         return badge;
     }
 };

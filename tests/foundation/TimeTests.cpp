@@ -7,8 +7,10 @@
 #include "foundation/time/CountdownFormat.hpp"
 #include "foundation/time/RemainTimeManager.hpp"
 #include "foundation/time/TimeHandler.hpp"
+#include "foundation/time/TimeHandlerBehaviour.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "platform/scene/SceneManager.hpp"
 
 using namespace Foundation;
 using namespace std::chrono_literals;
@@ -200,6 +202,30 @@ TEST(TimeHandlerTest, AFailedRequestKeepsTheOffsetAndFocusChangesMeasureAgain) {
     loop.Poll();
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(handler.Offset(), std::chrono::nanoseconds(30s));
+}
+
+TEST(TimeHandlerTest, TheScreenObjectSurvivesLoadsAndMeasuresOnEveryFocusChange) {
+    auto clock = std::make_shared<ManualGameClock>();
+    MainLoop loop{clock};
+    int asked = 0;
+    auto handler = std::make_shared<TimeHandler>([&]() -> Task<UtcTimePoint> {
+        ++asked;
+        return Task<UtcTimePoint>::FromResult(clock->UtcNow());
+    });
+    Platform::Scene::SceneManager scenes{Platform::DI::Context::CreateProject()};
+    scenes.Register(0, Platform::Scene::ScreenDefinition{
+                           "Loading", {}, [&](Platform::Scene::Screen& s) {
+                               s.Root().CreateChild("Clock").AddComponent<TimeHandlerBehaviour>(
+                                   handler);
+                           }});
+    scenes.Register(1, Platform::Scene::ScreenDefinition{"Menu", {}, {}});
+    scenes.LoadSceneNow(0);
+    scenes.LoadSceneNow(1);
+    ASSERT_NE(scenes.FindObjectOfType<TimeHandlerBehaviour>(), nullptr);
+    scenes.SendApplicationFocus(false);
+    scenes.SendApplicationFocus(true);
+    loop.Poll();
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

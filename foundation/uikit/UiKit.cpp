@@ -1,0 +1,211 @@
+#include "foundation/uikit/UiKit.hpp"
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/async/Random.hpp"
+
+namespace Foundation::UiKit {
+
+using Platform::Scene::Node;
+
+// Blocker ------------------------------------------------------------------------------------
+
+void BlockerPanel::ShowTransparent() {
+    GetNode().SetActive(true);
+    if (auto* image = _image.Get()) image->SetColor(image->GetColor().WithAlpha(0));
+    if (auto* icon = _loadingIcon.Get()) icon->SetActive(false);
+    if (auto* message = _blockerMessage.Get()) message->SetActive(false);
+}
+
+void BlockerPanel::ShowWithLoading() {
+    GetNode().SetActive(true);
+    if (auto* image = _image.Get()) image->SetColor(image->GetColor().WithAlpha(_dimmerAlpha));
+    if (auto* icon = _loadingIcon.Get()) icon->SetActive(true);
+    if (auto* message = _blockerMessage.Get()) message->SetActive(false);
+}
+
+void BlockerPanel::Hide() {
+    if (auto* icon = _loadingIcon.Get()) icon->SetActive(false);
+    if (auto* message = _blockerMessage.Get()) message->SetActive(false);
+    GetNode().SetActive(false);
+}
+
+bool BlockerPanel::IsShown() const { return GetNode().ActiveSelf(); }
+
+Platform::Scene::Template BlockerPanel::MakeTemplate() {
+    return [](Node& root) {
+        root.Transform().Stretch();
+        auto& image = root.AddComponent<Platform::UI::Image>();
+        image.SetColor(Platform::Render::Color(0, 0, 0, 0));
+        Node& icon = root.CreateChild("LoadingIcon");
+        icon.Transform().SetSizeDelta({120, 120});
+        icon.AddComponent<Platform::UI::Image>()
+            .SetColor(Platform::Render::Color::Hex(0xF4C653));
+        icon.SetActive(false);
+        Node& message = root.CreateChild("BlockerMessage");
+        message.AddComponent<Platform::UI::Text>();
+        message.SetActive(false);
+        auto& blocker = root.AddComponent<BlockerPanel>();
+        blocker._image = Platform::Scene::ComponentRef<Platform::UI::Image>(image);
+        blocker._loadingIcon = Platform::Scene::NodeRef(icon);
+        blocker._blockerMessage = Platform::Scene::NodeRef(message);
+        root.SetActive(false);
+    };
+}
+
+// Toast --------------------------------------------------------------------------------------
+
+void TextToast::Show(const TextToastModel& model) {
+    if (_running) _running->Cancel();
+    _running = std::make_shared<Platform::Async::CancellationTokenSource>();
+    _shownText = model.Text;
+    if (auto* text = _text.Get()) {
+        text->SetText(model.Text);
+        text->SetColor(model.TextColor);
+    }
+    if (auto* content = _content.Get()) {
+        content->SetActive(true);
+        content->Transform().SetPosition({model.Position.x, model.Position.y + _yOffset});
+    }
+    const double visible = 1.0 + model.FadeDelay + 0.5;
+    auto running = _running;
+    Platform::Scene::NodeRef content = _content;
+    Platform::Async::ForgetAndCallBack<void>(
+        Platform::Async::DelayGameTime(visible, running->Token()),
+        [content, running] {
+            if (auto* c = content.Get(); c && !running->IsCancellationRequested()) c->SetActive(false);
+        },
+        [](std::exception_ptr) {});
+}
+
+bool TextToast::IsVisible() const {
+    auto* content = _content.Get();
+    return content && content->ActiveSelf();
+}
+
+void TextToast::OnDestroy() {
+    if (_running) _running->Cancel();
+}
+
+Platform::Scene::Template TextToast::MakeTemplate() {
+    return [](Node& root) {
+        root.Transform().Stretch();
+        Node& content = root.CreateChild("Content");
+        content.Transform().SetSizeDelta({800, 110});
+        content.AddComponent<Platform::UI::Image>()
+            .SetColor(Platform::Render::Color(0.05f, 0.06f, 0.1f, 0.85f));
+        Node& label = content.CreateChild("Text");
+        label.Transform().Stretch();
+        auto& text = label.AddComponent<Platform::UI::Text>();
+        text.SetFontSize(44);
+        auto& toast = root.AddComponent<TextToast>();
+        toast._content = Platform::Scene::NodeRef(content);
+        toast._text = Platform::Scene::ComponentRef<Platform::UI::Text>(text);
+        content.SetActive(false);
+    };
+}
+
+// Sprites ------------------------------------------------------------------------------------
+
+std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(int32_t id) const {
+    return GetSprite(std::to_string(id));
+}
+
+std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(const std::string& id) const {
+    for (const auto& entry : _idSprites)
+        if (entry.id == id) return entry.sprite;
+    return _defaultSprite;
+}
+
+std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetRandomSprite() const {
+    if (_idSprites.empty()) return _defaultSprite;
+    return _idSprites[static_cast<size_t>(
+                          Platform::Async::Random::Global().Range(0, static_cast<int>(_idSprites.size())))]
+        .sprite;
+}
+
+std::vector<std::string> IdSpriteContainer::GetSpritesIds() const {
+    std::vector<std::string> ids;
+    for (const auto& entry : _idSprites) {
+        if (ids.size() == 16) break;
+        ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+// Particles ----------------------------------------------------------------------------------
+
+const Platform::Scene::Template* IdParticleContainer::GetParticle(ParticleType type) const {
+    for (const auto& entry : _particles)
+        if (entry.Type == type) return &entry.Particle;
+    return nullptr;
+}
+
+bool ParticleManager::TryGetParticle(ParticleType type, Node*& instantiatedParticle) {
+    instantiatedParticle = nullptr;
+    if (auto it = _instantiatedParticles.find(type); it != _instantiatedParticles.end())
+        if (auto* live = it->second.Get()) {
+            instantiatedParticle = live;
+            return true;
+        }
+    const auto* tmpl = _idParticleContainer ? _idParticleContainer->GetParticle(type) : nullptr;
+    if (!tmpl || !_scenes) return false;
+    Node& made = Platform::Scene::Instantiate(*tmpl, _scenes->Persistent().Root(),
+                                              "Particle" + std::to_string(static_cast<int>(type)));
+    _instantiatedParticles[type] = Platform::Scene::NodeRef(made);
+    instantiatedParticle = &made;
+    return true;
+}
+
+// Highlighter --------------------------------------------------------------------------------
+
+void UiHighlighter::Highlight(const std::vector<Node*>& transforms, std::function<void()> released,
+                              const void* locker, bool dim) {
+    if (_lockObject && _lockObject != locker) return; // held by another
+    _released = std::move(released);
+    if (_frames) _frames->SetTimeScale(0.25f);
+    _lockObject = locker;
+    if (auto* obstacle = _obstacle.Get()) obstacle->SetActive(dim);
+    for (auto* t : transforms) {
+        if (!t) continue;
+        _childAndParents.push_back(
+            {Platform::Scene::NodeRef(*t),
+             t->Parent() ? Platform::Scene::NodeRef(*t->Parent()) : Platform::Scene::NodeRef(),
+             t->SiblingIndex()});
+        if (auto* container = _container.Get()) t->SetParent(container, true);
+    }
+}
+
+void UiHighlighter::Release(const void* lockObject) {
+    if (!_lockObject || lockObject != _lockObject) return;
+    for (auto it = _childAndParents.rbegin(); it != _childAndParents.rend(); ++it) {
+        auto* child = it->child.Get();
+        auto* parent = it->parent.Get();
+        if (!child || !parent) continue;
+        child->SetParent(parent, true);
+        child->SetSiblingIndex(it->siblingIndex);
+    }
+    _childAndParents.clear();
+    if (auto* obstacle = _obstacle.Get()) obstacle->SetActive(false);
+    if (_frames) _frames->SetTimeScale(1);
+    _lockObject = nullptr;
+    auto released = std::move(_released);
+    _released = nullptr;
+    if (released) released();
+}
+
+// Wait ---------------------------------------------------------------------------------------
+
+Platform::Async::Task<void> Wait::WaitUntil(std::function<bool()> condition, int32_t frequencyMs,
+                                            Platform::Async::CancellationToken token) {
+    // Everything runs on the one loop, so the condition is read there; an exception from it
+    // leaves this coroutine and faults the task.
+    while (!condition()) {
+        co_await Platform::Async::Delay(std::chrono::milliseconds(frequencyMs < 0 ? 0 : frequencyMs),
+                                        token);
+    }
+}
+
+} // namespace Foundation::UiKit
