@@ -5,6 +5,7 @@
 #include "client/players/FirstGenerationBot.hpp"
 #include "client/players/SecondGenerationBot.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
+#include "platform/async/MainLoop.hpp"
 
 namespace ClientGame {
 
@@ -76,7 +77,11 @@ BotMatch::BotMatch(BotMatchOptions options, GameData deal)
     _agent->PhaseStepFailed.Add([this](std::exception_ptr) { _faulted = true; });
 }
 
-BotMatch::~BotMatch() { Stop(); }
+BotMatch::~BotMatch() {
+    // The steps of a match still running end, cancelled, before the agent and the bots go.
+    Stop();
+    if (auto* loop = Platform::Async::MainLoop::TryCurrent()) loop->Poll();
+}
 
 void BotMatch::Stop() {
     if (_operation && !_operation->IsCancellationRequested()) _operation->Cancel();

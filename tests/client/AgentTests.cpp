@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.hpp"
+#include "client/BotMatch.hpp"
+#include "client/ClientGameAgent.hpp"
+#include "client/OfflineGameRequirementSolver.hpp"
+#include "client/players/ThirdGenerationBot.hpp"
+
+using namespace ClientTest;
+using namespace ClientGame;
+
+namespace {
+
+struct AgentFixture {
+    ManualLoop loop;
+    std::shared_ptr<ClientGameAgent> agent = std::make_shared<ClientGameAgent>(
+        std::make_shared<SilentLogger>(), Scenes::GameRoom::RoomMode::Classic);
+    std::shared_ptr<HeadlessAnnouncementBus> bus = std::make_shared<HeadlessAnnouncementBus>();
+    std::vector<AI::IPlayerDecisionsHandlerPtr> bots;
+    GameData deal;
+
+    AgentFixture() {
+        Platform::Async::Random::SeedGlobal(4);
+        Platform::Async::Random random(4);
+        deal = BotMatch::RandomDeal(3, random);
+        agent->InitPlayersCount(3, {"A", "B", "C"});
+        std::vector<Network::Game::Room::Commands::DataModel::Participant> participants;
+        for (int32_t i = 0; i < 3; ++i)
+            participants.push_back({true, "b" + std::to_string(i), "n", 0, i, 0, 0, 0});
+        for (int32_t i = 0; i < 3; ++i)
+            bots.push_back(std::make_shared<Players::ThirdGenerationBot>(
+                agent->GetIZelkPlayer(i), *agent, *bus, participants));
+    }
+    CtsPtr operation = std::make_shared<CancellationTokenSource>();
+    // A match still running is stopped, and its steps end, before the agent goes.
+    ~AgentFixture() {
+        operation->Cancel();
+        loop.loop.Poll();
+    }
+    Task<> Start(bool recovery) {
+        return agent->Start(
+            deal, 1, std::make_shared<OfflineGameRequirementSolver>(bots, nullptr, agent.get()),
+            bus, AnnouncementTimesConfig{}, DecisionTimesConfig{15, 10, 10}, true, operation,
+            recovery);
+    }
+};
+
+TEST(ClientGameAgent, StartsAsANewGameOrAsARecoveredRoom) {
+    for (bool recovery : {false, true}) {
+        AgentFixture f;
+        std::optional<Announcement::StartMode> mode;
+        int32_t holder = -1;
+        f.bus->GameStarted().Add(
+            [&](const GameData& data, int32_t turnHolder, Announcement::StartMode m, float) {
+                mode = m;
+                holder = turnHolder;
+                EXPECT_EQ(data, f.deal);
+            });
+        auto start = f.Start(recovery);
+        f.loop.Advance(0.5);
+        EXPECT_TRUE(start.IsCompletedSuccessfully());
+        ASSERT_TRUE(mode.has_value());
+        EXPECT_EQ(*mode, recovery ? Announcement::StartMode::RoomRecovery
+                                  : Announcement::StartMode::NewGame);
+        EXPECT_EQ(holder, 1);
+        EXPECT_EQ(f.agent->GetGameData().Players, f.deal.Players);
+    }
+}
+
+TEST(ClientGameAgent, ReRaisesTheViewsEventsBehindTheSafetyValveUntilDisposed) {
+    AgentFixture f;
+    int results = 0, ends = 0;
+    f.agent->Resulted.Add([&](const TurnResultPtr&, float) { ++results; });
+    f.agent->GameEnded.Add([&](const PlayerData& winner, float) {
+        ++ends;
+        EXPECT_FALSE(winner.Cards.empty());
+    });
+    auto start = f.Start(false);
+    for (int i = 0; i < 200 && ends == 0; ++i)
+        f.loop.Advance(10);
+    EXPECT_GT(results, 0);
+    EXPECT_EQ(ends, 1);
+    f.agent->Dispose();
+    f.agent->Dispose();
+    // Nothing reaches the agent's listeners any more.
+    f.bus->Resulted().Raise(nullptr, 1.0f);
+    f.bus->GameEnded().Raise(PlayerData{}, 1.0f);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(ClientGameAgent, DisposeBeforeStartDoesNothing) {
+    AgentFixture f;
+    f.agent->Dispose();
+    int results = 0;
+    f.agent->Resulted.Add([&](const TurnResultPtr&, float) { ++results; });
+    auto start = f.Start(false);
+    f.loop.Advance(60);
+    EXPECT_GT(results, 0);
+}
+
+GameData Table(std::vector<std::vector<Card>> hands, std::vector<Card> deck,
+               std::vector<int32_t> coins = {2, 2}) {
+    GameData data;
+    for (size_t i = 0; i < hands.size(); ++i)
+        data.Players.push_back(PlayerData{static_cast<int32_t>(i), coins[i], hands[i], {}, false});
+    data.DeckCards = std::move(deck);
+    return data;
+}
+
+TEST(ClientGameAgent, FindsWhereTheClientLostStepWithTheServer) {
+    auto deck = std::vector<Card>{Ambassador(4), Ambassador(5), Ambassador(6), Assassin(7),
+                                  Assassin(8),   Assassin(9),   Captain(10),   Captain(11),
+                                  Captain(12),   Contessa(13),  Contessa(14)};
+    auto server = Table({{Duke(1), Duke(2)}, {Duke(3), Contessa(15)}}, deck);
+    EXPECT_FALSE(ClientGameAgent::FindDivergence(server, server));
+    EXPECT_FALSE(ClientGameAgent::CheckCards(server));
+
+    auto shuffled = deck;
+    std::swap(shuffled[0], shuffled[1]);
+    EXPECT_TRUE(ClientGameAgent::FindDivergence(
+        Table({{Duke(1), Duke(2)}, {Duke(3), Contessa(15)}}, shuffled), server));
+    EXPECT_TRUE(ClientGameAgent::FindDivergence(
+        Table({{Duke(1), Ambassador(4)}, {Duke(3), Contessa(15)}},
+              {Duke(2), Ambassador(5), Ambassador(6), Assassin(7), Assassin(8), Assassin(9),
+               Captain(10), Captain(11), Captain(12), Contessa(13), Contessa(14)}),
+        server));
+    // Another moment of the match (other coins): nothing can be said.
+    EXPECT_FALSE(ClientGameAgent::FindDivergence(
+        Table({{Duke(1), Duke(2)}, {Duke(3), Contessa(15)}}, shuffled, {3, 2}), server));
+
+    auto doubled = server;
+    doubled.DeckCards.push_back(Duke(1));
+    EXPECT_TRUE(ClientGameAgent::CheckCards(doubled));
+}
+
+} // namespace
