@@ -125,8 +125,44 @@ void BM_FullMatch(benchmark::State& state) {
         static_cast<double>(decisions) / static_cast<double>(matches);
 }
 
+// What the async core costs per step, to compare with a match's steps.
+Task<int> Leaf(int v) { co_return v + 1; }
+Task<int> Chain(int depth) {
+    int sum = 0;
+    for (int i = 0; i < depth; ++i)
+        sum += co_await Leaf(i);
+    co_return sum;
+}
+
+void BM_CoroutineCallAndAwait(benchmark::State& state) {
+    for (auto _ : state) {
+        auto task = Chain(100);
+        benchmark::DoNotOptimize(task.GetResult());
+    }
+    state.counters["awaits/s"] = benchmark::Counter(100.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+
+Task<> Yields(int count) {
+    for (int i = 0; i < count; ++i)
+        co_await Platform::Async::Yield();
+}
+
+void BM_YieldStep(benchmark::State& state) {
+    Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
+    for (auto _ : state) {
+        auto task = Yields(100);
+        while (!task.IsCompleted())
+            loop.Poll();
+    }
+    state.counters["steps/s"] = benchmark::Counter(100.0 * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_CoroutineCallAndAwait);
+BENCHMARK(BM_YieldStep);
 BENCHMARK(BM_FullMatch)
     ->Args({4, 0})
     ->Args({4, 1})
