@@ -33,6 +33,10 @@ public:
     uint64_t Version() const { return _version; }
     void MarkChanged() { ++_version; }
 
+    // A copy at another size (area average down, bilinear up; alpha-weighted so edges keep
+    // their colour).
+    Bitmap Resized(int width, int height) const;
+
     // PNG file through SDL2_image; false on failure.
     bool SavePng(const std::string& path) const;
     static Bitmap LoadPng(const std::string& path);

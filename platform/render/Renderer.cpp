@@ -124,6 +124,31 @@ SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
     return entry.texture;
 }
 
+SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int height) {
+    if (width == bitmap.Width() && height == bitmap.Height()) return TextureFor(bitmap);
+    if (width > 4096 || height > 4096) return nullptr;
+    auto [it, inserted] = _scaled.try_emplace(std::make_tuple(bitmap.Id(), width, height));
+    ScaledEntry& entry = it->second;
+    if (inserted) entry.firstSeen = _frame;
+    if (entry.texture && entry.version != bitmap.Version()) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        entry.firstSeen = _frame;
+    }
+    entry.lastUsed = _frame;
+    if (entry.texture) return entry.texture;
+    if (_frame == entry.firstSeen) return nullptr; // a size seen once may be a passing animation
+    const Bitmap resized = bitmap.Resized(width, height);
+    entry.texture =
+        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (entry.texture) {
+        UploadBitmap(entry.texture, nullptr, resized.Data(), width, height);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    }
+    entry.version = bitmap.Version();
+    return entry.texture;
+}
+
 void Renderer::ApplyClip() {
     if (_clips.empty()) {
         SDL_RenderSetClipRect(_renderer, nullptr);
@@ -181,6 +206,7 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         };
         sweep(_textures);
         sweep(_masks);
+        sweep(_scaled);
     }
 }
 
@@ -349,6 +375,57 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
     return entry.texture;
 }
 
+void Renderer::DrawOpaqueShape(SDL_Texture* mask, const BlitItem& b, const SDL_Rect& dst,
+                               const SDL_Color& c) {
+    // The inset of the part that is fully covered: the corner radius, or for an ellipse the
+    // corners outside its inscribed rectangle (1 - 1/sqrt 2 of the half size), plus a pixel.
+    int insetX = 0, insetY = 0;
+    if (b.shape == MaskShape::RoundedRectangle) {
+        const int r =
+            std::min({static_cast<int>(std::ceil(b.radius * _scale)), dst.w / 2, dst.h / 2});
+        insetX = insetY = r + 1;
+    } else {
+        insetX = static_cast<int>(std::ceil(dst.w * 0.5f * 0.2929f)) + 1;
+        insetY = static_cast<int>(std::ceil(dst.h * 0.5f * 0.2929f)) + 1;
+    }
+    insetX = std::min(insetX, dst.w / 2);
+    insetY = std::min(insetY, dst.h / 2);
+    SDL_SetTextureAlphaMod(mask, 255);
+    SDL_SetTextureBlendMode(mask, SDL_BLENDMODE_BLEND);
+    auto copy = [&](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        const SDL_Rect src{x, y, w, h};
+        const SDL_Rect to{dst.x + x, dst.y + y, w, h};
+        SDL_RenderCopy(_renderer, mask, &src, &to);
+    };
+    if (b.shape == MaskShape::RoundedRectangle) {
+        // Four corners blended; the cross between them filled.
+        copy(0, 0, insetX, insetY);
+        copy(dst.w - insetX, 0, insetX, insetY);
+        copy(0, dst.h - insetY, insetX, insetY);
+        copy(dst.w - insetX, dst.h - insetY, insetX, insetY);
+    } else {
+        // Four bands around the inscribed rectangle blended.
+        copy(0, 0, dst.w, insetY);
+        copy(0, dst.h - insetY, dst.w, insetY);
+        copy(0, insetY, insetX, dst.h - 2 * insetY);
+        copy(dst.w - insetX, insetY, insetX, dst.h - 2 * insetY);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+    if (b.shape == MaskShape::RoundedRectangle) {
+        const SDL_Rect middle{dst.x, dst.y + insetY, dst.w, dst.h - 2 * insetY};
+        const SDL_Rect top{dst.x + insetX, dst.y, dst.w - 2 * insetX, insetY};
+        const SDL_Rect bottom{dst.x + insetX, dst.y + dst.h - insetY, dst.w - 2 * insetX, insetY};
+        for (const SDL_Rect& r : {middle, top, bottom})
+            if (r.w > 0 && r.h > 0) SDL_RenderFillRect(_renderer, &r);
+    } else {
+        const SDL_Rect inner{dst.x + insetX, dst.y + insetY, dst.w - 2 * insetX,
+                             dst.h - 2 * insetY};
+        if (inner.w > 0 && inner.h > 0) SDL_RenderFillRect(_renderer, &inner);
+    }
+}
+
 void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
     const SDL_BlendMode blend =
         cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -374,6 +451,12 @@ void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
         }
         SDL_Texture* texture = b.bitmap ? TextureFor(*b.bitmap) : MaskFor(b, dst.w, dst.h);
         if (!texture) continue;
+        if (!b.bitmap && c.a == 255 && blend == SDL_BLENDMODE_BLEND &&
+            (b.shape == MaskShape::RoundedRectangle || b.shape == MaskShape::Ellipse)) {
+            // An opaque shape's inside needs no blending: fill it, blend only its rim.
+            DrawOpaqueShape(texture, b, dst, c);
+            continue;
+        }
         SDL_Rect src{0, 0, dst.w, dst.h};
         if (b.bitmap) {
             const float bw = static_cast<float>(b.bitmap->Width()),
@@ -383,12 +466,20 @@ void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
                    std::max(1, static_cast<int>(std::lround(b.source.width * bw))),
                    std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
         }
+        if (b.bitmap && b.source == Rect{0, 0, 1, 1} && (src.w != dst.w || src.h != dst.h)) {
+            if (SDL_Texture* scaled = ScaledTextureFor(*b.bitmap, dst.w, dst.h)) {
+                texture = scaled;
+                src = {0, 0, dst.w, dst.h};
+            }
+        }
         if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_SetTextureBlendMode(texture, blend);
         if (b.flipX || b.flipY) {
-            const int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            const int flip =
+                (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         } else {
             // The plain copy: the software renderer's Ex path goes through a temporary surface.
             SDL_RenderCopy(_renderer, texture, &src, &dst);

@@ -17,6 +17,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Color;
 
 namespace Platform::Render {
 
@@ -68,10 +70,15 @@ private:
     Renderer() = default;
     void Init(const RendererOptions& options);
     SDL_Texture* TextureFor(const Bitmap& bitmap);
+    // The bitmap at exactly this pixel size once it was drawn at it in two frames running
+    // (copies at the size are far cheaper than scaling every frame); else nullptr.
+    SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
     void DrawBlits(const DrawList& list, const DrawCommand& cmd);
     SDL_Texture* MaskFor(const BlitItem& blit, int width, int height);
+    void DrawOpaqueShape(SDL_Texture* mask, const BlitItem& blit, const SDL_Rect& dst,
+                         const SDL_Color& c);
     void ApplyClip();
     struct AtlasEntry {
         int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
@@ -93,6 +100,10 @@ private:
         uint64_t lastUsed = 0;
     };
     std::map<uint64_t, TextureEntry> _textures;
+    struct ScaledEntry : TextureEntry {
+        uint64_t firstSeen = 0;
+    };
+    std::map<std::tuple<uint64_t, int, int>, ScaledEntry> _scaled;
     std::map<std::tuple<int, int, int, int, int, uint32_t>, TextureEntry> _masks;
 
     SDL_Texture* _atlas = nullptr;
