@@ -7,13 +7,17 @@
 #include <memory>
 #include <vector>
 
+#include "api/facade/GameLanguage.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/localization/LocalizationTextContainer.hpp"
 #include "foundation/localization/TermStore.hpp"
 
 namespace Foundation::Localization {
 
-class LocalizationFilesContainer final : public ILocalizationContainer {
+// Also the language source the server API follows (its account-service client speaks the
+// current language).
+class LocalizationFilesContainer final : public ILocalizationContainer,
+                                         public Network::Game::ILanguageSource {
 public:
     // The store becomes the one the digit conversion reads.
     explicit LocalizationFilesContainer(
@@ -26,6 +30,9 @@ public:
 
     Foundation::Event<LanguageType>& LanguageChanged() override { return _languageChanged; }
     LanguageType GetLanguage() const override { return _languageType; }
+    void SubscribeLanguageChanged(std::function<void(LanguageType)> handler) override {
+        _languageChanged.Add(std::move(handler));
+    }
     // A value outside the enumeration is an ArgumentOutOfRange naming "type"; nothing is
     // stored then.
     void ChangeLanguage(LanguageType languageType) override;

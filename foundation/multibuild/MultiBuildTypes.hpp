@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+// LanguageType itself is declared with the server API, which sends the language's name.
+#include "api/facade/GameLanguage.hpp"
+
 namespace Tavrosk::MultiBuild {
 
 enum class MarketType : int32_t {
@@ -14,7 +17,6 @@ enum class MarketType : int32_t {
     AppleStore = 4
 };
 enum class BuildType : int32_t { Local = 0, Dev = 1, Staging = 2, Production = 3 };
-enum class LanguageType : int32_t { En = 0, Fa = 1 };
 
 // The members in declaration order, for code that walks every language.
 inline constexpr LanguageType AllLanguageTypes[] = {LanguageType::En, LanguageType::Fa};

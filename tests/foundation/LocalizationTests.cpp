@@ -75,6 +75,15 @@ TEST_F(Localization, ChangingTheLanguageStoresItSwitchesTheStoreAndTellsListener
     EXPECT_FALSE(container->IsRtl());
 }
 
+TEST_F(Localization, TheServerApiHearsTheLanguageThroughItsSource) {
+    Network::Game::ILanguageSource& source = *container;
+    std::vector<LanguageType> heard;
+    source.SubscribeLanguageChanged([&](LanguageType type) { heard.push_back(type); });
+    container->ChangeLanguage(LanguageType::Fa);
+    EXPECT_EQ(source.GetLanguage(), LanguageType::Fa);
+    EXPECT_EQ(heard, std::vector<LanguageType>{LanguageType::Fa});
+}
+
 TEST_F(Localization, AnUnknownLanguageIsRefusedBeforeAnythingIsStored) {
     container->ChangeLanguage(LanguageType::Fa);
     int heard = 0;
