@@ -1,5 +1,5 @@
 #pragma once
-// Records of match results, matchmaking trackers, leaderboards, purchase verification,
+// Records of matchmaking trackers, leaderboards, purchase verification,
 // friends and friendly matches, and the outcomes of reward, code and name-change requests.
 
 #include <cstdint>
@@ -12,8 +12,6 @@
 
 namespace NetworkAdapter::Entities {
 
-enum class MatchResult : int32_t { Looser = 0, Winner = 1 };
-enum class TrophyActionTier : int32_t { None = -1, Gold = 0, Silver = 1, Bronze = 2 };
 enum class IAPGatewayType : int32_t {
     bazaar = 0,
     myket = 1,
@@ -24,44 +22,8 @@ enum class IAPGatewayType : int32_t {
 };
 enum class PackageTypes : int32_t { Coin = 0, Card = 1, Shape = 2, Chackpack = 3, Package = 3 };
 
-struct TrophyAction {
-    TrophyActionTier ActionTier = TrophyActionTier::Gold;
-    int32_t TrophyValue = 0;
-    Text DescriptionKey;
-    Text TitleKey;
-};
-ZELK_JSON_RECORD(TrophyAction, ActionTier, TrophyValue, DescriptionKey, TitleKey)
-
-struct EndGameTrophyData {
-    int32_t DefaultTrophy = 0;
-    std::vector<TrophyAction> TrophyActions;
-    int32_t FinalTrophyToAdd = 0;
-};
-ZELK_JSON_RECORD(EndGameTrophyData, DefaultTrophy, TrophyActions, FinalTrophyToAdd)
-
-struct EndMatchUserResult {
-    Text UserId;
-    Entities::MatchResult MatchResult = Entities::MatchResult::Looser;
-    Text Name;
-    int32_t AvatarId = 0;
-    int32_t CoinsBefor = 0;
-    int32_t CoinsAfter = 0;
-    int32_t TrophyBefor = 0;
-    int32_t TrophyAfter = 0;
-    std::optional<EndGameTrophyData> TrophyData;
-    int32_t XpBefor = 0;
-    int32_t XpAfter = 0;
-    int32_t Wins = 0;
-    int32_t Loses = 0;
-};
-ZELK_JSON_RECORD(EndMatchUserResult, UserId, MatchResult, Name, AvatarId, CoinsBefor, CoinsAfter,
-                 TrophyBefor, TrophyAfter, TrophyData, XpBefor, XpAfter, Wins, Loses)
-
-struct EndMatchResult {
-    std::vector<EndMatchUserResult> EndUsersResult;
-    int32_t TotalPlayedMinuts = 0;
-};
-ZELK_JSON_RECORD(EndMatchResult, EndUsersResult, TotalPlayedMinuts)
+// The match results (EndMatchResult, EndMatchUserResult, EndGameTrophyData, TrophyAction and
+// their enumerations) travel in room commands only: realtime/commands/EndMatchRecords.hpp.
 
 struct UserVM {
     Text user_id;
@@ -300,9 +262,6 @@ ZELK_JSON_RECORD(NetworkConfig, UUId, UdpRoomAddress, BaseApiAddress, GameCenter
 
 } // namespace NetworkAdapter::Entities
 
-ZELK_ENUM_NAMES(NetworkAdapter::Entities::MatchResult, {Looser, "Looser"}, {Winner, "Winner"})
-ZELK_ENUM_NAMES(NetworkAdapter::Entities::TrophyActionTier, {None, "None"}, {Gold, "Gold"},
-                {Silver, "Silver"}, {Bronze, "Bronze"})
 ZELK_ENUM_NAMES(NetworkAdapter::Entities::IAPGatewayType, {bazaar, "bazaar"}, {myket, "myket"},
                 {sibApp, "sibApp"}, {googleplay, "googleplay"}, {gift, "gift"},
                 {zarinpal, "zarinpal"})
