@@ -77,6 +77,8 @@ int Run(const AppOptions& options) {
     ro.software = false;
     ro.vsync = false;
     std::string error;
+    // Touches arrive as touches only, not also as mouse clicks.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     auto renderer = Render::Renderer::CreateWindowed(ro, &error);
     if (!renderer) {
         Log::Warning("no display ({}): running headless", error);
@@ -113,6 +115,21 @@ int Run(const AppOptions& options) {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     ui.PointerUpPixels(0, {float(e.button.x), float(e.button.y)});
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Touches are pointers of their own (the mouse is pointer 0).
+                const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+                const Render::Vector2 at{e.tfinger.x * renderer->PixelWidth(),
+                                         e.tfinger.y * renderer->PixelHeight()};
+                if (e.type == SDL_FINGERDOWN)
+                    ui.PointerDownPixels(id, at);
+                else if (e.type == SDL_FINGERMOTION)
+                    ui.PointerMovePixels(id, at);
+                else
+                    ui.PointerUpPixels(id, at);
+                break;
+            }
             case SDL_TEXTINPUT:
                 ui.TextInput(e.text.text);
                 break;

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace Platform;
+using Render::Bitmap;
 using Render::Color;
 using Render::Vector2;
 using Scene::Node;
@@ -148,6 +149,50 @@ TEST(Renderer, ScreenshotRoundTripsThroughPng) {
     EXPECT_EQ(loaded.GetPixel(270, 500), frame.GetPixel(270, 500));
     std::filesystem::remove(path);
     EXPECT_FALSE(Render::Bitmap().SavePng(path)); // nothing to save is a failure, not a crash
+}
+
+TEST(Renderer, UprightCopiesAgreeWithTurnedTriangles) {
+    // Upright images take the copy path, turned ones the triangles: the same picture either way.
+    auto renderer = Render::Renderer::CreateOffscreen({});
+    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
+    Scene::SceneManager scenes{DI::Context::CreateProject()};
+    UI::UiRuntime ui(loop, scenes);
+    ui.SetRenderer(renderer.get());
+    ui.SetClearColor(Color::Black());
+    struct Shape {
+        const char* name;
+        UI::ShapeKind kind;
+        bool sprite;
+        Vector2 inside, outside; // offsets from the centre
+    };
+    const Shape shapes[] = {
+        {"rounded", UI::ShapeKind::RoundedRectangle, false, {95, 0}, {98, 98}},
+        {"circle", UI::ShapeKind::Circle, false, {0, 95}, {90, 90}},
+        {"sprite", UI::ShapeKind::Rectangle, true, {0, 0}, {0, 120}},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Bitmap frames[2];
+        for (int turned = 0; turned < 2; ++turned) {
+            Node& n = scenes.Persistent().Root().CreateChild("N");
+            n.Transform().SetSizeDelta({200, 200});
+            n.Transform().SetLocalRotationZ(turned ? 0.01f : 0);
+            auto& img = n.AddComponent<UI::Image>();
+            img.SetShape(shape.kind, 40);
+            img.SetColor(shape.sprite ? Color::White() : Color(1, 0.5f, 0));
+            if (shape.sprite) img.SetSprite(Render::Art::Coin());
+            ui.DrawNow();
+            ui.DrawNow(); // the second frame at a size uses the resized copy
+            frames[turned] = renderer->ReadPixels();
+            n.Destroy();
+        }
+        for (Vector2 offset : {shape.inside, shape.outside}) {
+            const Color a = At(frames[0], *renderer, Vector2{540, 960} + offset);
+            const Color b = At(frames[1], *renderer, Vector2{540, 960} + offset);
+            ExpectColor(a, b, 0.08f);
+        }
+        ExpectColor(At(frames[0], *renderer, Vector2{540, 960} + shape.outside), Color::Black());
+    }
 }
 
 TEST(Renderer, MaskClipsChildren) {
