@@ -1,6 +1,7 @@
 #include "client/OnlineCommandsHandler.hpp"
 
 #include "platform/async/Log.hpp"
+#include "realtime/commands/GameSerializer.hpp"
 #include "rules/Errors.hpp"
 
 namespace ClientGame {
@@ -137,6 +138,17 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
         it->second->source.GetTask().State() == state)
         it->second.reset();
     co_return command;
+}
+
+Network::Game::Room::Commands::CommandPtr
+OnlineCommandsHandler::ReadMessage(std::string_view text) {
+    try {
+        return Network::Game::Room::Commands::Serializer::GameSerializer::DeserializeCommand(text);
+    } catch (const std::exception& error) {
+        Platform::Log::Error("A room message could not be read: {}", error.what());
+    }
+    UnexpectedCommandReceived.Raise();
+    return nullptr;
 }
 
 void OnlineCommandsHandler::ResetBuffer() {

@@ -18,6 +18,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
 #include "realtime/commands/ClientCommands.hpp"
+#include "realtime/commands/Command.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/AsyncTypes.hpp"
 #include "rules/announcement/Event.hpp"
@@ -63,6 +64,11 @@ public:
             [](const ClientGameCommand& c) { return dynamic_cast<const T*>(&c) != nullptr; });
         co_return std::static_pointer_cast<T>(command);
     }
+    // Reads one room message with the room-command serializer. A message that cannot be read
+    // (malformed, or of a type the registry does not know) is logged and answered like a
+    // command of the wrong type: UnexpectedCommandReceived, so that the room asks for a
+    // resynchronisation instead of losing the message silently. Null then.
+    Network::Game::Room::Commands::CommandPtr ReadMessage(std::string_view text);
     // Drops everything buffered and cancels every pending wait.
     void ResetBuffer();
     // Stops the freeze check.

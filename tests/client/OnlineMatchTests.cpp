@@ -173,7 +173,7 @@ struct Client {
 
     // What the online room does with a relayed message.
     void Receive(const std::string& text) {
-        auto command = GameSerializer::Deserialize(text);
+        auto command = buffer->ReadMessage(text);
         if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command))
             buffer->DoCommand(relayed->ClientGameCommand);
         else if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
@@ -303,6 +303,9 @@ TEST(OnlineMatch, AStrangerOrAWrongTypeAsksForAResynchronisation) {
     loop.Advance(1);
     // The buffer reports the wrong type, and the main-action step it failed reports itself.
     EXPECT_EQ(client.syncRequests, 3);
+    // A message of a type nobody knows is not lost silently either.
+    client.Receive(R"({"$type":"NewServerFeatureCommand","X":1})");
+    EXPECT_EQ(client.syncRequests, 4);
 }
 
 } // namespace

@@ -123,6 +123,23 @@ TEST(OnlineCommandsHandler, AWrongTypeIsReportedOnceAndFailsTheWait) {
     EXPECT_EQ(buffer.BufferedCount(), 0u);
 }
 
+TEST(OnlineCommandsHandler, AnUnreadableMessageIsLoggedAndAsksForAResynchronisation) {
+    ManualLoop loop;
+    Platform::Log::ScopedCapture log;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    int unexpected = 0;
+    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    EXPECT_EQ(buffer.ReadMessage(R"({"$type":"FutureCommand"})"), nullptr);
+    EXPECT_TRUE(log.Sink().Contains("There isn't type of FutureCommand in the KnownTypes list."));
+    EXPECT_EQ(buffer.ReadMessage(R"({"$type":"SyncRequestCommand")"), nullptr);
+    EXPECT_EQ(unexpected, 2);
+    auto read = buffer.ReadMessage(GameSerializer::Serialize(SyncRequestCommand("me")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->TypeName(), "SyncRequestCommand");
+    EXPECT_EQ(unexpected, 2);
+}
+
 TEST(OnlineCommandsHandler, CancellationAndResetFreeTheSeat) {
     ManualLoop loop;
     OnlineCommandsHandler buffer;
