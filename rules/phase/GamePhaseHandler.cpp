@@ -514,6 +514,11 @@ template <typename P> const P& Required(const P& record) {
     if (!record) throw InvalidOperation("The snapshot misses a record its phase needs.");
     return record;
 }
+const MainActionResultPtr& Required(const MainActionResultPtr& record) {
+    if (!record || !record->MainAction)
+        throw InvalidOperation("The snapshot misses its main action.");
+    return record;
+}
 } // namespace
 
 Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {

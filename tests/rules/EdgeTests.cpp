@@ -462,6 +462,21 @@ TEST(Resync, AnarchistPassesAreAnnouncedAndBadSnapshotsFail) {
         EXPECT_THROW(sync.GetResult(), InvalidOperation);
     }
     {
+        // A malformed snapshot (a main-action record without its action) fails the sync.
+        GamePhasesData snapshot;
+        snapshot.Phase = GamePhase::CounterActingMainAction;
+        snapshot.StartingTurnGameData = FourSeats();
+        snapshot.MainActionResult = std::make_shared<MainActionResult>(
+            nullptr, std::vector<ActionEffects::ActionEffectPtr>{});
+        Match m(FourSeats());
+        auto sync = m.agent->Sync(snapshot, m.token);
+        m.loop.Advance(Seconds(1));
+        EXPECT_THROW(sync.GetResult(), InvalidOperation);
+        snapshot.StartingTurnGameData.Players[0].Index = 9; // a seat that does not exist
+        auto badSeat = m.agent->Sync(snapshot, m.token);
+        EXPECT_THROW(badSeat.GetResult(), ArgumentOutOfRange);
+    }
+    {
         // Taken while the end of the game was announced: the end is announced again.
         GamePhasesData snapshot;
         snapshot.Phase = GamePhase::EndTurn;
