@@ -47,6 +47,10 @@ public:
     void SetTextWithoutLocalization(const std::string& text) override;
     void SetDynamicTextWithNumber(const std::string& key, int64_t number) override;
     static std::string GetTextByKey(const std::string& key);
+    // This text as a countdown's target (RemainTimeManager::StartTimer).
+    std::weak_ptr<Foundation::ICountdownText> AsCountdownText() {
+        return std::static_pointer_cast<RtlTmpLocalizer>(shared_from_this());
+    }
     void ClearText() { SetText(""); }
 
     void SetMaterialPreset(Platform::UI::FontStyle material);
@@ -78,6 +82,9 @@ private:
     uint64_t _languageListener = 0;
     std::weak_ptr<ILocalizationContainer> _listenedContainer;
 };
+
+// The screens' localization marker: no fields and no behaviour of its own.
+class Localization final : public Platform::Scene::Component {};
 
 // Converts the digits of its text widget's fixed text once, when created.
 class NumberedTextModifier final : public Platform::Scene::Component {

@@ -80,6 +80,7 @@ public:
 private:
     Platform::Async::Task<void> Sequence(std::shared_ptr<bool> alive);
     Platform::Async::Task<void> ContinueAfterNotice(std::shared_ptr<bool> alive, bool fullRoad);
+    Platform::Async::Task<void> ContinueFromNotice(std::shared_ptr<bool> alive);
     Platform::Async::Task<void> ConnectEventSocket();
     Platform::Async::Task<void> GetRoomDtos();
     Platform::Async::Task<void> GetShopItems();

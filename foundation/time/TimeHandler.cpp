@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "api/facade/GameApi.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -27,7 +28,22 @@ Task<void> Measure(TimeHandler::ServerTimeSource source, std::shared_ptr<bool> a
     const auto midpoint = sent + (received - sent) / 2;
     *offset = std::chrono::duration_cast<Duration>(server - midpoint);
 }
+Task<UtcTimePoint> ConvertServerTime(Task<NetworkAdapter::Json::DateTime> request) {
+    const auto date = co_await request;
+    co_return TimeHandler::ToUtcTimePoint(date.UtcTicks());
+}
 } // namespace
+
+UtcTimePoint TimeHandler::ToUtcTimePoint(int64_t utcTicks) {
+    constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
+    return UtcTimePoint(std::chrono::duration_cast<UtcTimePoint::duration>(
+        std::chrono::nanoseconds((utcTicks - UnixEpochTicks) * 100)));
+}
+
+TimeHandler::ServerTimeSource TimeHandler::FromGameApi(Network::Game::GameApi& gameApi) {
+    return
+        [&gameApi]() -> Task<UtcTimePoint> { return ConvertServerTime(gameApi.GetUtcTimeAsync()); };
+}
 
 TimeHandler::TimeHandler(ServerTimeSource serverTime) : _serverTime(std::move(serverTime)) {
     if (!g_instance) g_instance = this;

@@ -9,6 +9,10 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 
+namespace Network::Game {
+class GameApi;
+}
+
 namespace Foundation {
 
 class TimeHandler {
@@ -17,6 +21,10 @@ public:
     using ServerTimeSource = std::function<Platform::Async::Task<Platform::Async::UtcTimePoint>()>;
 
     explicit TimeHandler(ServerTimeSource serverTime);
+    // Over the server API's time request (the one that needs no login).
+    static ServerTimeSource FromGameApi(Network::Game::GameApi& gameApi);
+    // A date of the wire (100-nanosecond ticks from the year 1) as a clock time.
+    static Platform::Async::UtcTimePoint ToUtcTimePoint(int64_t utcTicks);
 
     // The first handler made (the project context's).
     static TimeHandler* Instance();

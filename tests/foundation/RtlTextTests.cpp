@@ -4,10 +4,13 @@
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "foundation/localization/LocalizationImage.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/time/RemainTimeManager.hpp"
+#include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/SceneManager.hpp"
 
 using namespace Foundation::Localization;
+using Platform::Async::Forget;
 using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 using Platform::UI::Text;
@@ -103,6 +106,16 @@ TEST_F(RtlText, LeftAndRightAlignmentsMirrorAndCentredOnesStay) {
     localization->ChangeLanguage(LanguageType::En);
     left.SetText("a");
     EXPECT_EQ(left.Widget().Horizontal(), HorizontalAlignment::Left);
+}
+
+TEST_F(RtlText, ACountdownWritesThroughTheTextComponent) {
+    auto& label = Make(LocalizeTextMode::Dynamic, {}, HorizontalAlignment::Left, true);
+    localization->ChangeLanguage(LanguageType::Fa);
+    Foundation::RemainTimeManager countdowns{[] { return Platform::Async::UtcTimePoint{}; }};
+    Forget(countdowns.StartTimer(Platform::Async::UtcTimePoint{} + std::chrono::hours(50),
+                                 label.AsCountdownText(), {}));
+    EXPECT_EQ(label.Widget().GetText(), "۲ روز");
+    countdowns.Cancel();
 }
 
 TEST_F(RtlText, ADynamicTextNeverSetShowsUndefinedAfterASwitch) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/rest/Json.hpp"
 #include "foundation/time/CountdownFormat.hpp"
 #include "foundation/time/RemainTimeManager.hpp"
 #include "foundation/time/TimeHandler.hpp"
@@ -176,6 +177,12 @@ TEST(TimeHandlerTest, OffsetIsTheServerTimeAgainstTheRequestsMidpoint) {
     EXPECT_EQ(handler.Offset(), std::chrono::nanoseconds(2min));
     EXPECT_EQ(handler.UtcNow(), clock->UtcNow() + 2min);
     EXPECT_EQ(asked, 1);
+}
+
+TEST(TimeHandlerTest, WireDatesBecomeClockTimes) {
+    const auto date = NetworkAdapter::Json::DateTime::Utc(2026, 1, 1, 0, 0, 30);
+    const auto time = TimeHandler::ToUtcTimePoint(date.UtcTicks());
+    EXPECT_EQ(time, ManualGameClock().UtcNow() + 30s);
 }
 
 TEST(TimeHandlerTest, AFailedRequestKeepsTheOffsetAndFocusChangesMeasureAgain) {

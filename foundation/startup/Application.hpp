@@ -1,0 +1,69 @@
+#pragma once
+// The real app: the project context (project bindings, analytics, the platform's services),
+// the loading screen with its start-up sequence and, until the menu screen is built, an empty
+// main menu. InstallApplication sets everything up on a scene manager; RunHeadlessApplication
+// runs it offscreen for a number of frames (and can save a screenshot).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/startup/IStartupServer.hpp"
+#include "foundation/wiring/ProjectInstaller.hpp"
+#include "platform/device/AppLinks.hpp"
+#include "platform/device/UrlOpener.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/Analytics.hpp"
+#include "platform/tween/TweenManager.hpp"
+
+namespace Foundation::Startup {
+
+struct ApplicationOptions {
+    // Arguments such as --server-url=URL and --gamecenter-url=URL (the Local server's addresses;
+    // ZELK_LOCAL_SERVER_URL and ZELK_LOCAL_GAMECENTER_URL otherwise).
+    std::vector<std::string> args;
+    // Replaces the build's server type (tests, and --server=offline|local on the command line).
+    std::optional<Network::ServerType> serverType;
+    // The server steps of the start-up; none runs the online road into its error dialog.
+    std::shared_ptr<IStartupServer> server;
+    std::shared_ptr<Platform::Services::IGameAnalyticsService> gameAnalytics;
+    std::shared_ptr<Platform::Services::IAppAnalyticsService> appAnalytics;
+    std::shared_ptr<Platform::Services::IAttributionService> attribution;
+    std::shared_ptr<Platform::Device::UrlOpener> urlOpener;
+    std::shared_ptr<Platform::Device::AppLinks> appLinks;
+    std::shared_ptr<Platform::Audio::AudioManager> audio;
+    std::string uniqueDeviceIdentifier; // empty: the platform's
+    std::string appVersion;             // empty: the platform's
+};
+
+// Reads "--server=offline|local|dev|staging|production"; throws std::invalid_argument.
+std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args);
+
+// What lives for the run beside the scene manager.
+class Application {
+public:
+    Application(Platform::Scene::SceneManager& scenes, ApplicationOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the loading screen (the start-up runs from its first frame).
+    void Start();
+    Wiring::ProjectAssets& Assets() { return _assets; }
+    const ApplicationOptions& Options() const { return _options; }
+
+private:
+    Platform::Scene::SceneManager& _scenes;
+    ApplicationOptions _options;
+    Wiring::ProjectAssets _assets;
+    std::unique_ptr<Platform::Tween::TweenManager> _tweens;
+};
+
+// Registers the loading screen and the (empty) main menu.
+void RegisterScreens(Platform::Scene::SceneManager& scenes);
+
+// Headless: `frames` frames on the manual clock; a screenshot of the last one when `png` is set.
+int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png,
+                           int width = 540, int height = 960);
+
+} // namespace Foundation::Startup

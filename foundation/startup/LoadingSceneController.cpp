@@ -1,0 +1,475 @@
+#include "foundation/startup/LoadingSceneController.hpp"
+
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "foundation/dialogs/GenericDialogs.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/multibuild/MultiBuildTypes.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/async/Random.hpp"
+#include "platform/async/WhenAll.hpp"
+#include "platform/tween/Tweens.hpp"
+
+namespace Foundation::Startup {
+
+using namespace NetworkAdapter::Entities;
+using Dialogs::ButtonSetPtr;
+using Dialogs::DialogSetting;
+using Dialogs::MessageDialogModel;
+using Dialogs::NeutralButtonSet;
+using Dialogs::PositiveButtonSet;
+using Platform::Async::Task;
+using Tavrosk::MultiBuild::LanguageType;
+
+namespace {
+
+std::string RandomString(int length) {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text.push_back(kChars[Platform::Async::Random::Global().Range(0, int(sizeof(kChars) - 1))]);
+    return text;
+}
+
+std::string TypeName(const std::exception& e) { return typeid(e).name(); }
+
+bool IsContinueBehaviour(ButtonBehaviour behaviour) {
+    switch (behaviour) {
+    case ButtonBehaviour::ForceUpdate:
+    case ButtonBehaviour::MinorUpdate:
+    case ButtonBehaviour::OpenUrl: return false;
+    default: return true; // DoNothing, GoTo*, and kinds this client does not know (ConsumePrize)
+    }
+}
+
+} // namespace
+
+std::string LoadingSceneController::ConstantUniqueIdentifier(const std::string& uniqueId) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    unsigned int size = 0;
+    EVP_Digest(uniqueId.data(), uniqueId.size(), digest, &size, EVP_sha256(), nullptr);
+    unsigned char encoded[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+    const int n = EVP_EncodeBlock(encoded, digest, static_cast<int>(size));
+    return std::string(reinterpret_cast<const char*>(encoded), static_cast<size_t>(n));
+}
+
+std::string LoadingSceneController::VersionForLanguage(const std::string& version, bool persian) {
+    if (!persian) return version;
+    std::vector<std::string> parts;
+    std::stringstream in(version);
+    for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
+    std::reverse(parts.begin(), parts.end());
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "." : "") + parts[i];
+    return joined;
+}
+
+bool LoadingSceneController::IsSafeServerUrl(const std::string& url) {
+    const auto scheme = Platform::Device::UrlOpener::SchemeOf(url);
+    return scheme == "https";
+}
+
+std::string LoadingSceneController::Text(const std::string& key, const std::string& fallback) const {
+    return _s.localization ? _s.localization->GetLocalizedText(key, fallback) : fallback;
+}
+
+void LoadingSceneController::Start() { Platform::Async::Forget(RunSequence()); }
+
+void LoadingSceneController::OnDestroy() { *_alive = false; }
+
+Task<void> LoadingSceneController::RunSequence() { return Sequence(_alive); }
+
+Task<void> LoadingSceneController::LoadMainMenu() {
+    co_await _s.scenes->LoadSceneAsync(SceneType::MainMenu);
+}
+
+Task<void> LoadingSceneController::AnimateSliderTo(float amount) {
+    auto* slider = _loadingSlider.Get();
+    if (!slider) co_return;
+    Platform::Scene::ComponentRef<Platform::UI::Slider> ref = _loadingSlider;
+    Platform::Tween::TweenerPtr<float> tween;
+    try {
+        tween = Platform::Tween::Tweens::To<float>(
+            [ref] { return ref.Get() ? ref.Get()->Value() : 0.f; },
+            [ref](const float& v) {
+                if (auto* s = ref.Get()) s->SetValue(v);
+            },
+            amount, SliderSeconds);
+    } catch (const std::logic_error&) {
+        slider->SetValue(amount); // no tween manager on this loop
+        co_return;
+    }
+    co_await tween->AwaitCompletion();
+}
+
+void LoadingSceneController::SetLanguage() {
+    // A stored name that is no language was already dropped by the settings (read as none).
+    const auto stored = ClientOfflineDataContainer::StoredLanguage();
+    const auto language = stored.value_or(LanguageType::Fa); // the region never reports "paradise"
+    if (_s.localization) _s.localization->ChangeLanguage(language);
+    _languageName = language == LanguageType::En ? "English" : "Persian";
+}
+
+void LoadingSceneController::ShowVersion() {
+    auto* text = _versionText.Get();
+    if (!text) return;
+    const bool persian = _s.localization && _s.localization->GetLanguage() == LanguageType::Fa;
+    const auto format = Text("Version", "Version {0}");
+    std::string shown;
+    try {
+        shown = Localization::FormatComposite(format, {VersionForLanguage(_s.appVersion, persian)});
+    } catch (const std::exception&) {
+        shown = "Version " + _s.appVersion;
+    }
+    text->SetTextWithoutLocalization(shown);
+}
+
+Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
+    ++_passes;
+    const bool production = _s.network && _s.network->Production();
+    std::string step = "start";
+    try {
+        // 1-5: frame rate, language, splash, version, slider.
+        if (auto* loop = Platform::Async::MainLoop::TryCurrent();
+            loop && loop->Frames().Driving())
+            loop->Frames().StartDriving(FrameRate);
+        SetLanguage();
+        if (auto* splash = _splashImage.Get()) splash->Initialize();
+        ShowVersion();
+        co_await AnimateSliderTo(0.25f);
+        if (!*alive) co_return;
+
+        // 6: offline, straight to the menu.
+        if (!_s.network || _s.network->Offline()) {
+            if (_s.initData && _s.initData->User())
+                _s.initData->RequireUser().tutorial_step =
+                    ClientOfflineDataContainer::Store().GetInt(
+                        ClientOfflineDataContainer::Keys::InMenuTutorialStep, 0);
+            co_await AnimateSliderTo(1);
+            if (!*alive) co_return;
+            Platform::Async::Forget(LoadMainMenu());
+            co_return;
+        }
+        if (!_s.server) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+        // Analytics is on before the first event of the pass (GameInit), not after it.
+        if (_s.analytics) _s.analytics->IsActive = production;
+
+        // 7-8: device id.
+        _uuid = ConstantUniqueIdentifier(_s.uniqueDeviceIdentifier);
+        co_await AnimateSliderTo(0.5f);
+        if (!*alive) co_return;
+
+        // 9-10: region and addresses.
+        step = "region";
+        try {
+            if (!co_await _s.server->CheckAndSaveRegion())
+                throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+        } catch (const std::exception& e) {
+            Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
+            throw;
+        }
+        if (!*alive) co_return;
+        _s.server->SetServerAddresses(*_s.network);
+
+        // 11: forced login.
+        bool forceLogin = false;
+#ifndef ZELK_PRODUCTION_BUILD
+        if (!production) forceLogin = co_await OpenUserCreationDialog();
+        if (!*alive) co_return;
+#endif
+        // 12: login.
+        step = "login";
+        try {
+            if (!co_await _s.server->Login(forceLogin, _uuid))
+                throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+        } catch (const std::exception& e) {
+            Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
+            throw;
+        }
+        if (!*alive) co_return;
+        if (_s.bus)
+            Analytics::FireEvent(*_s.bus, std::make_shared<Analytics::AnalyticsBaseEventModel>(
+                                              Analytics::AnalyticsEventType::GameInit));
+
+        // 13-14: clock and init data.
+        step = "init data";
+        try {
+            co_await _s.server->UpdateServerTime();
+            if (!*alive) co_return;
+            std::string language = _languageName;
+            std::transform(language.begin(), language.end(), language.begin(), ::tolower);
+            auto data = co_await _s.server->GetGameInitData(_uuid, language);
+            if (!*alive) co_return;
+            if (!data) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+            FillInitData(*data);
+        } catch (const std::exception& e) {
+            Platform::Log::Error("Get Init Data has an Exception : {0}", TypeName(e));
+            throw;
+        }
+        co_await AnimateSliderTo(0.75f);
+        if (!*alive) co_return;
+
+        // 16: a popup notice carries the rest of the start-up on its buttons.
+        if (_s.initData)
+            for (const auto& notice : _s.initData->Notices)
+                if (notice.notice_type == 0) {
+                    if (ShowNotice(notice)) {
+                        Finish();
+                        co_return;
+                    }
+                    break;
+                }
+
+        co_await ContinueAfterNotice(alive, true);
+        if (!*alive) co_return;
+        Finish();
+    } catch (const std::exception& e) {
+        if (!*alive) co_return;
+        Platform::Log::Error("Start-up step {} failed: {}", step, e.what());
+        ShowErrorDialog(e.what());
+    }
+}
+
+// Steps 17 to 22 (the notice's continue button runs them as well, so that a notice does not
+// leave the run without chat packages, shop items or the recovery check).
+Task<void> LoadingSceneController::ContinueAfterNotice(std::shared_ptr<bool> alive, bool) {
+    co_await ConnectEventSocket();
+    if (!*alive) co_return;
+    co_await GetRoomDtos();
+    if (!*alive) co_return;
+    co_await AnimateSliderTo(1);
+    if (!*alive) co_return;
+    co_await _s.server->UpdatePresetChat(SocketTimeoutMs);
+    if (!*alive) co_return;
+    co_await GetShopItems();
+    if (!*alive) co_return;
+    co_await HandleRoomRecovery();
+}
+
+Task<void> LoadingSceneController::ConnectEventSocket() {
+    // A repeated pass finds the socket already up: the connection event will not come again.
+    if (_s.server->IsEventSocketConnected()) co_return;
+    auto limit = std::make_shared<Platform::Async::CancellationTokenSource>();
+    std::vector<Task<void>> race;
+    race.push_back(_s.server->ConnectEventSocket(limit->Token()));
+    race.push_back(Platform::Async::Delay(EventSocketConnectLimit, limit->Token()));
+    const auto first = co_await Platform::Async::WhenAny(race);
+    limit->Cancel();
+    if (first == 1) throw StartupStepError(Text("TimedOut", "Timed out"));
+    co_await race[0]; // rethrows a failed connection
+}
+
+Task<void> LoadingSceneController::GetRoomDtos() {
+    auto rooms = co_await _s.server->GetMatches(SocketTimeoutMs);
+    if (!rooms || !_s.initData) co_return; // an error answer keeps the previous list
+    for (auto& room : *rooms) {
+        const auto text = room.other_settings.value_or("");
+        const bool blank = std::all_of(text.begin(), text.end(), ::isspace);
+        if (blank) {
+            RoomOtherSettings settings;
+            settings.TrophyWeight = 1;
+            room.casted_settings = settings;
+        } else {
+            room.casted_settings = Json::Deserialize<RoomOtherSettings>(text);
+        }
+    }
+    _s.initData->SetRooms(*rooms);
+}
+
+Task<void> LoadingSceneController::GetShopItems() {
+    auto items = co_await _s.server->GetShopItems(SocketTimeoutMs);
+    if (_s.initData) _s.initData->StoreItemData = items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
+}
+
+Task<void> LoadingSceneController::HandleRoomRecovery() {
+    auto record = _s.server->ReadRecoveryRecord();
+    if (record && _s.initData) {
+        const auto now = Platform::Async::MainLoop::Current().Clock().UtcNow();
+        const auto minutes =
+            std::chrono::duration<double, std::ratio<60>>(now - record->startGameTime).count();
+        if (minutes >= _s.initData->RoomRecoveryExpiryTimeInMinutes) {
+            _s.server->DeleteRecoveryRecord(true);
+            record.reset();
+        }
+    }
+    const bool running = co_await _s.server->CheckRoomRecovery(SocketTimeoutMs);
+    if (!running) {
+        _s.server->DeleteRecoveryRecord(true);
+        co_await LoadMainMenu();
+        co_return;
+    }
+    if (!record) {
+        co_await LoadMainMenu();
+        co_return;
+    }
+    if (record->roomType == RecoveryRecord::Kind::Online) {
+        ShowRoomRecoveryDialog(*record);
+        co_return;
+    }
+    _s.server->DeleteRecoveryRecord(true);
+    co_await LoadMainMenu();
+}
+
+void LoadingSceneController::ShowRoomRecoveryDialog(const RecoveryRecord& record) {
+    auto server = _s.server;
+    auto scenes = _s.scenes;
+    auto yes = std::make_shared<NeutralButtonSet>(
+        Text("Yes", "Yes"), true, false, false, [server, scenes, record] {
+            scenes->LoadScene(SceneType::GameRoom, server->ResumeBindings(record));
+        });
+    std::weak_ptr<bool> alive = _alive;
+    auto no = std::make_shared<NeutralButtonSet>(Text("No", "No"), true, false, false,
+                                                 [this, server, alive] {
+                                                     server->DeleteRecoveryRecord(true);
+                                                     if (alive.lock() && *alive.lock())
+                                                         Platform::Async::Forget(LoadMainMenu());
+                                                 });
+    _s.dialogs->ShowDialog(
+        std::make_shared<MessageDialogModel>(
+            Text("Guide", "Guide"),
+            Text("RoomRecoveryAskPopupDesc",
+                 "Your last match is still running. Do you want to go back to it?"),
+            std::vector<ButtonSetPtr>{yes, no}, DialogSetting{}),
+        false);
+}
+
+bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
+    std::vector<ButtonSetPtr> buttons;
+    std::weak_ptr<bool> weak = _alive;
+    const auto& entries = notice.buttonsCasted.value_or(std::vector<NoticeButton>{});
+    for (const auto& entry : entries) {
+        const auto title = entry.title.value_or("");
+        if (IsContinueBehaviour(entry.behaviour)) {
+            buttons.push_back(std::make_shared<NeutralButtonSet>(title, true, false, false, [this, weak] {
+                auto alive = weak.lock();
+                if (!alive || !*alive) return;
+                Platform::Async::Forget(ContinueFromNotice(alive));
+            }));
+        } else {
+            const auto url = entry.data.value_or("");
+            auto opener = _s.urlOpener;
+            buttons.push_back(std::make_shared<PositiveButtonSet>(title, false, false, false, [url, opener] {
+                if (!IsSafeServerUrl(url)) {
+                    Platform::Log::Warning("Notice link refused: only https links are opened");
+                    return;
+                }
+                if (opener) opener->OpenURL(url);
+            }));
+        }
+    }
+    _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(notice.title_persian.value_or(""),
+                                                                notice.message_persian.value_or(""),
+                                                                buttons, DialogSetting{}),
+                           false);
+    return true;
+}
+
+Task<void> LoadingSceneController::ContinueFromNotice(std::shared_ptr<bool> alive) {
+    try {
+        co_await ContinueAfterNotice(alive, true);
+    } catch (const std::exception& e) {
+        if (!*alive) co_return;
+        Platform::Log::Error("Start-up after the notice failed: {}", e.what());
+        ShowErrorDialog(e.what());
+    }
+}
+
+void LoadingSceneController::FillInitData(GameInitDataVM& data) {
+    if (!_s.initData) return;
+    auto& c = *_s.initData;
+    const bool production = _s.network && _s.network->Production();
+    if (data.Catalog) c.Catalog = *data.Catalog;
+    if (data.Config) {
+        c.Config = *data.Config;
+        const auto text = data.Config->data.value_or("");
+        c.AppConfigDtoData = text.empty() ? AppConfigDtoData{} : Json::Deserialize<AppConfigDtoData>(text);
+    }
+    c.Notices = data.Notices.value_or(std::vector<NoticeDto>{});
+    for (auto& notice : c.Notices)
+        if (!notice.buttonsCasted && notice.buttons) {
+            try {
+                notice.buttonsCasted = Json::Deserialize<std::vector<NoticeButton>>(*notice.buttons);
+            } catch (const std::exception& e) {
+                Platform::Log::Warning("notice {} has unreadable buttons: {}", notice.id, e.what());
+                notice.buttonsCasted = std::vector<NoticeButton>{};
+            }
+        }
+    c.InboxMessages = data.UserInboxs.value_or(std::vector<UsersInboxDto>{});
+    if (data.User) c.SetUser(*data.User);
+    c.FreeCoins = data.FreeCoins;
+    c.SetBuyableItems(data.BuyableItems);
+    c.UpdateLevelsData(data.Levels);
+    if (data.AOrBData && data.AOrBData->Value.is_number_integer())
+        c.TutorialAOrBType = data.AOrBData->Value.get<int32_t>();
+    else {
+        c.TutorialAOrBType = 1;
+        Platform::Log::Info("AB Data is null");
+    }
+    c.RoomRecoveryExpiryTimeInMinutes = production ? 60.f : 5.f;
+    c.DailyReward = data.DailyReward;
+}
+
+Task<bool> LoadingSceneController::OpenUserCreationDialog() {
+    auto chosen = std::make_shared<bool>(false);
+    auto deviceId = std::make_shared<std::string>(_uuid);
+    Platform::Async::TaskCompletionSource<bool> done;
+    auto newUser = std::make_shared<NeutralButtonSet>("New", true, false, false, [chosen, deviceId] {
+        *deviceId = RandomString(6) + *deviceId;
+        *chosen = true;
+        ClientOfflineDataContainer::DeleteAll();
+    });
+    auto oldUser = std::make_shared<NeutralButtonSet>("Old", true, false, false,
+                                                      [chosen] { *chosen = true; });
+    auto previous = std::make_shared<NeutralButtonSet>("Previous", true, false, false, [] {});
+    auto* content = _s.dialogs->ShowDialog(
+        std::make_shared<MessageDialogModel>("User Creation", "User Creation",
+                                             std::vector<ButtonSetPtr>{newUser, oldUser, previous},
+                                             DialogSetting{}),
+        false);
+    if (!content) co_return false;
+    content->Closed().AddListener([done, chosen]() mutable { done.TrySetResult(*chosen); });
+    const bool result = co_await done.GetTask();
+    _uuid = *deviceId;
+    co_return result;
+}
+
+void LoadingSceneController::ShowErrorDialog(const std::string& message) {
+    if (!_s.dialogs) return;
+    std::weak_ptr<bool> weak = _alive;
+    auto retry = std::make_shared<NeutralButtonSet>(Text("Retry", "Retry"), true, false, false, [this, weak] {
+        auto alive = weak.lock();
+        if (alive && *alive) Platform::Async::Forget(RunSequence());
+    });
+    _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Error", "Error"), message,
+                                                                retry, DialogSetting{}),
+                           false);
+}
+
+void LoadingSceneController::Finish() {
+    if (_s.analytics) _s.analytics->IsActive = _s.network && _s.network->Production();
+    SetCampaignStatus();
+}
+
+void LoadingSceneController::SetCampaignStatus() {
+    if (ClientOfflineDataContainer::CampaignStatusSent() || !_s.attribution || !_s.server) return;
+    auto server = _s.server;
+    _s.attribution->SetCampaignStatus([server](const Analytics::TrackerData& data) {
+        Platform::Async::ForgetAndCallBack<bool>(
+            server->SetCampaignStatus(data),
+            [](const bool& accepted) {
+                if (accepted) ClientOfflineDataContainer::SetCampaignStatusSent(true);
+            },
+            [](std::exception_ptr) {}); // tried again at the next start
+    });
+}
+
+} // namespace Foundation::Startup

@@ -1,0 +1,67 @@
+#pragma once
+// What the project context binds for the whole run (in a fixed order, so that eager objects
+// see what came before them), and the loading screen's own bindings. The referenced assets
+// are filled when the app is assembled (MakeDefaultAssets) or by a test.
+
+#include <memory>
+#include <string>
+
+#include "client/GameConfig.hpp"
+#include "foundation/analytics/Analytics.hpp"
+#include "foundation/audio/GameAudioManager.hpp"
+#include "foundation/initdata/ClientInitDataContainer.hpp"
+#include "foundation/localization/LocalizationFilesContainer.hpp"
+#include "foundation/localization/LocalizationKeysContainer.hpp"
+#include "foundation/multibuild/MultiBuildConfig.hpp"
+#include "foundation/notice/UiNoticeCenter.hpp"
+#include "foundation/scenes/ScenesController.hpp"
+#include "foundation/time/RemainTimeManager.hpp"
+#include "foundation/time/TimeHandler.hpp"
+#include "foundation/uikit/UiKit.hpp"
+#include "platform/audio/AudioManager.hpp"
+#include "platform/di/Context.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/services/LocalNotifications.hpp"
+#include "realtime/config/NetworkConfig.hpp"
+
+namespace Foundation::Wiring {
+
+// The match table's character art and the tutorial's script data: held here for the screens
+// that read them (the table and the tutorial fill them in).
+class CharacterVisualContainer {};
+class TutorialContainer {};
+
+struct ProjectAssets {
+    std::shared_ptr<Tavrosk::MultiBuild::MultiBuildConfig> multiBuildConfig;
+    std::shared_ptr<Network::NetworkConfig> networkConfig;
+    std::shared_ptr<ClientGame::GameConfig> gameConfig;
+    std::shared_ptr<ClientInitDataContainer> initDataContainer;
+    std::shared_ptr<UiKit::IdSpriteContainer> avatarSprites;
+    std::shared_ptr<Localization::LocalizationFilesContainer> localizationContainer;
+    std::shared_ptr<Localization::ChatBoxActionsLocalizationKeysContainer> chatBoxKeys;
+    std::shared_ptr<UiKit::IdParticleContainer> particleContainer;
+    std::shared_ptr<CharacterVisualContainer> characterVisuals;
+    std::shared_ptr<TutorialContainer> tutorialContainer;
+    std::shared_ptr<LeagueDataContainer> leagueContainer;
+    Platform::Scene::Template blockerPanelTemplate;
+    Platform::Scene::Template textToastTemplate;
+    // Optional: a new RemainTimeManager is made (and kept here) when empty.
+    std::shared_ptr<IRemainTimeManager> remainTimeManager;
+    // The server's time for TimeHandler (the REST call); empty until the network is wired.
+    TimeHandler::ServerTimeSource serverTime;
+    std::shared_ptr<Platform::Audio::AudioManager> audio;
+};
+
+// The shipped assets: build configuration, network configuration, terms and templates.
+ProjectAssets MakeDefaultAssets();
+
+// Binds the project context, eager objects created at once (TimeHandler, the blocker, the toast
+// under the run's persistent objects).
+void InstallProject(Platform::DI::Context& context, ProjectAssets& assets,
+                    Platform::Scene::SceneManager& scenes);
+
+// The loading screen's context: its dialog layer, the attribution provider for its controller
+// and the local-notification service for the notification manager.
+void InstallLoading(Platform::DI::Context& context);
+
+} // namespace Foundation::Wiring
