@@ -1,0 +1,47 @@
+#pragma once
+// The server's pushes on the event socket: a DirectMessage {Type, Message} whose Message is
+// itself JSON text, decoded into one of three typed events.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "api/rest/Json.hpp"
+#include "api/rest/MatchRecords.hpp"
+#include "realtime/event/Event.hpp"
+
+namespace NetworkAdapter::Services::EventSocket {
+
+enum class PushEventType : int32_t {
+    TrackerChange = 0,
+    FriendlyInvitationSend = 1,
+    FriendlyInvitationsUpdate = 2,
+};
+
+struct DirectMessage {
+    PushEventType Type = PushEventType::TrackerChange;
+    // JSON text (a JSON string); an object or array in its place is read the same.
+    Json::Value Message;
+};
+ZELK_JSON_RECORD(DirectMessage, Type, Message)
+
+class EventSocketListeners {
+public:
+    using Tracker = Entities::PrivateMatchMakingTracker;
+    using Invitation = Entities::FriendlyMatchInvitationVM;
+
+    // Decodes one push and raises its event; throws Json::JsonReadError when the text is not
+    // a DirectMessage or its Message does not match the type. Other types raise nothing.
+    void CompileEvent(const std::string& msg);
+
+    Network::EventSocket::Event<Tracker> OnMatchMakingTrakerRecived;
+    Network::EventSocket::Event<Invitation> OnNewInvitationReceived;
+    Network::EventSocket::Event<std::vector<Invitation>> OnInvitationListChanged;
+};
+
+} // namespace NetworkAdapter::Services::EventSocket
+
+ZELK_ENUM_NAMES(NetworkAdapter::Services::EventSocket::PushEventType,
+                {TrackerChange, "TrackerChange"},
+                {FriendlyInvitationSend, "FriendlyInvitationSend"},
+                {FriendlyInvitationsUpdate, "FriendlyInvitationsUpdate"})
