@@ -89,6 +89,10 @@ protected:
     GetChallengeResult(bool bluff, int32_t challenger, int32_t challenged,
                        DataModel::CardType cardType, float decisionTime, CtsPtr ct, bool syncing);
     bool WasCardActionBluff(int32_t actorPlayerIndex, DataModel::CardType challengedCard) const;
+    // Whether the claim under challenge is a bluff, from the claimant's cards right now.
+    bool ChallengeAction(const GameActions::MainActions::CardMainAction& action) const;
+    bool
+    ChallengeCounterAction(const GameActions::CounterActions::CounterAction& counterAction) const;
     Task<> HandleCalculatingResultPhase(float decisionTime, CtsPtr ct, bool syncing);
     static bool
     IsAllowToDoMainAction(const GameActions::MainActions::MainAction& mainAction,

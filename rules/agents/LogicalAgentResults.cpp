@@ -24,6 +24,14 @@ bool LogicalAgent::WasCardActionBluff(int32_t actorPlayerIndex, CardType challen
                         [challengedCard](const Card& c) { return c.Type == challengedCard; });
 }
 
+bool LogicalAgent::ChallengeAction(const CardMainAction& action) const {
+    return WasCardActionBluff(action.PlayerIndex(), action.CardType());
+}
+
+bool LogicalAgent::ChallengeCounterAction(const CounterAction& counterAction) const {
+    return WasCardActionBluff(counterAction.PlayerIndex(), counterAction.CardType());
+}
+
 Task<Card> LogicalAgent::AskCardToLose(int32_t playerIndex, ExpiringCardReasonPtr reason,
                                        float decisionTime, CtsPtr ct) {
     auto answer = co_await _gameRequirementSolver->ResolveCardExpiring(
@@ -76,7 +84,7 @@ Task<> LogicalAgent::HandleMainActionChallengingResult(float decisionTime, CtsPt
     auto* action = dynamic_cast<const CardMainAction*>(
         _gamePhaseHandler->MainActionResult()->MainAction.get());
     if (!action) throw InvalidOperation("Only a claim can be challenged.");
-    const bool bluff = WasCardActionBluff(action->PlayerIndex(), action->CardType());
+    const bool bluff = ChallengeAction(*action);
     auto result = co_await GetChallengeResult(bluff, challenger, action->PlayerIndex(),
                                               action->CardType(), decisionTime, ct, syncing);
     co_await _gamePhaseHandler->SetMainActionChallengeResult(std::move(result));
@@ -89,7 +97,7 @@ Task<> LogicalAgent::HandleCounterActionChallengingResult(float decisionTime, Ct
     _logger->Info("Player " + NameOf(challenger) + " challenged counter-action result.",
                   LogColor::LawnGreen());
     auto counterAction = model->CounterAction;
-    const bool bluff = WasCardActionBluff(counterAction->PlayerIndex(), counterAction->CardType());
+    const bool bluff = ChallengeCounterAction(*counterAction);
     auto result = co_await GetChallengeResult(bluff, challenger, counterAction->PlayerIndex(),
                                               counterAction->CardType(), decisionTime, ct, syncing);
     if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
