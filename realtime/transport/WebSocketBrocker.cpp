@@ -77,7 +77,9 @@ Task<std::optional<std::string>> WebSocketBrocker::Process() {
 }
 
 void WebSocketBrocker::LoopEnded() {
-    if (--_runningLoops == 0) _processDone.TrySetResult();
+    if (--_runningLoops > 0) return;
+    _socket->Abort();
+    _processDone.TrySetResult();
 }
 
 void WebSocketBrocker::Send(std::string message) { _writeBuffer.Enqueue(std::move(message)); }
@@ -188,7 +190,9 @@ Task<void> WebSocketBrocker::RunWriter(std::shared_ptr<WebSocketBrocker> self) {
         const auto error = std::current_exception();
         if (!IsCancellation(error)) Utils::LogFailure(error);
     }
-    socket->Abort();
+    // A socket that is no longer open is in the peer's closing handshake, which the reader
+    // finishes; aborting it now would lose the peer's close reason.
+    if (socket->IsOpen()) socket->Abort();
     self->LoopEnded();
 }
 
