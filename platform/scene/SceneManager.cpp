@@ -133,22 +133,31 @@ void SceneManager::Update(const FrameInfo& frame) {
 }
 
 void SceneManager::SendApplicationFocus(bool focused) {
-    CollectComponents();
-    auto all = std::move(_frameComponents);
+    // A list of its own: these may arrive while a frame's Update walks the frame list.
+    std::vector<std::shared_ptr<Component>> all;
+    for (auto& screen : _scenes)
+        Collect(screen->Root(), all);
+    Collect(_persistent->Root(), all);
     for (auto& c : all)
         if (c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
 }
 
 void SceneManager::SendApplicationPause(bool paused) {
-    CollectComponents();
-    auto all = std::move(_frameComponents);
+    // A list of its own: these may arrive while a frame's Update walks the frame list.
+    std::vector<std::shared_ptr<Component>> all;
+    for (auto& screen : _scenes)
+        Collect(screen->Root(), all);
+    Collect(_persistent->Root(), all);
     for (auto& c : all)
         if (c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
 }
 
 void SceneManager::SendApplicationQuit() {
-    CollectComponents();
-    auto all = std::move(_frameComponents);
+    // A list of its own: these may arrive while a frame's Update walks the frame list.
+    std::vector<std::shared_ptr<Component>> all;
+    for (auto& screen : _scenes)
+        Collect(screen->Root(), all);
+    Collect(_persistent->Root(), all);
     for (auto& c : all)
         if (c->IsActiveAndEnabled()) c->OnApplicationQuit();
 }
