@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/testing/ScreenHarness.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace {
+
+using namespace Platform;
+using Render::Vector2;
+
+class TextWidgetTest : public ::testing::Test {
+protected:
+    UI::Text& Make(const std::string& s, Vector2 size) {
+        auto& n = h.Scenes().Persistent().Root().CreateChild("T");
+        n.Transform().SetSizeDelta(size);
+        auto& t = n.AddComponent<UI::Text>();
+        t.SetText(s);
+        t.SetFontSize(40);
+        return t;
+    }
+    size_t GlyphsDrawn() {
+        const auto& list = h.Ui().BuildDrawList();
+        return list.Glyphs().size();
+    }
+    Testing::ScreenHarness h;
+};
+
+TEST_F(TextWidgetTest, AutoSizeShrinksUntilTheTextFits) {
+    auto& t = Make("a long line of words that will not fit in the box at forty", {300, 60});
+    t.SetAutoSize(true, 8);
+    EXPECT_LT(t.UsedFontSize(), 40);
+    EXPECT_GE(t.UsedFontSize(), 8);
+    EXPECT_LE(t.Layout().contentHeight, 60.5f);
+    t.SetText("ok");
+    EXPECT_EQ(t.UsedFontSize(), 40);
+}
+
+TEST_F(TextWidgetTest, GlyphEffectsMoveHideAndResetWithTheText) {
+    auto& t = Make("abc", {400, 100});
+    ASSERT_EQ(t.GlyphCount(), 3u);
+    EXPECT_EQ(GlyphsDrawn(), 3u);
+    UI::GlyphEffect hidden;
+    hidden.alpha = 0;
+    t.SetGlyphEffect(1, hidden);
+    EXPECT_EQ(GlyphsDrawn(), 2u);
+    UI::GlyphEffect raised;
+    raised.offset = {0, 30};
+    t.SetGlyphEffect(0, raised);
+    const auto& list = h.Ui().BuildDrawList();
+    const float plainY = list.Glyphs()[1].origin.y; // "c"
+    EXPECT_NEAR(list.Glyphs()[0].origin.y - plainY, 30, 1e-3);
+    t.SetText("abcd");
+    EXPECT_TRUE(t.GlyphEffects().empty());
+    EXPECT_EQ(GlyphsDrawn(), 4u);
+}
+
+TEST_F(TextWidgetTest, UserTextKeepsItsTags) {
+    auto& t = Make("<color=#FF0000>x</color>", {400, 100});
+    EXPECT_EQ(t.Layout().visibleText, "x");
+    t.SetRichText(false);
+    EXPECT_EQ(t.Layout().visibleText, "<color=#FF0000>x</color>");
+    t.SetRichText(true);
+    t.SetText("Name: " + UI::Text::EscapeMarkup("<b>Ali</b>"));
+    EXPECT_EQ(t.Layout().visibleText, "Name: <b>Ali</b>");
+}
+
+} // namespace
