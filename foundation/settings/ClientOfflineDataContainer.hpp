@@ -74,6 +74,13 @@ public:
         static constexpr const char* SeenCatalogInfo = "SeenCatalogInfo";
         // Kept directly by their owners in the same store.
         static constexpr const char* InMenuTutorialStep = "InMenuTutorialStep";
+        static constexpr const char* CellphoneValidationExpiryTime =
+            "CellphoneValidationExpiryTime";
+        static constexpr const char* EmailValidationExpiryTime = "EmailValidationExpiryTime";
+        static constexpr const char* RecoveryValidationExpiryTime = "RecoveryValidationExpiryTime";
+        // The player's phone number or e-mail address: never logged.
+        static constexpr const char* RecoveryAddress = "RecoveryAddress";
+        static constexpr const char* CachedAddress = "CachedAddress";
     };
 
     ClientOfflineDataContainer() = default;
