@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -42,7 +44,10 @@ TEST(AppOptions, ParsesScriptsAndNamesTheBadLine) {
 }
 
 TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
-    const auto dir = std::filesystem::temp_directory_path();
+    // Per process: the plain and the sanitizer suites may run at the same time.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zelk-app-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
     const auto shot = (dir / "zelk-app-test.png").string();
     const auto script = (dir / "zelk-app-test.txt").string();
     std::ofstream(script) << "5 tap Panel\n8 tap Panel/Label\n";
@@ -55,8 +60,7 @@ TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
     const auto png = Platform::Render::Bitmap::LoadPng(shot);
     EXPECT_EQ(png.Width(), 540);
     EXPECT_EQ(png.Height(), 960);
-    std::filesystem::remove(shot);
-    std::filesystem::remove(script);
+    std::filesystem::remove_all(dir);
 
     // A window (the dummy video driver has one) runs the frame loop on the real clock.
     AppOptions windowed;

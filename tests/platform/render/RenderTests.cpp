@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/render/Art.hpp"
@@ -140,7 +142,9 @@ TEST(Renderer, ScreenshotRoundTripsThroughPng) {
     auto renderer = Render::Renderer::CreateOffscreen({});
     Rig rig(renderer.get());
     rig.ui.DrawNow();
-    const auto path = (std::filesystem::temp_directory_path() / "zelk-render-test.png").string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("zelk-render-" + std::to_string(getpid()) + ".png"))
+                          .string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     const auto loaded = Render::Bitmap::LoadPng(path);
     const auto frame = renderer->ReadPixels();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/async/Awaitables.hpp"
@@ -65,7 +67,9 @@ TEST(ScreenHarness, LoadsWithBindingsTapsByNameAndSeesTheTreeAndThePicture) {
     const Color c = frame.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
     EXPECT_NEAR(c.g, 1, 0.02);
     EXPECT_NEAR(c.r, 0, 0.02);
-    const auto path = (std::filesystem::temp_directory_path() / "zelk-harness.png").string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("zelk-harness-" + std::to_string(getpid()) + ".png"))
+                          .string();
     EXPECT_TRUE(h.SavePng(path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     std::filesystem::remove(path);
