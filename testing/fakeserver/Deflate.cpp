@@ -6,10 +6,22 @@
 
 namespace Testing::FakeServer {
 
-std::vector<uint8_t> DeflateRaw(const std::string& text) {
+namespace {
+// Set up once per thread and reset per message: initialising zlib dominates small messages.
+struct Deflater {
     z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
+    bool ready = deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~Deflater() {
+        if (ready) deflateEnd(&z);
+    }
+};
+} // namespace
+
+std::vector<uint8_t> DeflateRaw(const std::string& text) {
+    thread_local Deflater deflater;
+    if (!deflater.ready) throw std::runtime_error("deflateInit2 failed");
+    z_stream& z = deflater.z;
+    deflateReset(&z);
     std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(text.size())) + 16);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     z.avail_in = static_cast<uInt>(text.size());
@@ -17,7 +29,6 @@ std::vector<uint8_t> DeflateRaw(const std::string& text) {
     z.avail_out = static_cast<uInt>(out.size());
     const int result = deflate(&z, Z_FINISH);
     out.resize(z.total_out);
-    deflateEnd(&z);
     if (result != Z_STREAM_END) throw std::runtime_error("deflate failed");
     return out;
 }
