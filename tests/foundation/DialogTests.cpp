@@ -229,6 +229,23 @@ TEST_F(Dialogs, TheFactoryRefusesModelsItDoesNotKnow) {
     EXPECT_FALSE(DialogModel("t").Setting().CloseAction);
 }
 
+TEST_F(Dialogs, AFactoryThatGivesAnOpenDialogOrNothingIsRefusedWithALogLine) {
+    struct FixedFactory final : IDialogFactory {
+        IDialogContent* result = nullptr;
+        IDialogContent* CreateDialog(const std::shared_ptr<DialogBaseModel>&, Node&) override {
+            return result;
+        }
+    } factory;
+    factory.result = controller->ShowDialog(Message("A"), false);
+    Platform::Log::ScopedCapture log;
+    EXPECT_EQ(controller->ShowDialog(Message("again"), &factory, false), nullptr);
+    EXPECT_TRUE(log.Sink().Contains("The Dialog Box exist in queue"));
+    factory.result = nullptr;
+    EXPECT_EQ(controller->ShowDialog(Message("none"), &factory, false), nullptr);
+    EXPECT_TRUE(log.Sink().Contains("Unexpected Argument Matcher Exception."));
+    EXPECT_EQ(controller->OpenCount(), 1u);
+}
+
 TEST_F(Dialogs, TheMessageShapeLocalizesItsTitle) {
     localization->ChangeLanguage(LanguageType::Fa);
     auto* content =
