@@ -55,11 +55,31 @@ MainLoop& MainLoop::Main() {
 
 boost::asio::io_context& MainLoop::IoContext() { return _impl->io; }
 
-void MainLoop::Post(std::function<void()> work) { boost::asio::post(_impl->io, std::move(work)); }
+void MainLoop::Post(std::function<void()> work) {
+    // Steps posted by the loop itself skip the io_context (its mutex, allocation and epoll).
+    if (IsOnLoopThread()) {
+        _ready.push_back(std::move(work));
+        return;
+    }
+    boost::asio::post(_impl->io, std::move(work));
+}
+
+size_t MainLoop::RunLocal() {
+    size_t ran = 0;
+    while (!_ready.empty()) {
+        auto step = std::move(_ready.front());
+        _ready.pop_front();
+        ++ran;
+        if (step) step();
+    }
+    return ran;
+}
 
 size_t MainLoop::RunReady() {
+    size_t ran = RunLocal();
     if (_impl->io.stopped()) _impl->io.restart();
-    return _impl->io.poll();
+    ran += _impl->io.poll();
+    return ran + RunLocal();
 }
 
 size_t MainLoop::Poll() {
@@ -68,7 +88,7 @@ size_t MainLoop::Poll() {
         size_t ran = RunReady();
         while (FireOneDueTimer(_clock->Now())) {
             ++ran;
-            ran += RunReady();
+            ran += RunLocal();
         }
         total += ran;
         if (ran == 0) break;

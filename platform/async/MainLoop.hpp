@@ -4,6 +4,7 @@
 // scheduler. Work from other threads enters only through Post.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,7 @@ private:
 
     bool FireOneDueTimer(TimePoint now);
     size_t RunReady();
+    size_t RunLocal();
     void ArmWake();
     void Shutdown();
 
@@ -89,6 +91,7 @@ private:
     ManualGameClock* _manual = nullptr;
     FrameScheduler _frames;
     std::thread::id _thread;
+    std::deque<std::function<void()>> _ready;
     std::map<TimerKey, Timer> _timers;
     std::map<TimerId, TimerKey> _timerKeys;
     uint64_t _nextTimer = 1;

@@ -41,15 +41,21 @@ public:
     void OnCompleted(std::function<void()> callback) {
         if (_done)
             callback();
+        else if (!_first)
+            _first = std::move(callback);
         else
-            _continuations.push_back(std::move(callback));
+            _more.push_back(std::move(callback));
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
         _done = true;
-        auto continuations = std::move(_continuations);
-        _continuations.clear();
-        for (auto& c : continuations)
+        // Most tasks have one waiter: it is kept inline, the rest in a list.
+        auto first = std::move(_first);
+        _first = nullptr;
+        auto more = std::move(_more);
+        _more.clear();
+        if (first) first();
+        for (auto& c : more)
             c();
     }
 
@@ -57,7 +63,8 @@ private:
     bool _done = false;
     bool _observed = false;
     std::exception_ptr _error;
-    std::vector<std::function<void()>> _continuations;
+    std::function<void()> _first;
+    std::vector<std::function<void()>> _more;
 };
 
 template <typename T> class TaskState final : public TaskStateBase {
