@@ -82,9 +82,12 @@ struct Rig {
         o.height = 1920;
         renderer = Render::Renderer::CreateOffscreen(o);
         ui.SetRenderer(renderer.get());
-        scenes.Register(0, Scene::ScreenDefinition{"Busy", {}, [](Scene::Screen& s) { BuildBusy(s, true, true); }});
-        scenes.Register(2, Scene::ScreenDefinition{"Images", {}, [](Scene::Screen& s) { BuildBusy(s, true, false); }});
-        scenes.Register(3, Scene::ScreenDefinition{"Texts", {}, [](Scene::Screen& s) { BuildBusy(s, false, true); }});
+        scenes.Register(0, Scene::ScreenDefinition{
+                               "Busy", {}, [](Scene::Screen& s) { BuildBusy(s, true, true); }});
+        scenes.Register(2, Scene::ScreenDefinition{
+                               "Images", {}, [](Scene::Screen& s) { BuildBusy(s, true, false); }});
+        scenes.Register(3, Scene::ScreenDefinition{
+                               "Texts", {}, [](Scene::Screen& s) { BuildBusy(s, false, true); }});
         scenes.Register(1, Scene::ScreenDefinition{"Empty", {}, {}});
     }
     Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};

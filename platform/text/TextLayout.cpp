@@ -158,7 +158,10 @@ std::vector<Char> Parse(std::string_view text, const LayoutSettings& settings,
                     if (digits == std::string_view::npos)
                         known = false;
                     else
-                        push(kObject, std::atoi(std::string(tag.substr(digits)).c_str()));
+                        push(kObject,
+                             static_cast<int>(std::min(
+                                 std::strtol(std::string(tag.substr(digits)).c_str(), nullptr, 10),
+                                 1L << 20)));
                 } else {
                     known = false;
                 }
