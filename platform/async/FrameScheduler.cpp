@@ -28,13 +28,13 @@ void FrameScheduler::Tick(Duration unscaledDelta) {
         if (fire) fire();
     }
 
-    // Copy: a subscriber may unsubscribe itself or others.
-    std::vector<SubscriptionId> ids;
-    ids.reserve(_subscribers.size());
+    // Ids first: a subscriber may unsubscribe itself or others. The buffer is kept between
+    // frames so that a steady frame allocates nothing here.
+    _subscriberIds.clear();
     for (auto& [id, _] : _subscribers)
-        ids.push_back(id);
-    for (auto id : ids) {
-        auto it = _subscribers.find(id);
+        _subscriberIds.push_back(id);
+    for (size_t i = 0; i < _subscriberIds.size(); ++i) {
+        auto it = _subscribers.find(_subscriberIds[i]);
         if (it != _subscribers.end()) {
             auto callback = it->second;
             callback(_info);

@@ -71,6 +71,7 @@ private:
     std::multimap<std::pair<double, WaitId>, Wait> _gameTime;
     std::map<WaitId, std::pair<double, WaitId>> _gameTimeKeys;
     std::map<SubscriptionId, std::function<void(const FrameInfo&)>> _subscribers;
+    std::vector<SubscriptionId> _subscriberIds;
     uint64_t _driveTimer = 0;
     Duration _interval{};
     TimePoint _lastDrive{};

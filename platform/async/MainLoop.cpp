@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/async/Log.hpp"
+#include "platform/async/Task.hpp"
 
 namespace Platform::Async {
 namespace {
@@ -192,6 +193,42 @@ void MainLoop::AdvanceTo(TimePoint to) {
     Poll();
 }
 
+void MainLoop::AddPendingSource(detail::PendingSource* source) {
+    std::lock_guard lock(_sourcesMutex);
+    source->_loop = this;
+    source->_next = _sources;
+    if (_sources) _sources->_previous = source;
+    _sources = source;
+}
+
+void MainLoop::RemovePendingSource(detail::PendingSource* source) {
+    std::lock_guard lock(_sourcesMutex);
+    if (source->_previous) source->_previous->_next = source->_next;
+    if (source->_next) source->_next->_previous = source->_previous;
+    if (_sources == source) _sources = source->_next;
+    source->_loop = nullptr;
+    source->_previous = source->_next = nullptr;
+}
+
+size_t MainLoop::AbandonPendingSources() {
+    // Ending one source may resume code that makes or drops others: look again from the start.
+    size_t ended = 0;
+    for (;;) {
+        detail::PendingSource* waiting = nullptr;
+        {
+            std::lock_guard lock(_sourcesMutex);
+            for (auto* s = _sources; s; s = s->_next)
+                if (!s->IsDone()) {
+                    waiting = s;
+                    break;
+                }
+        }
+        if (!waiting) return ended;
+        waiting->AbandonAtShutdown();
+        ++ended;
+    }
+}
+
 void MainLoop::Shutdown() {
     // Pending awaits end through their abort handlers so that no coroutine frame is left behind.
     for (int round = 0; round < 1000; ++round) {
@@ -205,9 +242,19 @@ void MainLoop::Shutdown() {
             if (abort) abort();
         }
         ended += RunReady();
-        if (ended == 0) return;
+        ended += AbandonPendingSources();
+        if (ended == 0) break;
+        if (round == 999) Log::Warning("main loop shut down with work still being scheduled");
     }
-    Log::Warning("main loop shut down with work still being scheduled");
+    // Sources that outlive the loop must not reach back into it.
+    std::lock_guard lock(_sourcesMutex);
+    for (auto* s = _sources; s;) {
+        auto* next = s->_next;
+        s->_loop = nullptr;
+        s->_previous = s->_next = nullptr;
+        s = next;
+    }
+    _sources = nullptr;
 }
 
 } // namespace Platform::Async

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -19,6 +20,10 @@ class io_context;
 }
 
 namespace Platform::Async {
+
+namespace detail {
+class PendingSource;
+}
 
 using TimerId = uint64_t;
 
@@ -71,7 +76,13 @@ public:
     void Advance(Duration by);
     void AdvanceTo(TimePoint to);
 
+    // Completion sources made on this loop (see detail::PendingSource).
+    void AddPendingSource(detail::PendingSource* source);
+    void RemovePendingSource(detail::PendingSource* source);
+
 private:
+    size_t AbandonPendingSources();
+
     struct Timer {
         TimerId id;
         std::function<void()> fire;
@@ -92,6 +103,8 @@ private:
     FrameScheduler _frames;
     std::thread::id _thread;
     std::deque<std::function<void()>> _ready;
+    std::mutex _sourcesMutex;
+    detail::PendingSource* _sources = nullptr;
     std::map<TimerKey, Timer> _timers;
     std::map<TimerId, TimerKey> _timerKeys;
     uint64_t _nextTimer = 1;

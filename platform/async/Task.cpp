@@ -1,6 +1,7 @@
 #include "platform/async/Task.hpp"
 
 #include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
 
 namespace Platform::Async {
 
@@ -24,6 +25,14 @@ bool IsCancellation(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+detail::PendingSource::PendingSource() {
+    if (auto* loop = MainLoop::TryCurrent()) loop->AddPendingSource(this);
+}
+
+detail::PendingSource::~PendingSource() {
+    if (_loop) _loop->RemovePendingSource(this);
 }
 
 detail::TaskStateBase::~TaskStateBase() {

@@ -112,7 +112,29 @@ template <typename T> struct PromiseBase {
 
 template <typename T = void> class [[nodiscard]] Task;
 
+class MainLoop;
+
 namespace detail {
+// A completion source that may still be waited on. The loop it was made on ends it as
+// cancelled when the loop shuts down, so a coroutine that holds its own source (and so keeps
+// it alive) cannot be left suspended for ever.
+class PendingSource {
+public:
+    PendingSource();
+    virtual ~PendingSource();
+    PendingSource(const PendingSource&) = delete;
+    PendingSource& operator=(const PendingSource&) = delete;
+
+    virtual bool IsDone() const = 0;
+    virtual void AbandonAtShutdown() = 0;
+
+private:
+    friend class Platform::Async::MainLoop;
+    MainLoop* _loop = nullptr;
+    PendingSource* _previous = nullptr;
+    PendingSource* _next = nullptr;
+};
+
 template <typename T> struct Promise : PromiseBase<T> {
     Task<T> get_return_object();
     template <typename U> void return_value(U&& value) {
@@ -218,18 +240,17 @@ public:
     }
 
 private:
-    struct Owner {
+    struct Owner final : detail::PendingSource {
         std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
         Owner() = default;
-        Owner(const Owner&) = delete;
-        Owner& operator=(const Owner&) = delete;
-        ~Owner() {
-            if (!state->IsCompleted()) {
-                state->SetError(std::make_exception_ptr(
-                    OperationCanceledException("The completion source was abandoned.")));
-                state->MarkObserved();
-                state->Finish();
-            }
+        ~Owner() override { AbandonAtShutdown(); }
+        bool IsDone() const override { return state->IsCompleted(); }
+        void AbandonAtShutdown() override {
+            if (state->IsCompleted()) return;
+            state->SetError(std::make_exception_ptr(
+                OperationCanceledException("The completion source was abandoned.")));
+            state->MarkObserved();
+            state->Finish();
         }
     };
     std::shared_ptr<Owner> _owner;

@@ -323,3 +323,20 @@ TEST_F(Tasks, PendingWaitsEndAsCancelledWhenTheLoopGoes) {
     }
     EXPECT_TRUE(sawCancel);
 }
+
+TEST_F(Tasks, ACoroutineHoldingItsOwnSourceEndsWhenTheLoopGoes) {
+    bool sawCancel = false;
+    auto waitOnOwnSource = [&]() -> Task<void> {
+        TaskCompletionSource<int> source; // kept alive by this very frame
+        try {
+            co_await source.GetTask();
+        } catch (const OperationCanceledException&) {
+            sawCancel = true;
+        }
+    };
+    {
+        MainLoop inner(std::make_shared<ManualGameClock>());
+        Forget(waitOnOwnSource());
+    }
+    EXPECT_TRUE(sawCancel);
+}
