@@ -117,7 +117,7 @@ public:
 };
 
 struct AnalyticsEventTypeName {
-    AnalyticsEventType AnalyticsEventType;
+    Analytics::AnalyticsEventType AnalyticsEventType;
     std::string name;
 };
 

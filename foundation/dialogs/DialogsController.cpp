@@ -11,6 +11,11 @@ void DialogsController::Awake() {
     if (auto* blocker = _blocker.Get()) blocker->SetActive(false);
 }
 
+void DialogsController::ForgetDestroyed() {
+    // A dialog destroyed without closing (its screen went) leaves only an empty reference.
+    std::erase_if(_dialogsStack, [](const auto& ref) { return !ref.IsAlive(); });
+}
+
 bool DialogsController::OnStack(const DialogContentDisplayHandler* dialog) const {
     return std::any_of(_dialogsStack.begin(), _dialogsStack.end(),
                        [dialog](const auto& ref) { return ref.Get() == dialog; });
@@ -28,6 +33,7 @@ IDialogContent* DialogsController::ShowDialog(std::shared_ptr<DialogBaseModel> m
 IDialogContent* DialogsController::ShowDialog(std::shared_ptr<DialogBaseModel> model,
                                               IDialogFactory* dialogFactory, bool hideLastDialog) {
     if (!dialogFactory) throw Foundation::NullReference();
+    ForgetDestroyed();
     auto* content = dialogFactory->CreateDialog(model, *_dialogsContainer);
     auto* dialog = dynamic_cast<DialogContentDisplayHandler*>(content);
     if (dialog && OnStack(dialog)) {
@@ -93,6 +99,7 @@ void DialogsController::CloseDialog(IDialogContent* content) {
 }
 
 void DialogsController::CloseLastDialog() {
+    ForgetDestroyed();
     if (_dialogsStack.empty()) {
         Platform::Log::Warning("There isn't any dialog !!!");
         return;
@@ -101,6 +108,7 @@ void DialogsController::CloseLastDialog() {
 }
 
 void DialogsController::CloseAllDialogs() {
+    ForgetDestroyed();
     const size_t count = _dialogsStack.size();
     for (size_t i = 0; i < count; ++i)
         CloseLastDialog();

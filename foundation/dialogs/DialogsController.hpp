@@ -58,6 +58,7 @@ public:
 private:
     void OnDialogClosing(DialogContentDisplayHandler* dialog);
     bool OnStack(const DialogContentDisplayHandler* dialog) const;
+    void ForgetDestroyed();
 
     Platform::Scene::NodeRef _blocker;
     Platform::Scene::NodeRef _dialogsContainer;

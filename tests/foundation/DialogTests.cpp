@@ -138,6 +138,16 @@ TEST_F(Dialogs, CloseAllGoesFromTheTopDownAndEmptyStacksOnlyWarnWhenAsked) {
     EXPECT_TRUE(log.Sink().Contains("There isn't any dialog !!!"));
 }
 
+TEST_F(Dialogs, ADialogDestroyedWithoutClosingIsForgotten) {
+    auto* a = controller->ShowDialog(Message("A"), false);
+    dynamic_cast<DialogContentDisplayHandler*>(a)->GetNode().Destroy();
+    Platform::Log::ScopedCapture log;
+    controller->CloseLastDialog();
+    EXPECT_EQ(log.Sink().Count(Platform::Log::Level::Error), 0u);
+    EXPECT_TRUE(log.Sink().Contains("There isn't any dialog !!!"));
+    EXPECT_EQ(controller->OpenCount(), 0u);
+}
+
 TEST_F(Dialogs, ClosingTwiceTellsTheListenersOnce) {
     auto* a = controller->ShowDialog(Message("A"), false);
     int closed = 0;
