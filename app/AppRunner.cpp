@@ -11,6 +11,7 @@
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/UiRuntime.hpp"
 
 namespace App {
@@ -86,6 +87,7 @@ int Run(const AppOptions& options) {
     }
 
     Async::MainLoop loop;
+    Tween::TweenManager tweens(loop);
     auto project = DI::Context::CreateProject();
     Scene::SceneManager scenes(project);
     UI::UiRuntime ui(loop, scenes);

@@ -20,6 +20,7 @@ ScreenHarness::ScreenHarness(Options options) : _options(options) {
     Async::Random::SeedGlobal(options.seed);
     _clock = std::make_shared<Async::ManualGameClock>();
     _loop = std::make_unique<Async::MainLoop>(_clock);
+    _tweens = std::make_unique<Tween::TweenManager>(*_loop);
     _project = DI::Context::CreateProject();
     _scenes = std::make_unique<Scene::SceneManager>(_project);
     Render::RendererOptions ro;
@@ -36,6 +37,7 @@ ScreenHarness::~ScreenHarness() {
     _ui.reset();
     _scenes.reset();
     _project->Dispose();
+    _tweens.reset();
     _loop.reset();
 }
 

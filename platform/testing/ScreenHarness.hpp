@@ -11,6 +11,7 @@
 #include "platform/di/Context.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/UiRuntime.hpp"
 
 namespace Platform::Testing {
@@ -38,6 +39,7 @@ public:
     std::shared_ptr<DI::Context> ProjectPtr() { return _project; }
     Scene::SceneManager& Scenes() { return *_scenes; }
     UI::UiRuntime& Ui() { return *_ui; }
+    Tween::TweenManager& Tweens() { return *_tweens; }
     Render::Renderer& Output() { return *_renderer; }
 
     // Loads a registered screen now (and runs what became ready on the loop).
@@ -88,6 +90,8 @@ private:
     Options _options;
     std::shared_ptr<Async::ManualGameClock> _clock;
     std::unique_ptr<Async::MainLoop> _loop;
+    // Made before the UI so that tweens move objects before a frame is drawn.
+    std::unique_ptr<Tween::TweenManager> _tweens;
     std::shared_ptr<DI::Context> _project;
     std::unique_ptr<Scene::SceneManager> _scenes;
     std::unique_ptr<Render::Renderer> _renderer;
