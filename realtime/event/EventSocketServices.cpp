@@ -222,7 +222,8 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
             {
                 auto disposeOnStop = token.Register([broker] { broker->Dispose(); });
                 try {
-                    co_await broker->ConnectAsync(self->url);
+                    auto connecting = broker->ConnectAsync(self->url);
+                    co_await connecting;
                     opened = true;
                     failures = 0;
                     ++self->connections;
@@ -237,7 +238,8 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
                     };
                     self->SetConnected(true);
                     self->CompleteOutcome(nullptr);
-                    reason = co_await broker->Process();
+                    auto processing = broker->Process();
+                    reason = co_await processing;
                 } catch (...) {
                     attemptError = std::current_exception();
                     if (!token.IsCancellationRequested())
@@ -258,7 +260,8 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
                     renewed = true;
                     bool ok = false;
                     try {
-                        ok = co_await self->options.renewSession();
+                        auto renewing = self->options.renewSession();
+                        ok = co_await renewing;
                     } catch (...) {
                         Log::Error("event socket: session renewal failed: {}",
                                    DescribeException(std::current_exception()));
@@ -294,9 +297,13 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
             }
             if (skipWait) continue;
             try {
-                if (reason == "MOVE") co_await Delay(Ms(MoveWaitMs), token);
+                if (reason == "MOVE") {
+                    auto moving = Delay(Ms(MoveWaitMs), token);
+                    co_await moving;
+                }
                 ++failures;
-                co_await Delay(Ms(std::min(5000, 500 * failures)), token);
+                auto retry = Delay(Ms(std::min(5000, 500 * failures)), token);
+                co_await retry;
             } catch (const OperationCanceledException&) {
                 break;
             }
@@ -322,12 +329,12 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
         limit->CancelAfter(Ms(SendWaitMs));
         std::weak_ptr<Impl> weak = self;
         try {
-            co_await WaitUntil(
-                [weak] {
-                    auto s = weak.lock();
-                    return !s || s->isConnected;
-                },
-                Ms(SendPollMs), limit->Token());
+            std::function<bool()> connected = [weak] {
+                auto s = weak.lock();
+                return !s || s->isConnected;
+            };
+            auto waiting = WaitUntil(connected, Ms(SendPollMs), limit->Token());
+            co_await waiting;
         } catch (const OperationCanceledException&) {
             if (callEnded.IsCancellationRequested())
                 Log::Info("event socket: request dropped, its call has ended");

@@ -104,7 +104,8 @@ public:
     template <typename T>
     Call<T> Send(ServiceType serviceType, MethodType useCase, NetworkAdapter::Json::Value data,
                  int millSecond) {
-        auto raw = co_await SendRaw(serviceType, useCase, std::move(data), millSecond);
+        auto sending = SendRaw(serviceType, useCase, std::move(data), millSecond);
+        auto raw = co_await sending;
         co_return ReadResult<T>(raw);
     }
     Platform::Async::Task<RawAnswer> SendRaw(ServiceType serviceType, MethodType useCase,
