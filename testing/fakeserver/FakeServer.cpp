@@ -169,6 +169,7 @@ void FakeServer::Stop() {
     });
     if (_impl->thread.joinable()) _impl->thread.join();
     _impl->ReleaseAll();
+    _impl->io.shutdown();
 }
 
 bool FakeServer::IsRunning() const { return _impl->running; }

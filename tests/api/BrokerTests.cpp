@@ -2,6 +2,7 @@
 
 #include "platform/async/Log.hpp"
 #include "tests/api/ApiTestFixture.hpp"
+#include "tests/api/SilentListener.hpp"
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
@@ -89,15 +90,10 @@ TEST_F(Broker, BodiesAreBareJsonAndAnswersMayTakeAHundredSeconds) {
               nullptr);
     EXPECT_EQ(server.RequestLog().back().body, "null");
 
-    rest->Script("PWF/friendsList", [] {
-        auto r = FS::HttpResponse::Json("[]");
-        r.delay = std::chrono::hours(1);
-        return r;
-    }());
-    InitApi();
-    const auto call = api.APIServices()->GetFriendsListAsync();
-    ASSERT_TRUE(loop.RunUntil(
-        [&] { return server.RequestLog().back().target == "/PWF/friendsList"; }, 20s));
+    SilentListener silent;
+    broker.SetApiBasicUri(silent.BaseUrl());
+    const auto call = broker.Get<std::string>("PWF/friendsList");
+    loop.Poll();
     loop.Advance(99s);
     EXPECT_FALSE(call.IsCompleted());
     loop.Advance(1s);

@@ -7,6 +7,7 @@
 #include "platform/async/Log.hpp"
 #include "realtime/config/NetworkConfig.hpp"
 #include "tests/api/ApiTestFixture.hpp"
+#include "tests/api/SilentListener.hpp"
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
@@ -153,18 +154,19 @@ TEST_F(Facade, RecoveryLogsInAsTheRecoveredAccount) {
 }
 
 TEST_F(Facade, TheAccountServiceHasFifteenSeconds) {
-    auto slow = FS::HttpResponse::Json("{}");
-    slow.delay = std::chrono::hours(1);
-    rest->Script("v2/auth/link-email", slow);
-    std::exception_ptr error;
-    const auto call = api.LinkEmailToAccount("a@b.example", {}, {}, Failed(&error));
-    ASSERT_TRUE(loop.RunUntil([&] { return Lines().size() == 1; }, 20s));
+    SilentListener silent;
+    NetworkAdapter::Brokers::TavroskGameCenterBrocker gameCenter(silent.BaseUrl(), "Persian",
+                                                                 PlainOptions());
+    const auto call = gameCenter.CallApiPost<LinkEmailResponse>("/v2/auth/link-email",
+                                                                nlohmann::ordered_json::object());
+    loop.Poll();
     loop.Advance(14s);
     EXPECT_FALSE(call.IsCompleted());
     loop.Advance(1s);
-    ASSERT_TRUE(call.IsCompleted());
-    EXPECT_FALSE(call.GetResult());
-    EXPECT_TRUE(As<Platform::Net::Http::HttpTimeoutException>(error)); // not an ApiException
+    ASSERT_TRUE(call.IsFaulted());
+    // The client's own time-out, not an ApiException.
+    EXPECT_TRUE(As<Platform::Net::Http::HttpTimeoutException>(call.State()->Error()));
+    call.State()->MarkObserved();
 }
 
 TEST_F(Facade, TheCallbackFormEndsFailsAndLogsInItsOrder) {

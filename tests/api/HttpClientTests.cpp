@@ -6,6 +6,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "tests/api/ApiTestFixture.hpp"
+#include "tests/api/SilentListener.hpp"
 
 using namespace ZelkTests;
 using namespace Platform::Net::Http;
@@ -122,19 +123,13 @@ TEST_F(Http, PlainHttpIsRefusedUnlessAllowed) {
 }
 
 TEST_F(Http, TheTimeLimitRunsOnTheGameClockAndCancellationStopsTheRequest) {
-    FS::FakeServer server;
-    server.Route("GET", "/slow", [](const FS::HttpRequest&) {
-        auto r = FS::HttpResponse::Text("late");
-        r.delay = std::chrono::hours(1);
-        return r;
-    });
-    server.Start();
+    SilentListener silent;
     HttpClientOptions options;
     options.allowPlainHttp = true;
     options.timeout = 100s;
     HttpClient client(options);
-    const auto slow = client.Send({"GET", server.BaseUrl() + "/slow", {}, {}, ""});
-    ASSERT_TRUE(loop.RunUntil([&] { return !server.RequestLog().empty(); }, 20s));
+    const auto slow = client.Send({"GET", silent.BaseUrl() + "/slow", {}, {}, ""});
+    loop.Poll();
     loop.Advance(99s);
     EXPECT_FALSE(slow.IsCompleted());
     loop.Advance(1s);
@@ -144,12 +139,12 @@ TEST_F(Http, TheTimeLimitRunsOnTheGameClockAndCancellationStopsTheRequest) {
 
     Platform::Async::CancellationTokenSource cancel;
     const auto cancelled =
-        client.Send({"GET", server.BaseUrl() + "/slow", {}, {}, ""}, cancel.Token());
-    ASSERT_TRUE(loop.RunUntil([&] { return server.RequestLog().size() == 2; }, 20s));
+        client.Send({"GET", silent.BaseUrl() + "/slow", {}, {}, ""}, cancel.Token());
+    loop.Poll();
     cancel.Cancel();
     EXPECT_TRUE(cancelled.IsCanceled());
     cancelled.State()->MarkObserved();
-    server.Stop();
+    loop.Poll();
 }
 
 TEST_F(Http, TransportFailuresAreRequestErrors) {

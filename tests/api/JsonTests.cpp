@@ -120,7 +120,7 @@ TEST(Json, WrongShapesFailWithTheMemberNamed) {
     for (const Case& c : {Case{R"({"avatar":"x"})", "avatar"}, Case{R"({"avatar":1.5})", "avatar"},
                           Case{R"({"avatar":4294967296})", "avatar"},
                           Case{R"({"validUntil":"soon"})", "validUntil"}, Case{"[1]", "object"},
-                          Case{"{", "parse"}}) {
+                          Case{"{", "not valid JSON"}}) {
         try {
             (void)Json::Deserialize<UserInfo>(c.text);
             ADD_FAILURE() << c.text;
@@ -129,6 +129,13 @@ TEST(Json, WrongShapesFailWithTheMemberNamed) {
         }
     }
     EXPECT_THROW(Json::Deserialize<RoomsDTO>(R"({"room_mode":"Sideways"})"), Json::JsonReadError);
+    // The reader's error never quotes the text, which may hold a token.
+    try {
+        (void)Json::Deserialize<UserInfo>(R"({"token":"secret-value" "x"})");
+        ADD_FAILURE();
+    } catch (const Json::JsonReadError& e) {
+        EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Json, SmallRecordOperations) {

@@ -199,6 +199,8 @@ Platform::Async::Task<HttpResponse> HttpClient::Send(HttpRequest request,
         message.set(http::field::content_type, request.contentType);
         message.body() = *request.body;
     }
+    // One request per connection: say so, so that the server closes its side at once.
+    message.keep_alive(false);
     message.prepare_payload();
 
     auto& loop = MainLoop::Current();

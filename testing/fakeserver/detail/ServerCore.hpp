@@ -25,8 +25,15 @@ public:
     virtual void Release() = 0;
 };
 
+// An io_context whose pending handlers can be destroyed when the server stops: suspended
+// sessions hold the server's state, so they would otherwise keep it alive for ever.
+struct StoppableIoContext : boost::asio::io_context {
+    using boost::asio::io_context::io_context;
+    using boost::asio::io_context::shutdown;
+};
+
 struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
-    boost::asio::io_context io{1};
+    StoppableIoContext io{1};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor{io};
     std::thread thread;
