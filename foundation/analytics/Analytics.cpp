@@ -12,22 +12,36 @@ namespace Foundation::Analytics {
 
 namespace {
 
-constexpr std::array<const char*, 30> kMemberNames = {
-    "StartGame",       "LeaveGame",
-    "Winner",          "Loser",
-    "WinPrize",        "NotEnoughCoins",
-    "InventoryItemBought", "InventoryItemEquipped",
-    "WheelOfFortune",  "GiftCode",
-    "UsernameChange",  "ShopPageOpened",
-    "LeaderboardPageOpened", "ProfileButtonClick",
-    "TutorialStepClick", "TutorialStepDialogClose",
-    "GameHelpButton",  "CardHold",
-    "MatchMaking",     "GameRoomSocket",
-    "LeagueUp",        "UseReferralCode",
-    "SharedToFriend",  "SinglePackagePurchase",
-    "GameInit",        "EndMatch",
-    "FinishTutorial",  "LeaveMatch",
-    "StartMatch",      "StartTutorial"};
+constexpr std::array<const char*, 30> kMemberNames = {"StartGame",
+                                                      "LeaveGame",
+                                                      "Winner",
+                                                      "Loser",
+                                                      "WinPrize",
+                                                      "NotEnoughCoins",
+                                                      "InventoryItemBought",
+                                                      "InventoryItemEquipped",
+                                                      "WheelOfFortune",
+                                                      "GiftCode",
+                                                      "UsernameChange",
+                                                      "ShopPageOpened",
+                                                      "LeaderboardPageOpened",
+                                                      "ProfileButtonClick",
+                                                      "TutorialStepClick",
+                                                      "TutorialStepDialogClose",
+                                                      "GameHelpButton",
+                                                      "CardHold",
+                                                      "MatchMaking",
+                                                      "GameRoomSocket",
+                                                      "LeagueUp",
+                                                      "UseReferralCode",
+                                                      "SharedToFriend",
+                                                      "SinglePackagePurchase",
+                                                      "GameInit",
+                                                      "EndMatch",
+                                                      "FinishTutorial",
+                                                      "LeaveMatch",
+                                                      "StartMatch",
+                                                      "StartTutorial"};
 
 bool Contains(const std::vector<AnalyticsEventType>& types, AnalyticsEventType type) {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -74,7 +88,8 @@ std::string AnalyticsEventNamesContainer::GetEventNameByType(AnalyticsEventType 
 
 std::shared_ptr<AnalyticsProvidersContainer> AnalyticsProvidersContainer::Default() {
     std::vector<AnalyticsEventType> all;
-    for (size_t i = 0; i < kMemberNames.size(); ++i) all.push_back(static_cast<AnalyticsEventType>(i));
+    for (size_t i = 0; i < kMemberNames.size(); ++i)
+        all.push_back(static_cast<AnalyticsEventType>(i));
     return std::make_shared<AnalyticsProvidersContainer>(std::vector<AnalyticsProviderEventTypes>{
         {AnalyticsProviderType::GameplayAnalytics, all},
         {AnalyticsProviderType::AppAnalytics, all},
@@ -163,8 +178,8 @@ AppAnalyticsProvider::AppAnalyticsProvider(
 
 void AppAnalyticsProvider::Start() { Platform::Async::Forget(CheckDependencies(weak_from_this())); }
 
-Platform::Async::Task<void> AppAnalyticsProvider::CheckDependencies(
-    std::weak_ptr<AppAnalyticsProvider> self) {
+Platform::Async::Task<void>
+AppAnalyticsProvider::CheckDependencies(std::weak_ptr<AppAnalyticsProvider> self) {
     std::shared_ptr<Platform::Services::IAppAnalyticsService> service;
     if (auto s = self.lock()) service = s->_service;
     if (!service) co_return;
@@ -204,12 +219,13 @@ AttributionProvider::AttributionProvider(
     std::shared_ptr<Platform::Services::IAttributionService> service)
     : ProviderBase(std::move(types)), _service(std::move(service)) {}
 
-void AttributionProvider::SetCampaignStatus(std::function<void(const TrackerData&)> onDataReceived) {
+void AttributionProvider::SetCampaignStatus(
+    std::function<void(const TrackerData&)> onDataReceived) {
     _onTrackerDataSet = std::move(onDataReceived);
     auto callback = _onTrackerDataSet;
     _service->SetAttributionListener([callback](const Platform::Services::Attribution& a) {
-        Platform::Log::Info("Attribution: ad set {}, campaign {}, source {}", a.AdGroup,
-                            a.Campaign, a.Network);
+        Platform::Log::Info("Attribution: ad set {}, campaign {}, source {}", a.AdGroup, a.Campaign,
+                            a.Network);
         if (callback) callback(TrackerData{a.Network, a.Campaign, a.AdGroup});
     });
 }

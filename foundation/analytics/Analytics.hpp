@@ -162,9 +162,9 @@ private:
 
 class AnalyticsManager {
 public:
-    AnalyticsManager(ProviderList providers,
-                     std::shared_ptr<IAnalyticsEventNamesContainer> names)
-        : _analyticsProviders(std::move(providers)), _analyticsEventNamesContainer(std::move(names)) {}
+    AnalyticsManager(ProviderList providers, std::shared_ptr<IAnalyticsEventNamesContainer> names)
+        : _analyticsProviders(std::move(providers)),
+          _analyticsEventNamesContainer(std::move(names)) {}
     bool IsActive = false;
     void ThrowDesignEvent(const AnalyticsBaseEventModel& model);
 

@@ -28,7 +28,8 @@ std::optional<std::string> JoinRoomCode(std::string_view data) {
     const auto first = data.find('?');
     if (first == std::string_view::npos) return std::nullopt;
     std::string word(data.substr(0, first));
-    for (auto& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (word != "joinroom") return std::nullopt;
     const auto rest = data.substr(first + 1);
     const auto code = rest.substr(0, rest.find('?'));

@@ -31,7 +31,8 @@ std::optional<std::string> LinkData(std::string_view url);
 // another kind or the code is not four ASCII letters or digits.
 std::optional<std::string> JoinRoomCode(std::string_view data);
 
-class DeepLinkManager : public Platform::Scene::Component, public Plendo::DeepLink::IDeepLinkManager {
+class DeepLinkManager : public Platform::Scene::Component,
+                        public Plendo::DeepLink::IDeepLinkManager {
 public:
     explicit DeepLinkManager(std::shared_ptr<Platform::Device::AppLinks> links)
         : _links(std::move(links)) {}

@@ -15,19 +15,25 @@ using S = ScaleTarget;
 
 float Config::ScaleOf(ScaleTarget target) const {
     switch (target) {
-    case S::Small: return smallScale;
-    case S::Medium: return mediumScale;
-    case S::Big: return largeScale;
+    case S::Small:
+        return smallScale;
+    case S::Medium:
+        return mediumScale;
+    case S::Big:
+        return largeScale;
     }
     return mediumScale;
 }
 
 Platform::Scene::Node* Config::AnchorOf(PositionType position) const {
     switch (position) {
-    case P::Left: return leftPosition.Get();
-    case P::Right: return rightPosition.Get();
+    case P::Left:
+        return leftPosition.Get();
+    case P::Right:
+        return rightPosition.Get();
     case P::Center:
-    case P::Back: return centerPosition.Get(); // a back item sits on the centre, small, behind
+    case P::Back:
+        return centerPosition.Get(); // a back item sits on the centre, small, behind
     }
     return nullptr;
 }
@@ -65,17 +71,25 @@ int32_t NextItemGetter::GetNextIndex(PositionType from, bool cw) const {
 
 std::vector<StartPlace> StartLayout(int32_t itemCount) {
     if (itemCount == 2) return {{P::Center, S::Big, 2}, {P::Right, S::Medium, 3}};
-    if (itemCount == 3) return {{P::Left, S::Medium, 2}, {P::Center, S::Big, 3}, {P::Right, S::Medium, 1}};
-    return {{P::Left, S::Medium, 1}, {P::Center, S::Big, 3}, {P::Right, S::Medium, 2}, {P::Back, S::Small, 0}};
+    if (itemCount == 3)
+        return {{P::Left, S::Medium, 2}, {P::Center, S::Big, 3}, {P::Right, S::Medium, 1}};
+    return {{P::Left, S::Medium, 1},
+            {P::Center, S::Big, 3},
+            {P::Right, S::Medium, 2},
+            {P::Back, S::Small, 0}};
 }
 
 namespace {
 const char* PositionName(PositionType p) {
     switch (p) {
-    case P::Right: return "Right";
-    case P::Center: return "Center";
-    case P::Left: return "Left";
-    case P::Back: return "Back";
+    case P::Right:
+        return "Right";
+    case P::Center:
+        return "Center";
+    case P::Left:
+        return "Left";
+    case P::Back:
+        return "Back";
     }
     return "?";
 }
@@ -94,7 +108,8 @@ ContainerHandler::ContainerHandler(const Config& config,
         auto* viewport = config.viewport.Get();
         auto* anchor = config.AnchorOf(layout[i].position);
         if (viewport && anchor) {
-            auto& node = anchor->CreateChild(std::string("Container") + PositionName(layout[i].position));
+            auto& node =
+                anchor->CreateChild(std::string("Container") + PositionName(layout[i].position));
             node.Transform().SetLocalPosition({0, 0});
             node.SetParent(viewport, true);
             node.Transform().SetLocalScale(config.ScaleOf(layout[i].scale));
@@ -120,7 +135,8 @@ void ContainerHandler::Rotate(SwipeDirection direction, bool isInstant) {
             return;
         }
     }
-    for (auto& c : _containers) MoveContainer(c, direction, isInstant);
+    for (auto& c : _containers)
+        MoveContainer(c, direction, isInstant);
     const bool cw = direction == SwipeDirection::Left;
     for (auto& c : _containers) {
         const auto from = c._currentPosition;
@@ -227,10 +243,16 @@ void CircularScroll::SwipeInstantly(int32_t centerIndex) {
     // Only as many items as containers can ever be centred.
     const int32_t wanted = ((centerIndex % count) + count) % count;
     const auto first = _handler->GetCenterIndex();
-    const auto direction = first >= wanted ? SwipeDirection::Left : SwipeDirection::Right;
-    for (int32_t step = 0; step < count; ++step) {
-        _handler->Rotate(direction, true);
-        if (_handler->GetCenterIndex() == wanted) break;
+    if (config.itemCount == 2) {
+        // Two items do not wrap: one step towards the wanted side, none when it is centred.
+        if (first != wanted)
+            _handler->Rotate(wanted == 1 ? SwipeDirection::Left : SwipeDirection::Right, true);
+    } else {
+        const auto direction = first >= wanted ? SwipeDirection::Left : SwipeDirection::Right;
+        for (int32_t step = 0; step < count; ++step) {
+            _handler->Rotate(direction, true);
+            if (_handler->GetCenterIndex() == wanted) break;
+        }
     }
     UpdateCenterContainer();
 }

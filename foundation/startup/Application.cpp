@@ -23,8 +23,10 @@ using Platform::Scene::Screen;
 
 std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args) {
     static const std::pair<const char*, Network::ServerType> kNames[] = {
-        {"offline", Network::ServerType::Offline}, {"local", Network::ServerType::Local},
-        {"dev", Network::ServerType::Dev},         {"staging", Network::ServerType::Staging},
+        {"offline", Network::ServerType::Offline},
+        {"local", Network::ServerType::Local},
+        {"dev", Network::ServerType::Dev},
+        {"staging", Network::ServerType::Staging},
         {"production", Network::ServerType::Production}};
     std::optional<Network::ServerType> found;
     for (const auto& arg : args) {
@@ -91,8 +93,8 @@ void BuildLoading(Screen& screen) {
     version.Transform().SetAnchors({0.5f, 0.06f}, {0.5f, 0.06f});
     version.Transform().SetSizeDelta({900, 80});
     Label(version, 40, Color::Hex(0xB8BDD6));
-    auto& versionText =
-        version.AddComponent<Localization::RtlTmpLocalizer>(Localization::LocalizeTextMode::Dynamic);
+    auto& versionText = version.AddComponent<Localization::RtlTmpLocalizer>(
+        Localization::LocalizeTextMode::Dynamic);
 
     Dialogs::AddDialogLayer(root, c);
 
@@ -114,8 +116,10 @@ void BuildLoading(Screen& screen) {
 
     auto& controller = root.AddComponent<LoadingSceneController>();
     controller._loadingSlider = Platform::Scene::ComponentRef<Platform::UI::Slider>(slider);
-    controller._versionText = Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer>(versionText);
-    controller._splashImage = Platform::Scene::ComponentRef<Localization::LocalizationImage>(splashImage);
+    controller._versionText =
+        Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer>(versionText);
+    controller._splashImage =
+        Platform::Scene::ComponentRef<Localization::LocalizationImage>(splashImage);
     controller.Init(std::move(s));
 }
 
@@ -155,7 +159,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     if (_options.uniqueDeviceIdentifier.empty())
         _options.uniqueDeviceIdentifier = Platform::Device::DeviceInfo::DeviceUniqueIdentifier();
     if (!_options.urlOpener)
-        _options.urlOpener = std::make_shared<Platform::Device::UrlOpener>(nullptr, _options.appLinks.get());
+        _options.urlOpener =
+            std::make_shared<Platform::Device::UrlOpener>(nullptr, _options.appLinks.get());
     auto logging = std::make_shared<Platform::Services::LoggingAnalytics>();
     if (!_options.gameAnalytics) _options.gameAnalytics = logging;
     if (!_options.appAnalytics) _options.appAnalytics = logging;
@@ -176,11 +181,12 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     project.BindInstance<Platform::Services::IAttributionService>(_options.attribution);
     Localization::RtlTmpLocalizer::Init(_assets.localizationContainer);
     Wiring::InstallProject(project, _assets, scenes);
-    Analytics::InstallAnalytics(project,
-                                Analytics::AnalyticsServices{_options.gameAnalytics, _options.appAnalytics,
-                                                             _options.attribution, {}},
-                                Analytics::AnalyticsEventNamesContainer::Default(),
-                                Analytics::AnalyticsProvidersContainer::Default());
+    Analytics::InstallAnalytics(
+        project,
+        Analytics::AnalyticsServices{
+            _options.gameAnalytics, _options.appAnalytics, _options.attribution, {}},
+        Analytics::AnalyticsEventNamesContainer::Default(),
+        Analytics::AnalyticsProvidersContainer::Default());
     project.ResolveEager();
     RegisterScreens(scenes);
 }
@@ -192,8 +198,8 @@ Application::~Application() {
 
 void Application::Start() { _scenes.LoadSceneNow(static_cast<int>(SceneType::Loading)); }
 
-int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png, int width,
-                           int height) {
+int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png,
+                           int width, int height) {
     Platform::Testing::ScreenHarness::Options ho;
     ho.width = width;
     ho.height = height;

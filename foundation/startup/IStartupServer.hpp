@@ -48,15 +48,15 @@ public:
     virtual bool IsEventSocketConnected() const = 0;
     // Starts the event socket and completes at its first connection (or fails); stops when
     // `token` is cancelled.
-    virtual Platform::Async::Task<void> ConnectEventSocket(Platform::Async::CancellationToken token) = 0;
+    virtual Platform::Async::Task<void>
+    ConnectEventSocket(Platform::Async::CancellationToken token) = 0;
     // None for an answer that carries an error.
     virtual Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::RoomsDTO>>>
     GetMatches(int timeoutMs) = 0;
     // Asks for the preset chat packages with the stored version and stores the answer as the
     // chat panel expects it (a stored non-empty list survives an empty or failed answer).
     virtual Platform::Async::Task<void> UpdatePresetChat(int timeoutMs) = 0;
-    virtual Platform::Async::Task<
-        std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+    virtual Platform::Async::Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
     GetShopItems(int timeoutMs) = 0;
     // True only for an answer without error that says the match still runs.
     virtual Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) = 0;

@@ -46,8 +46,10 @@ bool IsContinueBehaviour(ButtonBehaviour behaviour) {
     switch (behaviour) {
     case ButtonBehaviour::ForceUpdate:
     case ButtonBehaviour::MinorUpdate:
-    case ButtonBehaviour::OpenUrl: return false;
-    default: return true; // DoNothing, GoTo*, and kinds this client does not know (ConsumePrize)
+    case ButtonBehaviour::OpenUrl:
+        return false;
+    default:
+        return true; // DoNothing, GoTo*, and kinds this client does not know (ConsumePrize)
     }
 }
 
@@ -66,10 +68,12 @@ std::string LoadingSceneController::VersionForLanguage(const std::string& versio
     if (!persian) return version;
     std::vector<std::string> parts;
     std::stringstream in(version);
-    for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
+    for (std::string part; std::getline(in, part, '.');)
+        parts.push_back(part);
     std::reverse(parts.begin(), parts.end());
     std::string joined;
-    for (size_t i = 0; i < parts.size(); ++i) joined += (i ? "." : "") + parts[i];
+    for (size_t i = 0; i < parts.size(); ++i)
+        joined += (i ? "." : "") + parts[i];
     return joined;
 }
 
@@ -78,7 +82,8 @@ bool LoadingSceneController::IsSafeServerUrl(const std::string& url) {
     return scheme == "https";
 }
 
-std::string LoadingSceneController::Text(const std::string& key, const std::string& fallback) const {
+std::string LoadingSceneController::Text(const std::string& key,
+                                         const std::string& fallback) const {
     return _s.localization ? _s.localization->GetLocalizedText(key, fallback) : fallback;
 }
 
@@ -139,8 +144,7 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
     std::string step = "start";
     try {
         // 1-5: frame rate, language, splash, version, slider.
-        if (auto* loop = Platform::Async::MainLoop::TryCurrent();
-            loop && loop->Frames().Driving())
+        if (auto* loop = Platform::Async::MainLoop::TryCurrent(); loop && loop->Frames().Driving())
             loop->Frames().StartDriving(FrameRate);
         SetLanguage();
         if (auto* splash = _splashImage.Get()) splash->Initialize();
@@ -150,10 +154,12 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
 
         // 6: offline, straight to the menu.
         if (!_s.network || _s.network->Offline()) {
-            if (_s.initData && _s.initData->User())
-                _s.initData->RequireUser().tutorial_step =
-                    ClientOfflineDataContainer::Store().GetInt(
-                        ClientOfflineDataContainer::Keys::InMenuTutorialStep, 0);
+            if (_s.initData) {
+                auto user = _s.initData->User().value_or(UserDto{});
+                user.tutorial_step = ClientOfflineDataContainer::Store().GetInt(
+                    ClientOfflineDataContainer::Keys::InMenuTutorialStep, 0);
+                _s.initData->SetUser(user);
+            }
             co_await AnimateSliderTo(1);
             if (!*alive) co_return;
             Platform::Async::Forget(LoadMainMenu());
@@ -229,6 +235,7 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
                     break;
                 }
 
+        step = "rooms and recovery";
         co_await ContinueAfterNotice(alive, true);
         if (!*alive) co_return;
         Finish();
@@ -264,7 +271,8 @@ Task<void> LoadingSceneController::ConnectEventSocket() {
     race.push_back(Platform::Async::Delay(EventSocketConnectLimit, limit->Token()));
     const auto first = co_await Platform::Async::WhenAny(race);
     limit->Cancel();
-    if (first == 1) throw StartupStepError(Text("TimedOut", "Timed out"));
+    if (first == 1)
+        throw StartupStepError(Text("ConnectionTimedOut", "The server did not answer in time."));
     co_await race[0]; // rethrows a failed connection
 }
 
@@ -279,7 +287,7 @@ Task<void> LoadingSceneController::GetRoomDtos() {
             settings.TrophyWeight = 1;
             room.casted_settings = settings;
         } else {
-            room.casted_settings = Json::Deserialize<RoomOtherSettings>(text);
+            room.casted_settings = NetworkAdapter::Json::Deserialize<RoomOtherSettings>(text);
         }
     }
     _s.initData->SetRooms(*rooms);
@@ -287,7 +295,9 @@ Task<void> LoadingSceneController::GetRoomDtos() {
 
 Task<void> LoadingSceneController::GetShopItems() {
     auto items = co_await _s.server->GetShopItems(SocketTimeoutMs);
-    if (_s.initData) _s.initData->StoreItemData = items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
+    if (_s.initData)
+        _s.initData->StoreItemData =
+            items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
 }
 
 Task<void> LoadingSceneController::HandleRoomRecovery() {
@@ -349,21 +359,23 @@ bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
     for (const auto& entry : entries) {
         const auto title = entry.title.value_or("");
         if (IsContinueBehaviour(entry.behaviour)) {
-            buttons.push_back(std::make_shared<NeutralButtonSet>(title, true, false, false, [this, weak] {
-                auto alive = weak.lock();
-                if (!alive || !*alive) return;
-                Platform::Async::Forget(ContinueFromNotice(alive));
-            }));
+            buttons.push_back(
+                std::make_shared<NeutralButtonSet>(title, true, false, false, [this, weak] {
+                    auto alive = weak.lock();
+                    if (!alive || !*alive) return;
+                    Platform::Async::Forget(ContinueFromNotice(alive));
+                }));
         } else {
             const auto url = entry.data.value_or("");
             auto opener = _s.urlOpener;
-            buttons.push_back(std::make_shared<PositiveButtonSet>(title, false, false, false, [url, opener] {
-                if (!IsSafeServerUrl(url)) {
-                    Platform::Log::Warning("Notice link refused: only https links are opened");
-                    return;
-                }
-                if (opener) opener->OpenURL(url);
-            }));
+            buttons.push_back(
+                std::make_shared<PositiveButtonSet>(title, false, false, false, [url, opener] {
+                    if (!IsSafeServerUrl(url)) {
+                        Platform::Log::Warning("Notice link refused: only https links are opened");
+                        return;
+                    }
+                    if (opener) opener->OpenURL(url);
+                }));
         }
     }
     _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(notice.title_persian.value_or(""),
@@ -391,13 +403,16 @@ void LoadingSceneController::FillInitData(GameInitDataVM& data) {
     if (data.Config) {
         c.Config = *data.Config;
         const auto text = data.Config->data.value_or("");
-        c.AppConfigDtoData = text.empty() ? AppConfigDtoData{} : Json::Deserialize<AppConfigDtoData>(text);
+        c.AppConfigDtoData = text.empty()
+                                 ? AppConfigDtoData{}
+                                 : NetworkAdapter::Json::Deserialize<AppConfigDtoData>(text);
     }
     c.Notices = data.Notices.value_or(std::vector<NoticeDto>{});
     for (auto& notice : c.Notices)
         if (!notice.buttonsCasted && notice.buttons) {
             try {
-                notice.buttonsCasted = Json::Deserialize<std::vector<NoticeButton>>(*notice.buttons);
+                notice.buttonsCasted =
+                    NetworkAdapter::Json::Deserialize<std::vector<NoticeButton>>(*notice.buttons);
             } catch (const std::exception& e) {
                 Platform::Log::Warning("notice {} has unreadable buttons: {}", notice.id, e.what());
                 notice.buttonsCasted = std::vector<NoticeButton>{};
@@ -422,13 +437,14 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
     auto chosen = std::make_shared<bool>(false);
     auto deviceId = std::make_shared<std::string>(_uuid);
     Platform::Async::TaskCompletionSource<bool> done;
-    auto newUser = std::make_shared<NeutralButtonSet>("New", true, false, false, [chosen, deviceId] {
-        *deviceId = RandomString(6) + *deviceId;
-        *chosen = true;
-        ClientOfflineDataContainer::DeleteAll();
-    });
-    auto oldUser = std::make_shared<NeutralButtonSet>("Old", true, false, false,
-                                                      [chosen] { *chosen = true; });
+    auto newUser =
+        std::make_shared<NeutralButtonSet>("New", true, false, false, [chosen, deviceId] {
+            *deviceId = RandomString(6) + *deviceId;
+            *chosen = true;
+            ClientOfflineDataContainer::DeleteAll();
+        });
+    auto oldUser =
+        std::make_shared<NeutralButtonSet>("Old", true, false, false, [chosen] { *chosen = true; });
     auto previous = std::make_shared<NeutralButtonSet>("Previous", true, false, false, [] {});
     auto* content = _s.dialogs->ShowDialog(
         std::make_shared<MessageDialogModel>("User Creation", "User Creation",
@@ -445,10 +461,12 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
 void LoadingSceneController::ShowErrorDialog(const std::string& message) {
     if (!_s.dialogs) return;
     std::weak_ptr<bool> weak = _alive;
-    auto retry = std::make_shared<NeutralButtonSet>(Text("Retry", "Retry"), true, false, false, [this, weak] {
-        auto alive = weak.lock();
-        if (alive && *alive) Platform::Async::Forget(RunSequence());
-    });
+    auto retry = std::make_shared<NeutralButtonSet>(Text("Retry", "Retry"), true, false, false,
+                                                    [this, weak] {
+                                                        auto alive = weak.lock();
+                                                        if (alive && *alive)
+                                                            Platform::Async::Forget(RunSequence());
+                                                    });
     _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Error", "Error"), message,
                                                                 retry, DialogSetting{}),
                            false);

@@ -41,8 +41,7 @@ Platform::Scene::Template BlockerPanel::MakeTemplate() {
         image.SetColor(Platform::Render::Color(0, 0, 0, 0));
         Node& icon = root.CreateChild("LoadingIcon");
         icon.Transform().SetSizeDelta({120, 120});
-        icon.AddComponent<Platform::UI::Image>()
-            .SetColor(Platform::Render::Color::Hex(0xF4C653));
+        icon.AddComponent<Platform::UI::Image>().SetColor(Platform::Render::Color::Hex(0xF4C653));
         icon.SetActive(false);
         Node& message = root.CreateChild("BlockerMessage");
         message.AddComponent<Platform::UI::Text>();
@@ -75,7 +74,8 @@ void TextToast::Show(const TextToastModel& model) {
     Platform::Async::ForgetAndCallBack<void>(
         Platform::Async::DelayGameTime(visible, running->Token()),
         [content, running] {
-            if (auto* c = content.Get(); c && !running->IsCancellationRequested()) c->SetActive(false);
+            if (auto* c = content.Get(); c && !running->IsCancellationRequested())
+                c->SetActive(false);
         },
         [](std::exception_ptr) {});
 }
@@ -94,8 +94,8 @@ Platform::Scene::Template TextToast::MakeTemplate() {
         root.Transform().Stretch();
         Node& content = root.CreateChild("Content");
         content.Transform().SetSizeDelta({800, 110});
-        content.AddComponent<Platform::UI::Image>()
-            .SetColor(Platform::Render::Color(0.05f, 0.06f, 0.1f, 0.85f));
+        content.AddComponent<Platform::UI::Image>().SetColor(
+            Platform::Render::Color(0.05f, 0.06f, 0.1f, 0.85f));
         Node& label = content.CreateChild("Text");
         label.Transform().Stretch();
         auto& text = label.AddComponent<Platform::UI::Text>();
@@ -113,7 +113,8 @@ std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(int32_t i
     return GetSprite(std::to_string(id));
 }
 
-std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(const std::string& id) const {
+std::shared_ptr<Platform::Render::Sprite>
+IdSpriteContainer::GetSprite(const std::string& id) const {
     for (const auto& entry : _idSprites)
         if (entry.id == id) return entry.sprite;
     return _defaultSprite;
@@ -121,8 +122,8 @@ std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(const std
 
 std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetRandomSprite() const {
     if (_idSprites.empty()) return _defaultSprite;
-    return _idSprites[static_cast<size_t>(
-                          Platform::Async::Random::Global().Range(0, static_cast<int>(_idSprites.size())))]
+    return _idSprites[static_cast<size_t>(Platform::Async::Random::Global().Range(
+                          0, static_cast<int>(_idSprites.size())))]
         .sprite;
 }
 
@@ -203,8 +204,8 @@ Platform::Async::Task<void> Wait::WaitUntil(std::function<bool()> condition, int
     // Everything runs on the one loop, so the condition is read there; an exception from it
     // leaves this coroutine and faults the task.
     while (!condition()) {
-        co_await Platform::Async::Delay(std::chrono::milliseconds(frequencyMs < 0 ? 0 : frequencyMs),
-                                        token);
+        co_await Platform::Async::Delay(
+            std::chrono::milliseconds(frequencyMs < 0 ? 0 : frequencyMs), token);
     }
 }
 

@@ -13,14 +13,17 @@ using Platform::DI::Context;
 ProjectAssets MakeDefaultAssets() {
     ProjectAssets a;
     a.multiBuildConfig = Tavrosk::MultiBuild::MultiBuildConfig::LoadDefault();
-    a.networkConfig = std::make_shared<Network::NetworkConfig>(Network::NetworkConfig::BuildDefault());
+    a.networkConfig =
+        std::make_shared<Network::NetworkConfig>(Network::NetworkConfig::BuildDefault());
     a.gameConfig = std::make_shared<ClientGame::GameConfig>();
     a.leagueContainer = std::make_shared<LeagueDataContainer>();
     a.initDataContainer = std::make_shared<ClientInitDataContainer>(a.leagueContainer);
-    a.avatarSprites = std::make_shared<UiKit::IdSpriteContainer>(std::vector<UiKit::IdSprite>{}, nullptr);
+    a.avatarSprites =
+        std::make_shared<UiKit::IdSpriteContainer>(std::vector<UiKit::IdSprite>{}, nullptr);
     a.localizationContainer = Localization::LocalizationFilesContainer::LoadDefault();
     a.chatBoxKeys = std::make_shared<Localization::ChatBoxActionsLocalizationKeysContainer>();
-    a.particleContainer = std::make_shared<UiKit::IdParticleContainer>(std::vector<UiKit::IdParticle>{});
+    a.particleContainer =
+        std::make_shared<UiKit::IdParticleContainer>(std::vector<UiKit::IdParticle>{});
     a.characterVisuals = std::make_shared<CharacterVisualContainer>();
     a.tutorialContainer = std::make_shared<TutorialContainer>();
     a.blockerPanelTemplate = UiKit::BlockerPanel::MakeTemplate();
@@ -34,7 +37,8 @@ std::shared_ptr<T> MadeFromTemplate(const Platform::Scene::Template& tmpl,
                                     Platform::Scene::SceneManager& scenes, const char* name) {
     auto& node = Platform::Scene::Instantiate(tmpl, scenes.Persistent().Root(), name);
     auto* component = node.GetComponent<T>();
-    if (!component) throw Platform::DI::ResolveError(std::string(name) + " template has no component");
+    if (!component)
+        throw Platform::DI::ResolveError(std::string(name) + " template has no component");
     return std::static_pointer_cast<T>(component->shared_from_this());
 }
 } // namespace
@@ -101,13 +105,15 @@ void InstallProject(Context& context, ProjectAssets& a, Platform::Scene::SceneMa
         auto device = audio ? audio : std::make_shared<Platform::Audio::AudioManager>();
         return std::make_shared<GameAudioManager>(c.Resolve<ClientOfflineDataContainer>(), device);
     });
-    context.BindSingle<IGameAudioPlayer>(
-        [](Context& c) { return std::static_pointer_cast<IGameAudioPlayer>(c.Resolve<GameAudioManager>()); });
-    context.BindSingle<IGameAudioSetting>(
-        [](Context& c) { return std::static_pointer_cast<IGameAudioSetting>(c.Resolve<GameAudioManager>()); });
+    context.BindSingle<IGameAudioPlayer>([](Context& c) {
+        return std::static_pointer_cast<IGameAudioPlayer>(c.Resolve<GameAudioManager>());
+    });
+    context.BindSingle<IGameAudioSetting>([](Context& c) {
+        return std::static_pointer_cast<IGameAudioSetting>(c.Resolve<GameAudioManager>());
+    });
     // 17.
-    context.BindSingleAs<Tavrosk::MultiBuild::MultiBuildConfig, Tavrosk::MultiBuild::IMultiBuildConfig>(
-        a.multiBuildConfig);
+    context.BindSingleAs<Tavrosk::MultiBuild::MultiBuildConfig,
+                         Tavrosk::MultiBuild::IMultiBuildConfig>(a.multiBuildConfig);
     // 18.
     context.BindInstance(a.chatBoxKeys);
     // 19.

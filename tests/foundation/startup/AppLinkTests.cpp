@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "foundation/applinks/DeepLinkManager.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
@@ -12,6 +13,13 @@ using namespace Foundation::AppLinks;
 
 namespace {
 
+// A private folder per test: a store written back as it goes must not reach the next test.
+std::filesystem::path MakeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-startup-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
 struct LinkCase {
     const char* url;
     const char* code; // nullptr: ignored
@@ -20,16 +28,16 @@ struct LinkCase {
 TEST(AppLinkParsing, TableOfLinks) {
     const LinkCase cases[] = {
         {"zelk://joinroom?AB12", "AB12"},
-        {"zelk://JoinRoom?ab12", "ab12"},          // the word in any case; the code keeps its own
-        {"zelk://joinroom?AB12?more", "AB12"},     // text after a second "?" is dropped
-        {"zelk://joinroom?AB12//rest", "AB12"},    // only up to the next "//"
-        {"zelk://joinroom?ABC", nullptr},          // three characters
-        {"zelk://joinroom?ABCDE", nullptr},        // five
-        {"zelk://joinroom", nullptr},              // no "?"
-        {"zelk:joinroom?AB12", nullptr},           // no "//"
-        {"zelk://openshop?AB12", nullptr},         // another word
-        {"zelk://joinroom?", nullptr},             // empty code
-        {"zelk://joinroom?A;1'", nullptr},         // outside letters and digits
+        {"zelk://JoinRoom?ab12", "ab12"},       // the word in any case; the code keeps its own
+        {"zelk://joinroom?AB12?more", "AB12"},  // text after a second "?" is dropped
+        {"zelk://joinroom?AB12//rest", "AB12"}, // only up to the next "//"
+        {"zelk://joinroom?ABC", nullptr},       // three characters
+        {"zelk://joinroom?ABCDE", nullptr},     // five
+        {"zelk://joinroom", nullptr},           // no "?"
+        {"zelk:joinroom?AB12", nullptr},        // no "//"
+        {"zelk://openshop?AB12", nullptr},      // another word
+        {"zelk://joinroom?", nullptr},          // empty code
+        {"zelk://joinroom?A;1'", nullptr},      // outside letters and digits
         {"zelk://joinroom?\xd8\xa7\xd8\xa8", nullptr}, // four bytes of Arabic letters
         {"", nullptr},
     };
@@ -48,18 +56,18 @@ struct MenuLinks : ::testing::Test {
     std::filesystem::path folder;
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
     Platform::Testing::ScreenHarness harness;
-    std::shared_ptr<Platform::Device::AppLinks> links = std::make_shared<Platform::Device::AppLinks>();
+    std::shared_ptr<Platform::Device::AppLinks> links =
+        std::make_shared<Platform::Device::AppLinks>();
 
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zelk-links-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        folder = MakeFolder();
         store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
         Foundation::ClientOfflineDataContainer::UseStore(store);
         DeepLinkManager::ResetRunState();
     }
     void TearDown() override {
         Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        store.reset();
         std::filesystem::remove_all(folder);
     }
     // One start of the main menu: a manager on a fresh object, as the menu makes it.

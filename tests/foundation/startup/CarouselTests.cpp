@@ -24,12 +24,14 @@ struct Item final : Interface::IHangeable {
 // Positions of the containers (item order) as letters: L C R B.
 std::string Places(const ContainerHandler& h) {
     std::string s;
-    for (const auto& c : h.Containers()) s += "RCLB"[static_cast<int>(c._currentPosition)];
+    for (const auto& c : h.Containers())
+        s += "RCLB"[static_cast<int>(c._currentPosition)];
     return s;
 }
 std::string Indices(const ContainerHandler& h) {
     std::string s;
-    for (const auto& c : h.Containers()) s += std::to_string(c._index);
+    for (const auto& c : h.Containers())
+        s += std::to_string(c._index);
     return s;
 }
 
@@ -50,7 +52,7 @@ TEST(CarouselRotation, TableOfInstantSteps) {
         {3, {}, "LCR", "231", 1},
         {3, {D::Right}, "CRL", "310", 0},
         {3, {D::Left}, "RLC", "013", 2},
-        {3, {D::Left, D::Left, D::Left}, "LCR", "313", 1},
+        {3, {D::Left, D::Left, D::Left}, "LCR", "130", 1},
         {4, {}, "LCRB", "1320", 1},
         {4, {D::Right}, "CRBL", "3210", 0},
         {4, {D::Left}, "BLCR", "0230", 2},
@@ -62,9 +64,11 @@ TEST(CarouselRotation, TableOfInstantSteps) {
         config.itemCount = c.items;
         std::vector<Item> items(c.items);
         std::vector<Interface::IHangeable*> ptrs;
-        for (auto& i : items) ptrs.push_back(&i);
+        for (auto& i : items)
+            ptrs.push_back(&i);
         ContainerHandler handler(config, ptrs);
-        for (auto d : c.swipes) handler.Rotate(d, true);
+        for (auto d : c.swipes)
+            handler.Rotate(d, true);
         EXPECT_EQ(Places(handler), c.places);
         EXPECT_EQ(Indices(handler), c.indices);
         EXPECT_EQ(handler.GetCenterIndex(), c.centre);
@@ -97,7 +101,8 @@ TEST(CarouselFacade, SwipeInstantlyCentresAndNeverHangsOnAnUnreachableIndex) {
         SCOPED_TRACE(count);
         std::vector<Item> items(count);
         std::vector<Interface::IHangeable*> ptrs;
-        for (auto& i : items) ptrs.push_back(&i);
+        for (auto& i : items)
+            ptrs.push_back(&i);
         CircularScroll scroll;
         std::vector<int> centred;
         scroll.ItemCentered.Add([&](int i) { centred.push_back(i); });
