@@ -309,17 +309,11 @@ TEST_F(SocketApiFixture, AnOwedAnswerThatNeverComesStopsBlockingAfterAGrace) {
 }
 
 TEST_F(SocketApiFixture, ARequestWhoseCallEndedIsNeverSent) {
-    events->RefuseNextUpgrades(1000);
-    socket->StartSocket();
-    auto first = socket->WaitForConnection();
-    ASSERT_TRUE(RunUntil([&] { return first.IsCompleted(); }));
-    first.State()->MarkObserved();
+    // Not connected: the request waits for a connection, and its call ends first.
     auto call = services->ChangeLanguage("english", 10000);
     Advance(10000ms);
     EXPECT_EQ(call.GetResult().Error, "TimeOut");
-    events->RefuseNextUpgrades(0);
-    Advance(5000ms);
-    ASSERT_TRUE(RunUntil([&] { return socket->IsConnected(); }));
+    StartConnected();
     Advance(100ms);
     Flush();
     for (const auto& request : events->Requests())
