@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 
+#include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "tests/rules/RandomSolver.hpp"
 
@@ -87,8 +88,12 @@ GameData Deal(int seats, std::mt19937& rng) {
     return data;
 }
 
+// Arguments: seats, Plus room, log switched on (as in development; production switches it
+// off, and then the engine builds no line).
 void BM_FullMatch(benchmark::State& state) {
     const int seats = static_cast<int>(state.range(0));
+    const bool wasLogging = Platform::Log::IsEnabled();
+    Platform::Log::SetEnabled(state.range(2) != 0);
     const auto mode =
         state.range(1) ? Scenes::GameRoom::RoomMode::Plus : Scenes::GameRoom::RoomMode::Classic;
     Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
@@ -123,6 +128,7 @@ void BM_FullMatch(benchmark::State& state) {
         static_cast<double>(g_news.load() - newsBefore) / static_cast<double>(matches);
     state.counters["decisions/match"] =
         static_cast<double>(decisions) / static_cast<double>(matches);
+    Platform::Log::SetEnabled(wasLogging);
 }
 
 // What the async core costs per step, to compare with a match's steps.
@@ -164,10 +170,12 @@ void BM_YieldStep(benchmark::State& state) {
 BENCHMARK(BM_CoroutineCallAndAwait);
 BENCHMARK(BM_YieldStep);
 BENCHMARK(BM_FullMatch)
-    ->Args({4, 0})
-    ->Args({4, 1})
-    ->Args({2, 0})
-    ->Args({6, 1})
+    ->Args({4, 0, 1})
+    ->Args({4, 1, 1})
+    ->Args({2, 0, 1})
+    ->Args({6, 1, 1})
+    ->Args({4, 0, 0})
+    ->Args({4, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

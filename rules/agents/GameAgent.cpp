@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
 
 namespace GameLogic::Agents {
 
@@ -79,7 +80,7 @@ void GameAgent::Sync(const DataModel::GameData& gameData) {
 void GameAgent::SetPlayersAssets(const std::vector<DataModel::PlayerData>& playerData) {
     for (const auto& record : playerData)
         Seat(record.Index).Sync(record);
-    _logger->Info("Cards dealt.");
+    LogInfo(*_logger, {}, "Cards dealt.");
 }
 
 void GameAgent::SetDeckCards(const std::vector<Card>& cards) { _deckCards = cards; }
@@ -121,13 +122,13 @@ void GameAgent::DoEffects(const std::vector<ActionEffectPtr>& effectActions) {
 void GameAgent::AddCoin(int32_t playerIndex, int32_t amount) {
     auto& seat = Seat(playerIndex);
     seat.AddCoin(amount);
-    _logger->Info(std::to_string(amount) + " coins added to the " + seat.Name() + ".");
+    LogInfo(*_logger, {}, LineNumber(amount), " coins added to the ", seat.Name(), ".");
 }
 
 void GameAgent::LoseCoin(int32_t playerIndex, int32_t amount) {
     auto& seat = Seat(playerIndex);
     seat.LoseCoin(amount);
-    _logger->Info(std::to_string(amount) + " coins decreased from the " + seat.Name() + ".");
+    LogInfo(*_logger, {}, LineNumber(amount), " coins decreased from the ", seat.Name(), ".");
 }
 
 void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const Card& deckCard) {
@@ -139,16 +140,18 @@ void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const 
     seat.LoseCard(releasedCard);
     // A replayed change after a later reshuffle finds the card already back in the deck.
     if (!DeckHolds(releasedCard)) _deckCards.push_back(releasedCard);
-    _logger->Info(std::string("The ") + ToString(deckCard.Type) + " card of the " + seat.Name() +
-                  " replaced instead " + ToString(releasedCard.Type) + " card from deck.");
+    LogInfo(*_logger, {}, "The ", ToString(deckCard.Type), " card of the ", seat.Name(),
+            " replaced instead ", ToString(releasedCard.Type), " card from deck.");
 }
 
 void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chosenCards) {
     auto& seat = Seat(playerIndex);
-    std::string chosen;
-    for (const auto& c : chosenCards)
-        chosen += ToString(c.Type);
-    _logger->Info("The " + seat.Name() + " chose this (" + chosen + ") for exchange.");
+    if (InfoLinesWanted()) {
+        std::string chosen;
+        for (const auto& c : chosenCards)
+            chosen += ToString(c.Type);
+        LogInfo(*_logger, {}, "The ", seat.Name(), " chose this (", chosen, ") for exchange.");
+    }
     for (const auto& card : chosenCards) {
         const auto& hand = seat.Cards();
         if (std::find(hand.begin(), hand.end(), card) != hand.end()) continue;
@@ -169,13 +172,13 @@ void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chos
 void GameAgent::ExpireCard(int32_t playerIndex, const Card& card) {
     auto& seat = Seat(playerIndex);
     seat.BurnCard(card);
-    _logger->Info("The " + seat.Name() + " selected (type:" + ToString(card.Type) +
-                  ",number:" + std::to_string(card.Number) + ") card for expiring.");
+    if (!InfoLinesWanted()) return;
+    LogInfo(*_logger, {}, "The ", seat.Name(), " selected (type:", ToString(card.Type),
+            ",number:", LineNumber(card.Number), ") card for expiring.");
     std::string left;
     for (const auto& c : seat.Cards())
-        left +=
-            std::string("(type:") + ToString(c.Type) + ",number:" + std::to_string(c.Number) + ")";
-    _logger->Info("The " + seat.Name() + " cards are (" + left + ").");
+        left += JoinLine("(type:", ToString(c.Type), ",number:", LineNumber(c.Number), ")");
+    LogInfo(*_logger, {}, "The ", seat.Name(), " cards are (", left, ").");
 }
 
 } // namespace GameLogic::Agents

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
 #include "rules/utils/ActionEffectExtension.hpp"
 #include "rules/utils/LogicalExtension.hpp"
@@ -31,7 +32,7 @@ LogicalAgent::~LogicalAgent() { *_alive = false; }
 int32_t LogicalAgent::TurnHolderIndex() const { return _gamePhaseHandler->TurnHolderIndex(); }
 
 const std::string& LogicalAgent::NameOf(int32_t playerIndex) const {
-    return GetIZelkPlayer(playerIndex)->Name();
+    return Seat(playerIndex).Name();
 }
 
 void LogicalAgent::SetPlayers(int32_t playersCount, const std::vector<std::string>& names) {
@@ -118,13 +119,13 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
             throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
         }
     } catch (const OperationCanceledException&) {
-        _logger->Info("Logic canceled by CancellationToken.");
+        LogInfo(*_logger, {}, "Logic canceled by CancellationToken.");
         throw;
     }
 }
 
 Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
-    _logger->Info("------------------New Turn------------------", LogColor::LawnGreen());
+    LogInfo(*_logger, LogColor::LawnGreen(), "------------------New Turn------------------");
     const int32_t holder = TurnHolderIndex();
     const auto player = GetIZelkPlayer(holder);
     const auto available = LogicalExtension::GetAvailableActions(*player, _roomMode);
@@ -148,8 +149,8 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
             throw InvalidOperation("The target " + std::to_string(target) +
                                    " is not another seat in the game.");
     }
-    _logger->Info(player->Name() + " picked " + GameActions::ToString(type) + " as main action.",
-                  LogColor::LawnGreen());
+    LogInfo(*_logger, LogColor::LawnGreen(), player->Name(), " picked ",
+            GameActions::ToString(type), " as main action.");
 
     std::vector<ActionEffects::ActionEffectPtr> initialEffects;
     if (type == MainActionType::Zelk) {
@@ -165,7 +166,7 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
 
 std::vector<int32_t> LogicalAgent::GetMainActionTargets(const MainAction& mainAction) const {
     if (auto* targetable = dynamic_cast<const ITargetableAction*>(&mainAction)) {
-        _logger->Info("Targeted player is " + NameOf(targetable->TargetPlayer()) + ".");
+        LogInfo(*_logger, {}, "Targeted player is ", NameOf(targetable->TargetPlayer()), ".");
         return {targetable->TargetPlayer()};
     }
     if (mainAction.MainActionType() == MainActionType::ForeignAid) {
@@ -198,11 +199,11 @@ std::vector<int32_t> LogicalAgent::GetCounterActionEligibleTargetsIndexes() cons
 Task<> LogicalAgent::HandleEndTurnPhase() {
     auto gameData = GetGameData();
     if (GetInGamePlayers().size() > 1) {
-        _logger->Info("------------------End Turn------------------", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "------------------End Turn------------------");
         co_await _gamePhaseHandler->ChangeTurn(std::move(gameData));
         co_return;
     }
-    _logger->Info("------------------Game ended------------------", LogColor::LawnGreen());
+    LogInfo(*_logger, LogColor::LawnGreen(), "------------------Game ended------------------");
     auto winner = std::find_if(gameData.Players.begin(), gameData.Players.end(),
                                [](const auto& p) { return !p.Fired; });
     if (winner == gameData.Players.end())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
 #include "rules/agents/LogicalAgent.hpp"
 #include "rules/utils/ActionEffectExtension.hpp"
 #include "rules/utils/LogicalExtension.hpp"
@@ -80,7 +81,7 @@ Task<ChallengeResultPtr> LogicalAgent::GetChallengeResult(bool bluff, int32_t ch
 Task<> LogicalAgent::HandleMainActionChallengingResult(float decisionTime, CtsPtr ct,
                                                        bool syncing) {
     const int32_t challenger = _gamePhaseHandler->MainActionChallenge()->PlayerIndex();
-    _logger->Info(NameOf(challenger) + " challenged main-action result.", LogColor::LawnGreen());
+    LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action result.");
     auto* action = dynamic_cast<const CardMainAction*>(
         _gamePhaseHandler->MainActionResult()->MainAction.get());
     if (!action) throw InvalidOperation("Only a claim can be challenged.");
@@ -94,8 +95,8 @@ Task<> LogicalAgent::HandleCounterActionChallengingResult(float decisionTime, Ct
                                                           bool syncing) {
     auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
     const int32_t challenger = model->CounterActionChallenge->PlayerIndex();
-    _logger->Info("Player " + NameOf(challenger) + " challenged counter-action result.",
-                  LogColor::LawnGreen());
+    LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(challenger),
+            " challenged counter-action result.");
     auto counterAction = model->CounterAction;
     const bool bluff = ChallengeCounterAction(*counterAction);
     auto result = co_await GetChallengeResult(bluff, challenger, counterAction->PlayerIndex(),
@@ -228,9 +229,8 @@ Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct,
     std::vector<ActionEffects::ActionEffectPtr> finalEffects;
     if (IsAllowToDoMainAction(*mainAction, mainChallengeResult.get(), counterAction.get(),
                               counterChallengeResult.get(), Players())) {
-        _logger->Info("The " + NameOf(mainAction->PlayerIndex()) + " did " +
-                          GameActions::ToString(mainAction->MainActionType()) + ".",
-                      LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "The ", NameOf(mainAction->PlayerIndex()), " did ",
+                GameActions::ToString(mainAction->MainActionType()), ".");
         finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
     }
     co_await _gamePhaseHandler->SetTurnResult(std::make_shared<DataModel::TurnResult>(

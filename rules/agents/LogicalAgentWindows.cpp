@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
 #include "rules/agents/LogicalAgent.hpp"
 #include "rules/utils/LogicalExtension.hpp"
 #include "rules/utils/TaskHelper.hpp"
@@ -145,7 +146,7 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
                                                   ->CounterActionChallengingStats
                                             : std::vector<ChallengeStat>{});
     if (window.reaction->IsCancellationRequested() || AnyFirstChallenge(stats)) {
-        _logger->Info("Accepting reaction ended");
+        LogInfo(*_logger, {}, "Accepting reaction ended");
         return;
     }
     bool challenged = false;
@@ -178,10 +179,11 @@ Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr
                            [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
     if (it != stats.end()) {
-        _logger->Info(NameOf(it->PlayerIndex) + " challenged main-action.", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
+                " challenged main-action.");
         challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
     } else {
-        _logger->Info("Challenging main-action refused.", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
         challenge = Challenge::NoOne();
     }
     co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
@@ -195,11 +197,11 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
                            [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
     if (it != stats.end()) {
-        _logger->Info("Player " + NameOf(it->PlayerIndex) + " challenged counter-action.",
-                      LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
+                " challenged counter-action.");
         challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
     } else {
-        _logger->Info("Challenging counter-action refused.", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
         challenge = Challenge::NoOne();
     }
     // The Anarchist moves on before the challenge is recorded.
@@ -269,9 +271,9 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                     seat, mainAction, window->counterActionType, decisionTime, window->reaction),
                 [this, window, seat, alive](Phase::CounterActAnswer answer) {
                     if (alive.expired()) return;
-                    _logger->Info("reaction received from " + NameOf(seat) + ".");
+                    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
                     if (window->reaction->IsCancellationRequested()) {
-                        _logger->Info("Accepting reaction ended");
+                        LogInfo(*_logger, {}, "Accepting reaction ended");
                         return;
                     }
                     ICounterActPtr act;
@@ -301,9 +303,9 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                     window->reaction),
                 [this, window, seat, alive](Phase::ChallengeAnswer answer) {
                     if (alive.expired()) return;
-                    _logger->Info("reaction received from " + NameOf(seat) + ".");
+                    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
                     if (window->reaction->IsCancellationRequested()) {
-                        _logger->Info("Accepting reaction ended");
+                        LogInfo(*_logger, {}, "Accepting reaction ended");
                         return;
                     }
                     ICounterActPtr act;
@@ -323,10 +325,10 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     }
     auto result = co_await window->completion.GetTask();
     if (result->PlayerIndex() == -1)
-        _logger->Info("No one did counter act");
+        LogInfo(*_logger, {}, "No one did counter act");
     else
-        _logger->Info("The reaction of " + NameOf(result->PlayerIndex()) + " accepted. (" +
-                      ClassName(*result) + " class)");
+        LogInfo(*_logger, {}, "The reaction of ", NameOf(result->PlayerIndex()), " accepted. (",
+                ClassName(*result), " class)");
     window->reaction->Cancel();
     registration.Dispose();
     co_return result;
@@ -334,8 +336,8 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
 
 void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
     if (window.reaction->IsCancellationRequested()) return;
-    _logger->Info(NameOf(act->PlayerIndex()) + " reacted to main action(" + ClassName(*act) +
-                  " class).");
+    LogInfo(*_logger, {}, NameOf(act->PlayerIndex()), " reacted to main action(", ClassName(*act),
+            " class).");
     window.counterActs.push_back(act);
     CheckAndCounterAct(window, seat, act);
 }
@@ -373,19 +375,18 @@ Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionT
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
     if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
-        _logger->Info(NameOf(challenge->PlayerIndex()) + " challenged main-action.",
-                      LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenge->PlayerIndex()),
+                " challenged main-action.");
         co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
         co_return;
     }
     auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
     if (counterAction->CounterActionType() != CounterActionType::None)
-        _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
-                          GameActions::ToString(counterAction->CounterActionType()) +
-                          " as counter action.",
-                      LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
+                " picked ", GameActions::ToString(counterAction->CounterActionType()),
+                " as counter action.");
     else
-        _logger->Info("No one counter acted.", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
     co_await _gamePhaseHandler->SetCounterAction(counterAction);
 }
 
@@ -445,7 +446,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     if (window.reaction->IsCancellationRequested() ||
         std::any_of(window.counterActions.begin(), window.counterActions.end(),
                     [](const auto& a) { return a->Acted(); })) {
-        _logger->Info("Accepting reaction ended");
+        LogInfo(*_logger, {}, "Accepting reaction ended");
         return;
     }
     CounterActionPtr counterAction;
@@ -492,12 +493,11 @@ Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr 
         GetMainActionTargets(*mainAction),
         LogicalExtension::GetCounterAction(mainAction->MainActionType()), decisionTime, ct);
     if (counterAction->CounterActionType() != CounterActionType::None)
-        _logger->Info("Player " + NameOf(counterAction->PlayerIndex()) + " picked " +
-                          GameActions::ToString(counterAction->CounterActionType()) +
-                          " as counter action.",
-                      LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
+                " picked ", GameActions::ToString(counterAction->CounterActionType()),
+                " as counter action.");
     else
-        _logger->Info("No one counter acted.", LogColor::LawnGreen());
+        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
     co_await _gamePhaseHandler->SetCounterAction(counterAction);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/async/MainLoop.hpp"
 #include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
 #include "rules/utils/LogicalExtension.hpp"
 #include "rules/utils/TaskHelper.hpp"
 
@@ -132,7 +133,7 @@ bool GamePhaseHandler::IsGettingCounterActionPhaseValid(
                            [target](const auto& s) { return s.PlayerIndex == target; });
     if (it == stats.end()) {
         InvalidOperation failure("Sequence contains no matching element");
-        _logger->Info("Target index is " + std::to_string(target));
+        Agents::LogInfo(*_logger, {}, "Target index is ", Agents::LineNumber(target));
         _logger->Error(failure.what(), LogColor::Red());
         _logger->Error("at GamePhaseHandler.IsGettingCounterActionPhaseValid");
         throw failure;
