@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "FoundationTestSupport.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
@@ -143,6 +146,23 @@ TEST_F(CodeDialogs, PersianDigitsInTheCountdownAndClosingStopsIt) {
     harness->StepSeconds(1);
     EXPECT_TRUE(countdown.IsCompleted());
     EXPECT_FALSE(countdown.IsFaulted());
+}
+
+TEST_F(CodeDialogs, ScreenshotOfTheVerificationDialogInPersian) {
+    const auto folder = std::filesystem::path(std::getenv("ZELK_SCREENSHOT_DIR")
+                                                  ? std::getenv("ZELK_SCREENSHOT_DIR")
+                                                  : ::testing::TempDir());
+    localization->ChangeLanguage(LanguageType::Fa);
+    auto model =
+        std::make_shared<ExpirableInputFieldDialogModel>("EnterCodeTitle", "EnterCodeDesc");
+    auto& dialog = *dynamic_cast<ExpirableInputFieldDialog*>(controller->ShowDialog(model, false));
+    dialog.SetVerifyButtonActive(true);
+    dialog._codeInputField->SetText("4821");
+    dialog.ShowError("کد وارد شده درست نیست.");
+    Forget(dialog.StartExpiryTimer(std::chrono::seconds(95)));
+    harness->StepFrames(2);
+    EXPECT_TRUE(harness->SavePng((folder / "code-dialog-fa.png").string()));
+    EXPECT_EQ(Shown(dialog._expiryTimer), "۰۱:۳۵");
 }
 
 TEST_F(CodeDialogs, TheCheatSheetSlidesIn) {
