@@ -4,6 +4,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/notifications/NotificationManager.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/LoadingSceneController.hpp"
@@ -44,6 +45,8 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
 }
 
 namespace {
+
+void InstallNotifications(Context& context);
 
 // The run's own options, reachable from the screens' installers.
 struct RunOptions {
@@ -114,6 +117,17 @@ void BuildLoading(Screen& screen) {
     s.appVersion = run->options.appVersion;
     s.uniqueDeviceIdentifier = run->options.uniqueDeviceIdentifier;
 
+    if (c.HasBinding<LocalPushNotification::ILocalNotification>()) {
+        auto& notifications = root.CreateChild("NotificationManager");
+        notifications
+            .AddComponent<LocalPushNotification::NotificationManager>(
+                c.ResolveFor<LocalPushNotification::ILocalNotification,
+                             LocalPushNotification::NotificationManager>(),
+                s.initData, s.localization, Platform::Device::AppInfo::ProductName(),
+                &screen.Manager())
+            .NotificationModels = LocalPushNotification::NotificationManager::DefaultModels();
+    }
+
     auto& controller = root.AddComponent<LoadingSceneController>();
     controller._loadingSlider = Platform::Scene::ComponentRef<Platform::UI::Slider>(slider);
     controller._versionText =
@@ -134,6 +148,15 @@ void InstallLoading(Context& context) {
                     service);
             });
     }
+    InstallNotifications(context);
+}
+
+void InstallNotifications(Context& context) {
+    if (auto service = context.TryResolve<Platform::Services::ILocalNotificationService>())
+        context.BindSingleInto<LocalPushNotification::ILocalNotification,
+                               LocalPushNotification::NotificationManager>([service](Context&) {
+            return std::make_shared<LocalPushNotification::PlatformLocalNotification>(service);
+        });
 }
 
 void BuildMainMenu(Screen& screen) {
@@ -179,6 +202,9 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     auto& project = scenes.ProjectContext();
     project.BindInstance(std::make_shared<RunOptions>(RunOptions{_options}));
     project.BindInstance<Platform::Services::IAttributionService>(_options.attribution);
+    if (!_options.notifications)
+        _options.notifications = std::make_shared<Platform::Services::DesktopNotifications>();
+    project.BindInstance<Platform::Services::ILocalNotificationService>(_options.notifications);
     Localization::RtlTmpLocalizer::Init(_assets.localizationContainer);
     Wiring::InstallProject(project, _assets, scenes);
     Analytics::InstallAnalytics(

@@ -14,6 +14,7 @@
 #include "platform/device/UrlOpener.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/Analytics.hpp"
+#include "platform/services/LocalNotifications.hpp"
 #include "platform/tween/TweenManager.hpp"
 
 namespace Foundation::Startup {
@@ -32,6 +33,7 @@ struct ApplicationOptions {
     std::shared_ptr<Platform::Device::UrlOpener> urlOpener;
     std::shared_ptr<Platform::Device::AppLinks> appLinks;
     std::shared_ptr<Platform::Audio::AudioManager> audio;
+    std::shared_ptr<Platform::Services::ILocalNotificationService> notifications;
     std::string uniqueDeviceIdentifier; // empty: the platform's
     std::string appVersion;             // empty: the platform's
 };

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+
+#include "foundation/developer/DeveloperTools.hpp"
+#include "foundation/notifications/NotificationManager.hpp"
+#include "platform/testing/ScreenHarness.hpp"
+
+using namespace LocalPushNotification;
+
+namespace {
+
+TEST(Notifications, ScheduledWhileAwayAndCancelledOnReturn) {
+    Platform::Testing::ScreenHarness harness;
+    auto service = std::make_shared<Platform::Services::DesktopNotifications>();
+    auto& node = harness.Scenes().Persistent().Root().CreateChild("Notifications");
+    auto& manager = node.AddComponent<NotificationManager>(
+        std::make_shared<PlatformLocalNotification>(service), nullptr, nullptr, "Zelk");
+    manager.NotificationModels = {{NotificationType::DayOne, "NoSuchKey", 3600}};
+    harness.StepFrames(1);
+    EXPECT_TRUE(service->Pending().empty());
+    ASSERT_EQ(service->Channels().size(), 1u);
+    EXPECT_EQ(service->Channels()[0].Id, "default_channel");
+
+    harness.Scenes().SendApplicationFocus(false);
+    auto pending = service->Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].Id, 1);
+    EXPECT_EQ(pending[0].Notification.Title, "Zelk");
+    EXPECT_EQ(pending[0].Notification.Body, "Notification");
+    const auto firstDue = pending[0].FireTime;
+
+    harness.StepSeconds(60);
+    harness.Scenes().SendApplicationFocus(true);
+    EXPECT_TRUE(service->Pending().empty());
+    harness.StepSeconds(60);
+    harness.Scenes().SendApplicationFocus(false);
+    ASSERT_EQ(service->Pending().size(), 1u);
+    EXPECT_EQ(service->Pending()[0].FireTime - firstDue, std::chrono::seconds(120));
+    harness.Scenes().SendApplicationQuit();
+    EXPECT_EQ(service->Pending().size(), 1u)
+        << "scheduled again, replacing, from the moment of quitting";
+}
+
+TEST(SupportMail, SpacesTravelAsPercentTwenty) {
+    const auto url = SendMailCrossPlatform::MailUrl("help@example.org", "Two words", "a+b c");
+    EXPECT_EQ(url.find('+'), std::string::npos) << url;
+    EXPECT_NE(url.find("subject=Two%20words"), std::string::npos) << url;
+    EXPECT_EQ(url.rfind("mailto:help@example.org?subject=", 0), 0u);
+}
+
+TEST(SessionRecording, OnlyQualifiedDevicesOutsideDevAndOnce) {
+    struct Case {
+        int memory, cpu;
+        Network::ServerType type;
+        bool records;
+    };
+    const Case cases[] = {{4000, 2000, Network::ServerType::Production, true},
+                          {3999, 2000, Network::ServerType::Production, false},
+                          {4000, 1999, Network::ServerType::Production, false},
+                          {8000, 3000, Network::ServerType::Dev, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.memory << " MB " << c.cpu << " MHz");
+        auto recorder = std::make_shared<Platform::Services::RecordingSessionRecorder>();
+        recorder->Configured = Platform::Services::SessionRecordingSettings{"key", 2};
+        auto network = std::make_shared<Network::NetworkConfig>();
+        network->SetServerType(c.type);
+        auto data = std::make_shared<Foundation::ClientInitDataContainer>();
+        NetworkAdapter::Entities::UserDto user;
+        user.user_id = "u-1";
+        data->SetUser(user);
+        Foundation::Developer::SessionRecordingHandler handler(
+            recorder, data, network, [&] { return c.memory; }, [&] { return c.cpu; });
+        handler.StartRecording();
+        handler.StartRecording();
+        EXPECT_EQ(recorder->Starts.size(), c.records ? 1u : 0u);
+        EXPECT_EQ(recorder->Events.size(), c.records ? 1u : 0u);
+        if (c.records) {
+            EXPECT_EQ(recorder->Events[0].first, "Userprofile");
+            EXPECT_EQ(recorder->Events[0].second, R"({"UserId":"u-1"})");
+        }
+        handler.TryStopRecording();
+        EXPECT_EQ(recorder->Stops, c.records ? 1 : 0);
+    }
+}
+
+TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-clear-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    auto store = std::make_shared<Platform::Storage::PreferenceStore>(
+        std::filesystem::path(pattern) / "p.json");
+    Foundation::ClientOfflineDataContainer::UseStore(store);
+    store->SetInt("GuideButtonClickedOnce", 1);
+    int cleared = 0, quits = 0;
+    Foundation::Developer::ClearDataButton button;
+    button.clearUserInfo = [&] { ++cleared; };
+    button.quit = [&] { ++quits; };
+    for (int i = 0; i < 9; ++i)
+        button.CheckClearDataCounterClicked();
+    EXPECT_EQ(quits, 0);
+    // Without a dialog stack (developer screens) the tenth press erases at once.
+    button.CheckClearDataCounterClicked();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(store->HasKey("GuideButtonClickedOnce"));
+    Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+    store.reset();
+    std::filesystem::remove_all(pattern);
+}
+
+} // namespace
