@@ -9,7 +9,9 @@
 #include "platform/async/MainLoop.hpp"
 #include "tests/rules/RandomSolver.hpp"
 
-extern std::atomic<long> g_news;
+// Allocations made by this thread (a locked increment per allocation would cost a sixth of a
+// match).
+extern thread_local long g_news;
 namespace {
 
 using namespace GameLogic;
@@ -22,42 +24,45 @@ public:
     void Error(const std::string&, Agents::LogColor) override {}
 };
 
+// A view that shows nothing: every announcement is over at once (one finished task, shared).
 class QuietBus final : public Announcement::IGameAnnouncementBus,
                        public Announcement::GameAnnouncementEvents {
+    Task<> _done = Task<>::CompletedTask();
+
 public:
     Task<> AnnounceStartGame(const GameData&, int32_t, Announcement::StartMode, float,
                              CtsPtr) override {
-        return {};
+        return _done;
     }
-    Task<> AnnounceMainAction(MainActionResultPtr, float, CtsPtr) override { return {}; }
+    Task<> AnnounceMainAction(MainActionResultPtr, float, CtsPtr) override { return _done; }
     void AnnounceMainActionChallengeStats(const Announcement::Stats&) override {}
     Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
-        return {};
+        return _done;
     }
     Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr, float,
                                              CtsPtr) override {
-        return {};
+        return _done;
     }
     Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr, float,
                                  CtsPtr) override {
-        return {};
+        return _done;
     }
     void AnnounceNewMainActionTargets(const std::vector<int32_t>&) override {}
     void AnnounceCounterActionChallengeStats(const Announcement::Stats&) override {}
     Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
-        return {};
+        return _done;
     }
     Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr, float,
                                                 CtsPtr) override {
-        return {};
+        return _done;
     }
-    Task<> AnnounceTurnResult(TurnResultPtr, float, CtsPtr) override { return {}; }
-    Task<> AnnounceTurnChanged(int32_t, float, CtsPtr) override { return {}; }
+    Task<> AnnounceTurnResult(TurnResultPtr, float, CtsPtr) override { return _done; }
+    Task<> AnnounceTurnChanged(int32_t, float, CtsPtr) override { return _done; }
     Task<> AnnounceEndGame(const PlayerData&, float, CtsPtr) override {
         ended = true;
-        return {};
+        return _done;
     }
-    Task<> AnnouncementSync(CtsPtr) override { return {}; }
+    Task<> AnnouncementSync(CtsPtr) override { return _done; }
     bool ended = false;
 };
 
@@ -101,7 +106,7 @@ void BM_FullMatch(benchmark::State& state) {
     std::mt19937 rng(42);
     const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
     int64_t matches = 0, decisions = 0;
-    const long newsBefore = g_news.load();
+    const long newsBefore = g_news;
     uint32_t seed = 1;
     for (auto _ : state) {
         BenchAgent agent(logger, mode);
@@ -125,7 +130,7 @@ void BM_FullMatch(benchmark::State& state) {
     state.counters["logs/match"] =
         static_cast<double>(logger->lines) / static_cast<double>(matches);
     state.counters["news/match"] =
-        static_cast<double>(g_news.load() - newsBefore) / static_cast<double>(matches);
+        static_cast<double>(g_news - newsBefore) / static_cast<double>(matches);
     state.counters["decisions/match"] =
         static_cast<double>(decisions) / static_cast<double>(matches);
     Platform::Log::SetEnabled(wasLogging);
@@ -182,7 +187,7 @@ BENCHMARK_MAIN();
 #include <atomic>
 #include <cstdlib>
 #include <new>
-std::atomic<long> g_news{0};
+thread_local long g_news = 0;
 void* operator new(std::size_t n) {
     ++g_news;
     if (void* p = std::malloc(n)) return p;

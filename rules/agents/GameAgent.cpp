@@ -51,14 +51,25 @@ bool GameAgent::IsPLayerFired(int32_t playerIndex) const {
 }
 
 DataModel::GameData GameAgent::GetGameData() const {
-    DataModel::GameData data;
-    data.Players.reserve(_players.size());
-    for (const auto& p : _players)
-        data.Players.push_back(
-            {p->GetIndex(), p->Coins(), p->Cards(), p->BurnedCards(), p->IsFired()});
-    data.DeckCards = _deckCards;
+    // Written into the storage of a table the turn state machine is done with, if there is
+    // one: a turn's table is taken at every turn's end.
+    DataModel::GameData data = std::move(_spareGameData);
+    _spareGameData = {};
+    data.Players.resize(_players.size());
+    for (size_t i = 0; i < _players.size(); ++i) {
+        const auto& p = *_players[i];
+        auto& record = data.Players[i];
+        record.Index = p.GetIndex();
+        record.Coins = p.Coins();
+        record.Cards.assign(p.Cards().begin(), p.Cards().end());
+        record.BurnedCard.assign(p.BurnedCards().begin(), p.BurnedCards().end());
+        record.Fired = p.IsFired();
+    }
+    data.DeckCards.assign(_deckCards.begin(), _deckCards.end());
     return data;
 }
+
+void GameAgent::RecycleGameData(DataModel::GameData&& data) { _spareGameData = std::move(data); }
 
 void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& names) {
     if (playerCount < 0 || static_cast<size_t>(playerCount) > names.size())

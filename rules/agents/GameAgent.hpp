@@ -14,6 +14,10 @@
 #include "rules/player/ZelkPlayer.hpp"
 #include "rules/utils/DeterministicListRandomizer.hpp"
 
+namespace GameLogic::Phase {
+class GamePhaseHandler;
+}
+
 namespace GameLogic::Agents {
 
 class GameAgent : public IGameManagerMediator {
@@ -59,11 +63,15 @@ private:
     void ExchangeCards(int32_t playerIndex, const std::vector<DataModel::Card>& chosenCards);
     void ExpireCard(int32_t playerIndex, const DataModel::Card& card);
     bool DeckHolds(const DataModel::Card& card) const;
+    // The turn state machine hands back a table it no longer needs; GetGameData reuses it.
+    friend class Phase::GamePhaseHandler;
+    void RecycleGameData(DataModel::GameData&& data);
 
     std::vector<std::shared_ptr<Player::ZelkPlayer>> _players;
     std::vector<Player::IZelkPlayerPtr> _playerViews; // the same seats, read only
     std::vector<DataModel::Card> _deckCards;
     Utils::DeterministicListRandomizer _rand{123};
+    mutable DataModel::GameData _spareGameData;
 };
 
 } // namespace GameLogic::Agents

@@ -128,13 +128,18 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
     LogInfo(*_logger, LogColor::LawnGreen(), "------------------New Turn------------------");
     const int32_t holder = TurnHolderIndex();
     const auto player = GetIZelkPlayer(holder);
-    const auto available = LogicalExtension::GetAvailableActions(*player, _roomMode);
-    auto answer = co_await _gameRequirementSolver->ResolveMainAction(player->GetIndex(), available,
-                                                                     decisionTime, ct);
+    auto available = LogicalExtension::GetAvailableActions(*player, _roomMode);
+    // The offered list goes to the solver; the answer is checked against this set of it.
+    uint32_t offered = 0;
+    for (const auto t : available)
+        offered |= 1u << static_cast<uint32_t>(t);
+    auto answer = co_await _gameRequirementSolver->ResolveMainAction(
+        player->GetIndex(), std::move(available), decisionTime, ct);
     if (IsCancelled(ct)) throw OperationCanceledException();
     MainActionPtr mainAction = answer.Use();
     const auto type = mainAction->MainActionType();
-    if (std::find(available.begin(), available.end(), type) == available.end())
+    const auto bit = static_cast<uint32_t>(type);
+    if (bit >= 32 || (offered & (1u << bit)) == 0)
         throw InvalidOperation(std::string("The main action ") + GameActions::ToString(type) +
                                " was not offered.");
     // Answers come from bots and from relayed peer commands: only the turn holder acts, and a
@@ -197,18 +202,25 @@ std::vector<int32_t> LogicalAgent::GetCounterActionEligibleTargetsIndexes() cons
 }
 
 Task<> LogicalAgent::HandleEndTurnPhase() {
-    auto gameData = GetGameData();
-    if (GetInGamePlayers().size() > 1) {
-        LogInfo(*_logger, LogColor::LawnGreen(), "------------------End Turn------------------");
-        co_await _gamePhaseHandler->ChangeTurn(std::move(gameData));
-        co_return;
+    // A plain call: the turn state machine's step is the task; a failure is still the task's.
+    try {
+        auto gameData = GetGameData();
+        const auto inGame = std::count_if(Players().begin(), Players().end(),
+                                          [](const auto& p) { return !p->IsFired(); });
+        if (inGame > 1) {
+            LogInfo(*_logger, LogColor::LawnGreen(),
+                    "------------------End Turn------------------");
+            return _gamePhaseHandler->ChangeTurn(std::move(gameData));
+        }
+        LogInfo(*_logger, LogColor::LawnGreen(), "------------------Game ended------------------");
+        auto winner = std::find_if(gameData.Players.begin(), gameData.Players.end(),
+                                   [](const auto& p) { return !p.Fired; });
+        if (winner == gameData.Players.end())
+            throw InvalidOperation("No seat is left in the game to win it.");
+        return _gamePhaseHandler->SetWinner(std::move(*winner));
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
     }
-    LogInfo(*_logger, LogColor::LawnGreen(), "------------------Game ended------------------");
-    auto winner = std::find_if(gameData.Players.begin(), gameData.Players.end(),
-                               [](const auto& p) { return !p.Fired; });
-    if (winner == gameData.Players.end())
-        throw InvalidOperation("No seat is left in the game to win it.");
-    co_await _gamePhaseHandler->SetWinner(*winner);
 }
 
 GamePhasesData LogicalAgent::GetGamePhasesData() const { return _gamePhaseHandler->GetData(); }

@@ -134,7 +134,8 @@ private:
                             const std::shared_ptr<GameActions::ICounterAct>& counterAct);
     void OnCounterActionAnswer(CounterWindow& window, int32_t seat,
                                const Phase::CounterActionAnswer* answer);
-    std::function<void(std::exception_ptr)> AnswerFailed(std::function<void()> countAsPass);
+    template <typename CountAsPass>
+    std::function<void(std::exception_ptr)> AnswerFailed(CountAsPass countAsPass);
     const std::string& NameOf(int32_t playerIndex) const;
 };
 

@@ -17,7 +17,6 @@ using namespace GameActions::MainActions;
 using namespace GameActions::CounterActions;
 using Platform::Async::TaskCompletionSource;
 using Utils::LogicalExtension;
-using Utils::TaskHelper;
 using ICounterActPtr = std::shared_ptr<ICounterAct>;
 
 namespace {
@@ -65,15 +64,15 @@ void RefuseUnlessAsked(int32_t answered, int32_t asked) {
 
 } // namespace
 
-std::function<void(std::exception_ptr)>
-LogicalAgent::AnswerFailed(std::function<void()> countAsPass) {
+template <typename CountAsPass>
+std::function<void(std::exception_ptr)> LogicalAgent::AnswerFailed(CountAsPass countAsPass) {
     // A withdrawn question ends quietly; any other failure is logged, and the seat counts as
     // having passed so that the window can still complete.
     return [logger = _logger, alive = std::weak_ptr<bool>(_alive),
             countAsPass = std::move(countAsPass)](std::exception_ptr error) {
         if (Platform::Async::IsCancellation(error)) return;
         logger->Error(Platform::Async::DescribeException(error));
-        if (!alive.expired() && countAsPass) countAsPass();
+        if (!alive.expired()) countAsPass();
     };
 }
 
@@ -124,10 +123,10 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
             auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
             OnChallengeAnswer(*window, seat, &answer);
         };
-        TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
+        Platform::Async::ForgetAndCallBack<Phase::ChallengeAnswer>(
             _gameRequirementSolver->ResolveChallenge(seat, action, decisionTime, window->reaction),
             [this, window, seat,
-             alive = std::weak_ptr<bool>(_alive)](Phase::ChallengeAnswer answer) {
+             alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
                 if (!alive.expired()) OnChallengeAnswer(*window, seat, &answer);
             },
             AnswerFailed(passed));
@@ -266,10 +265,10 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
         };
         auto alive = std::weak_ptr<bool>(_alive);
         if (Contains(window->targets, seat)) {
-            TaskHelper::ForgetAndCallBack<Phase::CounterActAnswer>(
+            Platform::Async::ForgetAndCallBack<Phase::CounterActAnswer>(
                 _gameRequirementSolver->ResolveCounterAct(
                     seat, mainAction, window->counterActionType, decisionTime, window->reaction),
-                [this, window, seat, alive](Phase::CounterActAnswer answer) {
+                [this, window, seat, alive](const Phase::CounterActAnswer& answer) {
                     if (alive.expired()) return;
                     LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
                     if (window->reaction->IsCancellationRequested()) {
@@ -297,11 +296,11 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                 },
                 AnswerFailed(passed));
         } else {
-            TaskHelper::ForgetAndCallBack<Phase::ChallengeAnswer>(
+            Platform::Async::ForgetAndCallBack<Phase::ChallengeAnswer>(
                 _gameRequirementSolver->ResolveChallenge(
                     seat, std::dynamic_pointer_cast<ICardAction>(mainAction), decisionTime,
                     window->reaction),
-                [this, window, seat, alive](Phase::ChallengeAnswer answer) {
+                [this, window, seat, alive](const Phase::ChallengeAnswer& answer) {
                     if (alive.expired()) return;
                     LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
                     if (window->reaction->IsCancellationRequested()) {
@@ -426,11 +425,11 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
             auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
             OnCounterActionAnswer(*window, seat, &answer);
         };
-        TaskHelper::ForgetAndCallBack<Phase::CounterActionAnswer>(
+        Platform::Async::ForgetAndCallBack<Phase::CounterActionAnswer>(
             _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType,
                                                          decisionTime, window->reaction),
             [this, window, seat,
-             alive = std::weak_ptr<bool>(_alive)](Phase::CounterActionAnswer answer) {
+             alive = std::weak_ptr<bool>(_alive)](const Phase::CounterActionAnswer& answer) {
                 if (!alive.expired()) OnCounterActionAnswer(*window, seat, &answer);
             },
             AnswerFailed(passed));

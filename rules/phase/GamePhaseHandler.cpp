@@ -177,14 +177,20 @@ void GamePhaseHandler::ForgetStep(Task<> step) {
 }
 
 Task<> GamePhaseHandler::GoNextPhase() {
-    const GamePhase next = GetNextPhase(_phase);
-    if (next == _phase) co_return;
-    _announcementPhase = false;
-    _phase = next;
-    _outcomeTaken = false;
-    const float seconds = GetPhaseTime(next);
-    _decisionEndingTime = Now() + Platform::Async::Seconds(seconds);
-    co_await _phaseChanged(_phase, seconds, _operationCancellationToken);
+    // A plain call, not a coroutine of its own: the phase's task is the step. A failure here
+    // still becomes the step's failure.
+    try {
+        const GamePhase next = GetNextPhase(_phase);
+        if (next == _phase) return Task<>::CompletedTask();
+        _announcementPhase = false;
+        _phase = next;
+        _outcomeTaken = false;
+        const float seconds = GetPhaseTime(next);
+        _decisionEndingTime = Now() + Platform::Async::Seconds(seconds);
+        return _phaseChanged(_phase, seconds, _operationCancellationToken);
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
 }
 
 bool GamePhaseHandler::Accepts(GamePhase phase) {
@@ -284,7 +290,8 @@ int32_t GamePhaseHandler::GetNextTurnHolderIndex() const {
 
 Task<> GamePhaseHandler::StartTurn(GameData gameData) {
     if (_phase == GamePhase::StartGame || _phase == GamePhase::EndTurn) {
-        _startingTurnGameData = std::move(gameData);
+        std::swap(_startingTurnGameData, gameData);
+        _gameAgent.RecycleGameData(std::move(gameData));
         SetInitData();
         ForgetStep(GoNextPhase());
     }
@@ -329,7 +336,13 @@ Task<> GamePhaseHandler::AnnounceMainActionAndGoNextLogicalPhase(MainActionResul
     _mainActionResult = result;
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceMainAction(result, seconds, ct);
-    SetMainActionChallengingStatsImmediately(GetChallengers(result->MainAction->PlayerIndex()));
+    // The challengers are written straight into the statistics, which keep their storage.
+    const int32_t actor = result->MainAction->PlayerIndex();
+    _mainActionChallengingStats.clear();
+    for (const auto& p : _zelkPlayers)
+        if (!p->IsFired() && p->GetIndex() != actor)
+            _mainActionChallengingStats.emplace_back(p->GetIndex());
+    SetMainActionChallengingStatsImmediately(_mainActionChallengingStats);
     EndAnnouncement(ct, fireLogic);
 }
 

@@ -123,6 +123,7 @@ std::vector<MainActionType>
 LogicalExtension::GetAvailableActions(const Player::IZelkPlayer& zelkPlayer,
                                       Scenes::GameRoom::RoomMode roomMode) {
     std::vector<MainActionType> actions;
+    actions.reserve(8);
     const int32_t coins = zelkPlayer.Coins();
     if (coins > 6) {
         actions.push_back(MainActionType::Zelk);
