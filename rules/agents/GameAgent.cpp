@@ -15,6 +15,7 @@ GameAgent::GameAgent(IGameLoggerPtr logger) : _logger(std::move(logger)) {}
 
 std::vector<int32_t> GameAgent::GetInGamePlayersIndexes() const {
     std::vector<int32_t> indexes;
+    indexes.reserve(_players.size());
     for (const auto& p : _players)
         if (!p->IsFired()) indexes.push_back(p->GetIndex());
     return indexes;

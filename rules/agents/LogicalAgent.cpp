@@ -78,50 +78,52 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
     // Only the first step that the resynchronisation itself starts takes the flag.
     const bool syncing = _syncing && ct == _syncToken;
     if (syncing) _syncing = false;
-    try {
-        switch (phase) {
-        case GamePhase::GettingMainAction:
-            co_await HandleMainActionPhase(decisionTime, ct);
-            break;
-        case GamePhase::CounterActingMainAction: {
-            const auto& action = _gamePhaseHandler->MainActionResult()->MainAction;
-            const bool challengeable = LogicalExtension::CanMainActionChallenged(action.get());
-            const bool counterable = LogicalExtension::CanMainActionCountered(action.get());
-            if (challengeable && counterable)
-                co_await HandleChallengingAndCounterActingMainAction(decisionTime, ct);
-            else if (challengeable)
-                co_await HandleChallengingMainActionPhase(decisionTime, ct);
-            else
+    // A plain call that hands back the phase's own task (no coroutine layer of its own); a
+    // failure here becomes the task's failure.
+    auto step = [&]() -> Task<> {
+        try {
+            switch (phase) {
+            case GamePhase::GettingMainAction:
+                return HandleMainActionPhase(decisionTime, ct);
+            case GamePhase::CounterActingMainAction: {
+                const auto& action = _gamePhaseHandler->MainActionResult()->MainAction;
+                const bool challengeable = LogicalExtension::CanMainActionChallenged(action.get());
+                const bool counterable = LogicalExtension::CanMainActionCountered(action.get());
+                if (challengeable && counterable)
+                    return HandleChallengingAndCounterActingMainAction(decisionTime, ct);
+                if (challengeable) return HandleChallengingMainActionPhase(decisionTime, ct);
                 // The turn state machine never enters this phase for such an action.
                 throw InvalidOperation(
                     "CounterActingMainAction reached with an action that cannot be challenged.");
-            break;
+            }
+            case GamePhase::CalculateMainActionChallengingResult:
+                return HandleMainActionChallengingResult(decisionTime, ct, syncing);
+            case GamePhase::GettingCounterAction:
+                return HandleGettingCounterActionPhase(decisionTime, ct);
+            case GamePhase::ChallengingCounterAction:
+                return HandleChallengingCounterActionPhase(decisionTime, ct);
+            case GamePhase::CalculateCounterActionChallengingResult:
+                return HandleCounterActionChallengingResult(decisionTime, ct, syncing);
+            case GamePhase::CalculateResult:
+                return HandleCalculatingResultPhase(decisionTime, ct, syncing);
+            case GamePhase::EndTurn:
+                return HandleEndTurnPhase();
+            default:
+                throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
+            }
+        } catch (...) {
+            return Task<>::FromException(std::current_exception());
         }
-        case GamePhase::CalculateMainActionChallengingResult:
-            co_await HandleMainActionChallengingResult(decisionTime, ct, syncing);
-            break;
-        case GamePhase::GettingCounterAction:
-            co_await HandleGettingCounterActionPhase(decisionTime, ct);
-            break;
-        case GamePhase::ChallengingCounterAction:
-            co_await HandleChallengingCounterActionPhase(decisionTime, ct);
-            break;
-        case GamePhase::CalculateCounterActionChallengingResult:
-            co_await HandleCounterActionChallengingResult(decisionTime, ct, syncing);
-            break;
-        case GamePhase::CalculateResult:
-            co_await HandleCalculatingResultPhase(decisionTime, ct, syncing);
-            break;
-        case GamePhase::EndTurn:
-            co_await HandleEndTurnPhase();
-            break;
-        default:
-            throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
-        }
-    } catch (const OperationCanceledException&) {
-        LogInfo(*_logger, {}, "Logic canceled by CancellationToken.");
-        throw;
+    }();
+    // A cancelled phase leaves a line; the watch is set only while lines are wanted.
+    if (step.IsCompleted()) {
+        if (step.IsCanceled()) LogInfo(*_logger, {}, "Logic canceled by CancellationToken.");
+    } else if (InfoLinesWanted()) {
+        step.State()->OnCompleted([logger = _logger, state = step.State().get()] {
+            if (state->IsCanceled()) LogInfo(*logger, {}, "Logic canceled by CancellationToken.");
+        });
     }
+    return step;
 }
 
 Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {

@@ -490,6 +490,7 @@ float GamePhaseHandler::GetDecisionRemainingTime() const {
 
 std::vector<int32_t> GamePhaseHandler::GetInGamePlayersIndexes() const {
     std::vector<int32_t> indexes;
+    indexes.reserve(_zelkPlayers.size());
     for (const auto& p : _zelkPlayers)
         if (!p->IsFired()) indexes.push_back(p->GetIndex());
     return indexes;
@@ -497,6 +498,7 @@ std::vector<int32_t> GamePhaseHandler::GetInGamePlayersIndexes() const {
 
 std::vector<ChallengeStat> GamePhaseHandler::GetChallengers(int32_t actionDoerIndex) const {
     std::vector<ChallengeStat> stats;
+    stats.reserve(_zelkPlayers.size());
     for (const auto& p : _zelkPlayers)
         if (!p->IsFired() && p->GetIndex() != actionDoerIndex) stats.emplace_back(p->GetIndex());
     return stats;
