@@ -166,14 +166,23 @@ float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
 
 void GamePhaseHandler::ForgetStep(Task<> step) {
     if (step.IsCompletedSuccessfully()) return;
-    // A failed step stops the chain: it is logged and reported, never dropped silently.
-    Utils::TaskHelper::Forget(
-        std::move(step), [logger = _logger, failed = _stepFailed](std::exception_ptr error) {
-            if (Platform::Async::IsCancellation(error)) return;
-            logger->Error("Phase step failed: " + Platform::Async::DescribeException(error),
-                          LogColor::Red());
-            if (failed) failed(error);
+    // A failed step stops the chain: it is logged and reported, never dropped silently, as a
+    // later step of the loop. This is the async core's Forget with its failure callback, with
+    // one callback per step instead of two (every phase takes a step).
+    auto state = step.State();
+    state->OnCompleted([state, logger = _logger, failed = _stepFailed]() mutable {
+        state->MarkObserved();
+        if (!state->Error()) return;
+        Platform::Async::detail::RunStep([state = std::move(state), logger = std::move(logger),
+                                          failed = std::move(failed)] {
+            Platform::Async::detail::ReportFailure(state->Error(), [&](std::exception_ptr error) {
+                if (Platform::Async::IsCancellation(error)) return;
+                logger->Error("Phase step failed: " + Platform::Async::DescribeException(error),
+                              LogColor::Red());
+                if (failed) failed(error);
+            });
         });
+    });
 }
 
 Task<> GamePhaseHandler::GoNextPhase() {
