@@ -134,8 +134,7 @@ private:
                             const std::shared_ptr<GameActions::ICounterAct>& counterAct);
     void OnCounterActionAnswer(CounterWindow& window, int32_t seat,
                                const Phase::CounterActionAnswer* answer);
-    template <typename CountAsPass>
-    std::function<void(std::exception_ptr)> AnswerFailed(CountAsPass countAsPass);
+    template <typename CountAsPass> auto AnswerFailed(CountAsPass countAsPass);
     const std::string& NameOf(int32_t playerIndex) const;
 };
 

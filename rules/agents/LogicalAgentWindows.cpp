@@ -62,10 +62,39 @@ void RefuseUnlessAsked(int32_t answered, int32_t asked) {
                                " came to the question of seat " + std::to_string(asked) + ".");
 }
 
+// The async core's ForgetAndCallBack, with both callbacks kept in one object: the answer is
+// handled as a later step of the loop; a failure, a cancellation or a throwing `onAnswer`
+// goes to `onFailed`. A window asks every seat, so this runs for most decisions.
+template <typename T, typename OnAnswer, typename OnFailed>
+void TakeAnswer(Task<T> task, OnAnswer onAnswer, OnFailed onFailed) {
+    if (!task.IsValid()) return;
+    struct Handlers {
+        OnAnswer answer;
+        OnFailed failed;
+    };
+    auto state = task.State();
+    state->OnCompleted(
+        [state, handlers = Handlers{std::move(onAnswer), std::move(onFailed)}]() mutable {
+            state->MarkObserved();
+            Platform::Async::detail::RunStep(
+                [state = std::move(state), handlers = std::move(handlers)]() mutable {
+                    const Platform::Async::FailureCallback failed = std::ref(handlers.failed);
+                    if (state->Error()) {
+                        Platform::Async::detail::ReportFailure(state->Error(), failed);
+                        return;
+                    }
+                    try {
+                        handlers.answer(*state->value);
+                    } catch (...) {
+                        Platform::Async::detail::ReportFailure(std::current_exception(), failed);
+                    }
+                });
+        });
+}
+
 } // namespace
 
-template <typename CountAsPass>
-std::function<void(std::exception_ptr)> LogicalAgent::AnswerFailed(CountAsPass countAsPass) {
+template <typename CountAsPass> auto LogicalAgent::AnswerFailed(CountAsPass countAsPass) {
     // A withdrawn question ends quietly; any other failure is logged, and the seat counts as
     // having passed so that the window can still complete.
     return [logger = _logger, alive = std::weak_ptr<bool>(_alive),
@@ -123,7 +152,7 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
             auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
             OnChallengeAnswer(*window, seat, &answer);
         };
-        Platform::Async::ForgetAndCallBack<Phase::ChallengeAnswer>(
+        TakeAnswer<Phase::ChallengeAnswer>(
             _gameRequirementSolver->ResolveChallenge(seat, action, decisionTime, window->reaction),
             [this, window, seat,
              alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
@@ -265,7 +294,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
         };
         auto alive = std::weak_ptr<bool>(_alive);
         if (Contains(window->targets, seat)) {
-            Platform::Async::ForgetAndCallBack<Phase::CounterActAnswer>(
+            TakeAnswer<Phase::CounterActAnswer>(
                 _gameRequirementSolver->ResolveCounterAct(
                     seat, mainAction, window->counterActionType, decisionTime, window->reaction),
                 [this, window, seat, alive](const Phase::CounterActAnswer& answer) {
@@ -296,7 +325,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
                 },
                 AnswerFailed(passed));
         } else {
-            Platform::Async::ForgetAndCallBack<Phase::ChallengeAnswer>(
+            TakeAnswer<Phase::ChallengeAnswer>(
                 _gameRequirementSolver->ResolveChallenge(
                     seat, std::dynamic_pointer_cast<ICardAction>(mainAction), decisionTime,
                     window->reaction),
@@ -425,7 +454,7 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
             auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
             OnCounterActionAnswer(*window, seat, &answer);
         };
-        Platform::Async::ForgetAndCallBack<Phase::CounterActionAnswer>(
+        TakeAnswer<Phase::CounterActionAnswer>(
             _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType,
                                                          decisionTime, window->reaction),
             [this, window, seat,
