@@ -22,8 +22,8 @@ int32_t FirstGenerationBot::GetBestTargetForKilling() const {
     auto candidates = Opponents(_gameManagerMediator, _player->GetIndex());
     if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
     std::stable_sort(candidates.begin(), candidates.end(), [this](int32_t a, int32_t b) {
-        auto pa = _gameManagerMediator.GetIZelkPlayer(a);
-        auto pb = _gameManagerMediator.GetIZelkPlayer(b);
+        const auto& pa = _gameManagerMediator.Players()[static_cast<size_t>(a)];
+        const auto& pb = _gameManagerMediator.Players()[static_cast<size_t>(b)];
         if (pa->Cards().size() != pb->Cards().size())
             return pa->Cards().size() > pb->Cards().size();
         return pa->Coins() < pb->Coins();

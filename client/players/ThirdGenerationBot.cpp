@@ -124,8 +124,8 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
     };
     std::stable_sort(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
         if (botsFirst && IsBotSeat(a) != IsBotSeat(b)) return IsBotSeat(a);
-        auto pa = _gameManagerMediator.GetIZelkPlayer(a);
-        auto pb = _gameManagerMediator.GetIZelkPlayer(b);
+        const auto& pa = _gameManagerMediator.Players()[static_cast<size_t>(a)];
+        const auto& pb = _gameManagerMediator.Players()[static_cast<size_t>(b)];
         if (pa->Cards().size() != pb->Cards().size())
             return pa->Cards().size() > pb->Cards().size();
         if (pa->Coins() != pb->Coins()) return pa->Coins() > pb->Coins();
