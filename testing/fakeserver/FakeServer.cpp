@@ -92,6 +92,25 @@ void FakeServer::Impl::Unregister(uint64_t id) {
     live.erase(id);
 }
 
+void FakeServer::Impl::AbortAll() {
+    boost::system::error_code ec;
+    acceptor.close(ec);
+    std::vector<std::shared_ptr<IReleasable>> connections;
+    std::vector<std::shared_ptr<asio::steady_timer>> pending;
+    {
+        std::lock_guard lock(mutex);
+        for (auto& [id, weak] : live)
+            if (auto strong = weak.lock()) connections.push_back(std::move(strong));
+        for (auto& weak : timers)
+            if (auto strong = weak.lock()) pending.push_back(std::move(strong));
+        timers.clear();
+    }
+    for (auto& connection : connections)
+        connection->Abort();
+    for (auto& timer : pending)
+        timer->cancel();
+}
+
 void FakeServer::Impl::ReleaseAll() {
     std::vector<std::shared_ptr<IReleasable>> connections;
     {
@@ -105,7 +124,7 @@ void FakeServer::Impl::ReleaseAll() {
 }
 
 namespace {
-asio::awaitable<void> AcceptLoop(std::shared_ptr<FakeServer::Impl> server) {
+asio::awaitable<void> AcceptLoop(FakeServer::Impl* server) {
     for (;;) {
         tcp::socket socket(server->io);
         boost::system::error_code ec;
@@ -148,25 +167,28 @@ void FakeServer::Start() {
     _impl->acceptor.bind(endpoint);
     _impl->acceptor.listen();
     _port = _impl->acceptor.local_endpoint().port();
-    asio::co_spawn(_impl->io, AcceptLoop(_impl), asio::detached);
+    asio::co_spawn(_impl->io, AcceptLoop(_impl.get()), asio::detached);
     _impl->running = true;
+    _impl->guard.emplace(asio::make_work_guard(_impl->io));
     _impl->thread = std::thread([impl = _impl.get()] {
-        auto guard = asio::make_work_guard(impl->io);
         try {
             impl->io.run();
         } catch (const std::exception& e) {
             Platform::Log::Error("fake server thread ended: {}", e.what());
         }
+        impl->finished.set_value();
     });
 }
 
 void FakeServer::Stop() {
     if (!_impl->running.exchange(false)) return;
+    // Every session ends on its own once its socket is closed; a straggler is stopped.
     asio::post(_impl->io, [impl = _impl.get()] {
-        boost::system::error_code ec;
-        impl->acceptor.close(ec);
-        impl->io.stop();
+        impl->AbortAll();
+        impl->guard.reset();
     });
+    if (_impl->finished.get_future().wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+        _impl->io.stop();
     if (_impl->thread.joinable()) _impl->thread.join();
     _impl->ReleaseAll();
     _impl->io.shutdown();
@@ -209,6 +231,11 @@ void FakeServer::Post(std::function<void()> work) { asio::post(_impl->io, std::m
 
 void FakeServer::PostAfter(std::chrono::milliseconds delay, std::function<void()> work) {
     auto timer = std::make_shared<asio::steady_timer>(_impl->io, delay);
+    {
+        std::lock_guard lock(_impl->mutex);
+        std::erase_if(_impl->timers, [](const auto& weak) { return weak.expired(); });
+        _impl->timers.push_back(timer);
+    }
     timer->async_wait([timer, work = std::move(work)](const boost::system::error_code& ec) {
         if (!ec) work();
     });

@@ -2,7 +2,7 @@
 
 namespace Testing::FakeServer {
 
-boost::asio::awaitable<void> ServePlain(std::shared_ptr<FakeServer::Impl> server,
+boost::asio::awaitable<void> ServePlain(FakeServer::Impl* server,
                                         boost::asio::ip::tcp::socket socket) {
     co_await detail::ServeHttp(server, boost::beast::tcp_stream(std::move(socket)));
 }

@@ -6,7 +6,7 @@
 
 namespace Testing::FakeServer {
 
-boost::asio::awaitable<void> ServeTls(std::shared_ptr<FakeServer::Impl> server,
+boost::asio::awaitable<void> ServeTls(FakeServer::Impl* server,
                                       boost::asio::ip::tcp::socket socket) {
     namespace beast = boost::beast;
     namespace asio = boost::asio;

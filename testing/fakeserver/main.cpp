@@ -1,12 +1,17 @@
 // The loopback game server as a program, for local play and manual checks:
-//   fakeserver [--port N] [--tls CA_OUT_FILE]
+//   fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID]... [--user TOKEN=USER_ID]...
 // With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
+// --match and --user open room sockets for local play (pings every pingTimeout / 2).
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
@@ -28,6 +33,8 @@ int main(int argc, char** argv) {
     using namespace Testing::FakeServer;
     ServerOptions options;
     std::string caOut;
+    std::vector<std::string> matches;
+    std::vector<std::pair<std::string, std::string>> users;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -39,8 +46,19 @@ int main(int argc, char** argv) {
             options.port = static_cast<uint16_t>(port);
         } else if (arg == "--tls" && i + 1 < argc) {
             caOut = argv[++i];
+        } else if (arg == "--match" && i + 1 < argc) {
+            matches.emplace_back(argv[++i]);
+        } else if (arg == "--user" && i + 1 < argc) {
+            const std::string pair = argv[++i];
+            const auto equals = pair.find('=');
+            if (equals == std::string::npos) {
+                std::fprintf(stderr, "--user wants TOKEN=USER_ID\n");
+                return 2;
+            }
+            users.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
         } else {
-            std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE]\n");
+            std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID] "
+                                 "[--user TOKEN=USER_ID]\n");
             return 2;
         }
     }
@@ -52,10 +70,24 @@ int main(int argc, char** argv) {
     FakeServer server(options);
 #ifdef ZELK_FAKESERVER_HAS_ROOM
     auto rooms = std::make_shared<Room::RoomServer>();
+    rooms->SetPingInterval(std::chrono::milliseconds(5000));
+    for (const auto& match : matches)
+        rooms->AddMatch(match);
+    for (const auto& [token, user] : users)
+        rooms->AddUser(token, user);
     rooms->Install(server);
 #endif
 #ifdef ZELK_FAKESERVER_INSTALL_REST
-    Rest::Install(server);
+    // Whatever Install hands back (routes' owner) lives as long as the server.
+    auto rest = [&] {
+        if constexpr (std::is_void_v<decltype(Rest::Install(server))>) {
+            Rest::Install(server);
+            return 0;
+        } else {
+            return Rest::Install(server);
+        }
+    }();
+    (void)rest;
 #endif
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());

@@ -3,16 +3,20 @@
 // session runners, one translation unit per stream type.
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "testing/fakeserver/FakeServer.hpp"
 
@@ -22,6 +26,9 @@ namespace Testing::FakeServer {
 class IReleasable {
 public:
     virtual ~IReleasable() = default;
+    // On the server's thread: closes the socket so that pending operations end.
+    virtual void Abort() = 0;
+    // After the thread ended: drops the stream before the io_context goes.
     virtual void Release() = 0;
 };
 
@@ -32,12 +39,17 @@ struct StoppableIoContext : boost::asio::io_context {
     using boost::asio::io_context::shutdown;
 };
 
-struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
+// Coroutines of the server refer to it by plain pointer: it outlives them (its io_context
+// destroys their frames), and a shared one would keep itself alive through them.
+struct FakeServer::Impl {
     StoppableIoContext io{1};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor{io};
     std::thread thread;
     std::atomic<bool> running{false};
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard;
+    std::vector<std::weak_ptr<boost::asio::steady_timer>> timers;
+    std::promise<void> finished;
 
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, HttpHandler> exactRoutes;  // (method, path)
@@ -53,11 +65,13 @@ struct FakeServer::Impl : std::enable_shared_from_this<FakeServer::Impl> {
     uint64_t Register(const std::shared_ptr<IReleasable>& connection);
     void Unregister(uint64_t id);
     void ReleaseAll();
+    // On the server's thread: ends every connection, timer and the listener.
+    void AbortAll();
 };
 
-boost::asio::awaitable<void> ServePlain(std::shared_ptr<FakeServer::Impl> server,
+boost::asio::awaitable<void> ServePlain(FakeServer::Impl* server,
                                         boost::asio::ip::tcp::socket socket);
-boost::asio::awaitable<void> ServeTls(std::shared_ptr<FakeServer::Impl> server,
+boost::asio::awaitable<void> ServeTls(FakeServer::Impl* server,
                                       boost::asio::ip::tcp::socket socket);
 
 } // namespace Testing::FakeServer

@@ -58,9 +58,8 @@ class WsConnection final : public WebSocketConnection,
                            public IReleasable,
                            public std::enable_shared_from_this<WsConnection<Stream>> {
 public:
-    WsConnection(std::shared_ptr<FakeServer::Impl> server, Stream stream, HttpRequest request)
-        : _server(server), _io(server->io), _ws(std::in_place, std::move(stream)),
-          _request(std::move(request)) {
+    WsConnection(FakeServer::Impl* server, Stream stream, HttpRequest request)
+        : _io(server->io), _ws(std::in_place, std::move(stream)), _request(std::move(request)) {
         const auto compressed = _request.Header("Compressed");
         _compressed = compressed && *compressed == "true";
     }
@@ -106,12 +105,21 @@ public:
     }
     void StopReading() override { _stopReading = true; }
 
+    void Abort() override {
+        if (!_ws) return;
+        boost::system::error_code ec;
+        beast::get_lowest_layer(*_ws).socket().close(ec);
+        _open = false;
+    }
+
     // Pending operations share the stream's state, so close the socket itself.
     void Release() override {
         if (!_ws) return;
         boost::system::error_code ec;
         beast::get_lowest_layer(*_ws).socket().close(ec);
         _open = false;
+        // Gone before the io_context: a test may hold the connection longer than the server.
+        _ws.reset();
     }
 
 private:
@@ -183,7 +191,6 @@ private:
         self->_writing = false;
     }
 
-    std::shared_ptr<FakeServer::Impl> _server;
     asio::io_context& _io;
     std::optional<websocket::stream<Stream>> _ws;
     HttpRequest _request;
@@ -197,7 +204,7 @@ private:
 };
 
 template <typename Stream>
-asio::awaitable<void> RunWebSocket(std::shared_ptr<FakeServer::Impl> server, Stream stream,
+asio::awaitable<void> RunWebSocket(FakeServer::Impl* server, Stream stream,
                                    beast::flat_buffer buffer,
                                    http::request<http::string_body> message, HttpRequest request) {
     // A client sends nothing before the upgrade answer, so nothing is left in `buffer`.
@@ -274,11 +281,33 @@ asio::awaitable<void> RunWebSocket(std::shared_ptr<FakeServer::Impl> server, Str
     } catch (const std::exception& e) {
         Platform::Log::Error("fake server: web-socket close handler failed: {}", e.what());
     }
-    server->Unregister(id);
+    // Stays registered: a handler may hold the connection past the server's io_context, so
+    // Stop must still release its stream.
+    (void)id;
 }
 
+// Lets Stop close a connection that waits between HTTP requests.
+template <typename Stream> class HttpConnection final : public IReleasable {
+public:
+    explicit HttpConnection(Stream& stream) : _stream(&stream) {}
+    void Abort() override {
+        boost::system::error_code ec;
+        if (_stream) beast::get_lowest_layer(*_stream).socket().close(ec);
+    }
+    void Release() override { _stream = nullptr; }
+
+private:
+    Stream* _stream;
+};
+
 template <typename Stream>
-asio::awaitable<void> ServeHttp(std::shared_ptr<FakeServer::Impl> server, Stream stream) {
+asio::awaitable<void> ServeHttp(FakeServer::Impl* server, Stream stream) {
+    auto handle = std::make_shared<HttpConnection<Stream>>(stream);
+    struct Unregister {
+        FakeServer::Impl* server;
+        uint64_t id;
+        ~Unregister() { server->Unregister(id); }
+    } unregister{server, server->Register(handle)};
     beast::flat_buffer buffer;
     for (;;) {
         boost::system::error_code ec;
@@ -291,6 +320,7 @@ asio::awaitable<void> ServeHttp(std::shared_ptr<FakeServer::Impl> server, Stream
         HttpRequest request = ToRequest(message);
         server->Log(request);
         if (websocket::is_upgrade(message)) {
+            handle->Release();
             co_await RunWebSocket(server, std::move(stream), std::move(buffer), std::move(message),
                                   std::move(request));
             co_return;

@@ -60,10 +60,17 @@ struct RoomSocketTest : ::testing::Test {
     size_t Count(const std::string& name) const {
         return static_cast<size_t>(std::count(events.begin(), events.end(), name));
     }
+    // Connected, and both greetings (bare id and C) answered: the client has ponged the ping
+    // that follows each accept, so nothing of the greeting is still on its way.
     std::shared_ptr<RoomSocketServices> Connected() {
         auto client = Make();
         client->Init();
         EXPECT_TRUE(Until([&] { return HasEvent("connect"); }));
+        EXPECT_TRUE(Until([&] {
+            const auto received = State().received;
+            return std::count_if(received.begin(), received.end(),
+                                 [](const std::string& r) { return r.starts_with("O"); }) >= 2;
+        }));
         return client;
     }
     Room::RoomUserState State() const { return rooms->State(kMatch, kUser); }
@@ -186,6 +193,19 @@ TEST_F(RoomSocketTest, SilenceDisconnectsAndTheReconnectionKeepsTheNumbering) {
     Settle();
     EXPECT_TRUE(client->IsConnected());
     EXPECT_EQ(Count("disconnect"), 1u);
+}
+
+TEST_F(RoomSocketTest, TheAcceptsPingTimeoutSetsTheCheckCadence) {
+    rooms->SetTimeouts(8000, 300000);
+    auto client = Connected();
+    EXPECT_EQ(client->Session().PingTimeout(), 8000);
+    rooms->SetSilent(kMatch, kUser, true);
+    // Checks at 1000 ms after the accept, then every 2000 ms: 9000 ms is the first to see 8 s.
+    loop.Advance(8999ms);
+    Settle();
+    EXPECT_TRUE(client->IsConnected());
+    loop.Advance(1ms);
+    EXPECT_TRUE(Until([&] { return HasEvent("disconnect"); }));
 }
 
 TEST_F(RoomSocketTest, ANewSessionIdOnReconnectionResetsTheNumbering) {
