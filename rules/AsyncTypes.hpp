@@ -19,5 +19,11 @@ inline Platform::Async::CancellationToken TokenOf(const CtsPtr& source) {
 inline bool IsCancelled(const CtsPtr& source) {
     return source && source->IsCancellationRequested();
 }
+// A finished task, shared by everyone who hands one back (nothing waits on a finished task,
+// so sharing it is safe): an outcome that changes nothing allocates nothing.
+inline Task<> CompletedStep() {
+    static thread_local const Task<> done = Task<>::CompletedTask();
+    return done;
+}
 
 } // namespace GameLogic

@@ -71,7 +71,7 @@ Task<> SafetyValveAnnouncement::AnnounceMainActionChallenged(GameActions::Challe
         TaskHelper::Forget(
             _implementedAnnouncer->AnnounceMainActionChallenged(challenge, seconds, ct));
     });
-    if (!challenge || !challenge->Challenged()) return Task<>::CompletedTask();
+    if (!challenge || !challenge->Challenged()) return CompletedStep();
     return Wait(seconds, ct);
 }
 
@@ -115,7 +115,7 @@ Task<> SafetyValveAnnouncement::AnnounceCounterActionChallenged(GameActions::Cha
         TaskHelper::Forget(
             _implementedAnnouncer->AnnounceCounterActionChallenged(challenge, seconds, ct));
     });
-    if (!challenge || !challenge->Challenged()) return Task<>::CompletedTask();
+    if (!challenge || !challenge->Challenged()) return CompletedStep();
     return Wait(seconds, ct);
 }
 
@@ -160,7 +160,7 @@ Task<> SafetyValveAnnouncement::AnnouncementSync(CtsPtr getTurnOperationToken) {
         Synced().Raise();
         TaskHelper::Forget(_implementedAnnouncer->AnnouncementSync(getTurnOperationToken));
     });
-    return Task<>::CompletedTask();
+    return CompletedStep();
 }
 
 } // namespace GameLogic::Announcement

@@ -190,7 +190,7 @@ Task<> GamePhaseHandler::GoNextPhase() {
     // still becomes the step's failure.
     try {
         const GamePhase next = GetNextPhase(_phase);
-        if (next == _phase) return Task<>::CompletedTask();
+        if (next == _phase) return CompletedStep();
         _announcementPhase = false;
         _phase = next;
         _outcomeTaken = false;
@@ -231,58 +231,57 @@ Task<> GamePhaseHandler::StartGame(GameData gameData, int32_t starterPlayerIndex
 }
 
 Task<> GamePhaseHandler::SetMainActionResult(MainActionResultPtr mainActionResult) {
-    if (!Accepts(GamePhase::GettingMainAction)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::GettingMainAction)) return CompletedStep();
     return AnnounceMainActionAndGoNextLogicalPhase(std::move(mainActionResult),
                                                    _announcementTimesConfig.MainAction, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallenge(ChallengePtr challenge) {
-    if (!Accepts(GamePhase::CounterActingMainAction)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::CounterActingMainAction)) return CompletedStep();
     return AnnounceMainActionChallengedAndGoNextLogicalPhase(
         std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetMainActionChallengeResult(ChallengeResultPtr challengeResult) {
-    if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::CalculateMainActionChallengingResult)) return CompletedStep();
     return AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
         std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterAction(CounterActionPtr counterAction) {
     if (_phase != GamePhase::CounterActingMainAction && _phase != GamePhase::GettingCounterAction)
-        return Task<>::CompletedTask();
-    if (!Accepts(_phase)) return Task<>::CompletedTask();
+        return CompletedStep();
+    if (!Accepts(_phase)) return CompletedStep();
     return AnnounceCounterActionAndGoNextLogicalPhase(std::move(counterAction),
                                                       _announcementTimesConfig.CounterAction, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallenge(ChallengePtr challenge) {
-    if (!Accepts(GamePhase::ChallengingCounterAction)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::ChallengingCounterAction)) return CompletedStep();
     return AnnounceCounterActionChallengedAndGoNextLogicalPhase(
         std::move(challenge), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetCounterActionChallengeResult(ChallengeResultPtr challengeResult) {
-    if (!Accepts(GamePhase::CalculateCounterActionChallengingResult))
-        return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::CalculateCounterActionChallengingResult)) return CompletedStep();
     return AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
         std::move(challengeResult), _announcementTimesConfig.Challenged, true);
 }
 
 Task<> GamePhaseHandler::SetTurnResult(TurnResultPtr turnResult) {
-    if (!Accepts(GamePhase::CalculateResult)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::CalculateResult)) return CompletedStep();
     return AnnounceTurnResultAndGoNextLogicalPhase(std::move(turnResult),
                                                    _announcementTimesConfig.Result, true);
 }
 
 Task<> GamePhaseHandler::ChangeTurn(GameData gameData) {
-    if (!Accepts(GamePhase::EndTurn)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::EndTurn)) return CompletedStep();
     return AnnounceEndTurnAndGoNextLogicalPhase(GetNextTurnHolderIndex(), std::move(gameData),
                                                 _announcementTimesConfig.EndTurn, true);
 }
 
 Task<> GamePhaseHandler::SetWinner(PlayerData winner) {
-    if (!Accepts(GamePhase::EndTurn)) return Task<>::CompletedTask();
+    if (!Accepts(GamePhase::EndTurn)) return CompletedStep();
     return AnnounceEndGameAndGoNextLogicalPhase(std::move(winner),
                                                 _announcementTimesConfig.EndGame);
 }
@@ -304,7 +303,7 @@ Task<> GamePhaseHandler::StartTurn(GameData gameData) {
         SetInitData();
         ForgetStep(GoNextPhase());
     }
-    return Task<>::CompletedTask();
+    return CompletedStep();
 }
 
 void GamePhaseHandler::ResetTurn(const GameData& gameData) {
