@@ -203,6 +203,7 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
                               std::shared_ptr<CancellationTokenSource> stop) {
         int failures = 0;
         bool renewed = false;
+        TimePoint openedAt{};
         const auto token = stop->Token();
         while (!token.IsCancellationRequested()) {
             auto broker = WebSocketBrocker::Create();
@@ -225,6 +226,7 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
                     auto connecting = broker->ConnectAsync(self->url);
                     co_await connecting;
                     opened = true;
+                    openedAt = self->loop->Clock().Now();
                     failures = 0;
                     ++self->connections;
                     self->receivedOnConnection = false;
@@ -250,6 +252,12 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
             // A loop that was stopped may finish after a new one started: leave its state be.
             if (self->socketAdapter == broker) self->SetConnected(false);
             if (token.IsCancellationRequested()) break;
+
+            // A session the server accepted for a while may be renewed again when it expires;
+            // a refusal right after a renewal stops the socket (no renewal storm).
+            if (opened && self->receivedOnConnection &&
+                self->loop->Clock().Now() - openedAt >= Ms(self->pingTimeout))
+                renewed = false;
 
             std::optional<std::string> fatal;
             bool skipWait = false;
@@ -279,9 +287,6 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
                 fatal = reason;
             } else if (reason == "FORCE-CLOSE") {
                 fatal = reason;
-            } else if (opened && self->receivedOnConnection) {
-                // The server accepted this session: a later refusal may renew again.
-                renewed = false;
             }
 
             if (fatal) {

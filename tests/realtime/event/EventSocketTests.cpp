@@ -186,7 +186,7 @@ TEST_F(EventFixture, ActsOnEachCloseReason) {
     }
 }
 
-TEST_F(EventFixture, UnauthorizedRenewsTheSessionOnceThenStops) {
+TEST_F(EventFixture, UnauthorizedRenewsOncePerAcceptedSession) {
     int authFailures = 0;
     socket->OnAuthorizationFailed.Subscribe([&] { ++authFailures; });
     events->CloseNextConnections({"UNAUTHORIZED"});
@@ -196,14 +196,24 @@ TEST_F(EventFixture, UnauthorizedRenewsTheSessionOnceThenStops) {
     EXPECT_EQ(renewals, 1);
     EXPECT_EQ(events->Upgrades().at(1).Header("Authorization"), "Bearer tok-renewed");
 
-    // Refused again before the server accepted anything: no second renewal.
+    // After a session that lasted, an expiry renews again.
+    events->SendToAll("Stimeout=20000");
+    ASSERT_TRUE(RunUntil([&] { return socket->PingTimeoutMs() == 20000; }));
+    AdvanceLive(20000ms);
+    events->CloseAll(1000, "UNAUTHORIZED");
+    ASSERT_TRUE(
+        RunUntil([&] { return events->ConnectionsOpened() == 3 && socket->IsConnected(); }));
+    EXPECT_EQ(renewals, 2);
+    ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 1; }));
+
+    // Refused again before the server accepted anything: no further renewal.
     events->CloseAll(1000, "UNAUTHORIZED");
     ASSERT_TRUE(RunUntil([&] { return !socket->IsRunning(); }));
-    EXPECT_EQ(renewals, 1);
+    EXPECT_EQ(renewals, 2);
     EXPECT_FALSE(socket->IsConnected());
     EXPECT_EQ(socket->StoppedBy(), "UNAUTHORIZED");
     loop.Poll();
-    EXPECT_EQ(authFailures, 2);
+    EXPECT_EQ(authFailures, 3);
 }
 
 TEST_F(EventFixture, AFailedRenewalStopsTheSocket) {
