@@ -152,6 +152,18 @@ TEST_F(RoomSocketTest, CommandsTravelBothWaysNumberedAndInOrder) {
     EXPECT_EQ(messages.size(), 6u);
 }
 
+TEST_F(RoomSocketTest, ARecoveryPacketRestartsTheServersNumbering) {
+    auto client = Connected();
+    rooms->SendReliable(kMatch, kUser, "one");
+    ASSERT_TRUE(Until([&] { return messages.size() == 1; }));
+    client->SendRecovery();
+    ASSERT_TRUE(Until([&] {
+        const auto received = State().received;
+        return std::find(received.begin(), received.end(), "B") != received.end();
+    }));
+    EXPECT_EQ(State().sendId, 0);
+}
+
 TEST_F(RoomSocketTest, MalformedPacketsAreIgnored) {
     auto client = Connected();
     for (const char* text : {"", "P", "R5;x;", "Rx", "AsessionId=1;pingTimeout", "\xff\xfe"})

@@ -323,6 +323,7 @@ TEST_F(BrockerTest, UncompressedModeSendsTextFramesAndHonoursTheReadTimeout) {
     EXPECT_EQ(frames[1].length, 1u);
     EXPECT_TRUE(frames[1].fin);
     EXPECT_EQ(frames[2].length, 1u);
+    EXPECT_EQ(server->RequestLog().back().Header("Compressed"), "True"); // sent as given
     Platform::Log::ScopedCapture capture;
     loop.Advance(8s);
     Complete(process);
