@@ -177,8 +177,9 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
         // 9-10: region and addresses.
         step = "region";
         try {
-            if (!co_await _s.server->CheckAndSaveRegion())
-                throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+            const bool saved = co_await _s.server->CheckAndSaveRegion();
+            if (!*alive) co_return;
+            if (!saved) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
         } catch (const std::exception& e) {
             Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
             throw;
@@ -195,7 +196,9 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
         // 12: login.
         step = "login";
         try {
-            if (!co_await _s.server->Login(forceLogin, _uuid))
+            const bool loggedIn = co_await _s.server->Login(forceLogin, _uuid);
+            if (!*alive) co_return;
+            if (!loggedIn)
                 throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
         } catch (const std::exception& e) {
             Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
@@ -229,16 +232,17 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
             for (const auto& notice : _s.initData->Notices)
                 if (notice.notice_type == 0) {
                     if (ShowNotice(notice)) {
-                        Finish();
+                        Finish(_s);
                         co_return;
                     }
                     break;
                 }
 
         step = "rooms and recovery";
+        // The menu's load destroys this screen; the last step only needs the services.
+        const auto services = _s;
         co_await ContinueAfterNotice(alive, true);
-        if (!*alive) co_return;
-        Finish();
+        Finish(services);
     } catch (const std::exception& e) {
         if (!*alive) co_return;
         Platform::Log::Error("Start-up step {} failed: {}", step, e.what());
@@ -269,15 +273,19 @@ Task<void> LoadingSceneController::ConnectEventSocket() {
     std::vector<Task<void>> race;
     race.push_back(_s.server->ConnectEventSocket(limit->Token()));
     race.push_back(Platform::Async::Delay(EventSocketConnectLimit, limit->Token()));
+    auto alive = _alive;
     const auto first = co_await Platform::Async::WhenAny(race);
     limit->Cancel();
+    if (!*alive) co_return;
     if (first == 1)
         throw StartupStepError(Text("ConnectionTimedOut", "The server did not answer in time."));
     co_await race[0]; // rethrows a failed connection
 }
 
 Task<void> LoadingSceneController::GetRoomDtos() {
+    auto alive = _alive;
     auto rooms = co_await _s.server->GetMatches(SocketTimeoutMs);
+    if (!*alive) co_return;
     if (!rooms || !_s.initData) co_return; // an error answer keeps the previous list
     for (auto& room : *rooms) {
         const auto text = room.other_settings.value_or("");
@@ -294,7 +302,9 @@ Task<void> LoadingSceneController::GetRoomDtos() {
 }
 
 Task<void> LoadingSceneController::GetShopItems() {
+    auto alive = _alive;
     auto items = co_await _s.server->GetShopItems(SocketTimeoutMs);
+    if (!*alive) co_return;
     if (_s.initData)
         _s.initData->StoreItemData =
             items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
@@ -311,7 +321,9 @@ Task<void> LoadingSceneController::HandleRoomRecovery() {
             record.reset();
         }
     }
+    auto alive = _alive;
     const bool running = co_await _s.server->CheckRoomRecovery(SocketTimeoutMs);
+    if (!*alive) co_return;
     if (!running) {
         _s.server->DeleteRecoveryRecord(true);
         co_await LoadMainMenu();
@@ -453,7 +465,9 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
         false);
     if (!content) co_return false;
     content->Closed().AddListener([done, chosen]() mutable { done.TrySetResult(*chosen); });
+    auto alive = _alive;
     const bool result = co_await done.GetTask();
+    if (!*alive) co_return false;
     _uuid = *deviceId;
     co_return result;
 }
@@ -472,15 +486,15 @@ void LoadingSceneController::ShowErrorDialog(const std::string& message) {
                            false);
 }
 
-void LoadingSceneController::Finish() {
-    if (_s.analytics) _s.analytics->IsActive = _s.network && _s.network->Production();
-    SetCampaignStatus();
+void LoadingSceneController::Finish(const LoadingServices& s) {
+    if (s.analytics) s.analytics->IsActive = s.network && s.network->Production();
+    SetCampaignStatus(s);
 }
 
-void LoadingSceneController::SetCampaignStatus() {
-    if (ClientOfflineDataContainer::CampaignStatusSent() || !_s.attribution || !_s.server) return;
-    auto server = _s.server;
-    _s.attribution->SetCampaignStatus([server](const Analytics::TrackerData& data) {
+void LoadingSceneController::SetCampaignStatus(const LoadingServices& s) {
+    if (ClientOfflineDataContainer::CampaignStatusSent() || !s.attribution || !s.server) return;
+    auto server = s.server;
+    s.attribution->SetCampaignStatus([server](const Analytics::TrackerData& data) {
         Platform::Async::ForgetAndCallBack<bool>(
             server->SetCampaignStatus(data),
             [](const bool& accepted) {

@@ -91,8 +91,8 @@ private:
     void FillInitData(NetworkAdapter::Entities::GameInitDataVM& data);
     bool ShowNotice(const NetworkAdapter::Entities::NoticeDto& notice);
     void ShowRoomRecoveryDialog(const RecoveryRecord& record);
-    void Finish();
-    void SetCampaignStatus();
+    static void Finish(const LoadingServices& services);
+    static void SetCampaignStatus(const LoadingServices& services);
     std::string Text(const std::string& key, const std::string& fallback) const;
 
     LoadingServices _s;

@@ -270,6 +270,14 @@ TEST_F(Startup, ProductionShowsNoTesterDialogAndSendsGameInit) {
               analytics->Calls.end());
     EXPECT_FLOAT_EQ(
         harness->Project().Resolve<ClientInitDataContainer>()->RoomRecoveryExpiryTimeInMinutes, 60);
+
+    // The install attribution is reported once the service knows it; accepted, it is not sent
+    // again.
+    ASSERT_TRUE(analytics->AttributionListener);
+    analytics->AttributionListener({"organic", "none", "none"});
+    harness->StepFrames(2);
+    EXPECT_EQ(server->calls.back(), "campaign");
+    EXPECT_TRUE(ClientOfflineDataContainer::CampaignStatusSent());
 }
 
 TEST_F(Startup, EveryFailedStepEndsInErrorAndRetryRunsTheWholeSequence) {
