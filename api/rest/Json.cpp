@@ -348,7 +348,8 @@ Value ParseText(std::string_view text) {
     } catch (const nlohmann::json::parse_error& e) {
         // The reader's own message quotes the text it read last, which may be a secret.
         if (text.empty()) throw JsonReadError("The text is empty, not JSON.");
-        throw JsonReadError(fmt::format("The text is not valid JSON (parse error at byte {}).", e.byte));
+        throw JsonReadError(
+            fmt::format("The text is not valid JSON (parse error at byte {}).", e.byte));
     } catch (const nlohmann::json::exception&) {
         throw JsonReadError("The text is not valid JSON.");
     }
