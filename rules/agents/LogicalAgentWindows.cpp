@@ -56,6 +56,12 @@ const char* ClassName(const ICounterAct& act) {
     return "ICounterAct";
 }
 
+// The class name as a line part, looked up only when the line is built (a chain of casts).
+struct ClassNameOf {
+    const ICounterAct& act;
+    operator std::string_view() const { return ClassName(act); }
+};
+
 void RefuseUnlessAsked(int32_t answered, int32_t asked) {
     if (answered != asked)
         throw InvalidOperation("The answer of seat " + std::to_string(answered) +
@@ -356,7 +362,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
         LogInfo(*_logger, {}, "No one did counter act");
     else
         LogInfo(*_logger, {}, "The reaction of ", NameOf(result->PlayerIndex()), " accepted. (",
-                ClassName(*result), " class)");
+                ClassNameOf{*result}, " class)");
     window->reaction->Cancel();
     registration.Dispose();
     co_return result;
@@ -364,7 +370,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
 
 void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
     if (window.reaction->IsCancellationRequested()) return;
-    LogInfo(*_logger, {}, NameOf(act->PlayerIndex()), " reacted to main action(", ClassName(*act),
+    LogInfo(*_logger, {}, NameOf(act->PlayerIndex()), " reacted to main action(", ClassNameOf{*act},
             " class).");
     window.counterActs.push_back(act);
     CheckAndCounterAct(window, seat, act);
