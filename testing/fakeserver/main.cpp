@@ -23,6 +23,10 @@
 #include "testing/fakeserver/rest/Install.hpp"
 #define ZELK_FAKESERVER_INSTALL_REST 1
 #endif
+#if defined(ZELK_FAKESERVER_HAS_EVENT) && __has_include("testing/fakeserver/event/Install.hpp")
+#include "testing/fakeserver/event/Install.hpp"
+#define ZELK_FAKESERVER_INSTALL_EVENT 1
+#endif
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -88,6 +92,10 @@ int main(int argc, char** argv) {
         }
     }();
     (void)rest;
+#endif
+#ifdef ZELK_FAKESERVER_INSTALL_EVENT
+    // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
+    auto events = Event::Install(server);
 #endif
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
