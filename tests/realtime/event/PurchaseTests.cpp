@@ -329,6 +329,16 @@ TEST_F(PurchaseFixture, AStoreAnswerGoesOnlyToTheRequestItAnswers) {
     EXPECT_FALSE(Await(second).IsSuccess);
 }
 
+TEST_F(PurchaseFixture, DisposeReleasesTheStoreOnlyWhenAHandlerExists) {
+    auto idle = std::make_shared<RespondingStore>(loop);
+    PurchaseManager unused(idle);
+    unused.Dispose(); // never initialised: no handler, nothing to release
+    EXPECT_TRUE(idle->inner.Calls.empty());
+    EXPECT_TRUE(Await(manager->Initialize()));
+    manager->Dispose();
+    EXPECT_EQ(store->inner.Calls.back(), "UnbindService");
+}
+
 TEST_F(PurchaseFixture, TheTestHandlerAsksForAGiftCredit) {
     Models::TestPurchaseHandler handler;
     EXPECT_TRUE(handler.Init("", services.get(), nullptr).GetResult());
