@@ -7,6 +7,7 @@
 #include "foundation/notifications/NotificationManager.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/startup/GameApiStartupServer.hpp"
 #include "foundation/startup/LoadingSceneController.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
@@ -14,6 +15,7 @@
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "realtime/installer/NetworkInstaller.hpp"
 
 namespace Foundation::Startup {
 
@@ -200,7 +202,28 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     if (_options.serverType) _assets.networkConfig->SetServerType(*_options.serverType);
 
     auto& project = scenes.ProjectContext();
-    project.BindInstance(std::make_shared<RunOptions>(RunOptions{_options}));
+    // Online configurations without a given server get the real network services.
+    const bool realNetwork = !_options.server && !_assets.networkConfig->Offline();
+    if (realNetwork) {
+        Network::Installers::NetworkInstaller installer;
+        installer.Init(_assets.networkConfig);
+        Network::Installers::NetworkInstallerOptions no;
+        no.device = {_options.appVersion, Platform::Device::AppInfo::Identifier(),
+                     Platform::Device::DeviceInfo::OperatingSystem(),
+                     Platform::Device::DeviceInfo::DeviceModel()};
+        no.regionStore.read = []() -> std::optional<std::string> {
+            auto text = ClientOfflineDataContainer::Store().GetString(
+                ClientOfflineDataContainer::Keys::RegionData);
+            if (text.empty()) return std::nullopt;
+            return text;
+        };
+        no.regionStore.write = [](const std::string& text) {
+            ClientOfflineDataContainer::Store().SetString(
+                ClientOfflineDataContainer::Keys::RegionData, text);
+        };
+        installer.InstallBindings(project, no);
+        _assets.serverTime = TimeHandler::FromGameApi(*project.Resolve<Network::Game::GameApi>());
+    }
     project.BindInstance<Platform::Services::IAttributionService>(_options.attribution);
     if (!_options.notifications)
         _options.notifications = std::make_shared<Platform::Services::DesktopNotifications>();
@@ -214,11 +237,34 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         Analytics::AnalyticsEventNamesContainer::Default(),
         Analytics::AnalyticsProvidersContainer::Default());
     project.ResolveEager();
+    _realNetwork = realNetwork;
+    if (realNetwork) {
+        GameApiStartupServer::Parts parts;
+        auto game = project.Resolve<Network::Game::GameApi>();
+        auto broker = project.Resolve<NetworkAdapter::Brokers::NetworkHttpBrocker>();
+        auto region = project.Resolve<SarvoGateway::IRegionDetection>();
+        auto socket = project.Resolve<Network::EventSocket::EventSocketServices>();
+        auto services = project.Resolve<Network::Socket::IServerServices>();
+        auto time = project.Resolve<TimeHandler>();
+        parts.gameApi = game.get();
+        parts.broker = broker.get();
+        parts.region = region.get();
+        parts.eventSocket = socket.get();
+        parts.serverServices = services.get();
+        parts.timeHandler = time.get();
+        parts.language = _assets.localizationContainer.get();
+        _options.server = std::make_shared<GameApiStartupServer>(parts);
+    }
+    project.BindInstance(std::make_shared<RunOptions>(RunOptions{_options}));
     RegisterScreens(scenes);
 }
 
 Application::~Application() {
     _scenes.UnloadAll();
+    if (_realNetwork)
+        if (auto socket =
+                _scenes.ProjectContext().TryResolve<Network::EventSocket::EventSocketServices>())
+            socket->Dispose();
     Localization::RtlTmpLocalizer::Init(nullptr);
 }
 

@@ -59,6 +59,7 @@ private:
     ApplicationOptions _options;
     Wiring::ProjectAssets _assets;
     std::unique_ptr<Platform::Tween::TweenManager> _tweens;
+    bool _realNetwork = false;
 };
 
 // Registers the loading screen and the (empty) main menu.

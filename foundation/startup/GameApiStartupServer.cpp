@@ -32,9 +32,8 @@ GameApiStartupServer::GetGameInitData(const std::string& deviceId, const std::st
 bool GameApiStartupServer::IsEventSocketConnected() const { return _p.eventSocket->IsConnected(); }
 
 Task<void> GameApiStartupServer::ConnectEventSocket(Platform::Async::CancellationToken token) {
-    auto connected = _p.eventSocket->WaitForConnection(token);
     if (!_p.eventSocket->IsRunning()) _p.eventSocket->StartSocket();
-    co_await connected;
+    co_await _p.eventSocket->WaitForConnection(token);
 }
 
 Task<std::optional<std::vector<RoomsDTO>>> GameApiStartupServer::GetMatches(int timeoutMs) {
