@@ -25,7 +25,82 @@ public:
     ResolveMainAction(int32_t seat, std::vector<MainActionType> offered, float,
                       GameLogic::CtsPtr ct) override {
         ++decisions;
-        if (_delays) co_await Think(ct);
+        return Answer(std::move(ct), [this, seat, offered = std::move(offered)] {
+            return MainAction(seat, offered);
+        });
+    }
+
+    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
+    ResolveCounterAction(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
+                         CounterActionType type, float, GameLogic::CtsPtr ct) override {
+        ++decisions;
+        return Answer(std::move(ct), [this, seat, type] {
+            return GameLogic::Phase::CounterActionAnswer(Chance(35) ? Block(seat, type)
+                                                                    : Pass(seat));
+        });
+    }
+
+    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
+    ResolveChallenge(int32_t seat, std::shared_ptr<GameLogic::GameActions::ICardAction>, float,
+                     GameLogic::CtsPtr ct) override {
+        ++decisions;
+        return Answer(std::move(ct), [this, seat] {
+            return GameLogic::Phase::ChallengeAnswer(
+                std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
+        });
+    }
+
+    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
+    ResolveCounterAct(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
+                      CounterActionType type, float, GameLogic::CtsPtr ct) override {
+        ++decisions;
+        return Answer(std::move(ct), [this, seat, type] { return CounterAct(seat, type); });
+    }
+
+    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
+    ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float,
+                         GameLogic::CtsPtr ct) override {
+        ++decisions;
+        return Answer(std::move(ct), [this, seat, offered = std::move(offered)] {
+            auto hand = _agent.GetIZelkPlayer(seat)->Cards();
+            auto pool = hand;
+            pool.insert(pool.end(), offered.begin(), offered.end());
+            std::shuffle(pool.begin(), pool.end(), _rng);
+            pool.resize(hand.size());
+            return GameLogic::Phase::ExchangeAnswer(pool);
+        });
+    }
+
+    GameLogic::Task<GameLogic::Phase::CardAnswer>
+    ResolveCardExpiring(int32_t seat,
+                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr, float,
+                        GameLogic::CtsPtr ct) override {
+        ++decisions;
+        return Answer(std::move(ct), [this, seat] {
+            const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
+            return GameLogic::Phase::CardAnswer(hand[Pick(hand.size())]);
+        });
+    }
+
+private:
+    // Without delays the answer is there at once (no coroutine); with them, after a pause.
+    template <typename Decide> static auto Now(Decide& decide) {
+        using T = decltype(decide());
+        return GameLogic::Task<T>::FromResult(decide());
+    }
+    template <typename Decide>
+    auto Answer(GameLogic::CtsPtr ct, Decide decide) -> GameLogic::Task<decltype(decide())> {
+        if (!_delays) return Now(decide);
+        return Later(std::move(ct), std::move(decide));
+    }
+    template <typename Decide>
+    auto Later(GameLogic::CtsPtr ct, Decide decide) -> GameLogic::Task<decltype(decide())> {
+        co_await Think(ct);
+        co_return decide();
+    }
+
+    GameLogic::Phase::MainActionAnswer MainAction(int32_t seat,
+                                                  const std::vector<MainActionType>& offered) {
         const auto& player = *_agent.GetIZelkPlayer(seat);
         const auto type = offered[Pick(offered.size())];
         using GameLogic::Player::PlayerExtension;
@@ -59,32 +134,10 @@ public:
             action = PlayerExtension::Anarchize(player, target);
             break;
         }
-        co_return GameLogic::Phase::MainActionAnswer(action);
+        return GameLogic::Phase::MainActionAnswer(action);
     }
 
-    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
-    ResolveCounterAction(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
-                         CounterActionType type, float, GameLogic::CtsPtr ct) override {
-        ++decisions;
-        if (_delays) co_await Think(ct);
-        co_return GameLogic::Phase::CounterActionAnswer(Chance(35) ? Block(seat, type)
-                                                                   : Pass(seat));
-    }
-
-    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
-    ResolveChallenge(int32_t seat, std::shared_ptr<GameLogic::GameActions::ICardAction>, float,
-                     GameLogic::CtsPtr ct) override {
-        ++decisions;
-        if (_delays) co_await Think(ct);
-        co_return GameLogic::Phase::ChallengeAnswer(
-            std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
-    }
-
-    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
-    ResolveCounterAct(int32_t seat, GameLogic::GameActions::MainActions::MainActionPtr,
-                      CounterActionType type, float, GameLogic::CtsPtr ct) override {
-        ++decisions;
-        if (_delays) co_await Think(ct);
+    GameLogic::Phase::CounterActAnswer CounterAct(int32_t seat, CounterActionType type) {
         std::shared_ptr<GameLogic::GameActions::ICounterAct> act;
         const auto roll = Pick(10);
         if (roll < 3)
@@ -93,33 +146,8 @@ public:
             act = std::make_shared<GameLogic::GameActions::Challenge>(seat, true);
         else
             act = Pass(seat);
-        co_return GameLogic::Phase::CounterActAnswer(act);
+        return GameLogic::Phase::CounterActAnswer(act);
     }
-
-    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
-    ResolveExchangeCards(int32_t seat, std::vector<Card> offered, float,
-                         GameLogic::CtsPtr ct) override {
-        ++decisions;
-        if (_delays) co_await Think(ct);
-        auto hand = _agent.GetIZelkPlayer(seat)->Cards();
-        auto pool = hand;
-        pool.insert(pool.end(), offered.begin(), offered.end());
-        std::shuffle(pool.begin(), pool.end(), _rng);
-        pool.resize(hand.size());
-        co_return GameLogic::Phase::ExchangeAnswer(pool);
-    }
-
-    GameLogic::Task<GameLogic::Phase::CardAnswer>
-    ResolveCardExpiring(int32_t seat,
-                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr, float,
-                        GameLogic::CtsPtr ct) override {
-        ++decisions;
-        if (_delays) co_await Think(ct);
-        const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
-        co_return GameLogic::Phase::CardAnswer(hand[Pick(hand.size())]);
-    }
-
-private:
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_rng); }
     bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
 
