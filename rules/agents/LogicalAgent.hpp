@@ -136,6 +136,8 @@ private:
                                const Phase::CounterActionAnswer* answer);
     template <typename CountAsPass> auto AnswerFailed(CountAsPass countAsPass);
     const std::string& NameOf(int32_t playerIndex) const;
+    // Where an answer's updated statistics are built before they are set (reused).
+    std::vector<DataModel::ChallengeStat> _reactionStats;
 };
 
 } // namespace GameLogic::Agents

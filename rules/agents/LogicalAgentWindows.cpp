@@ -31,9 +31,8 @@ bool AllDecided(const std::vector<ChallengeStat>& stats) {
 bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
     return std::find(seats.begin(), seats.end(), seat) != seats.end();
 }
-// A copy with the seat's entry replaced by its reaction.
-std::vector<ChallengeStat> WithReaction(std::vector<ChallengeStat> stats, int32_t seat,
-                                        bool challenged) {
+// The seat's entry replaced by its reaction (or added).
+void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challenged) {
     const bool first = challenged && !AnyFirstChallenge(stats);
     ChallengeStat reaction(seat, true, challenged, first);
     auto it = std::find_if(stats.begin(), stats.end(),
@@ -42,7 +41,6 @@ std::vector<ChallengeStat> WithReaction(std::vector<ChallengeStat> stats, int32_
         *it = reaction;
     else
         stats.push_back(reaction);
-    return stats;
 }
 
 const char* ClassName(const ICounterAct& act) {
@@ -174,11 +172,10 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
 
 void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
                                      const Phase::ChallengeAnswer* answer) {
-    auto stats = window.onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
-                                     : (_gamePhaseHandler->CurrentCounterActionPhaseModel()
-                                            ? _gamePhaseHandler->CurrentCounterActionPhaseModel()
-                                                  ->CounterActionChallengingStats
-                                            : std::vector<ChallengeStat>{});
+    static const std::vector<ChallengeStat> none;
+    const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+    const auto& stats = window.onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
+                                            : (model ? model->CounterActionChallengingStats : none);
     if (window.reaction->IsCancellationRequested() || AnyFirstChallenge(stats)) {
         LogInfo(*_logger, {}, "Accepting reaction ended");
         return;
@@ -192,7 +189,10 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
         // A refused answer counts as the seat's pass: the window must still be able to close.
         _logger->Error(e.what());
     }
-    auto updated = WithReaction(std::move(stats), seat, challenged);
+    // Built in storage kept for it: an answer comes from every seat asked.
+    auto& updated = _reactionStats;
+    updated.assign(stats.begin(), stats.end());
+    ApplyReaction(updated, seat, challenged);
     try {
         if (window.onMainAction)
             _gamePhaseHandler->SetMainActionChallengingStats(updated);
@@ -202,7 +202,7 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
         _logger->Error(e.what());
         return;
     }
-    if (challenged || AllDecided(updated)) window.completion.TrySetResult(std::move(updated));
+    if (challenged || AllDecided(updated)) window.completion.TrySetResult(updated);
 }
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
@@ -384,9 +384,11 @@ void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerInde
     else if (dynamic_cast<const NoneCounterAction*>(counterAct.get()))
         challenged = false;
 
-    auto stats = _gamePhaseHandler->MainActionChallengingStats();
+    auto& stats = _reactionStats;
+    const auto& current = _gamePhaseHandler->MainActionChallengingStats();
+    stats.assign(current.begin(), current.end());
     if (challenged) {
-        stats = WithReaction(std::move(stats), playerIndex, *challenged);
+        ApplyReaction(stats, playerIndex, *challenged);
         try {
             _gamePhaseHandler->SetMainActionChallengingStats(stats);
         } catch (const std::exception& e) {
@@ -505,7 +507,10 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
     if (counterAction->Passed() || AnyFirstChallenge(stats)) {
         try {
-            _gamePhaseHandler->SetMainActionChallengingStats(WithReaction(stats, seat, false));
+            auto& updated = _reactionStats;
+            updated.assign(stats.begin(), stats.end());
+            ApplyReaction(updated, seat, false);
+            _gamePhaseHandler->SetMainActionChallengingStats(updated);
         } catch (const std::exception& e) {
             _logger->Error(e.what());
             return;
