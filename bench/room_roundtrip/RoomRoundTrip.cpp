@@ -53,6 +53,7 @@ void BM_RoomCommandRoundTrip(benchmark::State& state) {
     rooms->AddUser("token", "user");
     rooms->SetRelay(false);
     rooms->SetEcho(true);
+    rooms->SetRecording(false);
     rooms->Install(server);
     server.Start();
     auto client = NetworkAdapter::Services::RoomSocketServices::Create(

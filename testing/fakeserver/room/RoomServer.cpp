@@ -123,6 +123,11 @@ void RoomServer::SetEcho(bool echo) {
     _echo = echo;
 }
 
+void RoomServer::SetRecording(bool record) {
+    std::lock_guard lock(_mutex);
+    _record = record;
+}
+
 void RoomServer::SetSilent(const std::string& match, const std::string& user, bool silent) {
     std::lock_guard lock(_mutex);
     UserOf(match, user).silent = silent;
@@ -318,8 +323,10 @@ void RoomServer::OnMessage(const std::shared_ptr<WebSocketConnection>& connectio
         if (it == _connections.end()) return;
         key = it->second;
         auto& user = _state[key];
-        user.state.received.push_back(message.text);
-        user.state.messages.push_back(message);
+        if (_record) {
+            user.state.received.push_back(message.text);
+            user.state.messages.push_back(message);
+        }
         if (message.inflateFailed) {
             Platform::Log::Warning("fake room server: a message that does not inflate");
             return;

@@ -61,6 +61,8 @@ public:
     void SetEcho(bool echo);
     // A silent user gets nothing at all any more (no answers, no pings).
     void SetSilent(const std::string& match, const std::string& user, bool silent);
+    // Keep every received message in the state (on by default; benchmarks turn it off).
+    void SetRecording(bool record);
 
     // Called on the server's thread for every reliable command delivered in order.
     void SetOnClientMessage(
@@ -134,6 +136,7 @@ private:
     bool _changeSessionId = false;
     bool _relay = true;
     bool _echo = false;
+    bool _record = true;
     std::function<void(const std::string&, const std::string&, const std::string&)> _hook;
 };
 
