@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/async/BlockPool.hpp"
 #include "platform/async/CancellationToken.hpp"
 
 namespace Platform::Async {
@@ -90,8 +91,16 @@ template <typename T> struct TaskAwaiter {
     }
 };
 
+template <typename T> std::shared_ptr<TaskState<T>> MakeTaskState() {
+    return std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>());
+}
+
 template <typename T> struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    std::shared_ptr<TaskState<T>> state = MakeTaskState<T>();
+
+    // Frames come from the thread's block pool.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -155,7 +164,7 @@ public:
     // A default task of void is already completed; of any other type it holds nothing.
     Task() {
         if constexpr (std::is_void_v<T>) {
-            _state = std::make_shared<detail::TaskState<void>>();
+            _state = detail::MakeTaskState<void>();
             _state->Finish();
         }
     }
@@ -163,13 +172,13 @@ public:
 
     static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
     template <typename U = T> static Task FromResult(U&& value) requires(!std::is_void_v<T>) {
-        auto state = std::make_shared<detail::TaskState<T>>();
+        auto state = detail::MakeTaskState<T>();
         state->value.emplace(std::forward<U>(value));
         state->Finish();
         return Task(std::move(state));
     }
     static Task FromException(std::exception_ptr error) {
-        auto state = std::make_shared<detail::TaskState<T>>();
+        auto state = detail::MakeTaskState<T>();
         state->SetError(std::move(error));
         state->Finish();
         return Task(std::move(state));
@@ -241,7 +250,7 @@ public:
 
 private:
     struct Owner final : detail::PendingSource {
-        std::shared_ptr<detail::TaskState<T>> state = std::make_shared<detail::TaskState<T>>();
+        std::shared_ptr<detail::TaskState<T>> state = detail::MakeTaskState<T>();
         Owner() = default;
         ~Owner() override { AbandonAtShutdown(); }
         bool IsDone() const override { return state->IsCompleted(); }
