@@ -21,7 +21,9 @@ int ToInt(const std::string& text, const char* what, int min, int max) {
 
 std::string Usage() {
     return "usage: zelk [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
-           "            [--width PIXELS] [--height PIXELS] [--fps N]\n";
+           "            [--width PIXELS] [--height PIXELS] [--fps N] [--demo]\n"
+           "            [--server=offline|local|dev|staging|production]\n"
+           "            [--server-url=URL] [--gamecenter-url=URL]\n";
 }
 
 AppOptions ParseOptions(const std::vector<std::string>& args) {
@@ -48,6 +50,11 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             o.fps = ToInt(value(), "--fps", 1, 1000);
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a.rfind("--server=", 0) == 0 || a.rfind("--server-url=", 0) == 0 ||
+                 a.rfind("--gamecenter-url=", 0) == 0)
+            o.gameArgs.push_back(a);
         else
             throw std::invalid_argument("unknown option " + a);
     }

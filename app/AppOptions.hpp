@@ -25,6 +25,11 @@ struct AppOptions {
     int height = 960;
     double fps = 60;
     bool help = false;
+    // The engine's demo screen instead of the game (for looking at the engine alone).
+    bool demo = false;
+    // Passed to the game: --server=offline|local|dev|staging|production, --server-url=URL,
+    // --gamecenter-url=URL.
+    std::vector<std::string> gameArgs;
 };
 
 // Throws std::invalid_argument with a message for the user on a bad command line.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/DemoScreen.hpp"
+#include "foundation/startup/Application.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/render/Renderer.hpp"
@@ -31,6 +32,23 @@ std::vector<ScriptStep> LoadScript(const std::string& path) {
     return ParseScript(text.str());
 }
 
+// Opens the game's first screen (or the demo) on `scenes`; the returned object lives as long
+// as the run.
+std::unique_ptr<Foundation::Startup::Application>
+OpenFirstScreen(const AppOptions& options, Scene::SceneManager& scenes, bool loadNow) {
+    if (options.demo) {
+        RegisterDemoScreen(scenes);
+        if (loadNow) scenes.LoadSceneNow(kDemoScreenType);
+        return nullptr;
+    }
+    Foundation::Startup::ApplicationOptions game;
+    game.args = options.gameArgs;
+    game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
+    auto app = std::make_unique<Foundation::Startup::Application>(scenes, std::move(game));
+    app->Start();
+    return app;
+}
+
 } // namespace
 
 int RunHeadless(const AppOptions& options) {
@@ -40,8 +58,8 @@ int RunHeadless(const AppOptions& options) {
     ho.height = options.height;
     ho.framesPerSecond = options.fps;
     Testing::ScreenHarness harness(ho);
-    RegisterDemoScreen(harness.Scenes());
-    harness.Load(kDemoScreenType);
+    auto game = OpenFirstScreen(options, harness.Scenes(), false);
+    if (options.demo) harness.Load(kDemoScreenType);
     const int frames = options.frames.value_or(kDefaultHeadlessFrames);
     size_t next = 0;
     for (int frame = 0; frame < frames; ++frame) {
@@ -93,8 +111,7 @@ int Run(const AppOptions& options) {
     UI::UiRuntime ui(loop, scenes);
     ui.SetRenderer(renderer.get());
     ui.SetDrawEveryFrame(true);
-    RegisterDemoScreen(scenes);
-    scenes.LoadSceneNow(kDemoScreenType);
+    auto game = OpenFirstScreen(options, scenes, true);
 
     const auto script = LoadScript(options.script);
     size_t nextStep = 0;

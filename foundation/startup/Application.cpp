@@ -192,7 +192,9 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     if (!_options.attribution) _options.attribution = logging;
 
     try {
-        _tweens = std::make_unique<Platform::Tween::TweenManager>(loop);
+        // The app's frame loop or the screen harness may already run one.
+        if (!Platform::Tween::TweenManager::TryCurrent())
+            _tweens = std::make_unique<Platform::Tween::TweenManager>(loop);
     } catch (const std::exception& e) {
         Platform::Log::Warning("tweens: {}", e.what());
     }

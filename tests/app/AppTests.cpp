@@ -52,6 +52,7 @@ TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
     const auto script = (dir / "zelk-app-test.txt").string();
     std::ofstream(script) << "5 tap Panel\n8 tap Panel/Label\n";
     AppOptions o;
+    o.demo = true;
     o.headless = true;
     o.frames = 20;
     o.screenshot = shot;
@@ -64,12 +65,30 @@ TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
 
     // A window (the dummy video driver has one) runs the frame loop on the real clock.
     AppOptions windowed;
+    windowed.demo = true;
     windowed.frames = 3;
     EXPECT_EQ(App::Run(windowed), 0);
     // Without a display the windowed run falls back to headless instead of failing.
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     EXPECT_EQ(App::Run(windowed), 0);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+}
+
+TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zelk-app-game-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.string().c_str(), 1);
+    const auto options = ParseOptions({"--headless", "--frames", "30", "--server=offline",
+                                       "--screenshot", (dir / "menu.png").string()});
+    EXPECT_FALSE(options.demo);
+    EXPECT_EQ(options.gameArgs, std::vector<std::string>{"--server=offline"});
+    EXPECT_EQ(RunHeadless(options), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "menu.png"));
+    EXPECT_THROW(RunHeadless(ParseOptions({"--headless", "--server=nowhere"})),
+                 std::invalid_argument);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
