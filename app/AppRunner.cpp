@@ -1,6 +1,7 @@
 #include "app/AppRunner.hpp"
 
 #include <SDL.h>
+#include <fmt/core.h>
 
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "foundation/startup/Application.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "platform/debuggui/DebugGui.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -116,9 +118,25 @@ int Run(const AppOptions& options) {
     const auto script = LoadScript(options.script);
     size_t nextStep = 0;
     bool quitting = false;
+    // The demo also shows a developer's debug window over the screen.
+    std::unique_ptr<DebugGui::DebugGui> debug;
+    int debugPresses = 0;
+    if (options.demo) {
+        debug = std::make_unique<DebugGui::DebugGui>(renderer->SdlRenderer(), renderer->Window());
+        ui.OnAfterDraw([&] {
+            debug->BeginFrame(loop.Frames().Current().unscaledDeltaTime);
+            debug->BeginArea({10, 10, 220, 110});
+            debug->Box(fmt::format("frame {}", loop.Frames().Current().frame));
+            if (debug->Button("Press")) ++debugPresses;
+            debug->Box(fmt::format("pressed {}", debugPresses));
+            debug->EndArea();
+            debug->EndFrame();
+        });
+    }
     ui.OnBeforeUpdate([&] {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (debug && debug->ProcessEvent(e)) continue;
             switch (e.type) {
             case SDL_QUIT:
                 quitting = true;

@@ -2,7 +2,10 @@
 
 #include <fmt/core.h>
 
+#include "platform/audio/AudioManager.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "platform/tween/TweenManager.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -91,9 +94,15 @@ void Build(Scene::Screen& screen) {
 
     auto count = std::make_shared<int>(0);
     Scene::ComponentRef<UI::Text> coinRef = &coinText;
-    button.OnClick().AddListener([count, coinRef] {
+    // A tap counts, plays a sound and gives the panel a little punch.
+    auto audio = std::make_shared<Audio::AudioManager>();
+    Node* panelNode = &panel;
+    button.OnClick().AddListener([count, coinRef, audio, panelNode] {
         ++*count;
         if (auto* t = coinRef.Get()) t->SetText(PersianDigits(*count));
+        audio->PlaySound("AcceptSoundObject");
+        if (Tween::TweenManager::TryCurrent())
+            Tween::DOPunchScale(*panelNode, {0.12f, 0.12f}, 0.3f);
     });
 
     Node& ring = Place(root, "Timer", {0.5f, 0}, {0, 140}, {140, 140});

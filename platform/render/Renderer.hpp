@@ -45,6 +45,8 @@ public:
 
     bool IsWindowed() const { return _window != nullptr; }
     SDL_Window* Window() const { return _window; }
+    // For drawing that is not ours on top of a frame (the developer's debug widgets).
+    SDL_Renderer* SdlRenderer() const { return _renderer; }
     int PixelWidth() const { return _width; }
     int PixelHeight() const { return _height; }
     // Pixels per design unit, and the canvas size in design units.

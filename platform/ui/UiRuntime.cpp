@@ -76,6 +76,8 @@ bool UiRuntime::DrawNow() {
     if (!_renderer) return false;
     BuildDrawList();
     _renderer->Draw(_list, _clear);
+    for (auto& hook : _afterDraw)
+        hook();
     _renderer->Present();
     ++_framesDrawn;
     return true;

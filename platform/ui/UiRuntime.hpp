@@ -36,6 +36,8 @@ public:
 
     // Runs first in every frame, before the screens' hooks (the app polls its input here).
     void OnBeforeUpdate(std::function<void()> hook) { _beforeUpdate.push_back(std::move(hook)); }
+    // Runs after a frame is drawn and before it is shown (debug widgets draw here).
+    void OnAfterDraw(std::function<void()> hook) { _afterDraw.push_back(std::move(hook)); }
 
     // Layout groups and fitters, children before parents, so that positions read right.
     void LayoutNow();
@@ -70,6 +72,7 @@ private:
     uint64_t _framesDrawn = 0;
     Async::FrameScheduler::SubscriptionId _subscription = 0;
     std::vector<std::function<void()>> _beforeUpdate;
+    std::vector<std::function<void()>> _afterDraw;
     Event<int> _keyPressed;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
