@@ -112,8 +112,32 @@ private:
 } // namespace Foundation::Dialogs
 
 #include "foundation/dialogs/DialogButton.hpp"
+#include "platform/ui/Layout.hpp"
 
 namespace Foundation::Dialogs {
+
+// Buttons keep their template width unless together they would not fit the row; then they
+// share its width.
+inline void FitButtonRow(Platform::Scene::Node& row) {
+    const float width = row.Transform().LocalRect().width;
+    float spacing = 0;
+    if (auto* layout = row.GetComponent<Platform::UI::HorizontalLayoutGroup>())
+        spacing = layout->Spacing();
+    std::vector<Platform::Scene::Node*> buttons;
+    float total = 0;
+    for (const auto& child : row.Children())
+        if (child && child->ActiveSelf()) {
+            buttons.push_back(child.get());
+            total += child->Transform().SizeDelta().x;
+        }
+    if (buttons.empty() || width <= 0) return;
+    total += spacing * static_cast<float>(buttons.size() - 1);
+    if (total <= width) return;
+    const float each = (width - spacing * static_cast<float>(buttons.size() - 1)) /
+                       static_cast<float>(buttons.size());
+    for (auto* button : buttons)
+        button->Transform().SetSizeDelta({each, button->Transform().SizeDelta().y});
+}
 
 template <typename T>
 std::vector<DialogButton*>
@@ -122,6 +146,7 @@ DialogContentDisplayHandlerOf<T>::CreateButtons(const std::vector<ButtonSetPtr>&
     buttons.reserve(buttonSets.size());
     for (const auto& set : buttonSets)
         buttons.push_back(&CreateButton(set));
+    if (auto* row = _buttonsContainer.Get()) FitButtonRow(*row);
     return buttons;
 }
 

@@ -271,6 +271,26 @@ TEST_F(Dialogs, TheMessageShapeLocalizesItsTitle) {
     EXPECT_EQ(controller->OpenCount(), 0u);
 }
 
+TEST_F(Dialogs, ButtonsShareTheRowOnlyWhenTheyWouldNotFit) {
+    for (size_t count : {1u, 2u, 3u, 4u}) {
+        std::vector<ButtonSetPtr> sets;
+        for (size_t i = 0; i < count; ++i)
+            sets.push_back(OkButton(*localization));
+        auto& dialog =
+            AsMessage(ShowMessage(*controller, *localization, "Error", "x", sets, false));
+        harness->StepFrames(1);
+        auto& row = *dialog._buttonsContainer;
+        const auto rowRect = row.Transform().WorldRect();
+        for (const auto& child : row.Children()) {
+            const auto r = child->Transform().WorldRect();
+            EXPECT_GE(r.xMin() + 0.5f, rowRect.xMin()) << count << " buttons";
+            EXPECT_LE(r.xMin() + r.width - 0.5f, rowRect.xMin() + rowRect.width) << count;
+        }
+        controller->CloseAllDialogs();
+        harness->StepFrames(1);
+    }
+}
+
 TEST_F(Dialogs, ScreenshotsOfAMessageInPersianAndEnglish) {
     const auto folder = std::filesystem::path(std::getenv("ZELK_SCREENSHOT_DIR")
                                                   ? std::getenv("ZELK_SCREENSHOT_DIR")

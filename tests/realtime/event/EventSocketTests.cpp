@@ -141,6 +141,9 @@ TEST_F(EventFixture, ActsOnEachCloseReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
+        // The last case's connection must be gone before this one counts connections.
+        if (socket) socket->Dispose();
+        ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 0; }));
         socket = MakeSocket();
         HookSocket();
         int disconnects = 0, authFailures = 0;
