@@ -7,8 +7,12 @@
 
 #include "platform/async/Awaitables.hpp"
 #include "rules/AsyncTypes.hpp"
+#include "rules/Errors.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/datamodel/Card.hpp"
+#include "rules/player/PlayerExtension.hpp"
+
+#include <string>
 
 namespace GameLogic::AI::BotSupport {
 
@@ -30,6 +34,36 @@ inline std::vector<int32_t> Opponents(const Agents::IGameManagerMediator& mediat
     auto seats = mediator.GetInGamePlayersIndexes();
     std::erase(seats, self);
     return seats;
+}
+
+// The main action of `type` for `self`; `targetFor(type)` is asked only for an action that
+// aims at a seat (each bot picks its targets its own way).
+template <typename TargetFor>
+GameActions::MainActions::MainActionPtr BuildMainAction(const Player::IZelkPlayer& self,
+                                                        GameActions::MainActionType type,
+                                                        TargetFor&& targetFor) {
+    using GameActions::MainActionType;
+    using Player::PlayerExtension;
+    switch (type) {
+    case MainActionType::None:
+    case MainActionType::Income:
+        return PlayerExtension::Income(self);
+    case MainActionType::ForeignAid:
+        return PlayerExtension::ForeignAid(self);
+    case MainActionType::Tax:
+        return PlayerExtension::Tax(self);
+    case MainActionType::Exchange:
+        return PlayerExtension::Exchange(self);
+    case MainActionType::Zelk:
+        return PlayerExtension::Zelk(self, targetFor(type));
+    case MainActionType::Assassinate:
+        return PlayerExtension::Assassinate(self, targetFor(type));
+    case MainActionType::Anarchize:
+        return PlayerExtension::Anarchize(self, targetFor(type));
+    case MainActionType::Steal:
+        return PlayerExtension::Steal(self, targetFor(type));
+    }
+    throw ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
 }
 
 // A thinking pause on the loop's clock, ended early (as cancelled) by the decision's source.

@@ -32,27 +32,9 @@ int32_t FirstGenerationBot::GetBestTargetForKilling() const {
 }
 
 MainActions::MainActionPtr FirstGenerationBot::GetMainAction(MainActionType type) const {
-    const auto& self = *_player;
-    switch (type) {
-    case MainActionType::None:
-    case MainActionType::Income:
-        return PlayerExtension::Income(self);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(self);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(self);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(self);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(self, GetBestTargetForKilling());
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(self, GetBestTargetForKilling());
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(self, GetBestTargetForKilling());
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(self, GetBestTargetForStealing());
-    }
-    throw ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
+    return BuildMainAction(*_player, type, [this](MainActionType t) {
+        return t == MainActionType::Steal ? GetBestTargetForStealing() : GetBestTargetForKilling();
+    });
 }
 
 Task<MainActions::MainActionPtr>

@@ -83,27 +83,11 @@ int32_t SecondGenerationBot::GetBestTargetForStealing() {
 }
 
 MainActions::MainActionPtr SecondGenerationBot::GetMainAction(MainActionType type) {
-    const auto& self = *_player;
-    switch (type) {
-    case MainActionType::None:
-    case MainActionType::Income:
-        return PlayerExtension::Income(self);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(self);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(self);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(self);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(self, GetBestTargetForZelk());
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(self, GetBestTargetForKilling());
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(self, GetBestTargetForKilling());
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(self, GetBestTargetForStealing());
-    }
-    throw ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
+    return BuildMainAction(*_player, type, [this](MainActionType t) {
+        if (t == MainActionType::Zelk) return GetBestTargetForZelk();
+        if (t == MainActionType::Steal) return GetBestTargetForStealing();
+        return GetBestTargetForKilling();
+    });
 }
 
 MainActionType
