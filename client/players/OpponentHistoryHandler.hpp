@@ -40,7 +40,7 @@ private:
     std::vector<DataModel::CardType> _claimedCards; // oldest first, no duplicates
     const Agents::IGameManagerMediator& _gameManagerMediator;
     Announcement::IGameAnnouncement& _gameAnnouncement;
-    Announcement::TurnResultDelegate::Id _subscription;
+    Announcement::TurnResultDelegate::ListenerId _subscription;
 };
 
 } // namespace GameLogic::AI

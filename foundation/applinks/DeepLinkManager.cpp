@@ -71,7 +71,7 @@ void MainMenuDeepLinkManager::ActiveDeepLinkData(const std::string& data) {
 
 void MainMenuDeepLinkManager::HandleTheRoomCode(const std::string& roomCode) {
     ClientOfflineDataContainer::SetReceivedPwfJoinCode(roomCode);
-    OnPwfDeepLinkOpened.Invoke();
+    OnPwfDeepLinkOpened.Raise();
 }
 
 } // namespace Foundation::AppLinks

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/common/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/scene/Component.hpp"
 
@@ -54,7 +54,7 @@ private:
 class MainMenuDeepLinkManager final : public DeepLinkManager {
 public:
     using DeepLinkManager::DeepLinkManager;
-    Foundation::Event<> OnPwfDeepLinkOpened;
+    Platform::Core::Event<> OnPwfDeepLinkOpened;
     void HandleTheRoomCode(const std::string& roomCode);
 
 protected:

@@ -131,7 +131,7 @@ void ContainerHandler::Rotate(SwipeDirection direction, bool isInstant) {
         const bool firstAtCentre = _containers.front()._currentPosition == P::Center;
         if ((direction == SwipeDirection::Right && firstAtCentre) ||
             (direction == SwipeDirection::Left && !firstAtCentre)) {
-            Jammed.Invoke(direction);
+            Jammed.Raise(direction);
             return;
         }
     }
@@ -207,7 +207,7 @@ void CircularScroll::Initialize(std::vector<Interface::IHangeable*> items) {
 
 void CircularScroll::UpdateCenterContainer() {
     _handler->SetCenterIndexIdle();
-    ItemCentered.Invoke(_handler->GetCenterIndex());
+    ItemCentered.Raise(_handler->GetCenterIndex());
 }
 
 int32_t CircularScroll::GetCenterIndex() const {
@@ -233,7 +233,7 @@ void CircularScroll::Swipe(SwipeDirection direction) {
 void CircularScroll::EndSwipe() {
     if (!_isSwiping) return;
     _isSwiping = false;
-    ItemCentered.Invoke(_handler->GetCenterIndex());
+    ItemCentered.Raise(_handler->GetCenterIndex());
 }
 
 void CircularScroll::SwipeInstantly(int32_t centerIndex) {

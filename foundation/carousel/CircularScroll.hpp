@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/common/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/scene/Node.hpp"
 
 namespace _3rd_party::Quenbrol::Scripts::CircularScrollComponent {
@@ -96,7 +96,7 @@ public:
     int32_t GetCenterIndex() const;
     const std::vector<Container>& Containers() const { return _containers; }
     // Raised when two items refuse a step (the jammed wiggle).
-    Foundation::Event<SwipeDirection> Jammed;
+    Platform::Core::Event<SwipeDirection> Jammed;
 
 private:
     void MoveContainer(Container& container, SwipeDirection direction, bool isInstant);
@@ -109,7 +109,7 @@ private:
 class CircularScroll {
 public:
     Config config;
-    Foundation::Event<int32_t> ItemCentered;
+    Platform::Core::Event<int32_t> ItemCentered;
 
     void Initialize(std::vector<Interface::IHangeable*> items);
     void SwipeRight() { Swipe(SwipeDirection::Right); }

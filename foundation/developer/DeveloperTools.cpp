@@ -93,7 +93,7 @@ void PerformanceHandler::OnPlayerExit() {
 
 void ClearDataButton::Start() {
     if (auto* button = GetNode().GetComponent<Platform::UI::Button>())
-        _listener = button->OnClick().AddListener([this] { CheckClearDataCounterClicked(); });
+        _listener = button->OnClick().Add([this] { CheckClearDataCounterClicked(); });
 }
 
 void ClearDataButton::CheckClearDataCounterClicked() {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "api/rest/Json.hpp"
-#include "foundation/common/Event.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 
 namespace Foundation {
@@ -191,7 +191,7 @@ public:
     static std::any FinishTutorialRespond;
     static bool FirstTimeEnteredMenu;
     static int32_t TopBarCoins;
-    static Foundation::Event<int32_t> NotEnoughCoinsEventHappened;
+    static Platform::Core::Event<int32_t> NotEnoughCoinsEventHappened;
     static void OnNotEnoughMoney(int32_t amount);
     // Puts the in-memory members back to their start-of-run values (tests).
     static void ResetRunState();

@@ -464,7 +464,7 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
                                              DialogSetting{}),
         false);
     if (!content) co_return false;
-    content->Closed().AddListener([done, chosen]() mutable { done.TrySetResult(*chosen); });
+    content->Closed().Add([done, chosen]() mutable { done.TrySetResult(*chosen); });
     auto alive = _alive;
     const bool result = co_await done.GetTask();
     if (!*alive) co_return false;

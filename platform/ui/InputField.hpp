@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/ui/Selectable.hpp"
 
 namespace Platform::UI {
@@ -44,8 +44,8 @@ public:
     void Backspace();
     void Submit() { Unfocus(); }
 
-    Event<const std::string&>& OnValueChanged() { return _onValueChanged; }
-    Event<const std::string&>& OnEndEdit() { return _onEndEdit; }
+    Core::Event<const std::string&>& OnValueChanged() { return _onValueChanged; }
+    Core::Event<const std::string&>& OnEndEdit() { return _onEndEdit; }
 
     // The field that has the keyboard now, or nullptr.
     static InputField* Focused();
@@ -65,8 +65,8 @@ private:
     Scene::ComponentRef<Text> _textComponent;
     Scene::NodeRef _placeholder;
     bool _focused = false;
-    Event<const std::string&> _onValueChanged;
-    Event<const std::string&> _onEndEdit;
+    Core::Event<const std::string&> _onValueChanged;
+    Core::Event<const std::string&> _onEndEdit;
 };
 
 } // namespace Platform::UI

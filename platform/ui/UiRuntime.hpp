@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/async/MainLoop.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/render/DrawList.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
-#include "platform/ui/Event.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace Platform::UI {
@@ -57,7 +57,7 @@ public:
     // their lower-case character) go to the focused field and then to KeyPressed listeners.
     void TextInput(const std::string& utf8);
     void KeyDown(int keycode);
-    Event<int>& KeyPressed() { return _keyPressed; }
+    Core::Event<int>& KeyPressed() { return _keyPressed; }
 
 private:
     void Frame(const Async::FrameInfo& info);
@@ -73,7 +73,7 @@ private:
     Async::FrameScheduler::SubscriptionId _subscription = 0;
     std::vector<std::function<void()>> _beforeUpdate;
     std::vector<std::function<void()>> _afterDraw;
-    Event<int> _keyPressed;
+    Core::Event<int> _keyPressed;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

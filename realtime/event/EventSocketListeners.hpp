@@ -8,7 +8,7 @@
 
 #include "api/rest/Json.hpp"
 #include "api/rest/MatchRecords.hpp"
-#include "realtime/event/Event.hpp"
+#include "platform/core/Event.hpp"
 
 namespace NetworkAdapter::Services::EventSocket {
 
@@ -34,9 +34,9 @@ public:
     // a DirectMessage or its Message does not match the type. Other types raise nothing.
     void CompileEvent(const std::string& msg);
 
-    Network::EventSocket::Event<Tracker> OnMatchMakingTrakerRecived;
-    Network::EventSocket::Event<Invitation> OnNewInvitationReceived;
-    Network::EventSocket::Event<std::vector<Invitation>> OnInvitationListChanged;
+    Platform::Core::Event<Tracker> OnMatchMakingTrakerRecived;
+    Platform::Core::Event<Invitation> OnNewInvitationReceived;
+    Platform::Core::Event<std::vector<Invitation>> OnInvitationListChanged;
 };
 
 } // namespace NetworkAdapter::Services::EventSocket

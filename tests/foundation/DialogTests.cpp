@@ -92,7 +92,7 @@ TEST_F(Dialogs, OneDialogBringsTheBlockerAndClosingReturnsItParked) {
 TEST_F(Dialogs, AHidingDialogHidesTheOneBelowUntilItCloses) {
     auto* a = controller->ShowDialog(Message("A"), false);
     int aOpened = 0;
-    a->Opened().AddListener([&] { ++aOpened; });
+    a->Opened().Add([&] { ++aOpened; });
     auto* b = controller->ShowDialog(Message("B"), true);
     EXPECT_FALSE(dynamic_cast<DialogContentDisplayHandler*>(a)->IsShowing());
     EXPECT_FALSE(
@@ -151,7 +151,7 @@ TEST_F(Dialogs, ADialogDestroyedWithoutClosingIsForgotten) {
 TEST_F(Dialogs, ClosingTwiceTellsTheListenersOnce) {
     auto* a = controller->ShowDialog(Message("A"), false);
     int closed = 0;
-    a->Closed().AddListener([&] { ++closed; });
+    a->Closed().Add([&] { ++closed; });
     auto& dialog = AsMessage(a);
     dialog.Close();
     dialog.Close();
@@ -191,7 +191,7 @@ TEST_F(Dialogs, ButtonsRunTheirActionThenCloseAndLookByKind) {
                                                       [&] { order.push_back("no"); });
     auto plain = std::make_shared<ButtonSet>("Later", false, false, false, nullptr);
     auto* content = controller->ShowDialog(Message("Q", {positive, neutral, plain}), false);
-    content->Closed().AddListener([&] { order.push_back("closed"); });
+    content->Closed().Add([&] { order.push_back("closed"); });
     auto& dialog = AsMessage(content);
     auto buttons = dialog._buttonsContainer->GetComponentsInChildren<DialogButton>(true);
     ASSERT_EQ(buttons.size(), 3u);
@@ -215,7 +215,7 @@ TEST_F(Dialogs, TheCloseButtonClosesFirstThenRunsTheCloseAction) {
     auto setting = DialogSetting::Identity();
     setting.CloseAction = [&] { order.push_back("close action"); };
     auto* content = controller->ShowDialog(Message("C", {}, setting), false);
-    content->Closed().AddListener([&] { order.push_back("closed"); });
+    content->Closed().Add([&] { order.push_back("closed"); });
     harness->StepFrames(1);
     EXPECT_TRUE(harness->Tap(AsMessage(content)._closeButton->GetNode()));
     EXPECT_EQ(order, (std::vector<std::string>{"closed", "close action"}));

@@ -148,7 +148,7 @@ TEST_F(RtlText, LocalizationImagesPickTheLanguagesSprite) {
     auto& image = node->AddComponent<LocalizationImage>(localization);
     node->SetParent(&screen->Root(), false);
     std::vector<std::string> shown;
-    image.spriteSetters.AddListener([&](std::shared_ptr<Platform::Render::Sprite> s) {
+    image.spriteSetters.Add([&](std::shared_ptr<Platform::Render::Sprite> s) {
         shown.push_back(s ? s->Name() : "none");
     });
     auto en = Platform::Render::Sprite::Create("title_en", Platform::Render::Bitmap(2, 2));

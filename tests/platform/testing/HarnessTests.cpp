@@ -44,7 +44,7 @@ void Build(Scene::Screen& s) {
     auto greeting = s.Context().Resolve<std::string>();
     Scene::ComponentRef<UI::Image> imageRef = &image;
     Scene::ComponentRef<UI::Text> textRef = &text;
-    ok.AddComponent<UI::Button>().OnClick().AddListener([=] {
+    ok.AddComponent<UI::Button>().OnClick().Add([=] {
         imageRef->SetColor(Color(0, 1, 0));
         textRef->SetText(*greeting);
     });

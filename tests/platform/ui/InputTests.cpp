@@ -84,7 +84,7 @@ TEST_F(InputTest, TapClicksOnlyWhileInteractableAndUnblocked) {
     int clicks = 0;
     LoadWith([&](Node& r) {
         Node& b = Box(r, "Button", {0, 0}, {300, 120});
-        b.AddComponent<UI::Button>().OnClick().AddListener([&] { ++clicks; });
+        b.AddComponent<UI::Button>().OnClick().Add([&] { ++clicks; });
         Node& label = b.CreateChild("Label");
         label.Transform().Stretch();
         label.AddComponent<UI::Text>().SetText("Go");
@@ -168,7 +168,7 @@ TEST_F(InputTest, ToggleGroupKeepsOneOnAndSetWithoutNotifyIsSilent) {
     });
     std::string changes;
     for (const char* name : {"T0", "T1", "T2"})
-        h.Get(name).GetComponent<UI::Toggle>()->OnValueChanged().AddListener(
+        h.Get(name).GetComponent<UI::Toggle>()->OnValueChanged().Add(
             [&changes, name](bool on) { changes += std::string(name) + (on ? "+ " : "- "); });
     h.Tap("T1");
     EXPECT_EQ(changes, "T0- T1+ ");

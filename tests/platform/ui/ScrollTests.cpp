@@ -77,7 +77,7 @@ TEST_F(ScrollTest, AnimatedJumpRaisesScrollingEventsAndCompletes) {
     list.SetDataSource(&rows);
     list.ReloadData();
     std::string events;
-    list.OnScrollingChanged().AddListener([&](bool on) { events += on ? "start " : "stop "; });
+    list.OnScrollingChanged().Add([&](bool on) { events += on ? "start " : "stop "; });
     bool done = false;
     list.JumpToDataIndex(40, 0.25f, UI::ScrollEase::OutQuad, [&] { done = true; });
     h.StepSeconds(0.1);
@@ -122,7 +122,7 @@ TEST_F(ScrollTest, ScrollRectClampsDragAndSnapSettlesOnOnePage) {
         Area(pages, "Page", {250, 250});
     snap.SetStartingScreen(2);
     std::vector<int> selected;
-    snap.OnSelectionChanged().AddListener([&](int page) { selected.push_back(page); });
+    snap.OnSelectionChanged().Add([&](int page) { selected.push_back(page); });
     h.StepFrames(1);
     EXPECT_EQ(snap.CurrentPage(), 2);
     EXPECT_NEAR(pages.Child(2).Transform().WorldRect().Center().x, 540, 1e-3);
@@ -141,7 +141,7 @@ TEST_F(ScrollTest, SliderAndInputField) {
     auto& slider = s.AddComponent<UI::Slider>();
     slider.SetFillRect(&fill);
     float heard = -1;
-    slider.OnValueChanged().AddListener([&](float v) { heard = v; });
+    slider.OnValueChanged().Add([&](float v) { heard = v; });
     slider.SetValue(0.25f);
     EXPECT_EQ(heard, 0.25f);
     EXPECT_NEAR(fill.Transform().WorldRect().width, 100, 1e-3);
@@ -161,7 +161,7 @@ TEST_F(ScrollTest, SliderAndInputField) {
     field.SetCharacterLimit(4);
     field.SetContentType(UI::InputField::ContentType::Alphanumeric);
     std::string ended;
-    field.OnEndEdit().AddListener([&](const std::string& t) { ended = t; });
+    field.OnEndEdit().Add([&](const std::string& t) { ended = t; });
     h.Ui().TextInput("ignored");
     EXPECT_EQ(field.GetText(), "");
     h.Tap(f);
