@@ -4,7 +4,7 @@
 
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
 namespace ClientGame {
@@ -25,7 +25,7 @@ OfflineGameRequirementSolver::OfflineGameRequirementSolver(
 AI::IPlayerDecisionsHandler& OfflineGameRequirementSolver::Handler(int32_t playerIndex) const {
     if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(_playerDecisionsHandlers.size()) ||
         !_playerDecisionsHandlers[playerIndex])
-        throw ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
+        throw Platform::Core::ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
     return *_playerDecisionsHandlers[playerIndex];
 }
 

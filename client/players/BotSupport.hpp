@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/async/Awaitables.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/AsyncTypes.hpp"
-#include "rules/Errors.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/datamodel/Card.hpp"
 #include "rules/player/PlayerExtension.hpp"
@@ -63,7 +63,8 @@ GameActions::MainActions::MainActionPtr BuildMainAction(const Player::IZelkPlaye
     case MainActionType::Steal:
         return PlayerExtension::Steal(self, targetFor(type));
     }
-    throw ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("mainActionType",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 // A thinking pause on the loop's clock, ended early (as cancelled) by the decision's source.

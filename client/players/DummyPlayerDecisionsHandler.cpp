@@ -1,6 +1,7 @@
 #include "client/players/DummyPlayerDecisionsHandler.hpp"
 
 #include "client/players/BotSupport.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -57,7 +58,8 @@ DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available,
     case MainActionType::None:
         break;
     }
-    throw ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("availableMainActions",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 Task<CounterActions::CounterActionPtr>
@@ -94,8 +96,8 @@ DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
             self, targets[_rnd.Range(0, static_cast<int32_t>(targets.size()))]);
     }
     }
-    throw ArgumentOutOfRange("availableCounterAction",
-                             std::to_string(static_cast<int32_t>(available)));
+    throw Platform::Core::ArgumentOutOfRange("availableCounterAction",
+                                             std::to_string(static_cast<int32_t>(available)));
 }
 
 Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,

@@ -4,6 +4,7 @@
 
 #include "client/players/BotSupport.hpp"
 #include "platform/async/Random.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -94,8 +95,8 @@ FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
         case CounterActionType::BlockForeignAid:
             co_return PlayerExtension::BlockForeignAid(self);
         default:
-            throw ArgumentOutOfRange("availableAction",
-                                     std::to_string(static_cast<int32_t>(availableAction)));
+            throw Platform::Core::ArgumentOutOfRange(
+                "availableAction", std::to_string(static_cast<int32_t>(availableAction)));
         }
     }
     if (Chance(MistakenlyChanceForPickingCounter)) {
@@ -127,7 +128,7 @@ Task<ChallengePtr> FirstGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
     }
     const int32_t self = _player->GetIndex();
     if (cancelled) co_return std::make_shared<Challenge>(self, false);
-    if (!action) throw ArgumentOutOfRange("action");
+    if (!action) throw Platform::Core::ArgumentOutOfRange("action");
     if (Chance(MistakenlyChanceForChallenging)) co_return std::make_shared<Challenge>(self, true);
     float inSight =
         static_cast<float>(CountOf(_gameManagerMediator.BurnedCards(), action->CardType()) +

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/players/BotSupport.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/utils/LogicalExtension.hpp"
@@ -175,14 +176,15 @@ CounterActions::CounterActionPtr SecondGenerationBot::Block(CounterActionType ki
     case CounterActionType::None:
         break;
     }
-    throw ArgumentOutOfRange("availableAction", std::to_string(static_cast<int32_t>(kind)));
+    throw Platform::Core::ArgumentOutOfRange("availableAction",
+                                             std::to_string(static_cast<int32_t>(kind)));
 }
 
 Task<CounterActions::CounterActionPtr>
 SecondGenerationBot::PickACounterAction(MainActions::MainActionPtr mainAction,
                                         CounterActionType availableAction, CtsPtr ct) {
     co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
-    if (!mainAction) throw ArgumentOutOfRange("mainAction");
+    if (!mainAction) throw Platform::Core::ArgumentOutOfRange("mainAction");
     for (const auto& card : _player->Cards()) {
         auto kinds = card.GetCounterActionTypes();
         if (Contains(kinds, CounterActionType::None)) continue;
@@ -209,7 +211,7 @@ Task<ChallengePtr> SecondGenerationBot::DecideToChallenge(std::shared_ptr<ICardA
     }
     const int32_t self = _player->GetIndex();
     if (cancelled) co_return std::make_shared<Challenge>(self, false);
-    if (!action) throw ArgumentOutOfRange("action");
+    if (!action) throw Platform::Core::ArgumentOutOfRange("action");
     if (Chance(MistakenlyChanceForChallenging)) co_return std::make_shared<Challenge>(self, true);
     float inSight =
         static_cast<float>(CountOf(_gameManagerMediator.BurnedCards(), action->CardType()) +

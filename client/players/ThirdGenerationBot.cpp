@@ -4,6 +4,7 @@
 
 #include "client/players/BotSupport.hpp"
 #include "platform/async/Random.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/utils/LogicalExtension.hpp"
@@ -186,7 +187,8 @@ CounterActions::CounterActionPtr ThirdGenerationBot::Block(CounterActionType kin
     case CounterActionType::None:
         break;
     }
-    throw ArgumentOutOfRange("availableAction", std::to_string(static_cast<int32_t>(kind)));
+    throw Platform::Core::ArgumentOutOfRange("availableAction",
+                                             std::to_string(static_cast<int32_t>(kind)));
 }
 
 CounterActions::CounterActionPtr
@@ -217,7 +219,7 @@ Task<CounterActions::CounterActionPtr>
 ThirdGenerationBot::PickACounterAction(MainActions::MainActionPtr mainAction,
                                        CounterActionType availableAction, CtsPtr ct) {
     co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
-    if (!mainAction) throw ArgumentOutOfRange("mainAction");
+    if (!mainAction) throw Platform::Core::ArgumentOutOfRange("mainAction");
     co_return DecideCounterAction(*mainAction, availableAction);
 }
 
@@ -250,7 +252,7 @@ Task<ChallengePtr> ThirdGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
         cancelled = true;
     }
     if (cancelled) co_return std::make_shared<Challenge>(_player->GetIndex(), false);
-    if (!action) throw ArgumentOutOfRange("action");
+    if (!action) throw Platform::Core::ArgumentOutOfRange("action");
     co_return std::make_shared<Challenge>(_player->GetIndex(), DecideChallenge(*action));
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/common/Errors.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
 
 namespace _3rd_party::Quenbrol::Scripts::CircularScrollComponent {
@@ -39,7 +39,7 @@ Platform::Scene::Node* Config::AnchorOf(PositionType position) const {
 }
 
 NextItemGetter NextItemGetter::ForItemCount(int32_t itemCount) {
-    if (itemCount == 1) throw Foundation::ArgumentOutOfRange("Need more than 1 objects");
+    if (itemCount == 1) throw Platform::Core::ArgumentOutOfRange("Need more than 1 objects");
     if (itemCount == 2)
         return NextItemGetter({{P::Left, {P::Center, S::Big, 3, P::Right, S::Medium, 0}},
                                {P::Center, {P::Right, S::Medium, 0, P::Left, S::Medium, 0}},
@@ -56,7 +56,7 @@ NextItemGetter NextItemGetter::ForItemCount(int32_t itemCount) {
 
 const DirectionDictionaryDataHolder& NextItemGetter::Row(PositionType from) const {
     auto it = _rows.find(from);
-    if (it == _rows.end()) throw Foundation::ArgumentOutOfRange("positionType");
+    if (it == _rows.end()) throw Platform::Core::ArgumentOutOfRange("positionType");
     return it->second;
 }
 PositionType NextItemGetter::GetNextPosition(PositionType from, bool cw) const {

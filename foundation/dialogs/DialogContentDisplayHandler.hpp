@@ -10,6 +10,7 @@
 #include "foundation/common/Errors.hpp"
 #include "foundation/dialogs/DialogInterfaces.hpp"
 #include "foundation/dialogs/DialogModels.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Component.hpp"
@@ -105,7 +106,7 @@ private:
         case DialogSize::Large:
             return large;
         }
-        throw Foundation::ArgumentOutOfRange("dialogSize");
+        throw Platform::Core::ArgumentOutOfRange("dialogSize");
     }
 };
 

@@ -9,6 +9,7 @@
 #include "client/RecordingTimerController.hpp"
 #include "client/chat/ChatManager.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
@@ -250,7 +251,7 @@ TEST(OfflineSolver, ACancelledQuestionFailsAndAFailingHandlerTakesThePlainestAns
     EXPECT_THROW(bare.ResolveMainAction(0, {MainActionType::Income}, 15, nullptr).GetResult(),
                  std::runtime_error);
     EXPECT_THROW(bare.ResolveMainAction(7, {MainActionType::Income}, 15, nullptr).GetResult(),
-                 ArgumentOutOfRange);
+                 Platform::Core::ArgumentOutOfRange);
 }
 
 // ---- the online solver ----

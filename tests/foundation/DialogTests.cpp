@@ -7,6 +7,7 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/ui/Image.hpp"
 
@@ -178,7 +179,7 @@ TEST_F(Dialogs, SizesFollowTheSetting) {
         EXPECT_FLOAT_EQ(size.x, c.width);
         EXPECT_FLOAT_EQ(size.y, c.height);
         EXPECT_THROW(dialog.SetHorizontalSize(static_cast<DialogSize>(9)),
-                     Foundation::ArgumentOutOfRange);
+                     Platform::Core::ArgumentOutOfRange);
         controller->CloseAllDialogs();
     }
 }
@@ -229,9 +230,9 @@ TEST_F(Dialogs, TheCloseButtonClosesFirstThenRunsTheCloseAction) {
 TEST_F(Dialogs, TheFactoryRefusesModelsItDoesNotKnow) {
     class UnknownModel : public DialogBaseModel {};
     EXPECT_THROW(controller->ShowDialog(std::make_shared<UnknownModel>(), false),
-                 Foundation::ArgumentOutOfRange);
+                 Platform::Core::ArgumentOutOfRange);
     EXPECT_THROW(controller->ShowDialog(std::make_shared<DialogModel>("bare"), false),
-                 Foundation::ArgumentOutOfRange);
+                 Platform::Core::ArgumentOutOfRange);
     EXPECT_THROW(controller->ShowDialog(nullptr, false), Foundation::NullReference);
     EXPECT_THROW(controller->ShowDialog(Message("x"), nullptr, false), Foundation::NullReference);
     EXPECT_EQ(controller->OpenCount(), 0u);

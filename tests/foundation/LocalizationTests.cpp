@@ -2,13 +2,13 @@
 
 #include "FoundationTestSupport.hpp"
 #include "foundation/common/AssetPaths.hpp"
-#include "foundation/common/Errors.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "foundation/localization/LocalizationKeysContainer.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/Random.hpp"
+#include "platform/core/Errors.hpp"
 
 using namespace Foundation::Localization;
 using Foundation::ClientOfflineDataContainer;
@@ -91,7 +91,7 @@ TEST_F(Localization, AnUnknownLanguageIsRefusedBeforeAnythingIsStored) {
     try {
         container->ChangeLanguage(static_cast<LanguageType>(7));
         FAIL();
-    } catch (const Foundation::ArgumentOutOfRange& e) {
+    } catch (const Platform::Core::ArgumentOutOfRange& e) {
         EXPECT_EQ(e.ParamName(), "type");
     }
     EXPECT_EQ(ClientOfflineDataContainer::CurrentLanguageType(), "Fa");

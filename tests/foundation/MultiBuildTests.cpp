@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/common/Errors.hpp"
 #include "foundation/multibuild/MultiBuildConfig.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 
 using namespace Tavrosk::MultiBuild;
 
@@ -45,7 +45,7 @@ TEST(MultiBuild, LanguagesHaveTheStoresNames) {
     try {
         GameLanguage::GetLanguage(static_cast<LanguageType>(2));
         FAIL();
-    } catch (const Foundation::ArgumentOutOfRange& e) {
+    } catch (const Platform::Core::ArgumentOutOfRange& e) {
         EXPECT_EQ(e.ParamName(), "type");
     }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/carousel/CircularScroll.hpp"
-#include "foundation/common/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/tween/TweenManager.hpp"
 
@@ -79,7 +79,7 @@ TEST(CarouselRotation, OneItemIsRefusedAndTwoItemsJamAtTheEnds) {
     Config one;
     one.itemCount = 1;
     Item a, b;
-    EXPECT_THROW(ContainerHandler(one, {&a}), Foundation::ArgumentOutOfRange);
+    EXPECT_THROW(ContainerHandler(one, {&a}), Platform::Core::ArgumentOutOfRange);
 
     Config two;
     two.itemCount = 2;
