@@ -5,6 +5,7 @@
 #include "platform/core/Errors.hpp"
 
 using namespace Tavrosk::MultiBuild;
+using Platform::Services::MarketType;
 
 namespace {
 
