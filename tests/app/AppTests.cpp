@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "app/AppOptions.hpp"
 #include "app/AppRunner.hpp"
 #include "platform/render/Bitmap.hpp"
+#include "testing/support/TempFolder.hpp"
 
 namespace {
 
@@ -44,10 +44,8 @@ TEST(AppOptions, ParsesScriptsAndNamesTheBadLine) {
 }
 
 TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
-    // Per process: the plain and the sanitizer suites may run at the same time.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("zelk-app-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    Testing::Support::TempFolder folder;
+    const auto& dir = folder.Path();
     const auto shot = (dir / "zelk-app-test.png").string();
     const auto script = (dir / "zelk-app-test.txt").string();
     std::ofstream(script) << "5 tap Panel\n8 tap Panel/Label\n";
@@ -61,7 +59,6 @@ TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
     const auto png = Platform::Render::Bitmap::LoadPng(shot);
     EXPECT_EQ(png.Width(), 540);
     EXPECT_EQ(png.Height(), 960);
-    std::filesystem::remove_all(dir);
 
     // A window (the dummy video driver has one) runs the frame loop on the real clock.
     AppOptions windowed;
@@ -75,9 +72,8 @@ TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
 }
 
 TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("zelk-app-game-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    Testing::Support::TempFolder folder;
+    const auto& dir = folder.Path();
     setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
     setenv("XDG_CONFIG_HOME", dir.string().c_str(), 1);
     const auto options = ParseOptions({"--headless", "--frames", "30", "--server=offline",
@@ -88,7 +84,6 @@ TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
     EXPECT_TRUE(std::filesystem::exists(dir / "menu.png"));
     EXPECT_THROW(RunHeadless(ParseOptions({"--headless", "--server=nowhere"})),
                  std::invalid_argument);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

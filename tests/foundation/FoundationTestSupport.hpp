@@ -2,7 +2,6 @@
 // Shared fixtures: a private preference file per test, and a term store with the app's terms.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +10,14 @@
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/storage/PreferenceStore.hpp"
+#include "testing/support/TempFolder.hpp"
 
 struct SettingsFolder : ::testing::Test {
-    std::filesystem::path folder;
+    Testing::Support::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-foundation-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         OpenStore();
         Foundation::ClientOfflineDataContainer::ResetRunState();
@@ -28,7 +26,6 @@ struct SettingsFolder : ::testing::Test {
         Foundation::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         ::unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(folder);
     }
     // A fresh store over the same file, as the next run of the app would see it.
     void OpenStore() {

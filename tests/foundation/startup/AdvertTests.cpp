@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,6 +11,7 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Foundation::Adverts;
 using namespace NetworkAdapter::Entities;
@@ -37,7 +37,7 @@ struct DailyAdServer final : IDailyAdServer {
 };
 
 struct Adverts : ::testing::Test {
-    std::string folder;
+    Testing::Support::TempFolder folder;
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     Foundation::Dialogs::DialogsController* dialogs = nullptr;
@@ -51,10 +51,7 @@ struct Adverts : ::testing::Test {
     std::unique_ptr<AdManager> manager;
 
     void SetUp() override {
-        folder = (std::filesystem::temp_directory_path() / "zelk-ads-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        store = std::make_shared<Platform::Storage::PreferenceStore>(std::filesystem::path(folder) /
-                                                                     "p.json");
+        store = std::make_shared<Platform::Storage::PreferenceStore>(folder.Path() / "p.json");
         Foundation::ClientOfflineDataContainer::UseStore(store);
         harness = std::make_unique<Platform::Testing::ScreenHarness>();
         localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
@@ -87,7 +84,6 @@ struct Adverts : ::testing::Test {
         Foundation::Localization::TermStore::SetCurrent(nullptr);
         Foundation::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
-        std::filesystem::remove_all(folder);
     }
     std::string Title() const {
         auto* d = dialogs->CurrentDialog();

@@ -2,23 +2,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "foundation/applinks/DeepLinkManager.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Foundation::AppLinks;
 
 namespace {
-
-// A private folder per test: a store written back as it goes must not reach the next test.
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-startup-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    return pattern;
-}
 
 struct LinkCase {
     const char* url;
@@ -53,22 +46,21 @@ TEST(AppLinkParsing, TableOfLinks) {
 }
 
 struct MenuLinks : ::testing::Test {
-    std::filesystem::path folder;
+    // A private folder per test: a store written back as it goes must not reach the next test.
+    Testing::Support::TempFolder folder;
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
     Platform::Testing::ScreenHarness harness;
     std::shared_ptr<Platform::Device::AppLinks> links =
         std::make_shared<Platform::Device::AppLinks>();
 
     void SetUp() override {
-        folder = MakeFolder();
-        store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
+        store = std::make_shared<Platform::Storage::PreferenceStore>(folder.Path() / "prefs.json");
         Foundation::ClientOfflineDataContainer::UseStore(store);
         DeepLinkManager::ResetRunState();
     }
     void TearDown() override {
         Foundation::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
-        std::filesystem::remove_all(folder);
     }
     // One start of the main menu: a manager on a fresh object, as the menu makes it.
     int StartMenu() {

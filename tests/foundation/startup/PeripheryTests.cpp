@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,6 +8,7 @@
 #include "foundation/developer/DeveloperTools.hpp"
 #include "foundation/notifications/NotificationManager.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace LocalPushNotification;
 
@@ -89,10 +89,8 @@ TEST(SessionRecording, OnlyQualifiedDevicesOutsideDevAndOnce) {
 }
 
 TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-clear-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    auto store = std::make_shared<Platform::Storage::PreferenceStore>(
-        std::filesystem::path(pattern) / "p.json");
+    Testing::Support::TempFolder folder;
+    auto store = std::make_shared<Platform::Storage::PreferenceStore>(folder.Path() / "p.json");
     Foundation::ClientOfflineDataContainer::UseStore(store);
     store->SetInt("GuideButtonClickedOnce", 1);
     int cleared = 0, quits = 0;
@@ -109,7 +107,6 @@ TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
     EXPECT_FALSE(store->HasKey("GuideButtonClickedOnce"));
     Foundation::ClientOfflineDataContainer::UseStore(nullptr);
     store.reset();
-    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "foundation/dialogs/DialogButton.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
@@ -20,6 +19,7 @@
 #include "platform/device/ProcessLauncher.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Foundation;
 using namespace Foundation::Startup;
@@ -27,13 +27,6 @@ using namespace NetworkAdapter::Entities;
 using Platform::Async::Task;
 
 namespace {
-
-// A private folder per test: a store written back as it goes must not reach the next test.
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-startup-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    return pattern;
-}
 
 class StepFailure : public std::runtime_error {
 public:
@@ -126,7 +119,9 @@ struct ScriptedServer final : IStartupServer {
 };
 
 struct Startup : ::testing::Test {
-    std::filesystem::path folder;
+    // A private folder per test: a store written back as it goes must not reach the next test.
+    Testing::Support::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Application> app;
@@ -137,7 +132,6 @@ struct Startup : ::testing::Test {
         std::make_shared<Platform::Device::RecordingLauncher>();
 
     void SetUp() override {
-        folder = MakeFolder();
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
         ClientOfflineDataContainer::UseStore(store);
@@ -150,7 +144,6 @@ struct Startup : ::testing::Test {
         store.reset();
         Localization::TermStore::SetCurrent(nullptr);
         ::unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(folder);
     }
     // The stored language ("En" keeps the dialogs' captions readable here); empty: none stored.
     void Start(Network::ServerType type, const std::string& language = "En") {
@@ -427,8 +420,8 @@ TEST_F(Startup, ScreenshotOfTheLoadingScreenInPersian) {
 namespace {
 
 TEST(HeadlessApplication, OfflineRunEndsCleanlyWithAScreenshot) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zelk-headless-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    Testing::Support::TempFolder temp;
+    const std::string folder = temp.Path().string();
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     auto store = std::make_shared<Platform::Storage::PreferenceStore>(
         std::filesystem::path(folder) / "p.json");
@@ -446,7 +439,6 @@ TEST(HeadlessApplication, OfflineRunEndsCleanlyWithAScreenshot) {
     store.reset();
     Localization::TermStore::SetCurrent(nullptr);
     ::unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

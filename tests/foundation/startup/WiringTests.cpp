@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/localization/TermStore.hpp"
@@ -12,18 +11,12 @@
 #include "platform/di/SignalBus.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Foundation;
 using Platform::DI::Context;
 
 namespace {
-
-// A private folder per test: a store written back as it goes must not reach the next test.
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelk-startup-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    return pattern;
-}
 
 template <typename I> void ResolvesOnce(Context& c, const char* name) {
     SCOPED_TRACE(name);
@@ -33,8 +26,9 @@ template <typename I> void ResolvesOnce(Context& c, const char* name) {
 }
 
 TEST(Wiring, ProjectContextResolvesEveryBindingOnce) {
-    const auto folder = MakeFolder();
-    auto store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
+    // A private folder per test: a store written back as it goes must not reach the next test.
+    Testing::Support::TempFolder folder;
+    auto store = std::make_shared<Platform::Storage::PreferenceStore>(folder.Path() / "prefs.json");
     ClientOfflineDataContainer::UseStore(store);
     {
         Platform::Testing::ScreenHarness harness;
@@ -91,7 +85,6 @@ TEST(Wiring, ProjectContextResolvesEveryBindingOnce) {
     ClientOfflineDataContainer::UseStore(nullptr);
     store.reset();
     Localization::TermStore::SetCurrent(nullptr);
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

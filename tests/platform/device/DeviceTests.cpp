@@ -11,6 +11,7 @@
 #include "platform/device/Clipboard.hpp"
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/device/UrlOpener.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Platform::Device;
 using Platform::Async::MainLoop;
@@ -158,8 +159,8 @@ TEST(AppLinkChannelTest, ASecondCopyHandsItsLinkToTheRunningOne) {
     AppLinks links;
     std::vector<std::string> received;
     links.SubscribeDeepLinkActivated([&](const std::string& url) { received.push_back(url); });
-    auto path = std::filesystem::temp_directory_path() /
-                ("zelk-links-test-" + std::to_string(::getpid()) + ".sock");
+    Testing::Support::TempFolder folder;
+    const auto path = folder.Path() / "links.sock";
     EXPECT_FALSE(AppLinkChannel::SendToRunningInstance("zelk://joinroom?ABCD", path));
     {
         AppLinkChannel channel(loop, links, path);

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "platform/render/Art.hpp"
@@ -14,6 +12,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiRuntime.hpp"
+#include "testing/support/TempFolder.hpp"
 
 namespace {
 
@@ -142,9 +141,8 @@ TEST(Renderer, ScreenshotRoundTripsThroughPng) {
     auto renderer = Render::Renderer::CreateOffscreen({});
     Rig rig(renderer.get());
     rig.ui.DrawNow();
-    const auto path = (std::filesystem::temp_directory_path() /
-                       ("zelk-render-" + std::to_string(getpid()) + ".png"))
-                          .string();
+    ::Testing::Support::TempFolder folder;
+    const auto path = (folder.Path() / "shot.png").string();
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     const auto loaded = Render::Bitmap::LoadPng(path);
     const auto frame = renderer->ReadPixels();

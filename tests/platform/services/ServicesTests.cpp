@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/services/RewardedAds.hpp"
 #include "platform/services/SessionRecording.hpp"
 #include "platform/services/StoreBilling.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Platform::Services;
 using namespace std::chrono_literals;
@@ -23,19 +23,14 @@ struct ServicesTest : ::testing::Test {
     std::shared_ptr<ManualGameClock> clock = std::make_shared<ManualGameClock>();
     MainLoop loop{clock};
     Platform::Log::ScopedCapture log;
-    std::filesystem::path folder;
+    Testing::Support::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
 
     void SetUp() override {
         Platform::Async::Random::SeedGlobal(3);
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelk-services-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         Platform::Log::SetMinimumLevel(Platform::Log::Level::Debug);
     }
-    void TearDown() override {
-        Platform::Log::SetMinimumLevel(Platform::Log::Level::Info);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { Platform::Log::SetMinimumLevel(Platform::Log::Level::Info); }
 };
 
 struct BillingLog {
