@@ -118,7 +118,8 @@ public:
     NetworkAdapter::Services::EventSocket::EventSocketListeners& EventListeners();
 
     // Raised on the main loop as steps of their own (after the packet or change that caused
-    // them), as the main-thread dispatcher would.
+    // them), as the main-thread dispatcher would. Listeners are added there too (no other
+    // thread touches these events), so they take no lock.
     Platform::Core::Event<std::string> OnEventReceived;
     Platform::Core::Event<std::string> OnApiDataRecieved;
     Platform::Core::Event<std::string> OnSendApiData; // never raised
