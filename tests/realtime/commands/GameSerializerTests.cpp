@@ -526,6 +526,23 @@ TEST(GameSerializer, AskingForTheWrongCommandTypeFails) {
                  CommandReadError);
 }
 
+// A command of a kind the registry does not know, or one that claims the name of another kind.
+class ForeignCommand final : public Command {
+public:
+    explicit ForeignCommand(std::string_view name) : _name(name) {}
+    std::string_view TypeName() const override { return _name; }
+
+private:
+    std::string_view _name;
+};
+
+TEST(GameSerializer, RefusesToWriteACommandOfNoKnownKind) {
+    for (std::string_view name : {"FutureCommand", "SyncCommand", "Card"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(GameSerializer::Serialize(ForeignCommand(name)), std::invalid_argument);
+    }
+}
+
 TEST(KnownTypesBinder, ResolvesExactlyTheClosedList) {
     const auto& names = KnownTypesBinder::KnownTypes();
     EXPECT_EQ(names.size(), 161u);
