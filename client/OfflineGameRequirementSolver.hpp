@@ -56,8 +56,11 @@ public:
 
 private:
     GameLogic::AI::IPlayerDecisionsHandler& Handler(int32_t playerIndex) const;
-    GameLogic::CtsPtr StartTimer(bool isCircular, int32_t playerIndex, float seconds,
-                                 const GameLogic::CtsPtr& ct) const;
+    // The one road of every decision (see DecisionRequests.hpp): the countdown, the handler's
+    // answer, and the plainest answer when the handler fails.
+    template <typename Request>
+    GameLogic::Task<GameLogic::Phase::RequirementData<typename Request::Command::DataType>>
+    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct, Request request);
     // Whether a failed decision may take the fallback answer (logs the failure when so).
     bool TakeFallback(int32_t playerIndex, const char* decision, std::exception_ptr error) const;
 

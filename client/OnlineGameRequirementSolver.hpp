@@ -67,10 +67,11 @@ public:
     void Dispose() {}
 
 private:
-    template <typename Command, typename Value>
-    GameLogic::Task<GameLogic::Phase::RequirementData<Value>>
-    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct,
-            std::function<GameLogic::Task<Value>(GameLogic::CtsPtr)> askLocal);
+    // The one road of every decision (see DecisionRequests.hpp): the local seat's answer sent,
+    // the relayed command taken.
+    template <typename Request>
+    GameLogic::Task<GameLogic::Phase::RequirementData<typename Request::Command::DataType>>
+    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct, Request request);
 
     std::vector<GameLogic::AI::IPlayerDecisionsHandlerPtr> _playerDecisionsHandlers;
     Participant _localParticipant;

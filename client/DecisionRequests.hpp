@@ -1,0 +1,96 @@
+#pragma once
+// The six decisions a requirement solver asks of a seat, one record each: the question put to
+// the seat's handler, the room command that carries the answer (and so the answer's type), the
+// seat's countdown (the turn ring for a main action, the slider otherwise) and the decision's
+// name for the log. Both solvers take every decision through one road over these records.
+
+#include <memory>
+#include <vector>
+
+#include "client/IPlayerDecisionsHandler.hpp"
+#include "client/ITimerController.hpp"
+#include "realtime/commands/ClientCommands.hpp"
+
+namespace ClientGame {
+
+struct MainActionRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickMainActionGameCommand;
+    static constexpr bool TurnRing = true;
+    static constexpr const char* Decision = "a main action";
+    std::vector<GameLogic::GameActions::MainActionType> availableMainActions;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickAnAction(availableMainActions, std::move(ct));
+    }
+};
+
+struct CounterActionRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActionGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a counteraction";
+    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
+    GameLogic::GameActions::CounterActionType availableCounterAction;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickACounterAction(mainAction, availableCounterAction, std::move(ct));
+    }
+};
+
+struct ChallengeRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ChallengeGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a challenge";
+    std::shared_ptr<GameLogic::GameActions::ICardAction> action;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.DecideToChallenge(action, std::move(ct));
+    }
+};
+
+struct CounterActRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a reaction";
+    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
+    GameLogic::GameActions::CounterActionType availableCounterAction;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickACounterAct(mainAction, availableCounterAction, std::move(ct));
+    }
+};
+
+struct ExchangeRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ExchangeCardsGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "the cards to keep";
+    std::vector<GameLogic::DataModel::Card> additionalCards;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.ExchangeCardsWithAdditionalCards(additionalCards, std::move(ct));
+    }
+};
+
+struct CardExpiringRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ExpireCardGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "the card to lose";
+    GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickOneCardForExpiring(reason, std::move(ct));
+    }
+};
+
+// Shows the seat's countdown while a decision is open; none without a timer controller.
+inline GameLogic::CtsPtr StartCountdown(const ITimerControllerPtr& timerController, bool turnRing,
+                                        int32_t playerIndex, float seconds,
+                                        const GameLogic::CtsPtr& ct) {
+    if (!timerController) return nullptr;
+    return timerController->StartTimer(turnRing, playerIndex, seconds, ct);
+}
+
+inline void StopCountdown(const GameLogic::CtsPtr& countdown) {
+    if (countdown && !countdown->IsCancellationRequested()) countdown->Cancel();
+}
+
+} // namespace ClientGame
