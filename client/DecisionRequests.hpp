@@ -2,7 +2,8 @@
 // The six decisions a requirement solver asks of a seat, one record each: the question put to
 // the seat's handler, the room command that carries the answer (and so the answer's type), the
 // seat's countdown (the turn ring for a main action, the slider otherwise) and the decision's
-// name for the log. Both solvers take every decision through one road over these records.
+// name for the log. `RequestSolver` packs each of the six operations into its record and
+// hands it to the solver's one road, `Resolve`.
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "client/IPlayerDecisionsHandler.hpp"
 #include "client/ITimerController.hpp"
 #include "realtime/commands/ClientCommands.hpp"
+#include "rules/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 
@@ -79,6 +81,59 @@ struct CardExpiringRequest {
                                            GameLogic::CtsPtr ct) const {
         return handler.PickOneCardForExpiring(reason, std::move(ct));
     }
+};
+
+// A requirement solver whose six operations go through `Solver::Resolve(playerIndex,
+// decisionTime, ct, request)`, a coroutine answering `RequirementData<Command::DataType>`.
+template <typename Solver> class RequestSolver : public GameLogic::Phase::IGameRequirementSolver {
+public:
+    GameLogic::Task<GameLogic::Phase::MainActionAnswer>
+    ResolveMainAction(int32_t playerIndex,
+                      std::vector<GameLogic::GameActions::MainActionType> availableMainActions,
+                      float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              MainActionRequest{std::move(availableMainActions)});
+    }
+    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
+    ResolveCounterAction(int32_t playerIndex,
+                         GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                         GameLogic::GameActions::CounterActionType availableCounterAction,
+                         float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CounterActionRequest{std::move(mainAction), availableCounterAction});
+    }
+    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
+    ResolveChallenge(int32_t playerIndex,
+                     std::shared_ptr<GameLogic::GameActions::ICardAction> action,
+                     float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              ChallengeRequest{std::move(action)});
+    }
+    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
+    ResolveCounterAct(int32_t playerIndex,
+                      GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                      GameLogic::GameActions::CounterActionType availableCounterAction,
+                      float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CounterActRequest{std::move(mainAction), availableCounterAction});
+    }
+    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
+    ResolveExchangeCards(int32_t playerIndex,
+                         std::vector<GameLogic::DataModel::Card> additionalCards,
+                         float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              ExchangeRequest{std::move(additionalCards)});
+    }
+    GameLogic::Task<GameLogic::Phase::CardAnswer>
+    ResolveCardExpiring(int32_t playerIndex,
+                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+                        float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CardExpiringRequest{std::move(reason)});
+    }
+
+private:
+    Solver& Self() { return static_cast<Solver&>(*this); }
 };
 
 // Shows the seat's countdown while a decision is open; none without a timer controller.

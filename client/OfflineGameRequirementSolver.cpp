@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "client/DecisionRequests.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
 #include "rules/Errors.hpp"
@@ -116,46 +115,14 @@ OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, C
     co_return Answer(std::move(*plainest));
 }
 
-Task<Phase::MainActionAnswer>
-OfflineGameRequirementSolver::ResolveMainAction(int32_t playerIndex,
-                                                std::vector<MainActionType> availableMainActions,
-                                                float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   MainActionRequest{std::move(availableMainActions)});
-}
-
-Task<Phase::CounterActionAnswer> OfflineGameRequirementSolver::ResolveCounterAction(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CounterActionRequest{std::move(mainAction), availableCounterAction});
-}
-
-Task<Phase::ChallengeAnswer> OfflineGameRequirementSolver::ResolveChallenge(
-    int32_t playerIndex, std::shared_ptr<ICardAction> action, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct), ChallengeRequest{std::move(action)});
-}
-
-Task<Phase::CounterActAnswer> OfflineGameRequirementSolver::ResolveCounterAct(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CounterActRequest{std::move(mainAction), availableCounterAction});
-}
-
-Task<Phase::ExchangeAnswer>
-OfflineGameRequirementSolver::ResolveExchangeCards(int32_t playerIndex,
-                                                   std::vector<DataModel::Card> additionalCards,
-                                                   float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   ExchangeRequest{std::move(additionalCards)});
-}
-
-Task<Phase::CardAnswer> OfflineGameRequirementSolver::ResolveCardExpiring(
-    int32_t playerIndex, DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-    float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CardExpiringRequest{std::move(reason)});
-}
+// The six decisions RequestSolver hands over, made here where the road is written.
+using Solver = OfflineGameRequirementSolver;
+template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
+template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
+                                                          CounterActionRequest);
+template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
+template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
+template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
+template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
 
 } // namespace ClientGame

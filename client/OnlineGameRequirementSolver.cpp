@@ -1,6 +1,5 @@
 #include "client/OnlineGameRequirementSolver.hpp"
 
-#include "client/DecisionRequests.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -93,46 +92,14 @@ OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, Ct
     co_return Phase::RequirementData<Value>(command->Data);
 }
 
-Task<Phase::MainActionAnswer>
-OnlineGameRequirementSolver::ResolveMainAction(int32_t playerIndex,
-                                               std::vector<MainActionType> availableMainActions,
-                                               float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   MainActionRequest{std::move(availableMainActions)});
-}
-
-Task<Phase::CounterActionAnswer> OnlineGameRequirementSolver::ResolveCounterAction(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CounterActionRequest{std::move(mainAction), availableCounterAction});
-}
-
-Task<Phase::ChallengeAnswer> OnlineGameRequirementSolver::ResolveChallenge(
-    int32_t playerIndex, std::shared_ptr<ICardAction> action, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct), ChallengeRequest{std::move(action)});
-}
-
-Task<Phase::CounterActAnswer> OnlineGameRequirementSolver::ResolveCounterAct(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CounterActRequest{std::move(mainAction), availableCounterAction});
-}
-
-Task<Phase::ExchangeAnswer>
-OnlineGameRequirementSolver::ResolveExchangeCards(int32_t playerIndex,
-                                                  std::vector<DataModel::Card> additionalCards,
-                                                  float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   ExchangeRequest{std::move(additionalCards)});
-}
-
-Task<Phase::CardAnswer> OnlineGameRequirementSolver::ResolveCardExpiring(
-    int32_t playerIndex, DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-    float decisionTime, CtsPtr ct) {
-    return Resolve(playerIndex, decisionTime, std::move(ct),
-                   CardExpiringRequest{std::move(reason)});
-}
+// The six decisions RequestSolver hands over, made here where the road is written.
+using Solver = OnlineGameRequirementSolver;
+template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
+template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
+                                                          CounterActionRequest);
+template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
+template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
+template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
+template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
 
 } // namespace ClientGame
