@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "client/IPlayerDecisionsHandler.hpp"
 #include "client/ITimerController.hpp"
+#include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "realtime/commands/ClientCommands.hpp"
 #include "rules/phase/IGameRequirementSolver.hpp"
 

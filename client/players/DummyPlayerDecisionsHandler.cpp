@@ -1,6 +1,6 @@
 #include "client/players/DummyPlayerDecisionsHandler.hpp"
 
-#include "client/players/BotSupport.hpp"
+#include "client/ai/BotSupport.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -9,7 +9,7 @@ namespace ClientGame::Players {
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using namespace GameLogic::GameActions;
-using namespace GameLogic::AI::BotSupport;
+using namespace GameLogic::AI;
 using GameLogic::Player::PlayerExtension;
 using Platform::Async::Random;
 

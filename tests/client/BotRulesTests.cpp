@@ -14,8 +14,8 @@ using namespace ClientTest;
 using namespace GameLogic::GameActions;
 using namespace GameLogic::GameActions::MainActions;
 using namespace GameLogic::GameActions::CounterActions;
-using GameLogic::AI::ThirdGenBot::BotDifficulty;
-using GameLogic::AI::ThirdGenBot::ThirdGenBotDecisionData;
+using GameLogic::AI::BotDifficulty;
+using GameLogic::AI::ThirdGenBotDecisionData;
 using Participant = Network::Game::Room::Commands::DataModel::Participant;
 
 namespace {
@@ -51,7 +51,7 @@ private:
     int32_t _include;
 };
 
-class ScriptedThirdGen final : public GameLogic::AI::ThirdGenBot::ThirdGenerationBot {
+class ScriptedThirdGen final : public GameLogic::AI::ThirdGenerationBot {
 public:
     ScriptedThirdGen(Player::IZelkPlayerPtr player, const Agents::IGameManagerMediator& table,
                      Announcement::IGameAnnouncement& events, Script& script,

@@ -364,7 +364,7 @@ TEST(GameLogger, WrapsEveryLineInItsColourTag) {
 
 TEST(ChatManager, KeepsOneMessagePerIdInIdOrder) {
     using namespace ChatSystem;
-    using namespace ChatSystem::Models;
+    using namespace ChatSystem;
     ManualLoop loop;
     ChatManager chat;
     auto at = loop.clock->UtcNow();

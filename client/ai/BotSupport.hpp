@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace GameLogic::AI::BotSupport {
+namespace GameLogic::AI {
 
 inline int32_t CountOf(const std::vector<DataModel::Card>& cards, DataModel::CardType type) {
     return static_cast<int32_t>(std::count_if(cards.begin(), cards.end(),
@@ -87,4 +87,4 @@ std::vector<DataModel::Card> DrawKeptCards(const std::vector<DataModel::Card>& o
     return kept;
 }
 
-} // namespace GameLogic::AI::BotSupport
+} // namespace GameLogic::AI
