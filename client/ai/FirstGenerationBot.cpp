@@ -17,15 +17,8 @@ Task<> FirstGenerationBot::Wait(int32_t min, int32_t max, CtsPtr ct) {
 }
 
 int32_t FirstGenerationBot::GetBestTargetForKilling() const {
-    auto candidates = Opponents(_gameManagerMediator, _player->GetIndex());
-    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
-    std::stable_sort(candidates.begin(), candidates.end(), [this](int32_t a, int32_t b) {
-        const auto& pa = _gameManagerMediator.Players()[static_cast<size_t>(a)];
-        const auto& pb = _gameManagerMediator.Players()[static_cast<size_t>(b)];
-        if (pa->Cards().size() != pb->Cards().size())
-            return pa->Cards().size() > pb->Cards().size();
-        return pa->Coins() < pb->Coins();
-    });
+    auto candidates = Candidates(_gameManagerMediator, _player->GetIndex());
+    SortByMostCardsThenFewestCoins(candidates, _gameManagerMediator);
     return candidates.front();
 }
 
@@ -65,9 +58,8 @@ FirstGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr c
 }
 
 int32_t FirstGenerationBot::GetARandomTargetForAnarchy() {
-    auto targets = _gameManagerMediator.GetCounterActionEligibleTargetsIndexes();
-    targets.push_back(-1);
-    return targets[GetRandomIntBetween(0, static_cast<int32_t>(targets.size()))];
+    return RandomAnarchyTarget(_gameManagerMediator,
+                               [this](int32_t count) { return GetRandomIntBetween(0, count); });
 }
 
 Task<CounterActions::CounterActionPtr>
@@ -117,14 +109,9 @@ FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
 
 Task<ChallengePtr> FirstGenerationBot::DecideToChallenge(std::shared_ptr<ICardAction> action,
                                                          CtsPtr ct) {
-    bool cancelled = false;
-    try {
-        co_await Wait(4, 8, ct);
-    } catch (const Platform::Async::OperationCanceledException&) {
-        cancelled = true;
-    }
+    bool open = co_await ThinkBeforeChallenge(static_cast<float>(GetRandomIntBetween(4, 8)), ct);
     const int32_t self = _player->GetIndex();
-    if (cancelled) co_return std::make_shared<Challenge>(self, false);
+    if (!open) co_return std::make_shared<Challenge>(self, false);
     if (!action) throw ArgumentOutOfRange("action");
     if (Chance(MistakenlyChanceForChallenging)) co_return std::make_shared<Challenge>(self, true);
     float inSight =
@@ -138,11 +125,7 @@ Task<ChallengePtr> FirstGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
 Task<std::shared_ptr<ICounterAct>>
 FirstGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
                                     CounterActionType availableCounterAction, CtsPtr ct) {
-    auto counter = co_await PickACounterAction(mainAction, availableCounterAction, ct);
-    auto claim = std::dynamic_pointer_cast<ICardAction>(mainAction);
-    if (counter->CounterActionType() == CounterActionType::None && claim)
-        co_return co_await DecideToChallenge(claim, ct);
-    co_return counter;
+    return BlockOrChallenge(*this, std::move(mainAction), availableCounterAction, std::move(ct));
 }
 
 Task<std::vector<Card>>
@@ -155,10 +138,7 @@ FirstGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additiona
 Task<Card> FirstGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                       CtsPtr ct) {
     co_await Wait(2, 4, ct);
-    const auto& cards = _player->Cards();
-    if (cards.empty()) throw InvalidOperation("The seat holds no card to lose.");
-    if (cards.size() == 1) co_return cards.front();
-    co_return Chance(50) ? cards.front() : cards.back();
+    co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 
 } // namespace GameLogic::AI

@@ -63,12 +63,6 @@ private:
     GameActions::MainActions::MainActionPtr GetMainAction(GameActions::MainActionType type);
     std::vector<int32_t> SortedCandidates() const;
     int32_t RandomCandidate(const std::vector<int32_t>& candidates);
-    bool IsAnyTargetForAssassinating() const;
-    bool IsAnyTargetForStealing() const;
-    bool AreAllDukesCardBurned() const;
-    int32_t GetARandomTargetForAnarchy();
-    GameActions::CounterActions::CounterActionPtr Block(GameActions::CounterActionType kind,
-                                                        bool honest);
 
     std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> _opponentHistoryHandlers;
     Platform::Async::Random _rand;

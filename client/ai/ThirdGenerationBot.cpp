@@ -5,7 +5,6 @@
 #include "client/ai/BotSupport.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
 
 namespace GameLogic::AI {
 
@@ -18,67 +17,33 @@ ThirdGenerationBot::ThirdGenerationBot(Player::IZelkPlayerPtr player,
                                        Announcement::IGameAnnouncement& gameAnnouncement,
                                        BotDifficulty botDifficulty)
     : _player(std::move(player)), _gameManagerMediator(gameManagerMediator),
-      _botDifficulty(botDifficulty) {
-    for (int32_t seat : Opponents(_gameManagerMediator, _player->GetIndex()))
-        _opponentHistoryHandlers.emplace(seat, std::make_unique<OpponentHistoryHandler>(
-                                                   seat, gameManagerMediator, gameAnnouncement));
-}
+      _opponentHistoryHandlers(
+          ListenToOpponents(gameManagerMediator, _player->GetIndex(), gameAnnouncement)),
+      _botDifficulty(botDifficulty) {}
 
 const ThirdGenBotDecisionData& ThirdGenerationBot::DecisionData() {
     if (!_botDecisionData) _botDecisionData = SetBotDecisionDataBaseOnDifficulty(_botDifficulty);
     return *_botDecisionData;
 }
 
-bool ThirdGenerationBot::IsAnyTargetForAssassinating() const {
-    for (const auto& [seat, history] : _opponentHistoryHandlers)
-        if (history->IsGoodToAssassinate()) return true;
-    return false;
-}
-
-bool ThirdGenerationBot::IsAnyTargetForStealing() const {
-    for (const auto& [seat, history] : _opponentHistoryHandlers)
-        if (history->IsGoodToSteal()) return true;
-    return false;
-}
-
-bool ThirdGenerationBot::AreAllDukesCardBurned() const {
-    return CountOf(_gameManagerMediator.BurnedCards(), CardType::Duke) == CardsCountPerType;
-}
-
 // ---- main action ----
 
 MainActionType
 ThirdGenerationBot::IsThereAKillingActionAvailable(const std::vector<MainActionType>& available) {
-    bool roll = Chance(50);
-    if (roll && Contains(available, MainActionType::Anarchize) && IsAnyTargetForAssassinating())
-        return MainActionType::Anarchize;
-    if (Contains(available, MainActionType::Zelk)) return MainActionType::Zelk;
-    if (Contains(available, MainActionType::Assassinate) && IsAnyTargetForAssassinating() &&
-        Holds(*_player, CardType::Assassin))
-        return MainActionType::Assassinate;
-    return MainActionType::None;
+    return ChooseKillingAction(available, *_player, _opponentHistoryHandlers,
+                               [this](int32_t percent) { return Chance(percent); });
 }
 
 MainActionType
 ThirdGenerationBot::GetBestTakingCoinAction(const std::vector<MainActionType>& available) const {
-    if (Contains(available, MainActionType::Tax) && Holds(*_player, CardType::Duke))
-        return MainActionType::Tax;
-    if (Contains(available, MainActionType::Steal) && IsAnyTargetForStealing() &&
-        Holds(*_player, CardType::Captain))
-        return MainActionType::Steal;
-    if (Contains(available, MainActionType::ForeignAid) && AreAllDukesCardBurned())
-        return MainActionType::ForeignAid;
-    return MainActionType::None;
+    return ChooseTakingCoinAction(available, *_player, _opponentHistoryHandlers,
+                                  _gameManagerMediator);
 }
 
 MainActionType
 ThirdGenerationBot::GetOneOfCommonActionTypes(const std::vector<MainActionType>& available) {
-    const auto& cards = _player->Cards();
-    if ((cards.size() == 1 && cards[0].Type == CardType::Contessa) ||
-        !Contains(available, MainActionType::Exchange))
-        return AreAllDukesCardBurned() ? MainActionType::ForeignAid : MainActionType::Income;
-    if (!Holds(*_player, CardType::Ambassador)) return MainActionType::Income;
-    return Chance(50) ? MainActionType::Exchange : MainActionType::Income;
+    return ChooseCommonAction(available, *_player, _gameManagerMediator,
+                              [this](int32_t percent) { return Chance(percent); });
 }
 
 MainActions::MainActionPtr ThirdGenerationBot::GetMainAction(MainActionType type) {
@@ -90,8 +55,7 @@ MainActions::MainActionPtr ThirdGenerationBot::GetMainAction(MainActionType type
 }
 
 int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
-    auto candidates = Opponents(_gameManagerMediator, _player->GetIndex());
-    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
+    auto candidates = Candidates(_gameManagerMediator, _player->GetIndex());
     // A uniformly random order first, so that ties are broken at random.
     for (int32_t i = static_cast<int32_t>(candidates.size()) - 1; i > 0; --i)
         std::swap(candidates[i], candidates[GetRandomBetween(0, i + 1)]);
@@ -130,17 +94,10 @@ ThirdGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr c
     const auto& tuning = DecisionData();
     auto drawnType = available[GetRandomBetween(0, static_cast<int32_t>(available.size()))];
     auto drawn = GetMainAction(drawnType);
-    int32_t percent = tuning.ChanceForPickingRandomMainAction();
-    if (auto* claim = dynamic_cast<const ICardAction*>(drawn.get())) {
-        int32_t burned = CountOf(_gameManagerMediator.BurnedCards(), claim->CardType());
-        int32_t own = CountOf(_player->Cards(), claim->CardType());
-        if (burned == CardsCountPerType ||
-            (drawnType == MainActionType::Steal && !IsAnyTargetForStealing()))
-            percent = 0;
-        else
-            percent =
-                tuning.ChanceForPickingRandomMainAction() + 3 * (CardsCountPerType - burned - own);
-    }
+    int32_t percent =
+        DrawnActionPercent(*drawn, drawnType, tuning.ChanceForPickingRandomMainAction(), *_player,
+                           _gameManagerMediator, _opponentHistoryHandlers);
+    // The end game against a real person, when tuned to spare people: no attack.
     if (tuning.IncludeRealPayerInTargetsPercent() <= 0 && IsTheOnlyPlayerLeftARealUser() &&
         Contains(available, MainActionType::Income))
         co_return GetMainAction(GetOneOfCommonActionTypes(available));
@@ -154,61 +111,21 @@ ThirdGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr c
 // ---- blocking ----
 
 CounterActions::CounterActionPtr
-ThirdGenerationBot::GetBetterBluffCounterActionForStealing() const {
-    auto burned = _gameManagerMediator.BurnedCards();
-    if (CountOf(burned, CardType::Captain) < CountOf(burned, CardType::Ambassador))
-        return PlayerExtension::BlockStealingByCaptain(*_player);
-    return PlayerExtension::BlockStealingByAmbassador(*_player);
-}
-
-int32_t ThirdGenerationBot::GetARandomTargetForAnarchy() {
-    auto targets = _gameManagerMediator.GetCounterActionEligibleTargetsIndexes();
-    targets.push_back(-1);
-    return targets[GetRandomBetween(0, static_cast<int32_t>(targets.size()))];
-}
-
-CounterActions::CounterActionPtr ThirdGenerationBot::Block(CounterActionType kind, bool honest) {
-    const auto& self = *_player;
-    switch (kind) {
-    case CounterActionType::BlockForeignAid:
-        return PlayerExtension::BlockForeignAid(self);
-    case CounterActionType::BlockStealing:
-        if (!honest) return GetBetterBluffCounterActionForStealing();
-        return Holds(self, CardType::Captain)
-                   ? CounterActions::CounterActionPtr(PlayerExtension::BlockStealingByCaptain(self))
-                   : PlayerExtension::BlockStealingByAmbassador(self);
-    case CounterActionType::BlockAssassination:
-        return PlayerExtension::BlockAssassinate(self);
-    case CounterActionType::BlockAnarchizing:
-        return PlayerExtension::BlockAnarchizing(self, GetARandomTargetForAnarchy());
-    case CounterActionType::None:
-        break;
-    }
-    throw ArgumentOutOfRange("availableAction", std::to_string(static_cast<int32_t>(kind)));
-}
-
-CounterActions::CounterActionPtr
 ThirdGenerationBot::DecideCounterAction(const MainActions::MainAction& mainAction,
                                         CounterActionType availableAction) {
     const auto& tuning = DecisionData();
     if (IsTargetARealUser(mainAction.PlayerIndex()) &&
         Chance(100 - tuning.IncludeRealPayerInTargetsPercent()))
         return PlayerExtension::None(*_player);
-    for (const auto& card : _player->Cards()) {
-        auto kinds = card.GetCounterActionTypes();
-        if (Contains(kinds, CounterActionType::None)) continue;
-        if (Contains(kinds, availableAction)) return Block(availableAction, true);
-    }
-    auto counterTypes = Utils::LogicalExtension::GetCounterCardTypes(mainAction);
-    int32_t seen = 0;
-    for (const auto& card : _gameManagerMediator.BurnedCards())
-        if (Contains(counterTypes, card.Type)) ++seen;
-    int32_t unseen = CardsCountPerType * static_cast<int32_t>(counterTypes.size()) - seen;
-    int32_t percent = unseen <= 0 ? 0 : tuning.ChanceForBluffingCounterAction() + 2 * unseen;
-    if (_player->Cards().size() == 1)
-        percent *= tuning.ChanceFactorForBluffingCounterActWithOneCard();
-    if (Chance(percent)) return Block(availableAction, false);
-    return PlayerExtension::None(*_player);
+    return ChooseBlock(
+        *_player, _gameManagerMediator, mainAction, availableAction,
+        tuning.ChanceForBluffingCounterAction(),
+        tuning.ChanceFactorForBluffingCounterActWithOneCard(),
+        [this](int32_t percent) { return Chance(percent); },
+        [this] {
+            return RandomAnarchyTarget(
+                _gameManagerMediator, [this](int32_t count) { return GetRandomBetween(0, count); });
+        });
 }
 
 Task<CounterActions::CounterActionPtr>
@@ -226,28 +143,15 @@ bool ThirdGenerationBot::DecideChallenge(const ICardAction& action) {
     if (IsTargetARealUser(action.PlayerIndex()) &&
         Chance(100 - tuning.IncludeRealPayerInTargetsPercent()))
         return false;
-    if (Chance(tuning.ChanceForRandomChallenging())) return true;
-    float inSight =
-        static_cast<float>(CountOf(_gameManagerMediator.BurnedCards(), action.CardType()) +
-                           CountOf(_player->Cards(), action.CardType())) /
-        3.0f;
-    if (inSight > 0.9f) return true;
-    if (_player->Cards().size() == 1) {
-        auto* assassinate = dynamic_cast<const MainActions::Assassinate*>(&action);
-        return assassinate && assassinate->TargetPlayer() == _player->GetIndex();
-    }
-    return _player->Cards().size() == 2 && inSight > 0.5f;
+    return ChallengesByCardsInSight(*_player, _gameManagerMediator, action,
+                                    tuning.ChanceForRandomChallenging(),
+                                    [this](int32_t percent) { return Chance(percent); });
 }
 
 Task<ChallengePtr> ThirdGenerationBot::DecideToChallenge(std::shared_ptr<ICardAction> action,
                                                          CtsPtr ct) {
-    bool cancelled = false;
-    try {
-        co_await Think(GetRandomBetween(2.0f, 8.0f), ct);
-    } catch (const Platform::Async::OperationCanceledException&) {
-        cancelled = true;
-    }
-    if (cancelled) co_return std::make_shared<Challenge>(_player->GetIndex(), false);
+    bool open = co_await ThinkBeforeChallenge(GetRandomBetween(2.0f, 8.0f), ct);
+    if (!open) co_return std::make_shared<Challenge>(_player->GetIndex(), false);
     if (!action) throw ArgumentOutOfRange("action");
     co_return std::make_shared<Challenge>(_player->GetIndex(), DecideChallenge(*action));
 }
@@ -255,11 +159,7 @@ Task<ChallengePtr> ThirdGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
 Task<std::shared_ptr<ICounterAct>>
 ThirdGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
                                     CounterActionType availableCounterAction, CtsPtr ct) {
-    auto counter = co_await PickACounterAction(mainAction, availableCounterAction, ct);
-    auto claim = std::dynamic_pointer_cast<ICardAction>(mainAction);
-    if (counter->CounterActionType() == CounterActionType::None && claim)
-        co_return co_await DecideToChallenge(claim, ct);
-    co_return counter;
+    return BlockOrChallenge(*this, std::move(mainAction), availableCounterAction, std::move(ct));
 }
 
 // ---- cards ----
@@ -274,10 +174,7 @@ ThirdGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additiona
 Task<Card> ThirdGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                       CtsPtr ct) {
     co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
-    const auto& cards = _player->Cards();
-    if (cards.empty()) throw InvalidOperation("The seat holds no card to lose.");
-    if (cards.size() == 1) co_return cards.front();
-    co_return Chance(50) ? cards.front() : cards.back();
+    co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 
 } // namespace GameLogic::AI

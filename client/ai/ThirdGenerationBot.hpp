@@ -102,13 +102,6 @@ protected:
 private:
     enum class HistoryKey { None, Assassinate, Steal };
     int32_t ChooseTarget(HistoryKey historyKey);
-    bool IsAnyTargetForAssassinating() const;
-    bool IsAnyTargetForStealing() const;
-    bool AreAllDukesCardBurned() const;
-    GameActions::CounterActions::CounterActionPtr GetBetterBluffCounterActionForStealing() const;
-    int32_t GetARandomTargetForAnarchy();
-    GameActions::CounterActions::CounterActionPtr Block(GameActions::CounterActionType kind,
-                                                        bool honest);
     GameActions::CounterActions::CounterActionPtr
     DecideCounterAction(const GameActions::MainActions::MainAction& mainAction,
                         GameActions::CounterActionType availableAction);
