@@ -2,12 +2,8 @@
 
 #include "Fixtures.hpp"
 #include "client/players/SecondGenerationBot.hpp"
-#include "rules/Errors.hpp"
 
 using namespace ClientTest;
-using namespace GameLogic::GameActions;
-using namespace GameLogic::GameActions::MainActions;
-using namespace GameLogic::GameActions::CounterActions;
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "Fixtures.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
-#include "rules/Errors.hpp"
 
 using namespace ClientTest;
 using namespace GameLogic::GameActions;
