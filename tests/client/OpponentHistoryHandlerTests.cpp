@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.hpp"
-#include "client/players/OpponentHistoryHandler.hpp"
+#include "client/ai/OpponentHistoryHandler.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
 
 using namespace ClientTest;

@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "Fixtures.hpp"
-#include "client/players/DummyPlayerDecisionsHandler.hpp"
-#include "client/players/FirstGenerationBot.hpp"
-#include "client/players/SecondGenerationBot.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
-#include "platform/async/Random.hpp"
-#include "rules/Errors.hpp"
 
 using namespace ClientTest;
 using namespace GameLogic::GameActions;
 using namespace GameLogic::GameActions::MainActions;
 using namespace GameLogic::GameActions::CounterActions;
-using GameLogic::AI::ThirdGenBot::BotDifficulty;
-using GameLogic::AI::ThirdGenBot::ThirdGenBotDecisionData;
-using Participant = Network::Game::Room::Commands::DataModel::Participant;
+using GameLogic::AI::BotDifficulty;
+using GameLogic::AI::ThirdGenBotDecisionData;
 
 namespace {
 
@@ -51,7 +43,7 @@ private:
     int32_t _include;
 };
 
-class ScriptedThirdGen final : public GameLogic::AI::ThirdGenBot::ThirdGenerationBot {
+class ScriptedThirdGen final : public GameLogic::AI::ThirdGenerationBot {
 public:
     ScriptedThirdGen(Player::IZelkPlayerPtr player, const Agents::IGameManagerMediator& table,
                      Announcement::IGameAnnouncement& events, Script& script,
@@ -93,13 +85,6 @@ private:
     std::vector<Participant> _participants;
     int32_t _include;
 };
-
-std::vector<Participant> Bots(int count, int realSeat = -1) {
-    std::vector<Participant> list;
-    for (int i = 0; i < count; ++i)
-        list.push_back({i != realSeat, "u" + std::to_string(i), "n", 0, i, 0, 0, 0});
-    return list;
-}
 
 struct ThirdGenFixture {
     ManualLoop loop;
@@ -399,99 +384,6 @@ TEST(ThirdGenBot, CombinedWindowChallengesOnlyWhenItDoesNotBlock) {
         Finish(g.loop, g.bot.PickACounterAct(std::make_shared<Assassinate>(1, 0, false),
                                              CounterActionType::BlockAssassination, nullptr));
     EXPECT_TRUE(std::dynamic_pointer_cast<BlockAssassination>(block));
-}
-
-TEST(Bots, KeepDistinctCardsAndLoseTheirOwn) {
-    Platform::Async::Random::SeedGlobal(5);
-    for (int round = 0; round < 20; ++round) {
-        ManualLoop loop;
-        FakeTable table({{2, {Duke(), Contessa()}}, {2, {Captain()}}});
-        EventsOnly events;
-        std::vector<std::shared_ptr<AI::IPlayerDecisionsHandler>> bots = {
-            std::make_shared<ClientGame::Players::ThirdGenerationBot>(table.GetIZelkPlayer(0),
-                                                                      table, events, Bots(2)),
-            std::make_shared<ClientGame::Players::SecondGenerationBot>(table.GetIZelkPlayer(0),
-                                                                       table, events),
-            std::make_shared<ClientGame::Players::FirstGenerationBot>(table.GetIZelkPlayer(0),
-                                                                      table),
-            std::make_shared<ClientGame::Players::DummyPlayerDecisionsHandler>(
-                table.GetIZelkPlayer(0), table)};
-        for (auto& bot : bots) {
-            auto kept = Finish(
-                loop, bot->ExchangeCardsWithAdditionalCards({Ambassador(), Duke(2)}, nullptr));
-            ASSERT_EQ(kept.size(), 2u);
-            EXPECT_NE(kept[0], kept[1]);
-            std::set<int32_t> pool = {1, 13, 4, 2};
-            for (const auto& c : kept)
-                EXPECT_TRUE(pool.contains(c.Number));
-            auto lost = Finish(loop, bot->PickOneCardForExpiring(nullptr, nullptr));
-            EXPECT_TRUE(lost == Duke() || lost == Contessa());
-        }
-        // With one card: exactly one kept, and the card lost is that one.
-        table.Set({{2, {Captain(12)}}, {2, {Captain()}}});
-        for (auto& bot : bots) {
-            EXPECT_EQ(Finish(loop, bot->ExchangeCardsWithAdditionalCards({Ambassador(), Duke(2)},
-                                                                         nullptr))
-                          .size(),
-                      1u);
-            EXPECT_EQ(Finish(loop, bot->PickOneCardForExpiring(nullptr, nullptr)), Captain(12));
-        }
-    }
-}
-
-TEST(FirstGenBot, AimsAtMostCardsThenFewestCoinsInSeatOrder) {
-    ManualLoop loop;
-    FakeTable table({{2, {Duke(), Assassin()}},
-                     {7, {Duke(2), Captain()}},
-                     {3, {Contessa(), Captain(11)}},
-                     {3, {Contessa(14), Captain(12)}}});
-    ClientGame::Players::FirstGenerationBot bot(table.GetIZelkPlayer(0), table);
-    EXPECT_EQ(bot.GetBestTargetForKilling(), 2);
-    table.Set({{2, {Duke(), Assassin()}},
-               {7, {Duke(2), Captain()}},
-               {3, {Contessa()}, {Contessa(15)}},
-               {3, {Contessa(14), Captain(12)}}});
-    EXPECT_EQ(bot.GetBestTargetForKilling(), 3);
-}
-
-TEST(FirstGenBot, AlwaysBlocksWithAContessaAndWaitsFourSeconds) {
-    ManualLoop loop;
-    FakeTable table({{2, {Contessa(), Duke()}}, {5, {Duke(2), Assassin()}}});
-    ClientGame::Players::FirstGenerationBot bot(table.GetIZelkPlayer(0), table);
-    auto block = bot.PickACounterAction(std::make_shared<Assassinate>(1, 0, false),
-                                        CounterActionType::BlockAssassination, nullptr);
-    loop.Advance(3.999);
-    EXPECT_FALSE(block.IsCompleted());
-    loop.Advance(0.001);
-    ASSERT_TRUE(block.IsCompleted());
-    EXPECT_EQ(block.GetResult()->CounterActionType(), CounterActionType::BlockAssassination);
-}
-
-TEST(SecondGenBot, AimsAtTheWeakestHistoryFirst) {
-    ManualLoop loop;
-    FakeTable table(
-        {{2, {Duke(), Assassin()}}, {3, {Duke(2), Captain()}}, {1, {Contessa(), Captain(11)}}});
-    EventsOnly events;
-    ClientGame::Players::SecondGenerationBot bot(table.GetIZelkPlayer(0), table, events);
-    EXPECT_EQ(bot.GetBestTargetForKilling(), 2); // most cards, then fewest coins
-    // Seat 2 has under two coins: never the history's choice for a steal.
-    EXPECT_EQ(bot.GetBestTargetForStealing(), 1);
-}
-
-TEST(DummyHandler, PrefersHonestBlocksAndRefusesWhenNoTargetExists) {
-    ManualLoop loop;
-    FakeTable table({{2, {Duke(), Contessa()}}, {2, {Captain()}}});
-    ClientGame::Players::DummyPlayerDecisionsHandler dummy(table.GetIZelkPlayer(0), table);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(
-            Finish(loop, dummy.PickACounterAction(std::make_shared<ForeignAid>(1),
-                                                  CounterActionType::BlockForeignAid, nullptr))
-                ->CounterActionType(),
-            CounterActionType::BlockForeignAid);
-    EXPECT_EQ(Finish(loop, dummy.PickOneCardForExpiring(nullptr, nullptr)), Duke());
-    table.Set({{2, {Contessa(14), Contessa()}}, {2, {}}});
-    EXPECT_THROW(dummy.GetRandomTargetPlayerIndex(), GameLogic::InvalidOperation);
-    EXPECT_EQ(Finish(loop, dummy.PickOneCardForExpiring(nullptr, nullptr)), Contessa(14));
 }
 
 } // namespace

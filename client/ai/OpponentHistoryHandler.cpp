@@ -1,4 +1,4 @@
-#include "client/players/OpponentHistoryHandler.hpp"
+#include "client/ai/OpponentHistoryHandler.hpp"
 
 #include <algorithm>
 #include <optional>
