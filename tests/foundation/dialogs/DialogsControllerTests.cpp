@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "FoundationTestSupport.hpp"
 #include "foundation/common/Errors.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/ui/Image.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 
 using namespace Foundation::Dialogs;
 using Foundation::Localization::LocalizationFilesContainer;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FoundationTestSupport.hpp"
 #include "api/rest/InitDataRecords.hpp"
 #include "platform/async/Log.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 
 using Foundation::ClientOfflineDataContainer;
 using Foundation::EndMatchTagActionDto;

@@ -1,63 +1,17 @@
 #include <gtest/gtest.h>
 
-#include "FoundationTestSupport.hpp"
-#include "foundation/localization/LocalizationFilesContainer.hpp"
-#include "foundation/localization/LocalizationImage.hpp"
-#include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/time/RemainTimeManager.hpp"
 #include "platform/async/Forget.hpp"
-#include "platform/async/MainLoop.hpp"
-#include "platform/scene/SceneManager.hpp"
+#include "tests/foundation/localization/RtlTextFixture.hpp"
 
 using namespace Foundation::Localization;
 using Platform::Async::Forget;
 using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 using Platform::UI::Text;
-using Platform::UI::VerticalAlignment;
 using Tavrosk::MultiBuild::LanguageType;
 
 namespace {
-
-struct RtlText : SettingsFolder {
-    Platform::Async::MainLoop loop{std::make_shared<Platform::Async::ManualGameClock>()};
-    std::shared_ptr<LocalizationFilesContainer> localization;
-    std::unique_ptr<Platform::Scene::SceneManager> scenes;
-    Platform::Scene::Screen* screen = nullptr;
-
-    void SetUp() override {
-        SettingsFolder::SetUp();
-        auto store = std::make_shared<TermStore>();
-        store->LoadText(R"({"terms": {
-            "Title": {"en": "Guide", "fa": "راهنما"},
-            "TimerDays": {"en": "{0} days", "fa": "{0} روز"},
-            "Coins": {"en": "{0} of {1}", "fa": "{0} از {1}"},
-            "Gold": {"en": "gold", "fa": "طلا"}}})");
-        localization = std::make_shared<LocalizationFilesContainer>(store);
-        RtlTmpLocalizer::Init(localization);
-        scenes =
-            std::make_unique<Platform::Scene::SceneManager>(Platform::DI::Context::CreateProject());
-        scenes->Register(0, Platform::Scene::ScreenDefinition{"Test", {}, {}});
-        screen = &scenes->LoadSceneNow(0);
-    }
-    void TearDown() override {
-        scenes.reset();
-        RtlTmpLocalizer::Init(nullptr);
-        TermStore::SetCurrent(nullptr);
-        SettingsFolder::TearDown();
-    }
-    RtlTmpLocalizer& Make(LocalizeTextMode mode, const std::string& key = {},
-                          HorizontalAlignment align = HorizontalAlignment::Left,
-                          bool digits = false) {
-        auto node = Node::CreateDetached("Label");
-        auto& text = node->AddComponent<Text>();
-        text.SetAlignment(align, VerticalAlignment::Top);
-        auto& localizer = node->AddComponent<RtlTmpLocalizer>(mode, key);
-        localizer.forceModifyNumbers = digits;
-        node->SetParent(&screen->Root(), false);
-        return localizer;
-    }
-};
 
 TEST_F(RtlText, AConstantKeyFollowsTheLanguage) {
     auto& label = Make(LocalizeTextMode::Constant, "Title");
@@ -141,32 +95,6 @@ TEST_F(RtlText, NumberedTextsConvertOnce) {
     node->AddComponent<NumberedTextModifier>();
     node->SetParent(&screen->Root(), false);
     EXPECT_EQ(node->GetComponent<Text>()->GetText(), "<color=#ff0000>۲۵</color>");
-}
-
-TEST_F(RtlText, LocalizationImagesPickTheLanguagesSprite) {
-    auto node = Node::CreateDetached("Title");
-    auto& image = node->AddComponent<LocalizationImage>(localization);
-    node->SetParent(&screen->Root(), false);
-    std::vector<std::string> shown;
-    image.spriteSetters.AddListener([&](std::shared_ptr<Platform::Render::Sprite> s) {
-        shown.push_back(s ? s->Name() : "none");
-    });
-    auto en = Platform::Render::Sprite::Create("title_en", Platform::Render::Bitmap(2, 2));
-    auto fa = Platform::Render::Sprite::Create("title_fa", Platform::Render::Bitmap(2, 2));
-    EXPECT_TRUE(image.SetData(LanguageType::En, en));
-    EXPECT_EQ(shown, std::vector<std::string>{"title_en"})
-        << "the current language's sprite is shown";
-    EXPECT_FALSE(image.SetData(LanguageType::En, en));
-    localization->ChangeLanguage(LanguageType::Fa);
-    image.Initialize();
-    EXPECT_FALSE(node->ActiveSelf()) << "no Persian picture: hidden";
-    EXPECT_TRUE(image.SetData(LanguageType::Fa, fa));
-    image.Initialize();
-    EXPECT_TRUE(node->ActiveSelf());
-    EXPECT_EQ(shown.back(), "title_fa");
-    image.sprites.clear();
-    image.CheckLanguageInsert();
-    EXPECT_EQ(image.sprites.size(), 2u);
 }
 
 } // namespace

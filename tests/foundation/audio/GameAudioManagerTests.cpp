@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FoundationTestSupport.hpp"
 #include "foundation/audio/GameAudioManager.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/audio/AudioDevice.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 
 using namespace Foundation;
 using GameLogic::GameActions::MainActionType;

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "FoundationTestSupport.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/tween/TweenManager.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 
 using namespace Foundation::Dialogs;
 using namespace std::chrono_literals;

@@ -421,32 +421,4 @@ TEST_F(Startup, ScreenshotOfTheLoadingScreenInPersian) {
     ASSERT_TRUE(harness->SavePng(path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
-
-} // namespace
-
-namespace {
-
-TEST(HeadlessApplication, OfflineRunEndsCleanlyWithAScreenshot) {
-    std::string folder = (std::filesystem::temp_directory_path() / "zelk-headless-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    auto store = std::make_shared<Platform::Storage::PreferenceStore>(
-        std::filesystem::path(folder) / "p.json");
-    ClientOfflineDataContainer::UseStore(store);
-    EXPECT_EQ(ParseServerType({"--server=offline"}), Network::ServerType::Offline);
-    EXPECT_THROW(ParseServerType({"--server=moon"}), std::invalid_argument);
-    ApplicationOptions o;
-    o.serverType = ParseServerType({"--frames=5", "--server=offline"});
-    o.audio = std::make_shared<Platform::Audio::AudioManager>(
-        std::make_shared<Platform::Audio::NullAudioDevice>());
-    const auto png = folder + "/menu.png";
-    EXPECT_EQ(RunHeadlessApplication(o, 120, png), 0);
-    EXPECT_TRUE(std::filesystem::exists(png));
-    ClientOfflineDataContainer::UseStore(nullptr);
-    store.reset();
-    Localization::TermStore::SetCurrent(nullptr);
-    ::unsetenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(folder);
-}
-
 } // namespace
