@@ -20,6 +20,9 @@
 
 namespace Foundation::Startup {
 
+using SceneControl::SceneType;
+using Settings::ClientOfflineDataContainer;
+
 using namespace NetworkAdapter::Entities;
 using Dialogs::ButtonSetPtr;
 using Dialogs::DialogSetting;

@@ -32,8 +32,8 @@ public:
 
 struct LoadingServices {
     std::shared_ptr<IStartupServer> server; // may be empty in the offline configuration
-    std::shared_ptr<ClientInitDataContainer> initData;
-    std::shared_ptr<ScenesController> scenes;
+    std::shared_ptr<InitData::ClientInitDataContainer> initData;
+    std::shared_ptr<SceneControl::ScenesController> scenes;
     Dialogs::IDialogsController* dialogs = nullptr;
     std::shared_ptr<Localization::ILocalizationContainer> localization;
     std::shared_ptr<Analytics::AnalyticsManager> analytics;

@@ -45,8 +45,8 @@ struct Adverts : ::testing::Test {
     std::shared_ptr<Platform::Services::ScriptedAdNetwork> network =
         std::make_shared<Platform::Services::ScriptedAdNetwork>();
     std::shared_ptr<DailyAdServer> server = std::make_shared<DailyAdServer>();
-    std::shared_ptr<Foundation::ClientInitDataContainer> data =
-        std::make_shared<Foundation::ClientInitDataContainer>();
+    std::shared_ptr<Foundation::InitData::ClientInitDataContainer> data =
+        std::make_shared<Foundation::InitData::ClientInitDataContainer>();
     std::vector<std::pair<int, int>> animations;
     std::unique_ptr<AdManager> manager;
 
@@ -55,7 +55,7 @@ struct Adverts : ::testing::Test {
         ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         store = std::make_shared<Platform::Storage::PreferenceStore>(std::filesystem::path(folder) /
                                                                      "p.json");
-        Foundation::ClientOfflineDataContainer::UseStore(store);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
         harness = std::make_unique<Platform::Testing::ScreenHarness>();
         localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         localization->ChangeLanguage(Tavrosk::MultiBuild::LanguageType::En);
@@ -85,7 +85,7 @@ struct Adverts : ::testing::Test {
         harness.reset();
         Foundation::Localization::RtlTmpLocalizer::Init(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
-        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         std::filesystem::remove_all(folder);
     }
@@ -122,7 +122,7 @@ TEST_F(Adverts, RewardIsClaimedFromTheServerAndCoinsMoveOnTheButton) {
     harness->StepFrames(2);
     EXPECT_EQ(data->User()->coins, 150);
     EXPECT_EQ(animations, (std::vector<std::pair<int, int>>{{100, 150}}));
-    EXPECT_EQ(Foundation::ClientOfflineDataContainer::DailyAdRewardFirstWatch(), 1);
+    EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::DailyAdRewardFirstWatch(), 1);
     OnDailyAdIsRewardedSucceed().UnRegister(id);
 }
 

@@ -62,11 +62,11 @@ struct MenuLinks : ::testing::Test {
     void SetUp() override {
         folder = MakeFolder();
         store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
-        Foundation::ClientOfflineDataContainer::UseStore(store);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
         DeepLinkManager::ResetRunState();
     }
     void TearDown() override {
-        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         std::filesystem::remove_all(folder);
     }
@@ -85,10 +85,10 @@ struct MenuLinks : ::testing::Test {
 TEST_F(MenuLinks, LaunchLinkIsHandledOnceAndLaterLinksEachTime) {
     links->SetLaunchUrl("zelk://joinroom?Q7ZX");
     EXPECT_EQ(StartMenu(), 1);
-    EXPECT_EQ(Foundation::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "Q7ZX");
-    Foundation::ClientOfflineDataContainer::DeleteReceivedPwfJoinCode();
+    EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "Q7ZX");
+    Foundation::Settings::ClientOfflineDataContainer::DeleteReceivedPwfJoinCode();
     EXPECT_EQ(StartMenu(), 0) << "back from a match: the same launch link is not handled again";
-    EXPECT_EQ(Foundation::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "");
+    EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "");
 
     auto& node = harness.Scenes().Persistent().Root().CreateChild("Menu");
     auto& manager = node.AddComponent<MainMenuDeepLinkManager>(links);
@@ -98,11 +98,11 @@ TEST_F(MenuLinks, LaunchLinkIsHandledOnceAndLaterLinksEachTime) {
     links->Deliver("zelk://joinroom?K9M2");
     harness.Poll();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(Foundation::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "K9M2");
+    EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "K9M2");
     links->Deliver("zelk://joinroom?<x>1");
     harness.Poll();
     EXPECT_EQ(opened, 1) << "an invalid code is not stored";
-    EXPECT_EQ(Foundation::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "K9M2");
+    EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "K9M2");
     node.Destroy();
     links->Deliver("zelk://joinroom?ZZZZ");
     harness.Poll();

@@ -5,7 +5,8 @@
 #include "platform/audio/AudioDevice.hpp"
 #include "tests/foundation/settings/SettingsFolder.hpp"
 
-using namespace Foundation;
+using namespace Foundation::Audio;
+using Foundation::Settings::ClientOfflineDataContainer;
 using GameLogic::GameActions::MainActionType;
 
 namespace {

@@ -9,7 +9,7 @@ using namespace _3rd_party::Quenbrol::Scripts::CircularScrollComponent;
 
 namespace {
 
-struct Item final : Interface::IHangeable {
+struct Item final : IHangeable {
     std::string calls;
     Platform::Scene::Node* node = nullptr;
     Platform::Scene::Node* GetTransform() override { return node; }
@@ -63,7 +63,7 @@ TEST(CarouselRotation, TableOfInstantSteps) {
         Config config;
         config.itemCount = c.items;
         std::vector<Item> items(c.items);
-        std::vector<Interface::IHangeable*> ptrs;
+        std::vector<IHangeable*> ptrs;
         for (auto& i : items)
             ptrs.push_back(&i);
         ContainerHandler handler(config, ptrs);
@@ -100,7 +100,7 @@ TEST(CarouselFacade, SwipeInstantlyCentresAndNeverHangsOnAnUnreachableIndex) {
     for (int count : {2, 3, 4, 6}) {
         SCOPED_TRACE(count);
         std::vector<Item> items(count);
-        std::vector<Interface::IHangeable*> ptrs;
+        std::vector<IHangeable*> ptrs;
         for (auto& i : items)
             ptrs.push_back(&i);
         CircularScroll scroll;
@@ -132,7 +132,7 @@ TEST(CarouselFacade, AnimatedStepMovesObjectsAndEndsAfterTheSwipeDuration) {
     scroll.config.centerPosition = Platform::Scene::NodeRef(anchor("Centre", 540));
     scroll.config.rightPosition = Platform::Scene::NodeRef(anchor("Right", 980));
     std::vector<Item> items(3);
-    std::vector<Interface::IHangeable*> ptrs;
+    std::vector<IHangeable*> ptrs;
     for (auto& i : items) {
         i.node = &root.CreateChild("Card");
         ptrs.push_back(&i);

@@ -10,7 +10,8 @@
 namespace {
 
 TEST(SupportMail, SpacesTravelAsPercentTwenty) {
-    const auto url = SendMailCrossPlatform::MailUrl("help@example.org", "Two words", "a+b c");
+    const auto url = Foundation::Developer::SendMailCrossPlatform::MailUrl("help@example.org",
+                                                                           "Two words", "a+b c");
     EXPECT_EQ(url.find('+'), std::string::npos) << url;
     EXPECT_NE(url.find("subject=Two%20words"), std::string::npos) << url;
     EXPECT_EQ(url.rfind("mailto:help@example.org?subject=", 0), 0u);
@@ -32,7 +33,7 @@ TEST(SessionRecording, OnlyQualifiedDevicesOutsideDevAndOnce) {
         recorder->Configured = Platform::Services::SessionRecordingSettings{"key", 2};
         auto network = std::make_shared<Network::NetworkConfig>();
         network->SetServerType(c.type);
-        auto data = std::make_shared<Foundation::ClientInitDataContainer>();
+        auto data = std::make_shared<Foundation::InitData::ClientInitDataContainer>();
         NetworkAdapter::Entities::UserDto user;
         user.user_id = "u-1";
         data->SetUser(user);
@@ -56,7 +57,7 @@ TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     auto store = std::make_shared<Platform::Storage::PreferenceStore>(
         std::filesystem::path(pattern) / "p.json");
-    Foundation::ClientOfflineDataContainer::UseStore(store);
+    Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
     store->SetInt("GuideButtonClickedOnce", 1);
     int cleared = 0, quits = 0;
     Foundation::Developer::ClearDataButton button;
@@ -70,7 +71,7 @@ TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(store->HasKey("GuideButtonClickedOnce"));
-    Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+    Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
     store.reset();
     std::filesystem::remove_all(pattern);
 }

@@ -6,7 +6,7 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/async/Log.hpp"
 
-using namespace Foundation;
+using namespace Foundation::InitData;
 using namespace NetworkAdapter::Entities;
 using Scenes::GameRoom::RoomMode;
 

@@ -4,10 +4,10 @@
 #include "foundation/localization/TermStore.hpp"
 #include "platform/ui/Layout.hpp"
 
+using Foundation::Localization::LanguageBaseRect;
 using Foundation::Localization::TermStore;
 using Platform::Scene::Node;
 using Platform::UI::TextAnchor;
-using Plendo::UI::LanguageBaseRect;
 
 namespace {
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(LocalizationAsset, EveryTermHasEnglishAndPersianText) {
     TermStore store;
-    ASSERT_GT(store.LoadFolder(Foundation::AssetPaths::Resolve("localization")), 0u);
+    ASSERT_GT(store.LoadFolder(Foundation::Common::AssetPaths::Resolve("localization")), 0u);
     const char* required[] = {"Version",
                               "SomethingWentWrong",
                               "Error",

@@ -7,7 +7,7 @@
 #include "tests/foundation/settings/SettingsFolder.hpp"
 
 using namespace Foundation::Localization;
-using Foundation::ClientOfflineDataContainer;
+using Foundation::Settings::ClientOfflineDataContainer;
 using Tavrosk::MultiBuild::LanguageType;
 
 namespace {

@@ -65,7 +65,7 @@ TEST_F(RtlText, LeftAndRightAlignmentsMirrorAndCentredOnesStay) {
 TEST_F(RtlText, ACountdownWritesThroughTheTextComponent) {
     auto& label = Make(LocalizeTextMode::Dynamic, {}, HorizontalAlignment::Left, true);
     localization->ChangeLanguage(LanguageType::Fa);
-    Foundation::RemainTimeManager countdowns{[] { return Platform::Async::UtcTimePoint{}; }};
+    Foundation::Time::RemainTimeManager countdowns{[] { return Platform::Async::UtcTimePoint{}; }};
     Forget(countdowns.StartTimer(Platform::Async::UtcTimePoint{} + std::chrono::hours(50),
                                  label.AsCountdownText(), {}));
     EXPECT_EQ(label.Widget().GetText(), "۲ روز");

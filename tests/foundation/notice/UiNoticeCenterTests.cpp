@@ -4,7 +4,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/SceneManager.hpp"
 
-using namespace Foundation;
+using namespace Foundation::Notice;
 using Platform::Scene::Node;
 
 namespace {

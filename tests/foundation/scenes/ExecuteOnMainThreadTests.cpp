@@ -7,7 +7,7 @@
 #include "platform/async/Log.hpp"
 #include "tests/foundation/scenes/ScreensFixture.hpp"
 
-using namespace Foundation;
+using namespace Foundation::SceneControl;
 
 namespace {
 

@@ -23,9 +23,9 @@ struct Screens : ::testing::Test {
     using SceneManager = Platform::Scene::SceneManager;
     using Screen = Platform::Scene::Screen;
     using ScreenDefinition = Platform::Scene::ScreenDefinition;
-    using ExecuteOnMainThread = Foundation::ExecuteOnMainThread;
-    using ScenesController = Foundation::ScenesController;
-    using SceneType = Foundation::SceneType;
+    using ExecuteOnMainThread = Foundation::SceneControl::ExecuteOnMainThread;
+    using ScenesController = Foundation::SceneControl::ScenesController;
+    using SceneType = Foundation::SceneControl::SceneType;
 
     MainLoop loop{std::make_shared<ManualGameClock>()};
     SceneManager manager{Context::CreateProject()};

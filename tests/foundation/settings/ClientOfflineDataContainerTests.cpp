@@ -4,9 +4,9 @@
 #include "platform/async/Log.hpp"
 #include "tests/foundation/settings/SettingsFolder.hpp"
 
-using Foundation::ClientOfflineDataContainer;
-using Foundation::EndMatchTagActionDto;
-using Foundation::SeenInboxMessages;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Foundation::Settings::EndMatchTagActionDto;
+using Foundation::Settings::SeenInboxMessages;
 using Keys = ClientOfflineDataContainer::Keys;
 
 namespace {

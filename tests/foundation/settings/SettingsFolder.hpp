@@ -22,19 +22,19 @@ struct SettingsFolder : ::testing::Test {
         folder = pattern;
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         OpenStore();
-        Foundation::ClientOfflineDataContainer::ResetRunState();
+        Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
     }
     void TearDown() override {
-        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         ::unsetenv("XDG_DATA_HOME");
         std::filesystem::remove_all(folder);
     }
     // A fresh store over the same file, as the next run of the app would see it.
     void OpenStore() {
-        Foundation::ClientOfflineDataContainer::UseStore(nullptr);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
-        Foundation::ClientOfflineDataContainer::UseStore(store);
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
     }
 };

@@ -13,6 +13,7 @@
 
 using namespace Foundation;
 using namespace Foundation::Startup;
+using Foundation::Settings::ClientOfflineDataContainer;
 
 namespace {
 

@@ -24,6 +24,9 @@
 using namespace Foundation;
 using namespace Foundation::Startup;
 using namespace NetworkAdapter::Entities;
+using Foundation::InitData::ClientInitDataContainer;
+using Foundation::SceneControl::SceneType;
+using Foundation::Settings::ClientOfflineDataContainer;
 using Platform::Async::Task;
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "foundation/time/CountdownFormat.hpp"
 
-using namespace Foundation;
+using namespace Foundation::Time;
 using namespace std::chrono_literals;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
 
-using namespace Foundation;
+using namespace Foundation::Time;
 using namespace std::chrono_literals;
 using Platform::Async::Forget;
 using Platform::Async::MainLoop;

@@ -9,7 +9,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/SceneManager.hpp"
 
-using namespace Foundation;
+using namespace Foundation::Time;
 using namespace std::chrono_literals;
 using Platform::Async::MainLoop;
 using Platform::Async::ManualGameClock;

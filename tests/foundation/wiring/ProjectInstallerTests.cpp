@@ -14,6 +14,19 @@
 #include "platform/testing/ScreenHarness.hpp"
 
 using namespace Foundation;
+using Foundation::Audio::GameAudioManager;
+using Foundation::Audio::IGameAudioPlayer;
+using Foundation::Audio::IGameAudioSetting;
+using Foundation::InitData::ClientInitDataContainer;
+using Foundation::InitData::ILeagueDataHandler;
+using Foundation::InitData::LeagueDataContainer;
+using Foundation::Notice::IUiNoticeGroupsManager;
+using Foundation::Notice::IUiNoticeManager;
+using Foundation::Notice::UiNoticeCenter;
+using Foundation::SceneControl::ScenesController;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Foundation::Time::IRemainTimeManager;
+using Foundation::Time::TimeHandler;
 using Platform::DI::Context;
 
 namespace {
