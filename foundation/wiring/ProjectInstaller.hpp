@@ -47,7 +47,9 @@ struct ProjectAssets {
     Platform::Scene::Template textToastTemplate;
     // Optional: a new RemainTimeManager is made (and kept here) when empty.
     std::shared_ptr<Time::IRemainTimeManager> remainTimeManager;
-    // The server's time for TimeHandler (the REST call); empty until the network is wired.
+    // The server's time for TimeHandler: GameApi's time request, set by Application when it
+    // installs the network services. Empty (offline, or a server given by the caller), a
+    // measurement fails and the clock stays the device's.
     Time::TimeHandler::ServerTimeSource serverTime;
     std::shared_ptr<Platform::Audio::AudioManager> audio;
 };

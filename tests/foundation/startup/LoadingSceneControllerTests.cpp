@@ -1,6 +1,6 @@
-// The start-up roads on the loading screen. The server side is a scripted IStartupServer: the
-// adapter over the account service, REST API and event socket is not wired yet (see
-// docs/foundation-startup.md); what is tested here is the sequence's own behaviour.
+// The start-up roads on the loading screen. The server side is a scripted IStartupServer, so
+// each step can fail or answer on cue, which the loopback server cannot do step by step; the
+// road over the real network adapter is OnlineStartupTests.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
