@@ -7,6 +7,8 @@
 
 namespace Foundation::AppLinks {
 
+using Settings::ClientOfflineDataContainer;
+
 namespace {
 // The launch URL already handled in this run (links from the app-link event are new each time).
 std::string& HandledLaunchUrl() {

@@ -95,8 +95,7 @@ const char* PositionName(PositionType p) {
 }
 } // namespace
 
-ContainerHandler::ContainerHandler(const Config& config,
-                                   const std::vector<Interface::IHangeable*>& items)
+ContainerHandler::ContainerHandler(const Config& config, const std::vector<IHangeable*>& items)
     : _config(config), _table(NextItemGetter::ForItemCount(config.itemCount)) {
     const auto layout = StartLayout(config.itemCount);
     const auto count = std::min(layout.size(), items.size());
@@ -196,7 +195,7 @@ int32_t ContainerHandler::GetCenterIndex() const {
     return -1;
 }
 
-void CircularScroll::Initialize(std::vector<Interface::IHangeable*> items) {
+void CircularScroll::Initialize(std::vector<IHangeable*> items) {
     config.itemCount = static_cast<int32_t>(items.size());
     _items = std::move(items);
     _handler = std::make_unique<ContainerHandler>(config, _items);

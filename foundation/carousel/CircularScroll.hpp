@@ -20,7 +20,6 @@ enum class PositionType : int32_t { Right = 0, Center = 1, Left = 2, Back = 3 };
 enum class ScaleTarget : int32_t { Small = 0, Medium = 1, Big = 2 };
 enum class SwipeDirection : int32_t { Right = 0, Left = 1 };
 
-namespace Interface {
 class IHangeable {
 public:
     virtual ~IHangeable() = default;
@@ -32,7 +31,6 @@ public:
     virtual void DoRestingIdlePose() = 0;
     virtual void DoActiveIdlePose() = 0;
 };
-} // namespace Interface
 
 struct Config {
     Platform::Scene::NodeRef viewport;
@@ -73,7 +71,7 @@ private:
 struct Container {
     int32_t _index = 0;
     PositionType _currentPosition = PositionType::Center;
-    Interface::IHangeable* _content = nullptr;
+    IHangeable* _content = nullptr;
     Platform::Scene::NodeRef node;
 };
 
@@ -89,7 +87,7 @@ class ContainerHandler {
 public:
     // Builds one container per item (at most four) in the created layout. With a viewport and
     // anchors in `config`, each container is a screen object carrying its item's transform.
-    ContainerHandler(const Config& config, const std::vector<Interface::IHangeable*>& items);
+    ContainerHandler(const Config& config, const std::vector<IHangeable*>& items);
     void Rotate(SwipeDirection direction, bool isInstant);
     void SetCenterIndexIdle();
     // The position in the list of the container at the centre; -1 when none.
@@ -111,7 +109,7 @@ public:
     Config config;
     Platform::Core::Event<int32_t> ItemCentered;
 
-    void Initialize(std::vector<Interface::IHangeable*> items);
+    void Initialize(std::vector<IHangeable*> items);
     void SwipeRight() { Swipe(SwipeDirection::Right); }
     void SwipeLeft() { Swipe(SwipeDirection::Left); }
     // Centres item `centerIndex` (modulo the number of items) without animation. The ring turns
@@ -126,7 +124,7 @@ public:
 private:
     void Swipe(SwipeDirection direction);
     void UpdateCenterContainer();
-    std::vector<Interface::IHangeable*> _items;
+    std::vector<IHangeable*> _items;
     std::unique_ptr<ContainerHandler> _handler;
     bool _isInitialized = false;
     bool _isSwiping = false;

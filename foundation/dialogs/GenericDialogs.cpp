@@ -10,6 +10,9 @@
 
 namespace Foundation::Dialogs {
 
+using Time::FormatExpiryTime;
+using Time::ShowCountdown;
+
 using Foundation::Localization::LocalizeArg;
 using Foundation::Localization::RtlTmpLocalizer;
 

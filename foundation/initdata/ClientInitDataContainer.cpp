@@ -7,7 +7,7 @@
 
 #include "platform/async/Log.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 using namespace NetworkAdapter::Entities;
 using Scenes::GameRoom::RoomMode;
@@ -167,4 +167,4 @@ int32_t ClientInitDataContainer::GetLeagueLoseAmount(RoomMode roomMode) const {
     return LeagueAmount(LevelMetaType::LoseAmount, roomMode);
 }
 
-} // namespace Foundation
+} // namespace Foundation::InitData

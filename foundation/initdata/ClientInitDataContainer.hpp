@@ -16,7 +16,7 @@
 #include "platform/core/Event.hpp"
 #include "rules/RoomMode.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 class ILeagueDataHandler {
 public:
@@ -97,4 +97,4 @@ private:
     std::shared_ptr<LeagueDataContainer> _leagueDataContainer;
 };
 
-} // namespace Foundation
+} // namespace Foundation::InitData

@@ -5,7 +5,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/core/Errors.hpp"
 
-namespace Plendo::UI {
+namespace Foundation::Localization {
 
 using Platform::Scene::Node;
 using Platform::UI::TextAnchor;
@@ -111,4 +111,4 @@ void LanguageBaseRect::RebuildAllRects() {
     Platform::Async::Forget(RebuildTwice(Platform::Scene::NodeRef(GetNode())));
 }
 
-} // namespace Plendo::UI
+} // namespace Foundation::Localization

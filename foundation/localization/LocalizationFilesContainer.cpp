@@ -5,6 +5,9 @@
 
 namespace Foundation::Localization {
 
+using Common::AssetPaths;
+using Settings::ClientOfflineDataContainer;
+
 using Tavrosk::MultiBuild::AllLanguageTypes;
 using Tavrosk::MultiBuild::GameLanguage;
 

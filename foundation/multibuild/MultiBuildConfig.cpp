@@ -154,7 +154,7 @@ std::shared_ptr<MultiBuildConfig> MultiBuildConfig::Load(const std::filesystem::
 }
 
 std::shared_ptr<MultiBuildConfig> MultiBuildConfig::LoadDefault() {
-    return Load(Foundation::AssetPaths::Resolve("build/config.json"));
+    return Load(Foundation::Common::AssetPaths::Resolve("build/config.json"));
 }
 
 } // namespace Tavrosk::MultiBuild

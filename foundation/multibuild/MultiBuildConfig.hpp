@@ -103,11 +103,7 @@ public:
     static constexpr const char* ResolveAfterCompileKey = "Resolve after compile";
 };
 
-} // namespace Tavrosk::MultiBuild
-
-namespace Plendo::MultiBuild {
-
 // The build tooling's splash-screen settings: no members of its own.
 class SplashScreenConfig {};
 
-} // namespace Plendo::MultiBuild
+} // namespace Tavrosk::MultiBuild

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace Foundation {
+namespace Foundation::Settings {
 
 using Platform::Storage::PreferenceStore;
 
@@ -215,4 +215,4 @@ void ClientOfflineDataContainer::ResetRunState() {
     NotEnoughCoinsEventHappened.RemoveAll();
 }
 
-} // namespace Foundation
+} // namespace Foundation::Settings

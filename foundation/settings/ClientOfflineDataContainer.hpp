@@ -23,7 +23,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 
-namespace Foundation {
+namespace Foundation::Settings {
 
 struct SeenInboxMessages {
     std::vector<int32_t> Ids;
@@ -221,4 +221,4 @@ private:
     static void DropUnreadable(const char* key, const std::string& reason);
 };
 
-} // namespace Foundation
+} // namespace Foundation::Settings

@@ -19,6 +19,12 @@
 
 namespace Foundation::Startup {
 
+using InitData::ClientInitDataContainer;
+using SceneControl::ScenesController;
+using SceneControl::SceneType;
+using Settings::ClientOfflineDataContainer;
+using Time::TimeHandler;
+
 using Platform::DI::Context;
 using Platform::Render::Color;
 using Platform::Scene::Node;

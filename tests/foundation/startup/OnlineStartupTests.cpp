@@ -20,6 +20,9 @@
 
 using namespace Foundation;
 using namespace std::chrono_literals;
+using Foundation::InitData::ClientInitDataContainer;
+using Foundation::SceneControl::SceneType;
+using Foundation::Settings::ClientOfflineDataContainer;
 namespace FS = Testing::FakeServer;
 
 namespace {
