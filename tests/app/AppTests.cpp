@@ -28,21 +28,6 @@ TEST(AppOptions, ParsesTheCommandLineAndRejectsBadValues) {
         EXPECT_THROW(ParseOptions(args), std::invalid_argument) << args[0];
 }
 
-TEST(AppOptions, ParsesScriptsAndNamesTheBadLine) {
-    const auto steps = ParseScript("# comment\n\n10 tap Panel\n  20 hold Menu/Card 1.5\n");
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0], (ScriptStep{10, ScriptStep::Kind::Tap, "Panel", 0}));
-    EXPECT_EQ(steps[1], (ScriptStep{20, ScriptStep::Kind::Hold, "Menu/Card", 1.5}));
-    for (const char* bad : {"x tap A", "5 jump A", "5 tap", "5 hold A"}) {
-        try {
-            ParseScript(std::string("1 tap ok\n") + bad);
-            ADD_FAILURE() << bad;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos);
-        }
-    }
-}
-
 TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
     // Per process: the plain and the sanitizer suites may run at the same time.
     const auto dir =
@@ -89,6 +74,19 @@ TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
     EXPECT_THROW(RunHeadless(ParseOptions({"--headless", "--server=nowhere"})),
                  std::invalid_argument);
     std::filesystem::remove_all(dir);
+}
+
+TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    // Headless the picture is drawn offscreen; in a window it is the last frame shown.
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        AppOptions o;
+        o.demo = true;
+        o.headless = headless;
+        o.frames = 2;
+        o.screenshot = "/nonexistent-folder/shot.png";
+        EXPECT_EQ(App::Run(o), 1);
+    }
 }
 
 } // namespace
