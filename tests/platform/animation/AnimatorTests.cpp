@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/animation/Animator.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "platform/particles/Animator.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/tween/TweenManager.hpp"
 #include "platform/tween/Tweens.hpp"
-
 
 namespace {
 struct AnimatorTest : ::testing::Test {
