@@ -92,13 +92,11 @@ void ScreenHost::BeforeUpdate() {
 }
 
 void ScreenHost::PlayScript(std::vector<ScriptStep> steps) {
-    _script = std::make_unique<ScriptPlayer>(*this, std::move(steps));
+    _script = std::make_unique<ScriptPlayer>(*_ui, std::move(steps));
 }
 
 Scene::Node* ScreenHost::Find(std::string_view pathOrName) const {
-    if (auto* n = _scenes->Find(pathOrName)) return n;
-    if (pathOrName.find('/') == std::string_view::npos) return _scenes->FindDeep(pathOrName);
-    return nullptr;
+    return FindByPathOrName(*_scenes, pathOrName);
 }
 
 Render::Bitmap ScreenHost::Capture() {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "platform/async/Log.hpp"
-#include "platform/host/ScreenHost.hpp"
 
 namespace Platform::Host {
 
@@ -65,11 +64,17 @@ std::vector<ScriptStep> ParseScript(std::string_view text) {
     return steps;
 }
 
-ScriptPlayer::ScriptPlayer(ScreenHost& host, std::vector<ScriptStep> steps)
-    : _host(host), _steps(std::move(steps)), _start(host.Loop().Frames().Current().frame) {}
+Scene::Node* FindByPathOrName(const Scene::SceneManager& scenes, std::string_view pathOrName) {
+    if (auto* n = scenes.Find(pathOrName)) return n;
+    if (pathOrName.find('/') == std::string_view::npos) return scenes.FindDeep(pathOrName);
+    return nullptr;
+}
+
+ScriptPlayer::ScriptPlayer(UI::UiRuntime& ui, std::vector<ScriptStep> steps)
+    : _ui(ui), _steps(std::move(steps)), _start(ui.Loop().Frames().Current().frame) {}
 
 void ScriptPlayer::OnFrame() {
-    const uint64_t frame = _host.Loop().Frames().Current().frame - _start;
+    const uint64_t frame = _ui.Loop().Frames().Current().frame - _start;
     if (_pressing && !LetGoIfDone(frame)) return;
     // Steps whose objects are missing are skipped within the same frame.
     while (!_pressing && StartNext(frame))
@@ -77,12 +82,11 @@ void ScriptPlayer::OnFrame() {
 }
 
 bool ScriptPlayer::LetGoIfDone(uint64_t frame) {
-    auto& ui = _host.Ui();
     const bool done = _pressing->step->kind == ScriptStep::Kind::Tap
                           ? frame > _pressing->frame
-                          : ui.Now() - _pressing->time >= _pressing->step->seconds - kHoldSlack;
+                          : _ui.Now() - _pressing->time >= _pressing->step->seconds - kHoldSlack;
     if (!done) return false;
-    ui.Events().PointerUp(0, _pressing->at, ui.Now());
+    _ui.Events().PointerUp(0, _pressing->at, _ui.Now());
     _pressing.reset();
     _readyFrame = frame + 1;
     return true;
@@ -94,16 +98,15 @@ bool ScriptPlayer::StartNext(uint64_t frame) {
         static_cast<uint64_t>(_steps[_next].frame) > frame)
         return false;
     const ScriptStep& step = _steps[_next++];
-    auto* node = _host.Find(step.path);
+    auto* node = FindByPathOrName(_ui.Scenes(), step.path);
     if (!node) {
         Log::Warning("script: no object \"{}\" at frame {}", step.path, frame);
         return true;
     }
-    auto& ui = _host.Ui();
     // Layout first, so that the press lands where the next drawn frame shows the object.
-    ui.LayoutNow();
-    _pressing = Press{node->Transform().WorldRect().Center(), frame, ui.Now(), &step};
-    ui.Events().PointerDown(0, _pressing->at, ui.Now());
+    _ui.LayoutNow();
+    _pressing = Press{node->Transform().WorldRect().Center(), frame, _ui.Now(), &step};
+    _ui.Events().PointerDown(0, _pressing->at, _ui.Now());
     return true;
 }
 

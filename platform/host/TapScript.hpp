@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/render/Geometry.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/ui/UiRuntime.hpp"
 
 namespace Platform::Host {
-
-class ScreenHost;
 
 struct ScriptStep {
     int frame = 0;
@@ -26,14 +26,17 @@ struct ScriptStep {
 // lines starting with '#' are skipped. Throws std::invalid_argument naming the bad line.
 std::vector<ScriptStep> ParseScript(std::string_view text);
 
-// Plays steps on a host's screens, one at a time; frames count from the player's making (the
-// next frame is frame 1). A step starts at its frame or, while the one before it still presses,
-// the frame after that one lets go. It presses at the object's centre as laid out now and lets
-// go a frame later (a tap) or once its seconds have passed on the frame clock (a hold). A step
+// By path ("Dialog/Ok") or, failing that, by name anywhere; inactive objects included.
+Scene::Node* FindByPathOrName(const Scene::SceneManager& scenes, std::string_view pathOrName);
+
+// Plays steps on the screens of a UI runtime, one at a time; frames count from the player's making
+// (the next frame is frame 1). A step starts at its frame or, while the one before it still
+// presses, the frame after that one lets go. It presses at the object's centre as laid out now and
+// lets go a frame later (a tap) or once its seconds have passed on the frame clock (a hold). A step
 // whose object is missing is logged and skipped.
 class ScriptPlayer {
 public:
-    ScriptPlayer(ScreenHost& host, std::vector<ScriptStep> steps);
+    ScriptPlayer(UI::UiRuntime& ui, std::vector<ScriptStep> steps);
 
     // Runs at the start of every frame, before the screens' updates.
     void OnFrame();
@@ -49,7 +52,7 @@ private:
     bool LetGoIfDone(uint64_t frame);
     bool StartNext(uint64_t frame);
 
-    ScreenHost& _host;
+    UI::UiRuntime& _ui;
     std::vector<ScriptStep> _steps;
     size_t _next = 0;
     uint64_t _start;
