@@ -1,7 +1,8 @@
 #pragma once
-// A one-line text entry: tapping focuses it (the app then feeds typed text and keys through
-// the event system), the text shows in a text child without reading tags (it comes from the
-// user), a placeholder shows while empty, and a content type and a length limit filter input.
+// A one-line text entry: tapping focuses it (typed text and keys then reach it through
+// UiRuntime::TextInput and KeyDown), the text shows in a text child without reading tags (it comes
+// from the user), a placeholder shows while empty, and a content type and a length limit filter
+// input.
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the widgets on the main loop's frames: once a frame it lets the app feed input, runs the
+// Runs the widgets on the main loop's frames: once a frame it lets its host feed input, runs the
 // screens' hooks (Start, Update, LateUpdate), and at the end of the frame (after every other
 // per-frame subscriber, tweens included) lays out and, when asked to, draws.
 
@@ -34,7 +34,8 @@ public:
     void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
     void SetClearColor(const Render::Color& c) { _clear = c; }
 
-    // Runs first in every frame, before the screens' hooks (the app polls its input here).
+    // Runs first in every frame, before the screens' hooks (the screen host hands over the
+    // window's events and plays its tap script here).
     void OnBeforeUpdate(std::function<void()> hook) { _beforeUpdate.push_back(std::move(hook)); }
     // Runs after a frame is drawn and before it is shown (debug widgets draw here).
     void OnAfterDraw(std::function<void()> hook) { _afterDraw.push_back(std::move(hook)); }

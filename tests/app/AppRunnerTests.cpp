@@ -14,35 +14,6 @@ namespace {
 
 using namespace App;
 
-TEST(AppOptions, ParsesTheCommandLineAndRejectsBadValues) {
-    const auto o = ParseOptions(
-        {"--headless", "--frames", "30", "--screenshot", "a.png", "--script", "s.txt"});
-    EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.frames, 30);
-    EXPECT_EQ(o.screenshot, "a.png");
-    EXPECT_EQ(o.script, "s.txt");
-    const std::vector<std::vector<std::string>> bad = {{"--frames"},      {"--frames", "x"},
-                                                       {"--frames", "0"}, {"--width", "10"},
-                                                       {"--bogus"},       {"--frames", "5x"}};
-    for (const auto& args : bad)
-        EXPECT_THROW(ParseOptions(args), std::invalid_argument) << args[0];
-}
-
-TEST(AppOptions, ParsesScriptsAndNamesTheBadLine) {
-    const auto steps = ParseScript("# comment\n\n10 tap Panel\n  20 hold Menu/Card 1.5\n");
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0], (ScriptStep{10, ScriptStep::Kind::Tap, "Panel", 0}));
-    EXPECT_EQ(steps[1], (ScriptStep{20, ScriptStep::Kind::Hold, "Menu/Card", 1.5}));
-    for (const char* bad : {"x tap A", "5 jump A", "5 tap", "5 hold A"}) {
-        try {
-            ParseScript(std::string("1 tap ok\n") + bad);
-            ADD_FAILURE() << bad;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos);
-        }
-    }
-}
-
 TEST(App, HeadlessRunReplaysTapsAndSavesTheLastFrame) {
     Testing::Support::TempFolder folder;
     const auto& dir = folder.Path();
@@ -84,6 +55,19 @@ TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
     EXPECT_TRUE(std::filesystem::exists(dir / "menu.png"));
     EXPECT_THROW(RunHeadless(ParseOptions({"--headless", "--server=nowhere"})),
                  std::invalid_argument);
+}
+
+TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    // Headless the picture is drawn offscreen; in a window it is the last frame shown.
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        AppOptions o;
+        o.demo = true;
+        o.headless = headless;
+        o.frames = 2;
+        o.screenshot = "/nonexistent-folder/shot.png";
+        EXPECT_EQ(App::Run(o), 1);
+    }
 }
 
 } // namespace

@@ -1,45 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "platform/testing/ScreenHarness.hpp"
+#include "WidgetFixture.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
-#include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
-#include "platform/ui/Toggle.hpp"
 
 namespace {
 
-using namespace Platform;
-using Render::Vector2;
-using Scene::Node;
-
-Node& Box(Node& parent, const char* name, Vector2 pos, Vector2 size) {
-    Node& n = parent.CreateChild(name);
-    n.Transform().SetAnchoredPosition(pos);
-    n.Transform().SetSizeDelta(size);
-    n.AddComponent<UI::Image>();
-    return n;
-}
-
-class InputTest : public ::testing::Test {
-protected:
-    InputTest() {
-        h.Scenes().Register(0, Scene::ScreenDefinition{
-                                   "Screen", {}, [this](Scene::Screen& s) { build(s.Root()); }});
-    }
-    Node& LoadWith(std::function<void(Node&)> b) {
-        build = std::move(b);
-        return h.Load(0).Root();
-    }
-    std::string HitName(Vector2 p) {
-        h.Ui().LayoutNow();
-        auto* g = h.Ui().Events().Raycast(p);
-        return g ? g->GetNode().Name() : "";
-    }
-    Testing::ScreenHarness h;
-    std::function<void(Node&)> build;
-};
+using namespace UiTests;
+using InputTest = ScreenFixture;
 
 TEST_F(InputTest, HitTestingFollowsDrawOrderGroupsMasksAndSorting) {
     Node& root = LoadWith([](Node& r) {
@@ -150,33 +120,6 @@ TEST_F(InputTest, HoldCarriesTimestampsAndDragIsNoClick) {
     // The move that starts the drag is its first step: the deltas add up to the whole way.
     EXPECT_NEAR(log->dragged.x, 120, 1e-3);
     EXPECT_NEAR(log->dragged.y, -40, 1e-3);
-}
-
-TEST_F(InputTest, ToggleGroupKeepsOneOnAndSetWithoutNotifyIsSilent) {
-    LoadWith([](Node& r) {
-        auto& group = r.CreateChild("Tabs").AddComponent<UI::ToggleGroup>();
-        for (int i = 0; i < 3; ++i) {
-            Node& t = Box(r,
-                          i == 0   ? "T0"
-                          : i == 1 ? "T1"
-                                   : "T2",
-                          {float(i * 200 - 200), 0}, {150, 100});
-            auto& toggle = t.AddComponent<UI::Toggle>();
-            toggle.SetGroup(&group);
-            if (i == 0) toggle.SetIsOnWithoutNotify(true);
-        }
-    });
-    std::string changes;
-    for (const char* name : {"T0", "T1", "T2"})
-        h.Get(name).GetComponent<UI::Toggle>()->OnValueChanged().Add(
-            [&changes, name](bool on) { changes += std::string(name) + (on ? "+ " : "- "); });
-    h.Tap("T1");
-    EXPECT_EQ(changes, "T0- T1+ ");
-    h.Tap("T1"); // the one that is on stays on
-    EXPECT_EQ(changes, "T0- T1+ ");
-    h.Get("T2").GetComponent<UI::Toggle>()->SetIsOnWithoutNotify(true);
-    EXPECT_EQ(changes, "T0- T1+ ");
-    EXPECT_FALSE(h.Get("T1").GetComponent<UI::Toggle>()->IsOn());
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/di/Context.hpp"
-#include "platform/di/ObjectPool.hpp"
-#include "platform/di/SignalBus.hpp"
 
 namespace {
 
@@ -96,71 +94,6 @@ TEST(Context, IdsAndDisposersNewestFirst) {
     project->Dispose();
     project->Dispose();
     EXPECT_EQ(order, "21");
-}
-
-struct Ping {
-    int n;
-};
-
-TEST(SignalBus, DeliversInOrderAndSurvivesChangesDuringFire) {
-    SignalBus bus;
-    EXPECT_THROW(bus.Fire(Ping{1}), SignalError);
-    EXPECT_THROW(bus.Subscribe<Ping>([](const Ping&) {}), SignalError);
-    EXPECT_FALSE(bus.TryFire(Ping{1}));
-    bus.DeclareSignal<Ping>();
-    std::string log;
-    SignalBus::SubscriptionId second = 0;
-    bus.Subscribe<Ping>([&](const Ping& p) {
-        log += "a" + std::to_string(p.n);
-        bus.Unsubscribe<Ping>(second); // removes a later listener mid-delivery
-    });
-    second = bus.Subscribe<Ping>([&](const Ping&) { log += "b"; });
-    bus.Fire(Ping{1});
-    EXPECT_EQ(log, "a1");
-    EXPECT_EQ(bus.SubscriberCount<Ping>(), 1u);
-}
-
-TEST(SignalBus, ScopedSubscriptionUnsubscribes) {
-    auto bus = std::make_shared<SignalBus>();
-    bus->DeclareSignal<Ping>();
-    int heard = 0;
-    {
-        auto sub = SignalSubscription::Make<Ping>(bus, [&](const Ping&) { ++heard; });
-        bus->Fire(Ping{0});
-    }
-    bus->Fire(Ping{0});
-    EXPECT_EQ(heard, 1);
-}
-
-struct Pooled : IPoolable {
-    int spawned = 0;
-    int despawned = 0;
-    void OnSpawned() override { ++spawned; }
-    void OnDespawned() override { ++despawned; }
-};
-
-TEST(ObjectPool, PrefillsGrowsRunsHooksAndIgnoresSecondDespawn) {
-    int created = 0;
-    ObjectPool<Pooled> pool(
-        [&] {
-            ++created;
-            return std::make_shared<Pooled>();
-        },
-        13);
-    EXPECT_EQ(created, 13);
-    std::vector<std::shared_ptr<Pooled>> out;
-    for (int i = 0; i < 14; ++i)
-        out.push_back(pool.Spawn());
-    EXPECT_EQ(created, 14);
-    EXPECT_EQ(pool.NumActive(), 14u);
-    EXPECT_EQ(out[0]->spawned, 1);
-    EXPECT_TRUE(pool.Despawn(out[0]));
-    EXPECT_FALSE(pool.Despawn(out[0]));
-    EXPECT_EQ(out[0]->despawned, 1);
-    auto again = pool.Spawn();
-    EXPECT_EQ(again, out[0]); // reused, not made anew
-    EXPECT_EQ(again->spawned, 2);
-    EXPECT_EQ(created, 14);
 }
 
 } // namespace

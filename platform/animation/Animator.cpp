@@ -1,4 +1,4 @@
-#include "platform/particles/Animator.hpp"
+#include "platform/animation/Animator.hpp"
 
 #include <algorithm>
 

@@ -96,4 +96,16 @@ TEST(ScreenHarness, StepsFramesAndSecondsOnTheManualClock) {
     EXPECT_TRUE(done);
 }
 
+TEST(ScreenHarness, PlaysTheAppsTapScripts) {
+    Testing::ScreenHarness h;
+    h.Scenes().Register(0, Scene::ScreenDefinition{"Greeter", Install, Build});
+    h.Load(0, Scene::LoadSceneMode::Single,
+           [](DI::Context& c) { c.BindInstance(std::make_shared<Greeting>(Greeting{"hi"})); });
+    h.PlayScript(Host::ParseScript("2 tap Ok\n"));
+    h.StepFrames(2);
+    EXPECT_EQ(h.TextOf("Panel/Label"), "");
+    h.StepFrames(1); // let go in the frame after the press
+    EXPECT_EQ(h.TextOf("Panel/Label"), "hi");
+}
+
 } // namespace

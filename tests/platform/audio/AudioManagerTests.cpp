@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/audio/AudioManager.hpp"
@@ -81,38 +79,4 @@ TEST_F(AudioTest, UnknownNamesAreLoggedAndIgnored) {
     EXPECT_FALSE(audio.PlayMusic("NoSuchMusic"));
     EXPECT_TRUE(device->Calls().empty());
     EXPECT_TRUE(log.Sink().Contains("no sound named NoSuchSound"));
-}
-
-TEST(AudioLibraryTest, EveryEntryRendersAudibleRepeatableSamples) {
-    auto library = AudioLibrary::Default();
-    EXPECT_EQ(library.SoundNames().size(), 41u);
-    EXPECT_EQ(library.MusicNames().size(), 4u);
-    for (const auto& name : library.SoundNames()) {
-        SCOPED_TRACE(name);
-        auto pcm = library.Samples(name, 8000);
-        ASSERT_TRUE(pcm);
-        ASSERT_FALSE(pcm->frames.empty());
-        int peak = 0;
-        for (auto s : pcm->frames)
-            peak = std::max(peak, std::abs(static_cast<int>(s)));
-        EXPECT_GT(peak, 1000);
-        EXPECT_EQ(library.Samples(name, 8000), pcm); // rendered once
-    }
-    auto a = Synthesize(*library.Sound("ExplodeSoundObject"), 8000);
-    auto b = Synthesize(*library.Sound("ExplodeSoundObject"), 8000);
-    EXPECT_EQ(a->frames, b->frames);
-}
-
-TEST(SdlMixerTest, TheDummyDriverOpensAndMixesMusic) {
-    // SDL_AUDIODRIVER=dummy in the tests' environment: a device that plays into nothing.
-    MainLoop loop{std::make_shared<ManualGameClock>()};
-    auto device = std::shared_ptr<SdlMixerDevice>(SdlMixerDevice::Open());
-    if (!device) GTEST_SKIP() << "no audio driver";
-    AudioManager audio{device};
-    audio.PlaySound("CardFlipSoundObject");
-    audio.PlayMusic("ZelkMenuSoundtrack");
-    audio.MuteMusic(true);
-    audio.FadeOutMusic("ZelkMenuSoundtrack", 0.1);
-    loop.Advance(200ms);
-    EXPECT_FALSE(audio.IsMusicPlaying("ZelkMenuSoundtrack"));
 }
