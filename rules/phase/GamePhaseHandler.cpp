@@ -81,6 +81,10 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
         if (AllFired()) return GamePhase::EndTurn;
         if (LogicalExtension::IsRelatedActionBluff(_mainActionChallengeResult.get()))
             return GamePhase::CalculateResult;
+        // A counteraction on record says that the block window has opened. Only a replay
+        // knows one here; the target's answer in that window has since been written into the
+        // statistics, which no longer show the window as due.
+        if (model && model->CounterAction) return GamePhase::GettingCounterAction;
         if (IsGettingCounterActionPhaseValid(_mainActionResult ? _mainActionResult->MainAction
                                                                : nullptr,
                                              _mainActionChallengingStats, _mainActionChallenge))
@@ -543,172 +547,95 @@ const MainActionResultPtr& Required(const MainActionResultPtr& record) {
         throw InvalidOperation("The snapshot misses its main action.");
     return record;
 }
+InvalidOperation NotOnReplayPath(GamePhase snapshotPhase) {
+    return InvalidOperation("The snapshot's phase " + std::string(ToString(snapshotPhase)) +
+                            " is not on its turn's replay path.");
+}
 } // namespace
 
+// A resynchronisation runs three steps over the turn's one transition table (GetNextPhase):
+// the replay of each phase from the start of the turn to the snapshot's, then the
+// announcement that was running resumed, or the decision that was open.
 Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
     _phase = GamePhase::StartGame;
-    constexpr float replay = 0.01f;
-    const auto setMainStats = [&] {
-        if (!d.MainActionChallengingStats.empty())
-            SetMainActionChallengingStatsImmediately(d.MainActionChallengingStats);
-    };
-    const auto setCounterStats = [&] {
-        if (d.CounterActionChallengingStats && !d.CounterActionChallengingStats->empty())
-            SetCounterActionChallengingStatsImmediately(*d.CounterActionChallengingStats);
-    };
-
     while (_phase != d.Phase) {
-        GamePhase next = GamePhase::StartGame;
-        switch (_phase) {
-        case GamePhase::StartGame:
-            co_await AnnounceStartGameAndGoNextLogicalPhase(
-                d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync, replay, false);
-            next = GamePhase::GettingMainAction;
-            break;
-        case GamePhase::GettingMainAction: {
-            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), replay,
-                                                             false);
-            const auto& action = d.MainActionResult->MainAction;
-            if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get()))
-                SetupAnarchizePreviousTargets(*anarchize);
-            if (LogicalExtension::CanMainActionChallenged(action.get())) {
-                setMainStats();
-                next = GamePhase::CounterActingMainAction;
-            } else if (LogicalExtension::CanMainActionCountered(action.get())) {
-                _currentCounterActionPhaseModel = d.CurrentCounterActionPhaseModel;
-                next = GamePhase::GettingCounterAction;
-            } else {
-                next = GamePhase::CalculateResult;
-            }
-            break;
-        }
-        case GamePhase::CounterActingMainAction:
-            if (LogicalExtension::IsHappened(d.MainActionChallenge.get())) {
-                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge,
-                                                                           replay, false);
-                next = GamePhase::CalculateMainActionChallengingResult;
-            } else if (!LogicalExtension::IsHappened(d.CounterAction.get())) {
-                next = GamePhase::CalculateResult;
-            } else {
-                co_await AnnounceCounterActionAndGoNextLogicalPhase(d.CounterAction, replay, false);
-                setCounterStats();
-                next = GamePhase::ChallengingCounterAction;
-            }
-            break;
-        case GamePhase::CalculateMainActionChallengingResult:
-            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
-                Required(d.MainActionChallengeResult), replay, false);
-            if (AllFired())
-                next = GamePhase::EndTurn;
-            else if (LogicalExtension::IsRelatedActionBluff(d.MainActionChallengeResult.get()))
-                next = GamePhase::CalculateResult;
-            // A recorded counteraction says the block window did open: the statistics were
-            // updated by it since (the target's block counts as its decision).
-            else if (d.CounterAction || IsGettingCounterActionPhaseValid(
-                                            d.MainActionResult->MainAction,
-                                            d.MainActionChallengingStats, d.MainActionChallenge))
-                next = GamePhase::GettingCounterAction;
-            else
-                next = GamePhase::CalculateResult;
-            break;
-        case GamePhase::GettingCounterAction:
-            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), replay,
-                                                                false);
-            setCounterStats();
-            next = LogicalExtension::IsHappened(d.CounterAction.get())
-                       ? GamePhase::ChallengingCounterAction
-                       : GamePhase::CalculateResult;
-            break;
-        case GamePhase::ChallengingCounterAction:
-            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
-                Required(d.CounterActionChallenge), replay, false);
-            next = LogicalExtension::IsHappened(d.CounterActionChallenge.get())
-                       ? GamePhase::CalculateCounterActionChallengingResult
-                       : GamePhase::CalculateResult;
-            break;
-        case GamePhase::CalculateCounterActionChallengingResult:
-            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
-                Required(d.CounterActionChallengeResult), replay, false);
-            next = AllFired() ? GamePhase::EndTurn : GamePhase::CalculateResult;
-            break;
-        case GamePhase::CalculateResult:
-            co_await AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), replay, false);
-            next = GamePhase::EndTurn;
-            break;
-        default:
-            // Replaying past the end of the turn would start the turn over without end: the
-            // snapshot's phase is not on its turn's path.
-            throw InvalidOperation("The snapshot's phase " + std::string(ToString(d.Phase)) +
-                                   " is not on its turn's replay path.");
-        }
+        auto step = ReplayPhase(d);
+        co_await step;
+        const GamePhase next = GetNextPhase(_phase);
         if (IsCancelled(ct)) throw OperationCanceledException();
+        // A replay only walks forward: a way back (into the next turn, or to another block
+        // after the Anarchist was passed on) means the snapshot's phase is not on this path,
+        // and replaying on would never end.
+        if (next <= _phase) throw NotOnReplayPath(d.Phase);
         _phase = next;
         _outcomeTaken = false;
     }
-
     if (d.AnnouncementPhase) {
-        const float s = d.AnnouncementRemainingTime;
-        _outcomeTaken = true;
-        switch (_phase) {
-        case GamePhase::StartGame:
-            co_await AnnounceStartGameAndGoNextLogicalPhase(
-                d.StartingTurnGameData, d.TurnHolderIndex, StartMode::Sync, s, true);
-            break;
-        case GamePhase::GettingMainAction:
-            co_await AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), s, true);
-            break;
-        case GamePhase::CounterActingMainAction:
-            // "Nobody challenged" is announced too: with no counteraction recorded, that is
-            // the announcement that was running.
-            if (LogicalExtension::IsHappened(d.MainActionChallenge.get()) ||
-                (d.MainActionChallenge && !d.CounterAction)) {
-                co_await AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, s,
-                                                                           true);
-            } else {
-                setMainStats();
-                co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s,
-                                                                    true);
-            }
-            break;
-        case GamePhase::CalculateMainActionChallengingResult:
-            co_await AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
-                Required(d.MainActionChallengeResult), s, true);
-            break;
-        case GamePhase::GettingCounterAction:
-            co_await AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), s, true);
-            break;
-        case GamePhase::ChallengingCounterAction:
-            co_await AnnounceCounterActionChallengedAndGoNextLogicalPhase(
-                Required(d.CounterActionChallenge), s, true);
-            break;
-        case GamePhase::CalculateCounterActionChallengingResult:
-            co_await AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
-                Required(d.CounterActionChallengeResult), s, true);
-            break;
-        case GamePhase::CalculateResult:
-            co_await AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), s, true);
-            break;
-        case GamePhase::EndTurn:
-            // A snapshot taken while the end of the game was announced: announce that again.
-            if (!d.WinnerPlayer.Cards.empty())
-                co_await AnnounceEndGameAndGoNextLogicalPhase(d.WinnerPlayer, s);
-            else
-                co_await AnnounceEndTurnAndGoNextLogicalPhase(d.TurnHolderIndex,
-                                                              _gameAgent.GetGameData(), s, true);
-            break;
-        case GamePhase::EndGame:
-            throw InvalidOperation("The snapshot's phase EndGame is never entered.");
-        }
+        auto resumed = ResumeAnnouncement(d);
+        co_await resumed;
+    } else {
+        ResumeDecision(d, ct);
+    }
+}
+
+Task<> GamePhaseHandler::ReplayPhase(const GamePhasesData& d) {
+    constexpr float replay = 0.01f;
+    switch (_phase) {
+    case GamePhase::GettingMainAction: {
+        auto step = AnnounceRecordedOutcome(d, replay, false);
+        co_await step;
+        const auto& action = d.MainActionResult->MainAction;
+        if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get()))
+            SetupAnarchizePreviousTargets(*anarchize);
+        if (LogicalExtension::CanMainActionChallenged(action.get())) RestoreMainActionStats(d);
+        // The snapshot's counteraction step: once it holds a counteraction, a block window of
+        // this turn has opened (the transition table reads it).
+        if (LogicalExtension::CanMainActionCountered(action.get()))
+            _currentCounterActionPhaseModel = d.CurrentCounterActionPhaseModel;
         co_return;
     }
+    case GamePhase::CounterActingMainAction: {
+        // Only a reaction that happened is replayed: "nobody challenged" and "nobody blocked"
+        // changed nothing on the table.
+        const bool challenged = LogicalExtension::IsHappened(d.MainActionChallenge.get());
+        if (!challenged && !LogicalExtension::IsHappened(d.CounterAction.get())) co_return;
+        auto step = AnnounceRecordedOutcome(d, replay, false);
+        co_await step;
+        if (!challenged) RestoreCounterActionStats(d);
+        co_return;
+    }
+    case GamePhase::GettingCounterAction: {
+        auto step = AnnounceRecordedOutcome(d, replay, false);
+        co_await step;
+        RestoreCounterActionStats(d);
+        co_return;
+    }
+    case GamePhase::EndTurn:
+    case GamePhase::EndGame:
+        // Replaying past the end of the turn would start the turn over.
+        throw NotOnReplayPath(d.Phase);
+    default: {
+        auto step = AnnounceRecordedOutcome(d, replay, false);
+        co_await step;
+    }
+    }
+}
 
+Task<> GamePhaseHandler::ResumeAnnouncement(const GamePhasesData& d) {
+    _outcomeTaken = true;
+    if (_phase == GamePhase::CounterActingMainAction && !ClosedByChallenge(d))
+        RestoreMainActionStats(d);
+    return AnnounceRecordedOutcome(d, d.AnnouncementRemainingTime, true);
+}
+
+void GamePhaseHandler::ResumeDecision(const GamePhasesData& d, const CtsPtr& ct) {
     switch (_phase) {
     case GamePhase::CounterActingMainAction:
-        setMainStats();
+        RestoreMainActionStats(d);
         break;
     case GamePhase::GettingCounterAction:
     case GamePhase::ChallengingCounterAction:
-        setCounterStats();
+        RestoreCounterActionStats(d);
         break;
     default:
         break;
@@ -718,6 +645,64 @@ Task<> GamePhaseHandler::SyncFromStart(GamePhasesData d, CtsPtr ct) {
     _announcementPhase = false;
     _outcomeTaken = false;
     ForgetStep(_phaseChanged(_phase, d.DecisionRemainingTime, ct));
+}
+
+bool GamePhaseHandler::ClosedByChallenge(const GamePhasesData& d) {
+    // "Nobody challenged" is an outcome too: with no counteraction recorded, that is what
+    // closed the window.
+    return LogicalExtension::IsHappened(d.MainActionChallenge.get()) ||
+           (d.MainActionChallenge && !d.CounterAction);
+}
+
+Task<> GamePhaseHandler::AnnounceRecordedOutcome(const GamePhasesData& d, float seconds,
+                                                 bool fireLogic) {
+    switch (_phase) {
+    case GamePhase::StartGame:
+        return AnnounceStartGameAndGoNextLogicalPhase(d.StartingTurnGameData, d.TurnHolderIndex,
+                                                      StartMode::Sync, seconds, fireLogic);
+    case GamePhase::GettingMainAction:
+        return AnnounceMainActionAndGoNextLogicalPhase(Required(d.MainActionResult), seconds,
+                                                       fireLogic);
+    case GamePhase::CounterActingMainAction:
+        if (ClosedByChallenge(d))
+            return AnnounceMainActionChallengedAndGoNextLogicalPhase(d.MainActionChallenge, seconds,
+                                                                     fireLogic);
+        return AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), seconds,
+                                                          fireLogic);
+    case GamePhase::CalculateMainActionChallengingResult:
+        return AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
+            Required(d.MainActionChallengeResult), seconds, fireLogic);
+    case GamePhase::GettingCounterAction:
+        return AnnounceCounterActionAndGoNextLogicalPhase(Required(d.CounterAction), seconds,
+                                                          fireLogic);
+    case GamePhase::ChallengingCounterAction:
+        return AnnounceCounterActionChallengedAndGoNextLogicalPhase(
+            Required(d.CounterActionChallenge), seconds, fireLogic);
+    case GamePhase::CalculateCounterActionChallengingResult:
+        return AnnounceCounterActionChallengeResultAndGoNextLogicalPhase(
+            Required(d.CounterActionChallengeResult), seconds, fireLogic);
+    case GamePhase::CalculateResult:
+        return AnnounceTurnResultAndGoNextLogicalPhase(Required(d.TurnResult), seconds, fireLogic);
+    case GamePhase::EndTurn:
+        // A snapshot taken while the end of the game was announced: announce that again.
+        if (!d.WinnerPlayer.Cards.empty())
+            return AnnounceEndGameAndGoNextLogicalPhase(d.WinnerPlayer, seconds);
+        return AnnounceEndTurnAndGoNextLogicalPhase(d.TurnHolderIndex, _gameAgent.GetGameData(),
+                                                    seconds, fireLogic);
+    case GamePhase::EndGame:
+        break;
+    }
+    throw InvalidOperation("The snapshot's phase EndGame is never entered.");
+}
+
+void GamePhaseHandler::RestoreMainActionStats(const GamePhasesData& d) {
+    if (!d.MainActionChallengingStats.empty())
+        SetMainActionChallengingStatsImmediately(d.MainActionChallengingStats);
+}
+
+void GamePhaseHandler::RestoreCounterActionStats(const GamePhasesData& d) {
+    if (d.CounterActionChallengingStats && !d.CounterActionChallengingStats->empty())
+        SetCounterActionChallengingStatsImmediately(*d.CounterActionChallengingStats);
 }
 
 } // namespace GameLogic::Phase

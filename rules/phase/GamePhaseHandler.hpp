@@ -146,7 +146,17 @@ private:
                                                 bool fireLogic);
     Task<> AnnounceEndGameAndGoNextLogicalPhase(DataModel::PlayerData winner, float seconds);
 
+    // Resynchronisation, in steps over the transition table.
     Task<> SyncFromStart(DataModel::GamePhasesData gamePhasesData, CtsPtr ct);
+    Task<> ReplayPhase(const DataModel::GamePhasesData& d);
+    Task<> ResumeAnnouncement(const DataModel::GamePhasesData& d);
+    void ResumeDecision(const DataModel::GamePhasesData& d, const CtsPtr& ct);
+    // The current phase's outcome as the snapshot recorded it, announced for `seconds`.
+    Task<> AnnounceRecordedOutcome(const DataModel::GamePhasesData& d, float seconds,
+                                   bool fireLogic);
+    static bool ClosedByChallenge(const DataModel::GamePhasesData& d);
+    void RestoreMainActionStats(const DataModel::GamePhasesData& d);
+    void RestoreCounterActionStats(const DataModel::GamePhasesData& d);
     void SetupAnarchizePreviousTargets(const GameActions::MainActions::Anarchize& anarchize);
 
     std::vector<Player::IZelkPlayerPtr> _zelkPlayers;

@@ -332,3 +332,42 @@ TEST(Resync, TwoShufflesInOneTurnNeverDuplicateACard) {
     EXPECT_EQ(table.Players, tableAtResult.Players) << b.Lines();
     EXPECT_EQ(table.DeckCards, tableAtResult.DeckCards);
 }
+
+TEST(Resync, AnAnarchistPassedToASeatThatFellEndsTheTurn) {
+    // Seat 1 blocks the Anarchize with its real Contessa and passes the Anarchist on to seat
+    // 2, who challenges, loses its only card and is out: the turn ends without a result.
+    const auto deal = MakeDeal({{1, 7}, {10, 13}, {4}, {14, 11}}, 5);
+    GamePhasesData atTurnChange;
+    GameData tableThen;
+    {
+        Match a(deal, RoomMode::Plus);
+        a.solver->mainAction = [&a](int32_t s, auto&) {
+            return a.solver->decisions == 1 ? MainActionPtr(std::make_shared<Anarchize>(s, 1))
+                                            : MainActionPtr(std::make_shared<Income>(s));
+        };
+        a.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
+            return std::make_shared<BlockAnarchizing>(s, 2, false);
+        };
+        a.solver->challenge = [](int32_t s, const std::shared_ptr<ICardAction>&) {
+            return std::make_shared<Challenge>(s, s == 2);
+        };
+        a.bus->after = [&](const std::string& line) {
+            if (line.rfind("Turn", 0) != 0) return;
+            atTurnChange = Detached(a.agent->GetGamePhasesData());
+            tableThen = a.agent->GetGameData();
+        };
+        a.Start(0);
+        a.RunTurns(1);
+        ASSERT_TRUE(a.failures.empty());
+        ASSERT_EQ(atTurnChange.Phase, GamePhase::EndTurn) << a.Lines();
+        ASSERT_FALSE(atTurnChange.TurnResult) << a.Lines();
+        ASSERT_TRUE(tableThen.Players[2].Fired);
+    }
+    Match b(deal, RoomMode::Plus);
+    auto sync = b.agent->Sync(atTurnChange, b.token);
+    b.RunTurns(1);
+    EXPECT_TRUE(sync.IsCompleted() && (!sync.IsFaulted() || sync.IsCanceled())) << b.Lines();
+    EXPECT_TRUE(b.failures.empty());
+    EXPECT_EQ(b.bus->lines.back(), "Turn 1") << b.Lines();
+    EXPECT_EQ(b.agent->GetGameData().Players, tableThen.Players);
+}
