@@ -128,6 +128,16 @@ private:
     struct CounterWindow;
     void OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
                            const Phase::ChallengeAnswer* answer);
+    std::shared_ptr<CombinedWindow>
+    OpenCombinedWindow(const GameActions::MainActions::MainActionPtr& mainAction);
+    static std::shared_ptr<GameActions::ICounterAct>
+    RestoredCombinedOutcome(const std::vector<DataModel::ChallengeStat>& stats);
+    void AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
+                               float decisionTime);
+    void AskToChallenge(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
+                        float decisionTime);
+    // Logs the answer's arrival; false once the window has closed.
+    bool ReactionStillOpen(const CombinedWindow& window, int32_t seat) const;
     void OnCombinedAnswer(CombinedWindow& window, int32_t seat,
                           std::shared_ptr<GameActions::ICounterAct> act);
     void CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,

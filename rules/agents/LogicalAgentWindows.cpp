@@ -266,27 +266,9 @@ struct LogicalAgent::CombinedWindow {
 
 Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime,
                                                       CtsPtr ct) {
-    auto window = std::make_shared<CombinedWindow>();
-    window->mainAction = mainAction;
-    window->targets = GetMainActionTargets(*mainAction);
-    window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
-    window->inGamePlayerIndexes = GetInGamePlayersIndexes();
-    auto& seats = window->inGamePlayerIndexes;
-    seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
+    auto window = OpenCombinedWindow(mainAction);
     const auto stats = _gamePhaseHandler->MainActionChallengingStats();
-    window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
-
-    bool consistent = stats.size() == seats.size();
-    for (const auto& s : stats)
-        consistent = consistent && Contains(seats, s.PlayerIndex);
-    if (!consistent)
-        throw InvalidOperation("The reaction statistics do not match the seats that may react.");
-
-    // Restored reactions may already decide the window.
-    auto decided = std::find_if(stats.begin(), stats.end(),
-                                [](const auto& s) { return s.PlayerDecided && s.Challenged; });
-    if (decided != stats.end()) co_return std::make_shared<Challenge>(decided->PlayerIndex, true);
-    if (AllDecided(stats)) co_return std::make_shared<NoneCounterAction>(-1);
+    if (auto restored = RestoredCombinedOutcome(stats)) co_return restored;
 
     auto registration = TokenOf(ct).Register([window] {
         window->completion.TrySetCanceled();
@@ -294,68 +276,10 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     });
     for (const auto& entry : stats) {
         if (entry.PlayerDecided) continue;
-        const int32_t seat = entry.PlayerIndex;
-        auto passed = [this, window, seat] {
-            OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
-        };
-        auto alive = std::weak_ptr<bool>(_alive);
-        if (Contains(window->targets, seat)) {
-            TakeAnswer<Phase::CounterActAnswer>(
-                _gameRequirementSolver->ResolveCounterAct(
-                    seat, mainAction, window->counterActionType, decisionTime, window->reaction),
-                [this, window, seat, alive](const Phase::CounterActAnswer& answer) {
-                    if (alive.expired()) return;
-                    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
-                    if (window->reaction->IsCancellationRequested()) {
-                        LogInfo(*_logger, {}, "Accepting reaction ended");
-                        return;
-                    }
-                    ICounterActPtr act;
-                    try {
-                        act = answer.Use();
-                        RefuseUnlessAsked(act->PlayerIndex(), seat);
-                        auto* block = dynamic_cast<const CounterAction*>(act.get());
-                        if (block && block->CounterActionType() != CounterActionType::None &&
-                            block->CounterActionType() != window->counterActionType)
-                            throw InvalidOperation(
-                                std::string("The block ") +
-                                GameActions::ToString(block->CounterActionType()) +
-                                " does not answer this main action.");
-                        if (!block && !dynamic_cast<const Challenge*>(act.get()))
-                            throw InvalidOperation();
-                    } catch (const std::exception& e) {
-                        _logger->Error(e.what());
-                        act = std::make_shared<NoneCounterAction>(seat);
-                    }
-                    OnCombinedAnswer(*window, seat, act);
-                },
-                AnswerFailed(passed));
-        } else {
-            TakeAnswer<Phase::ChallengeAnswer>(
-                _gameRequirementSolver->ResolveChallenge(
-                    seat, std::dynamic_pointer_cast<ICardAction>(mainAction), decisionTime,
-                    window->reaction),
-                [this, window, seat, alive](const Phase::ChallengeAnswer& answer) {
-                    if (alive.expired()) return;
-                    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
-                    if (window->reaction->IsCancellationRequested()) {
-                        LogInfo(*_logger, {}, "Accepting reaction ended");
-                        return;
-                    }
-                    ICounterActPtr act;
-                    try {
-                        auto challenge = answer.Use();
-                        RefuseUnlessAsked(challenge->PlayerIndex(), seat);
-                        act = challenge;
-                    } catch (const std::exception& e) {
-                        _logger->Error(e.what());
-                        act = std::make_shared<Challenge>(seat, false);
-                    }
-                    if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
-                    OnCombinedAnswer(*window, seat, act);
-                },
-                AnswerFailed(passed));
-        }
+        if (Contains(window->targets, entry.PlayerIndex))
+            AskTargetToCounterAct(window, entry.PlayerIndex, decisionTime);
+        else
+            AskToChallenge(window, entry.PlayerIndex, decisionTime);
     }
     auto result = co_await window->completion.GetTask();
     if (result->PlayerIndex() == -1)
@@ -366,6 +290,100 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     window->reaction->Cancel();
     registration.Dispose();
     co_return result;
+}
+
+std::shared_ptr<LogicalAgent::CombinedWindow>
+LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
+    auto window = std::make_shared<CombinedWindow>();
+    window->mainAction = mainAction;
+    window->targets = GetMainActionTargets(*mainAction);
+    window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
+    window->inGamePlayerIndexes = GetInGamePlayersIndexes();
+    auto& seats = window->inGamePlayerIndexes;
+    seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
+    const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
+    window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
+
+    bool consistent = stats.size() == seats.size();
+    for (const auto& s : stats)
+        consistent = consistent && Contains(seats, s.PlayerIndex);
+    if (!consistent)
+        throw InvalidOperation("The reaction statistics do not match the seats that may react.");
+    return window;
+}
+
+ICounterActPtr LogicalAgent::RestoredCombinedOutcome(const std::vector<ChallengeStat>& stats) {
+    // Restored reactions (after a resynchronisation) may already decide the window.
+    auto decided = std::find_if(stats.begin(), stats.end(),
+                                [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    if (decided != stats.end()) return std::make_shared<Challenge>(decided->PlayerIndex, true);
+    if (AllDecided(stats)) return std::make_shared<NoneCounterAction>(-1);
+    return nullptr;
+}
+
+void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& window,
+                                         int32_t seat, float decisionTime) {
+    auto passed = [this, window, seat] {
+        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+    };
+    TakeAnswer<Phase::CounterActAnswer>(
+        _gameRequirementSolver->ResolveCounterAct(
+            seat, window->mainAction, window->counterActionType, decisionTime, window->reaction),
+        [this, window, seat,
+         alive = std::weak_ptr<bool>(_alive)](const Phase::CounterActAnswer& answer) {
+            if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
+            ICounterActPtr act;
+            try {
+                act = answer.Use();
+                RefuseUnlessAsked(act->PlayerIndex(), seat);
+                auto* block = dynamic_cast<const CounterAction*>(act.get());
+                if (block && block->CounterActionType() != CounterActionType::None &&
+                    block->CounterActionType() != window->counterActionType)
+                    throw InvalidOperation(std::string("The block ") +
+                                           GameActions::ToString(block->CounterActionType()) +
+                                           " does not answer this main action.");
+                if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+            } catch (const std::exception& e) {
+                _logger->Error(e.what());
+                act = std::make_shared<NoneCounterAction>(seat);
+            }
+            OnCombinedAnswer(*window, seat, act);
+        },
+        AnswerFailed(passed));
+}
+
+void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
+                                  float decisionTime) {
+    auto passed = [this, window, seat] {
+        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+    };
+    TakeAnswer<Phase::ChallengeAnswer>(
+        _gameRequirementSolver->ResolveChallenge(
+            seat, std::dynamic_pointer_cast<ICardAction>(window->mainAction), decisionTime,
+            window->reaction),
+        [this, window, seat,
+         alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
+            if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
+            ICounterActPtr act;
+            try {
+                auto challenge = answer.Use();
+                RefuseUnlessAsked(challenge->PlayerIndex(), seat);
+                act = challenge;
+            } catch (const std::exception& e) {
+                _logger->Error(e.what());
+                act = std::make_shared<Challenge>(seat, false);
+            }
+            if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
+            OnCombinedAnswer(*window, seat, act);
+        },
+        AnswerFailed(passed));
+}
+
+bool LogicalAgent::ReactionStillOpen(const CombinedWindow& window, int32_t seat) const {
+    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
+    if (!window.reaction->IsCancellationRequested()) return true;
+    LogInfo(*_logger, {}, "Accepting reaction ended");
+    return false;
 }
 
 void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
