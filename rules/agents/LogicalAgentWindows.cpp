@@ -6,6 +6,7 @@
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 #include "rules/agents/LogicalAgent.hpp"
+#include "rules/gameactions/ActionNames.hpp"
 #include "rules/utils/LogicalExtension.hpp"
 #include "rules/utils/TaskHelper.hpp"
 
@@ -44,14 +45,9 @@ void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challen
 }
 
 const char* ClassName(const ICounterAct& act) {
-    if (dynamic_cast<const Challenge*>(&act)) return "Challenge";
-    if (dynamic_cast<const NoneCounterAction*>(&act)) return "NoneCounterAction";
-    if (dynamic_cast<const BlockForeignAid*>(&act)) return "BlockForeignAid";
-    if (dynamic_cast<const BlockStealingAmbassador*>(&act)) return "BlockStealingAmbassador";
-    if (dynamic_cast<const BlockStealingCaptain*>(&act)) return "BlockStealingCaptain";
-    if (dynamic_cast<const BlockAssassination*>(&act)) return "BlockAssassination";
-    if (dynamic_cast<const BlockAnarchizing*>(&act)) return "BlockAnarchizing";
-    return "ICounterAct";
+    const auto* action = dynamic_cast<const GameAction*>(&act);
+    const char* name = action ? GameActions::ClassName(*action) : nullptr;
+    return name ? name : "ICounterAct";
 }
 
 // The class name as a line part, looked up only when the line is built (a chain of casts).

@@ -3,6 +3,8 @@
 // one. The numbers travel in room commands.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace GameLogic::GameActions {
 
@@ -26,7 +28,39 @@ enum class CounterActionType : int32_t {
     BlockAnarchizing = 4,
 };
 
+// Each kind's name, as the logs and the room commands write it, in the order of the numbers.
+struct MainActionTypeName {
+    MainActionType type;
+    const char* name;
+};
+inline constexpr MainActionTypeName MainActionTypeNames[] = {
+    {MainActionType::None, "None"},
+    {MainActionType::Income, "Income"},
+    {MainActionType::ForeignAid, "ForeignAid"},
+    {MainActionType::Zelk, "Zelk"},
+    {MainActionType::Tax, "Tax"},
+    {MainActionType::Assassinate, "Assassinate"},
+    {MainActionType::Exchange, "Exchange"},
+    {MainActionType::Steal, "Steal"},
+    {MainActionType::Anarchize, "Anarchize"},
+};
+struct CounterActionTypeName {
+    CounterActionType type;
+    const char* name;
+};
+inline constexpr CounterActionTypeName CounterActionTypeNames[] = {
+    {CounterActionType::None, "None"},
+    {CounterActionType::BlockForeignAid, "BlockForeignAid"},
+    {CounterActionType::BlockStealing, "BlockStealing"},
+    {CounterActionType::BlockAssassination, "BlockAssassination"},
+    {CounterActionType::BlockAnarchizing, "BlockAnarchizing"},
+};
+
+// The kind's name; "?" for a value of no known kind.
 const char* ToString(MainActionType type);
 const char* ToString(CounterActionType type);
+// The kind of that name, if there is one.
+std::optional<MainActionType> MainActionTypeNamed(std::string_view name);
+std::optional<CounterActionType> CounterActionTypeNamed(std::string_view name);
 
 } // namespace GameLogic::GameActions
