@@ -5,7 +5,7 @@
 #include "client/players/BotSupport.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::AI {
 

@@ -6,7 +6,7 @@
 #include "platform/async/Random.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::AI::ThirdGenBot {
 

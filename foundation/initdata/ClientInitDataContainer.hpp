@@ -14,7 +14,7 @@
 #include "api/rest/InitDataRecords.hpp"
 #include "foundation/common/Event.hpp"
 #include "foundation/initdata/LeagueDataContainer.hpp"
-#include "rules/RoomMode.hpp"
+#include "rules/room/RoomMode.hpp"
 
 namespace Foundation {
 

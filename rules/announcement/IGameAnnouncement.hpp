@@ -7,7 +7,7 @@
 #include "rules/AsyncTypes.hpp"
 #include "rules/announcement/Event.hpp"
 #include "rules/datamodel/PlayerData.hpp"
-#include "rules/datamodel/TurnRecords.hpp"
+#include "rules/datamodel/turn/TurnRecords.hpp"
 
 namespace GameLogic::Announcement {
 

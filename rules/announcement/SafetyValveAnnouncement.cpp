@@ -1,12 +1,11 @@
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
 
 #include "platform/async/Awaitables.hpp"
-#include "rules/utils/TaskHelper.hpp"
+#include "rules/TaskHelper.hpp"
 
 namespace GameLogic::Announcement {
 
 using Agents::LogColor;
-using Utils::TaskHelper;
 
 SafetyValveAnnouncement::SafetyValveAnnouncement(IGameAnnouncementBusPtr implementedAnnouncer,
                                                  Agents::IGameLoggerPtr logger)

@@ -3,8 +3,8 @@
 // kinds' own names are in ActionTypes.hpp.
 
 #include "rules/datamodel/Enums.hpp"
-#include "rules/gameactions/ActionTypes.hpp"
 #include "rules/gameactions/GameAction.hpp"
+#include "rules/gameactions/types/ActionTypes.hpp"
 
 namespace GameLogic::GameActions {
 

@@ -2,7 +2,6 @@
 #include <typeinfo>
 
 #include "rules/gameactions/ActionNames.hpp"
-#include "rules/gameactions/ActionTypes.hpp"
 #include "rules/gameactions/Challenge.hpp"
 #include "rules/gameactions/CounterActions.hpp"
 #include "rules/gameactions/GameAction.hpp"
@@ -10,42 +9,13 @@
 
 namespace GameLogic::GameActions {
 
-namespace {
-// The tables are indexed by the kinds' numbers.
-template <typename Row, size_t N> constexpr bool InNumberOrder(const Row (&rows)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        if (static_cast<size_t>(rows[i].type) != i) return false;
-    return true;
-}
-static_assert(InNumberOrder(MainActionTypeNames));
-static_assert(InNumberOrder(CounterActionTypeNames));
-
-template <typename Row, size_t N, typename Type>
-const char* NameIn(const Row (&rows)[N], Type type) {
-    const auto i = static_cast<size_t>(type);
-    return i < N ? rows[i].name : "?";
-}
-template <typename Row, size_t N>
-auto TypeIn(const Row (&rows)[N], std::string_view name) -> std::optional<decltype(rows[0].type)> {
-    for (const auto& row : rows)
-        if (name == row.name) return row.type;
-    return std::nullopt;
-}
-} // namespace
-
-const char* ToString(MainActionType type) { return NameIn(MainActionTypeNames, type); }
-const char* ToString(CounterActionType type) { return NameIn(CounterActionTypeNames, type); }
-std::optional<MainActionType> MainActionTypeNamed(std::string_view name) {
-    return TypeIn(MainActionTypeNames, name);
-}
-std::optional<CounterActionType> CounterActionTypeNamed(std::string_view name) {
-    return TypeIn(CounterActionTypeNames, name);
-}
-
 const char* ClassName(const GameAction& action) {
     if (auto* main = dynamic_cast<const MainActions::MainAction*>(&action)) {
         const auto type = main->MainActionType();
-        return type == MainActionType::None ? nullptr : NameIn(MainActionTypeNames, type);
+        if (type == MainActionType::None) return nullptr;
+        for (const auto& row : MainActionTypeNames)
+            if (row.type == type) return row.name;
+        return nullptr;
     }
     if (auto* counter = dynamic_cast<const CounterActions::CounterAction*>(&action)) {
         for (const auto& row : CounterActionClassNames)

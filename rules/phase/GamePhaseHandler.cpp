@@ -5,9 +5,9 @@
 
 #include "platform/async/MainLoop.hpp"
 #include "rules/Errors.hpp"
+#include "rules/TaskHelper.hpp"
 #include "rules/agents/LogLine.hpp"
-#include "rules/utils/LogicalExtension.hpp"
-#include "rules/utils/TaskHelper.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::Phase {
 

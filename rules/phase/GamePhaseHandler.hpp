@@ -18,8 +18,8 @@
 #include "rules/AsyncTypes.hpp"
 #include "rules/agents/GameAgent.hpp"
 #include "rules/announcement/IGameAnnouncement.hpp"
-#include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "rules/datamodel/turn/GamePhasesData.hpp"
 
 namespace GameLogic::Phase {
 

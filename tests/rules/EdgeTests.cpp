@@ -5,10 +5,10 @@
 
 #include "Harness.hpp"
 #include "platform/async/Log.hpp"
+#include "rules/StringGenerator.hpp"
+#include "rules/TaskHelper.hpp"
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
-#include "rules/utils/Extentions.hpp"
-#include "rules/utils/StringGenerator.hpp"
-#include "rules/utils/TaskHelper.hpp"
+#include "rules/tavrosk/Extentions.hpp"
 
 using namespace RulesTest;
 using Platform::Async::OperationCanceledException;
@@ -127,10 +127,8 @@ TEST(SafetyValve, AThrowingListenerKeepsTheViewUncalled) {
 TEST(TaskHelper, OutcomesArriveAsALaterStep) {
     Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
     Platform::Log::ScopedCapture capture;
-    using Utils::TaskHelper;
 
-    Utils::TaskHelper::Forget(
-        Task<>::FromException(std::make_exception_ptr(std::runtime_error("lost"))));
+    TaskHelper::Forget(Task<>::FromException(std::make_exception_ptr(std::runtime_error("lost"))));
     loop.Poll();
     EXPECT_TRUE(capture.Sink().Contains("lost")) << "a dropped failure leaves a trace";
 
@@ -177,10 +175,10 @@ TEST(TaskHelper, SmallUtilities) {
               CardType::Captain);
 
     Platform::Async::Random::SeedGlobal(5);
-    const auto text = Utils::StringGenerator::GenerateRandomString(8);
+    const auto text = StringGenerator::GenerateRandomString(8);
     EXPECT_EQ(text.size(), 8u);
-    EXPECT_EQ(text.find_first_not_of(Utils::StringGenerator::Chars), std::string::npos);
-    EXPECT_TRUE(Utils::StringGenerator::GenerateRandomString(0).empty());
+    EXPECT_EQ(text.find_first_not_of(StringGenerator::Chars), std::string::npos);
+    EXPECT_TRUE(StringGenerator::GenerateRandomString(0).empty());
 }
 
 TEST(TurnStateMachine, SnapshotsReportAnnouncementAndDecisionTime) {

@@ -10,7 +10,7 @@
 
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
 namespace RulesTest {

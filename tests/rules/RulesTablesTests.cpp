@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "rules/Errors.hpp"
-#include "rules/datamodel/GamePhasesData.hpp"
+#include "rules/datamodel/turn/GamePhasesData.hpp"
 #include "rules/gameactions/ActionNames.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/player/ZelkPlayer.hpp"
-#include "rules/utils/ActionEffectExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/ActionEffectExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 using namespace GameLogic;
 using namespace GameLogic::DataModel;

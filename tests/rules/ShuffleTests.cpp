@@ -5,9 +5,9 @@
 
 #include <numeric>
 
-#include "rules/utils/DeterministicListRandomizer.hpp"
+#include "rules/shuffle/DeterministicListRandomizer.hpp"
 
-using GameLogic::Utils::DeterministicListRandomizer;
+using GameLogic::Shuffle::DeterministicListRandomizer;
 
 namespace {
 std::vector<int> Iota(int n) {

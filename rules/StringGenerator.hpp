@@ -5,7 +5,7 @@
 
 #include "platform/async/Random.hpp"
 
-namespace GameLogic::Utils {
+namespace GameLogic {
 
 struct StringGenerator {
     static constexpr const char* Chars =
@@ -14,4 +14,4 @@ struct StringGenerator {
     static std::string GenerateRandomString(int length);
 };
 
-} // namespace GameLogic::Utils
+} // namespace GameLogic

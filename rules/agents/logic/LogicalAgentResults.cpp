@@ -4,9 +4,9 @@
 
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
-#include "rules/agents/LogicalAgent.hpp"
-#include "rules/utils/ActionEffectExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
+#include "rules/predicates/ActionEffectExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::Agents {
 

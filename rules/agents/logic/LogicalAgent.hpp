@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "rules/RoomMode.hpp"
 #include "rules/agents/GameAgent.hpp"
 #include "rules/announcement/IGameAnnouncement.hpp"
 #include "rules/phase/GamePhaseHandler.hpp"
 #include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/room/RoomMode.hpp"
 
 namespace GameLogic::Agents {
 

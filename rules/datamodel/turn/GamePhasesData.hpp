@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rules/datamodel/PlayerData.hpp"
-#include "rules/datamodel/TurnRecords.hpp"
+#include "rules/datamodel/turn/TurnRecords.hpp"
 
 namespace GameLogic::DataModel {
 

@@ -1,12 +1,12 @@
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 
 #include <algorithm>
 
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
-#include "rules/utils/ActionEffectExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/ActionEffectExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::Agents {
 

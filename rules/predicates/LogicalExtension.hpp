@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "rules/RoomMode.hpp"
 #include "rules/gameactions/ChallengeResult.hpp"
 #include "rules/gameactions/MainActions.hpp"
 #include "rules/player/IZelkPlayer.hpp"
+#include "rules/room/RoomMode.hpp"
 
 namespace GameLogic::Utils {
 

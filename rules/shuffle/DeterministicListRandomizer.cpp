@@ -1,6 +1,6 @@
-#include "rules/utils/DeterministicListRandomizer.hpp"
+#include "rules/shuffle/DeterministicListRandomizer.hpp"
 
-namespace GameLogic::Utils {
+namespace GameLogic::Shuffle {
 
 namespace {
 // Wrapping 32-bit arithmetic without signed overflow: compute wide, keep the low 32 bits.
@@ -16,4 +16,4 @@ int32_t DeterministicListRandomizer::Next(int32_t maxValue) {
     return value % maxValue;
 }
 
-} // namespace GameLogic::Utils
+} // namespace GameLogic::Shuffle

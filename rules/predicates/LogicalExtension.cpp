@@ -1,4 +1,4 @@
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 #include "rules/Errors.hpp"
 

@@ -1,4 +1,4 @@
-#include "rules/utils/ActionEffectExtension.hpp"
+#include "rules/predicates/ActionEffectExtension.hpp"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace GameLogic::Utils {
+namespace GameLogic::Shuffle {
 
 class DeterministicListRandomizer {
 public:
@@ -32,4 +32,4 @@ private:
     int32_t _mz = 987654321;
 };
 
-} // namespace GameLogic::Utils
+} // namespace GameLogic::Shuffle

@@ -9,7 +9,7 @@
 #include "platform/async/Forget.hpp"
 #include "rules/AsyncTypes.hpp"
 
-namespace GameLogic::Utils {
+namespace GameLogic {
 
 struct TaskHelper {
     using OnExcepted = std::function<void(std::exception_ptr)>;
@@ -39,4 +39,4 @@ struct TaskHelper {
     }
 };
 
-} // namespace GameLogic::Utils
+} // namespace GameLogic

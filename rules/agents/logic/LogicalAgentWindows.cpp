@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "rules/Errors.hpp"
+#include "rules/TaskHelper.hpp"
 #include "rules/agents/LogLine.hpp"
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/gameactions/ActionNames.hpp"
-#include "rules/utils/LogicalExtension.hpp"
-#include "rules/utils/TaskHelper.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::Agents {
 

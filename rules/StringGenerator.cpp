@@ -1,6 +1,6 @@
-#include "rules/utils/StringGenerator.hpp"
+#include "rules/StringGenerator.hpp"
 
-namespace GameLogic::Utils {
+namespace GameLogic {
 
 std::string StringGenerator::GenerateRandomString(int length) {
     std::string text;
@@ -9,4 +9,4 @@ std::string StringGenerator::GenerateRandomString(int length) {
     return text;
 }
 
-} // namespace GameLogic::Utils
+} // namespace GameLogic
