@@ -1,89 +1,14 @@
-// Many seeded matches of 2 to 6 seats with random legal decisions, checking the table's
-// invariants after every announcement; and resynchronisation: a snapshot taken at any step,
-// replayed into a fresh agent, continues to the same end.
+// Resynchronisation: a snapshot taken at any step, replayed into a fresh agent, continues to
+// the same end; and the corners of replaying a turn.
 
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "Harness.hpp"
-#include "RandomSolver.hpp"
+#include "tests/rules/Harness.hpp"
+#include "tests/rules/TableInvariants.hpp"
 
 using namespace RulesTest;
+using Platform::Async::Seconds;
 using Scenes::GameRoom::RoomMode;
-
-namespace {
-
-// The 15 cards are all there exactly once; coins are never negative; each seat's hand and
-// burned cards add up to the two it was dealt; the fired flag follows the hand.
-void CheckTable(const GameData& table, const std::string& where) {
-    std::multiset<std::pair<int, int>> seen;
-    for (const auto& p : table.Players) {
-        ASSERT_GE(p.Coins, 0) << where;
-        ASSERT_EQ(p.Cards.size() + p.BurnedCard.size(), 2u) << where << " seat " << p.Index;
-        ASSERT_EQ(p.Fired, p.Cards.empty()) << where;
-        for (const auto* list : {&p.Cards, &p.BurnedCard})
-            for (const auto& c : *list)
-                seen.insert({c.Number, static_cast<int>(c.Type)});
-    }
-    for (const auto& c : table.DeckCards)
-        seen.insert({c.Number, static_cast<int>(c.Type)});
-    std::multiset<std::pair<int, int>> all;
-    for (const auto& c : FullDeck())
-        all.insert({c.Number, static_cast<int>(c.Type)});
-    ASSERT_EQ(seen, all) << where;
-}
-
-void CheckWinner(const Match& m) {
-    const auto table = m.agent->GetGameData();
-    int alive = 0;
-    for (const auto& p : table.Players)
-        alive += !p.Fired;
-    EXPECT_EQ(alive, 1);
-    ASSERT_FALSE(m.bus->lines.empty());
-    const auto& last = m.bus->lines.back();
-    ASSERT_EQ(last.rfind("End ", 0), 0u) << last;
-    const int winner = std::stoi(last.substr(4));
-    EXPECT_FALSE(table.Players[static_cast<size_t>(winner)].Fired);
-    EXPECT_EQ(m.agent->GetGamePhaseHandler().Phase(), GamePhase::EndTurn);
-}
-
-} // namespace
-
-TEST(Soak, SeededMatchesKeepTheInvariants) {
-    int matches = 0;
-    for (uint32_t seed = 1; seed <= 300; ++seed) {
-        std::mt19937 rng(seed);
-        const int seats = 2 + static_cast<int>(seed % 5);
-        const auto mode = seed % 2 ? RoomMode::Plus : RoomMode::Classic;
-        Match m(RandomDeal(seats, rng), mode);
-        m.logger->keep = false;
-        auto solver = std::make_shared<RandomSolver>(*m.agent, seed, /*delays*/ seed % 3 != 0);
-        m.UseSolver(solver);
-        bool broken = false;
-        m.bus->after = [&](const std::string& line) {
-            if (broken) return;
-            CheckTable(m.agent->GetGameData(), "seed " + std::to_string(seed) + " after " + line);
-            broken = ::testing::Test::HasFatalFailure();
-        };
-        m.Start(static_cast<int>(seed % static_cast<uint32_t>(seats)));
-        m.Run(3600);
-        ASSERT_FALSE(broken);
-        ASSERT_TRUE(m.failures.empty())
-            << "seed " << seed << ": " << Platform::Async::DescribeException(m.failures.front());
-        ASSERT_TRUE(m.ended) << "seed " << seed << "\n"
-                             << m.Lines() << "\nphase "
-                             << static_cast<int>(m.agent->GetGamePhaseHandler().Phase());
-        EXPECT_TRUE(m.logger->errors.empty())
-            << "seed " << seed << ": " << m.logger->errors.front();
-        CheckWinner(m);
-        ++matches;
-    }
-    EXPECT_EQ(matches, 300);
-}
-
-// ---- resynchronisation
-// -----------------------------------------------------------------------------
 
 namespace {
 
@@ -331,6 +256,98 @@ TEST(Resync, TwoShufflesInOneTurnNeverDuplicateACard) {
     EXPECT_TRUE(sync.IsCompleted() && (!sync.IsFaulted() || sync.IsCanceled())) << b.Lines();
     EXPECT_EQ(table.Players, tableAtResult.Players) << b.Lines();
     EXPECT_EQ(table.DeckCards, tableAtResult.DeckCards);
+}
+
+TEST(Resync, ResumesDecisionsWithTheServersTimeLeft) {
+    GamePhasesData snapshot;
+    snapshot.Phase = GamePhase::GettingMainAction;
+    snapshot.StartingTurnGameData = FourSeats();
+    snapshot.TurnHolderIndex = 2;
+    snapshot.DecisionRemainingTime = 12.5f;
+    Match m(FourSeats());
+    auto sync = m.agent->Sync(snapshot, m.token);
+    m.loop.Advance(Seconds(0.005));
+    EXPECT_EQ(m.solver->decisions, 0) << "the start is replayed first, for 0.01 s";
+    m.loop.Advance(Seconds(0.005));
+    ASSERT_GE(m.solver->decisions, 1);
+    EXPECT_EQ(m.solver->asked[0], "main 2");
+    EXPECT_FLOAT_EQ(m.solver->firstDecisionTime, 12.5f);
+    EXPECT_EQ((std::vector<std::string>{m.bus->lines[0], m.bus->lines[1]}),
+              (std::vector<std::string>{"Sync", "Start 2 1"}));
+}
+
+TEST(Resync, AnarchistPassesAreAnnouncedAndBadSnapshotsFail) {
+    {
+        auto anarchize = std::make_shared<Anarchize>(0, 3);
+        anarchize->PreviousTargetPlayers = {1, 2};
+        anarchize->SetPreviousTargetPlayer(2);
+        GamePhasesData snapshot;
+        snapshot.Phase = GamePhase::GettingCounterAction;
+        snapshot.StartingTurnGameData = FourSeats(5);
+        snapshot.MainActionResult = std::make_shared<MainActionResult>(
+            anarchize, std::vector<ActionEffects::ActionEffectPtr>{
+                           std::make_shared<ActionEffects::LoseCoinEffect>(0, 5)});
+        snapshot.MainActionChallengingStats = {ChallengeStat(1), ChallengeStat(2),
+                                               ChallengeStat(3)};
+        Match m(FourSeats(5), RoomMode::Plus);
+        auto sync = m.agent->Sync(snapshot, m.token);
+        m.RunTurns(1);
+        ASSERT_FALSE(m.bus->newTargets.empty());
+        EXPECT_EQ(m.bus->newTargets[0], (std::vector<int32_t>{2, 3}));
+        EXPECT_EQ(m.solver->asked[0], "counter 3");
+        EXPECT_EQ(m.Seat(3).BurnedCards().size(), 1u);
+    }
+    {
+        // An Income never reaches ChallengingCounterAction: the replay must stop, not loop.
+        GamePhasesData snapshot;
+        snapshot.Phase = GamePhase::ChallengingCounterAction;
+        snapshot.StartingTurnGameData = FourSeats();
+        snapshot.MainActionResult = std::make_shared<MainActionResult>(
+            std::make_shared<Income>(0), std::vector<ActionEffects::ActionEffectPtr>{});
+        snapshot.TurnResult = std::make_shared<TurnResult>(
+            std::make_shared<Income>(0), nullptr, nullptr, nullptr, nullptr, nullptr,
+            std::vector<ActionEffects::ActionEffectPtr>{});
+        Match m(FourSeats());
+        auto sync = m.agent->Sync(snapshot, m.token);
+        m.loop.Advance(Seconds(1));
+        EXPECT_TRUE(sync.IsFaulted());
+        EXPECT_THROW(sync.GetResult(), InvalidOperation);
+    }
+    {
+        // A malformed snapshot (a main-action record without its action) fails the sync.
+        GamePhasesData snapshot;
+        snapshot.Phase = GamePhase::CounterActingMainAction;
+        snapshot.StartingTurnGameData = FourSeats();
+        snapshot.MainActionResult = std::make_shared<MainActionResult>(
+            nullptr, std::vector<ActionEffects::ActionEffectPtr>{});
+        Match m(FourSeats());
+        auto sync = m.agent->Sync(snapshot, m.token);
+        m.loop.Advance(Seconds(1));
+        EXPECT_THROW(sync.GetResult(), InvalidOperation);
+        snapshot.StartingTurnGameData.Players[0].Index = 9; // a seat that does not exist
+        auto badSeat = m.agent->Sync(snapshot, m.token);
+        EXPECT_THROW(badSeat.GetResult(), ArgumentOutOfRange);
+    }
+    {
+        // Taken while the end of the game was announced: the end is announced again.
+        GamePhasesData snapshot;
+        snapshot.Phase = GamePhase::EndTurn;
+        snapshot.StartingTurnGameData = MakeDeal({{1, 7}, {}});
+        snapshot.StartingTurnGameData.Players[1].BurnedCard = {C(10), C(13)};
+        snapshot.MainActionResult = std::make_shared<MainActionResult>(
+            std::make_shared<Income>(0), std::vector<ActionEffects::ActionEffectPtr>{});
+        snapshot.TurnResult = std::make_shared<TurnResult>(
+            std::make_shared<Income>(0), nullptr, nullptr, nullptr, nullptr, nullptr,
+            std::vector<ActionEffects::ActionEffectPtr>{});
+        snapshot.WinnerPlayer = snapshot.StartingTurnGameData.Players[0];
+        snapshot.AnnouncementPhase = true;
+        snapshot.AnnouncementRemainingTime = 0.5f;
+        Match m(snapshot.StartingTurnGameData);
+        auto sync = m.agent->Sync(snapshot, m.token);
+        m.Run(5);
+        EXPECT_TRUE(m.ended);
+        EXPECT_EQ(m.bus->lines.back(), "End 0");
+    }
 }
 
 TEST(Resync, AnAnarchistPassedToASeatThatFellEndsTheTurn) {

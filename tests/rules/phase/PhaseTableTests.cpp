@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Harness.hpp"
+#include "tests/rules/Harness.hpp"
 
 using namespace RulesTest;
 using Scenes::GameRoom::RoomMode;
 
 namespace {
-
-// Seat 0: Duke 1, Assassin 7. Seat 1: Captain 10, Contessa 13. Seat 2: Ambassador 4, Duke 2.
-// Seat 3: Contessa 14, Captain 11. Deck: 3 5 6 8 9 12 15; the first shuffle gives
-// 15 6 12 3 5 8 9, so a replacement is card 15 and an exchange offers 15 and 6.
-GameData FourSeats(int coins = 2) { return MakeDeal({{1, 7}, {10, 13}, {4, 2}, {14, 11}}, coins); }
 
 MainActionPtr Once(FunctionSolver& s, MainActionPtr first) {
     return s.decisions == 1
