@@ -13,7 +13,7 @@
 #include "client/ITimerController.hpp"
 #include "rules/agents/IGameLogger.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/agents/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 

@@ -21,7 +21,7 @@
 #include "realtime/commands/Command.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/AsyncTypes.hpp"
-#include "rules/announcement/Event.hpp"
+#include "rules/agents/announcement/Event.hpp"
 
 namespace ClientGame {
 

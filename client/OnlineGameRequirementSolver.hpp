@@ -12,7 +12,7 @@
 #include "client/ITimerController.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "rules/agents/IGameLogger.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/agents/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 

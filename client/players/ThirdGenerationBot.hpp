@@ -15,7 +15,7 @@
 #include "client/players/OpponentHistoryHandler.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace GameLogic::AI::ThirdGenBot {
 

@@ -4,7 +4,7 @@
 
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
-#include "rules/announcement/SafetyValveAnnouncement.hpp"
+#include "rules/agents/announcement/SafetyValveAnnouncement.hpp"
 #include "rules/predicates/ActionEffectExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
 

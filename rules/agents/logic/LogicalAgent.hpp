@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "rules/agents/GameAgent.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
-#include "rules/phase/GamePhaseHandler.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/phase/GamePhaseHandler.hpp"
+#include "rules/agents/phase/IGameRequirementSolver.hpp"
 #include "rules/room/RoomMode.hpp"
 
 namespace GameLogic::Agents {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "rules/AsyncTypes.hpp"
+#include "rules/agents/phase/RequirementData.hpp"
 #include "rules/datamodel/ExpiringCardReason.hpp"
 #include "rules/gameactions/Challenge.hpp"
 #include "rules/gameactions/CounterActions.hpp"
 #include "rules/gameactions/MainActions.hpp"
-#include "rules/phase/RequirementData.hpp"
 
 namespace GameLogic::Phase {
 

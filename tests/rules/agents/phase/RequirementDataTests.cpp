@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/agents/phase/IGameRequirementSolver.hpp"
 
 using namespace GameLogic;
 using namespace GameLogic::DataModel;

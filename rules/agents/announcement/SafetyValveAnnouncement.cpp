@@ -1,4 +1,4 @@
-#include "rules/announcement/SafetyValveAnnouncement.hpp"
+#include "rules/agents/announcement/SafetyValveAnnouncement.hpp"
 
 #include "platform/async/Awaitables.hpp"
 #include "rules/TaskHelper.hpp"

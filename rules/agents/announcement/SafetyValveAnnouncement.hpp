@@ -4,7 +4,7 @@
 // waits the announcement's seconds on the game clock. It never fails.
 
 #include "rules/agents/IGameLogger.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace GameLogic::Announcement {
 

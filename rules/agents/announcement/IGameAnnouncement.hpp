@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rules/AsyncTypes.hpp"
-#include "rules/announcement/Event.hpp"
+#include "rules/agents/announcement/Event.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/turn/TurnRecords.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/announcement/SafetyValveAnnouncement.hpp"
+#include "rules/agents/announcement/SafetyValveAnnouncement.hpp"
 #include "tests/rules/Harness.hpp"
 
 using namespace RulesTest;

@@ -17,7 +17,7 @@
 #include "platform/async/GameClock.hpp"
 #include "rules/AsyncTypes.hpp"
 #include "rules/agents/GameAgent.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
 #include "rules/datamodel/turn/GamePhasesData.hpp"
 

@@ -1,4 +1,4 @@
-#include "rules/phase/GamePhaseHandler.hpp"
+#include "rules/agents/phase/GamePhaseHandler.hpp"
 
 #include <algorithm>
 #include <chrono>
