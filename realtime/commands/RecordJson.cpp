@@ -31,7 +31,8 @@ Json Text(const std::optional<std::string>& text) {
 }
 
 // The class names come from the rules' table of action names.
-std::string_view ActionClassName(const GameAction& action, const char* noKnownKind) {
+template <typename Action>
+std::string_view ActionClassName(const Action& action, const char* noKnownKind) {
     const char* name = GameLogic::GameActions::ClassName(action);
     if (!name) throw std::invalid_argument(noKnownKind);
     return name;
@@ -71,7 +72,7 @@ Json CounterActionJson(const CounterAction& action) {
 }
 
 Json ChallengeJson(const Challenge& challenge) {
-    Json json = Object("Challenge");
+    Json json = Object(GameLogic::GameActions::ClassName(challenge));
     json["Challenged"] = challenge.Challenged();
     json["Acted"] = challenge.Acted();
     json["Passed"] = challenge.Passed();

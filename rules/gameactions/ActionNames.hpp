@@ -3,7 +3,10 @@
 // kinds' own names are in ActionTypes.hpp.
 
 #include "rules/datamodel/Enums.hpp"
+#include "rules/gameactions/Challenge.hpp"
+#include "rules/gameactions/CounterActions.hpp"
 #include "rules/gameactions/GameAction.hpp"
+#include "rules/gameactions/MainActions.hpp"
 #include "rules/gameactions/types/ActionTypes.hpp"
 
 namespace GameLogic::GameActions {
@@ -23,7 +26,10 @@ inline constexpr CounterActionClassName CounterActionClassNames[] = {
     {CounterActionType::BlockAnarchizing, DataModel::CardType::Contessa, "BlockAnarchizing"},
 };
 
-// A main action's class is named after its kind; nullptr for an action of no known kind.
+// nullptr for an action of no known kind. A main action's class is named after its kind.
+const char* ClassName(const MainActions::MainAction& action);
+const char* ClassName(const CounterActions::CounterAction& action);
+const char* ClassName(const Challenge& challenge);
 const char* ClassName(const GameAction& action);
 
 } // namespace GameLogic::GameActions

@@ -9,21 +9,28 @@
 
 namespace GameLogic::GameActions {
 
+const char* ClassName(const MainActions::MainAction& action) {
+    const auto type = action.MainActionType();
+    if (type == MainActionType::None) return nullptr;
+    for (const auto& row : MainActionTypeNames)
+        if (row.type == type) return row.name;
+    return nullptr;
+}
+
+const char* ClassName(const CounterActions::CounterAction& action) {
+    for (const auto& row : CounterActionClassNames)
+        if (row.type == action.CounterActionType() && row.card == action.CardType())
+            return row.name;
+    return nullptr;
+}
+
+const char* ClassName(const Challenge&) { return "Challenge"; }
+
 const char* ClassName(const GameAction& action) {
-    if (auto* main = dynamic_cast<const MainActions::MainAction*>(&action)) {
-        const auto type = main->MainActionType();
-        if (type == MainActionType::None) return nullptr;
-        for (const auto& row : MainActionTypeNames)
-            if (row.type == type) return row.name;
-        return nullptr;
-    }
-    if (auto* counter = dynamic_cast<const CounterActions::CounterAction*>(&action)) {
-        for (const auto& row : CounterActionClassNames)
-            if (row.type == counter->CounterActionType() && row.card == counter->CardType())
-                return row.name;
-        return nullptr;
-    }
-    if (dynamic_cast<const Challenge*>(&action)) return "Challenge";
+    if (auto* main = dynamic_cast<const MainActions::MainAction*>(&action)) return ClassName(*main);
+    if (auto* counter = dynamic_cast<const CounterActions::CounterAction*>(&action))
+        return ClassName(*counter);
+    if (auto* challenge = dynamic_cast<const Challenge*>(&action)) return ClassName(*challenge);
     return nullptr;
 }
 

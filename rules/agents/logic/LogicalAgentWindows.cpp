@@ -45,8 +45,11 @@ void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challen
 }
 
 const char* ClassName(const ICounterAct& act) {
-    const auto* action = dynamic_cast<const GameAction*>(&act);
-    const char* name = action ? GameActions::ClassName(*action) : nullptr;
+    const char* name = nullptr;
+    if (auto* counterAction = dynamic_cast<const CounterAction*>(&act))
+        name = GameActions::ClassName(*counterAction);
+    else if (auto* challenge = dynamic_cast<const Challenge*>(&act))
+        name = GameActions::ClassName(*challenge);
     return name ? name : "ICounterAct";
 }
 
