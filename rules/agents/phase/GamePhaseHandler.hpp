@@ -97,6 +97,8 @@ public:
     std::vector<int32_t> GetInGamePlayersIndexes() const;
     std::vector<DataModel::ChallengeStat> GetChallengers(int32_t actionDoerIndex) const;
 
+    // The turn's one transition table, read from the turn's records: play and the
+    // resynchronisation's replay both follow it.
     DataModel::GamePhase GetNextPhase(DataModel::GamePhase currentPhase) const;
     float GetPhaseTime(DataModel::GamePhase phase) const;
     bool IsGettingCounterActionPhaseValid(

@@ -388,3 +388,29 @@ TEST(Resync, AnAnarchistPassedToASeatThatFellEndsTheTurn) {
     EXPECT_EQ(b.bus->lines.back(), "Turn 1") << b.Lines();
     EXPECT_EQ(b.agent->GetGameData().Players, tableThen.Players);
 }
+
+TEST(Resync, AReplayThatWouldWalkBackFails) {
+    // The snapshot's records say the Anarchist was passed on and nobody challenged, which
+    // leads back to another block: the snapshot's phase is not on the replay's path.
+    auto block = std::make_shared<BlockAnarchizing>(1, 2, false);
+    GamePhasesData snapshot;
+    snapshot.Phase = GamePhase::CalculateResult;
+    snapshot.StartingTurnGameData = FourSeats(5);
+    snapshot.MainActionResult = std::make_shared<MainActionResult>(
+        std::make_shared<Anarchize>(0, 1),
+        std::vector<ActionEffects::ActionEffectPtr>{
+            std::make_shared<ActionEffects::LoseCoinEffect>(0, 5)});
+    snapshot.MainActionChallengingStats = {ChallengeStat(1), ChallengeStat(2), ChallengeStat(3)};
+    snapshot.CounterAction = block;
+    snapshot.CounterActionChallenge = Challenge::NoOne();
+    snapshot.CurrentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(block);
+    snapshot.TurnResult = std::make_shared<TurnResult>(
+        snapshot.MainActionResult->MainAction, nullptr, nullptr, block, Challenge::NoOne(), nullptr,
+        std::vector<ActionEffects::ActionEffectPtr>{});
+    Match m(FourSeats(5), RoomMode::Plus);
+    auto sync = m.agent->Sync(snapshot, m.token);
+    m.loop.Advance(Seconds(1));
+    ASSERT_TRUE(sync.IsFaulted()) << m.Lines();
+    EXPECT_THROW(sync.GetResult(), InvalidOperation);
+    EXPECT_EQ(m.bus->lines.back(), "CounterChallenged -1") << "nothing after the last step";
+}
