@@ -14,7 +14,7 @@
 #include "api/rest/InitDataRecords.hpp"
 #include "foundation/initdata/LeagueDataContainer.hpp"
 #include "platform/core/Event.hpp"
-#include "rules/RoomMode.hpp"
+#include "rules/room/RoomMode.hpp"
 
 namespace Foundation::InitData {
 

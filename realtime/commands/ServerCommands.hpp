@@ -13,9 +13,9 @@
 #include "realtime/commands/EndMatchRecords.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
-#include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "rules/datamodel/turn/GamePhasesData.hpp"
 
 namespace Network::Game::Room::Commands::ServerCommands {
 
