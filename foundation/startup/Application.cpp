@@ -52,6 +52,13 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
     return found;
 }
 
+bool TalksToServer(const ApplicationOptions& options) {
+    if (options.server) return false;
+    auto config = Network::NetworkConfig::BuildDefault();
+    if (options.serverType) config.SetServerType(*options.serverType);
+    return !config.Offline();
+}
+
 namespace {
 
 void InstallNotifications(Context& context);
@@ -283,6 +290,7 @@ int RunHeadlessApplication(ApplicationOptions options, int frames, const std::st
     Platform::Host::ScreenHost::Options ho;
     ho.width = width;
     ho.height = height;
+    ho.realTime = TalksToServer(options);
     Platform::Host::ScreenHost host(ho);
     int code = 0;
     {

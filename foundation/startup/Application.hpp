@@ -41,6 +41,10 @@ struct ApplicationOptions {
 // Reads "--server=offline|local|dev|staging|production"; throws std::invalid_argument.
 std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args);
 
+// Whether a run with these options talks to a server (the build's server type, or the one
+// given, is not Offline, and no start-up server stands in for the network).
+bool TalksToServer(const ApplicationOptions& options);
+
 // What lives for the run beside the scene manager.
 class Application {
 public:
@@ -65,7 +69,8 @@ private:
 // Registers the loading screen and the (empty) main menu.
 void RegisterScreens(Platform::Scene::SceneManager& scenes);
 
-// Headless: `frames` frames on the manual clock; a screenshot of the last one when `png` is set.
+// Headless: `frames` frames on the manual clock (in real time when the run talks to a server);
+// a screenshot of the last one when `png` is set.
 int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png,
                            int width = 540, int height = 960);
 

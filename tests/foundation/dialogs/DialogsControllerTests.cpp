@@ -202,12 +202,17 @@ TEST_F(Dialogs, ButtonsRunTheirActionThenCloseAndLookByKind) {
     EXPECT_EQ(buttons[1]->_image->GetColor(), buttons[1]->_neutralButtonSprite);
     EXPECT_EQ(buttons[2]->_image->GetColor(), buttons[2]->_neutralButtonSprite);
 
+    // Each button has a name of its own, so a tap script reaches any of them.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->GetNode().Name(), "Button" + std::to_string(i + 1));
     harness->StepFrames(1);
-    EXPECT_TRUE(harness->Tap(buttons[1]->GetNode()));
+    harness->PlayScript(Platform::Host::ParseScript("1 tap Button2\n"));
+    harness->StepFrames(3);
     EXPECT_FALSE(buttons[1]->GetButton().Interactable()) << "deactivated after its first click";
     buttons[1]->SetButtonAction(nullptr, false);
     EXPECT_TRUE(buttons[1]->GetButton().Interactable());
-    EXPECT_TRUE(harness->Tap(buttons[0]->GetNode()));
+    harness->PlayScript(Platform::Host::ParseScript("1 tap Button1\n"));
+    harness->StepFrames(3);
     EXPECT_EQ(order, (std::vector<std::string>{"no", "yes", "closed"}));
 }
 
