@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <type_traits>
@@ -97,7 +98,14 @@ int main(int argc, char** argv) {
     // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
     auto events = Event::Install(server);
 #endif
-    server.Start();
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        // A busy port is the usual cause: say so and leave, instead of aborting.
+        std::fprintf(stderr, "fakeserver: cannot listen on 127.0.0.1:%u: %s\n",
+                     static_cast<unsigned>(options.port), e.what());
+        return 1;
+    }
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
