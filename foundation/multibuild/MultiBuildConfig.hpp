@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/multibuild/MultiBuildTypes.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Tavrosk::MultiBuild {
 

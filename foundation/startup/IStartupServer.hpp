@@ -17,7 +17,7 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Foundation::Startup {
 

@@ -7,7 +7,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/LogRedaction.hpp"
 #include "realtime/event/NetworkEventPacket.hpp"
 #include "realtime/transport/Utils.hpp"

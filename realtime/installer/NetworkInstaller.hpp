@@ -9,7 +9,7 @@
 #include "api/facade/PwfGameApi.hpp"
 #include "api/region/RegionDetection.hpp"
 #include "platform/di/Context.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "realtime/event/ServerServices.hpp"
 

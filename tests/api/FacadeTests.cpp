@@ -5,7 +5,7 @@
 #include "api/account/ApplicationConsts.hpp"
 #include "api/facade/PwfGameApi.hpp"
 #include "platform/async/Log.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "tests/api/ApiTestFixture.hpp"
 #include "tests/api/SilentListener.hpp"
 

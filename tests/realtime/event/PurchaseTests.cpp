@@ -4,7 +4,7 @@
 #include "api/purchase/TestPurchaseHandler.hpp"
 #include "api/region/RegionDetection.hpp"
 #include "platform/async/Log.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/ServerServices.hpp"
 
 namespace EventTests {

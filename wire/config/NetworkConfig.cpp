@@ -1,4 +1,4 @@
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/async/Log.hpp"
-#include "realtime/config/NetworkConfigAsset.hpp"
+#include "wire/config/NetworkConfigAsset.hpp"
 
 extern char** environ;
 

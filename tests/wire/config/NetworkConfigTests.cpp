@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/async/Log.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 using namespace Network;
 
