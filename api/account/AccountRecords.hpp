@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace NetworkAdapter::Entities {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace NetworkAdapter::Entities {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/rest/InitDataRecords.hpp"
-#include "api/rest/Json.hpp"
 #include "api/rest/MatchRecords.hpp"
 #include "realtime/event/LogRedaction.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase {
 

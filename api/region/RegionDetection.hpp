@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "api/rest/Json.hpp"
 #include "platform/async/Task.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Network {
 class NetworkConfig;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Scenes::MainMenu::DailyReward {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/rest/InitDataRecords.hpp"
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace NetworkAdapter::Entities {
 

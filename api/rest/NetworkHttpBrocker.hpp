@@ -12,9 +12,9 @@
 
 #include "api/account/UserInfo.hpp"
 #include "api/rest/ApiException.hpp"
-#include "api/rest/Json.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/net/http/HttpClient.hpp"
+#include "wire/json/Json.hpp"
 
 namespace NetworkAdapter::Brokers {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Network::Socket {
 

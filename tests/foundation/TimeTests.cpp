@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/Json.hpp"
 #include "foundation/time/CountdownFormat.hpp"
 #include "foundation/time/RemainTimeManager.hpp"
 #include "foundation/time/TimeHandler.hpp"
@@ -12,6 +11,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "wire/json/Json.hpp"
 
 using namespace Foundation;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 #include <cctype>
 #include <cmath>
