@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "api/account/AccountRecords.hpp"
+#include "api/account/AuthRecords.hpp"
 #include "api/account/TavroskGameCenterBrocker.hpp"
-#include "api/account/UserInfo.hpp"
 #include "api/rest/NetworkHttpBrocker.hpp"
+#include "wire/records/AccountRecords.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace NetworkAdapter::Services {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "api/rest/ApiException.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/net/http/HttpClient.hpp"
 #include "wire/json/Json.hpp"
+#include "wire/records/ApiException.hpp"
 
 namespace NetworkAdapter::Brokers {
 

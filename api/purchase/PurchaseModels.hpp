@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
-#include "api/rest/MatchRecords.hpp"
 #include "realtime/event/LogRedaction.hpp"
 #include "wire/json/Json.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
-#include "api/rest/MatchRecords.hpp"
 #include "api/rest/NetworkHttpBrocker.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace NetworkAdapter::Services {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "foundation/common/Event.hpp"
 #include "foundation/initdata/LeagueDataContainer.hpp"
 #include "rules/RoomMode.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "foundation/analytics/Analytics.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
 #include "wire/config/NetworkConfig.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::Startup {
 

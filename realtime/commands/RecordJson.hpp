@@ -2,13 +2,13 @@
 // The JSON form of the records the room commands carry, exactly as the serializer writes them
 // inside a command (for traces and tools that show one record).
 
-#include "realtime/commands/EndMatchRecords.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 

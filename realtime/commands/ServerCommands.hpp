@@ -10,12 +10,12 @@
 
 #include "realtime/commands/ClientCommands.hpp"
 #include "realtime/commands/Command.hpp"
-#include "realtime/commands/EndMatchRecords.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::ServerCommands {
 

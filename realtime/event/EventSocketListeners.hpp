@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/MatchRecords.hpp"
 #include "realtime/event/Event.hpp"
 #include "wire/json/Json.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace NetworkAdapter::Services::EventSocket {
 

@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "api/account/UserInfo.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/net/TlsOptions.hpp"
 #include "realtime/event/Event.hpp"
 #include "realtime/event/EventSocketListeners.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Network {
 class NetworkConfig;

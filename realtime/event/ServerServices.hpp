@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
-#include "api/rest/MatchRecords.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "realtime/event/SocketModels.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Network::Socket {
 

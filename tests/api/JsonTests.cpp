@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "api/account/AccountRecords.hpp"
-#include "api/account/UserInfo.hpp"
-#include "api/rest/InitDataRecords.hpp"
-#include "api/rest/MatchRecords.hpp"
+#include "api/account/AuthRecords.hpp"
+#include "wire/records/AccountRecords.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
+#include "wire/records/UserInfo.hpp"
 
 using namespace NetworkAdapter;
 using namespace NetworkAdapter::Entities;

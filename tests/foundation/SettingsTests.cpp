@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FoundationTestSupport.hpp"
-#include "api/rest/InitDataRecords.hpp"
 #include "platform/async/Log.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 using Foundation::ClientOfflineDataContainer;
 using Foundation::EndMatchTagActionDto;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "wire/json/Json.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace NetworkAdapter::Entities {
 
@@ -23,7 +23,7 @@ enum class IAPGatewayType : int32_t {
 enum class PackageTypes : int32_t { Coin = 0, Card = 1, Shape = 2, Chackpack = 3, Package = 3 };
 
 // The match results (EndMatchResult, EndMatchUserResult, EndGameTrophyData, TrophyAction and
-// their enumerations) travel in room commands only: realtime/commands/EndMatchRecords.hpp.
+// their enumerations) travel in room commands only: EndMatchRecords.hpp.
 
 struct UserVM {
     Text user_id;

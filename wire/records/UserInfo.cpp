@@ -1,4 +1,4 @@
-#include "api/account/UserInfo.hpp"
+#include "wire/records/UserInfo.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "api/rest/MatchRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace NetworkAdapter::Entities {
 

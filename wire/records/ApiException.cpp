@@ -1,4 +1,4 @@
-#include "api/rest/ApiException.hpp"
+#include "wire/records/ApiException.hpp"
 
 #include <fmt/core.h>
 
