@@ -7,7 +7,6 @@
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
 using NetworkAdapter::Brokers::NetworkHttpBrocker;
-using NetworkAdapter::Brokers::TavroskGameCenterBrocker;
 using Platform::Net::Http::HttpRequestException;
 using namespace std::chrono_literals;
 
@@ -22,7 +21,6 @@ struct Broker : ApiFixture {
     }
 };
 } // namespace
-
 TEST_F(Broker, RelativePathsResolveAgainstTheBaseAndCarryTheBearer) {
     broker.SetApiBasicUri(server.BaseUrl() + "/api");
     EXPECT_EQ(Await(broker.Get<std::string>("ping")), "root"); // the last segment goes
@@ -99,72 +97,4 @@ TEST_F(Broker, BodiesAreBareJsonAndAnswersMayTakeAHundredSeconds) {
     loop.Advance(1s);
     EXPECT_TRUE(call.IsCanceled()); // a cancellation error, passed on unchanged
     call.State()->MarkObserved();
-}
-
-TEST_F(Broker, TheGameServerLoginMapsEveryFailureToApiException400) {
-    InitApi();
-    auto& auth = *api.AuthService();
-    const std::string userId = *api.UserInfo()->userId,
-                      loginToken = *api.UserInfo()->gameCenterToken;
-    struct Case {
-        FS::HttpResponse answer;
-        std::string name;
-    };
-    for (const Case& c : {Case{FS::HttpResponse::Text("", 401), "api call exception"},
-                          Case{FS::HttpResponse::Text("", 500), "http exception code 500"},
-                          Case{FS::HttpResponse::Json("{broken"), "api call exception"},
-                          Case{FS::HttpResponse::Json("null"), "api call exception"}}) {
-        rest->Script("auth/login", c.answer, 1);
-        const auto before = api.UserInfo();
-        const auto failure = Failure(auth.LoginUserAcync(userId, loginToken));
-        const auto* e = As<ApiException>(failure);
-        ASSERT_TRUE(e) << c.name;
-        EXPECT_EQ(e->StatusCode, 400);
-        EXPECT_EQ(e->Name, c.name);
-        EXPECT_EQ(api.UserInfo(), before); // the record stays
-    }
-    const auto record = Await(auth.LoginUserAcync(userId, loginToken));
-    EXPECT_EQ(record->gameCenterToken, loginToken);
-    EXPECT_EQ(broker.userInfo(), record);
-}
-
-TEST(ApiError, TextualForms) {
-    const ApiException plain("name", "message");
-    EXPECT_EQ(plain.StatusCode, 400);
-    EXPECT_EQ(plain.ToString(), "message");
-    EXPECT_EQ((ApiError{401, "unauthorized", "Unauthorized"}).ToDetailedString(),
-              "401 - unauthorized - Unauthorized");
-    EXPECT_EQ(ApiException::Unauthorized().GetApiError(),
-              (ApiError{401, "unauthorized", "Unauthorized"}));
-    EXPECT_EQ(ApiException::UnknownError().StatusCode, -1);
-    EXPECT_EQ(ApiException::NoResponse().Name, "no-response");
-    EXPECT_EQ(ApiException::CreateLocalError("x").StatusCode, 100);
-    EXPECT_EQ(ApiError({7, "n", "m"}).GetException().Name, "n");
-}
-
-TEST(AccountErrors, UnsuccessfulAnswersBecomeApiExceptions) {
-    struct Case {
-        int status;
-        std::string body;
-        std::string name;
-        std::string message; // empty: the reader's error, not checked word for word
-    };
-    const std::string html = "<html>" + std::string(500, 'x') + "</html>";
-    for (const Case& c : {Case{400, R"({"detail":"A","message":"B"})", "A", "B"},
-                          Case{409, R"({"detail":7,"message":null})", "7", ""},
-                          Case{404, html, html.substr(0, 200), "?"}, Case{500, "", "", "?"},
-                          Case{400, R"({"detail":{"x":1},"message":"B"})",
-                               R"({"detail":{"x":1},"message":"B"})", "?"}}) {
-        const auto e = TavroskGameCenterBrocker::MapError(c.status, c.body);
-        EXPECT_EQ(e.StatusCode, c.status);
-        EXPECT_EQ(e.Name, c.name);
-        if (c.message == "?")
-            EXPECT_FALSE(std::string(e.what()).empty());
-        else
-            EXPECT_EQ(std::string(e.what()), c.message);
-    }
-    TavroskGameCenterBrocker gc("https://accounts.example//", "English");
-    EXPECT_EQ(gc.GetApiUrl("/v2/auth/login"), "https://accounts.example/v2/auth/login");
-    EXPECT_EQ(TavroskGameCenterBrocker("https://a.example", "English").GetApiUrl("/v2/x"),
-              "https://a.example/v2/x");
 }

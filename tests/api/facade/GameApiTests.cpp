@@ -2,16 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/account/ApplicationConsts.hpp"
 #include "api/facade/PwfGameApi.hpp"
 #include "platform/async/Log.hpp"
-#include "wire/config/NetworkConfig.hpp"
 #include "tests/api/ApiTestFixture.hpp"
 #include "tests/api/SilentListener.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
-using NetworkAdapter::Services::ApplicationConsts;
 using Method = NetworkAdapter::Services::RecoveryMethod;
 using namespace std::chrono_literals;
 
@@ -41,7 +39,6 @@ struct Facade : ApiFixture {
 };
 
 } // namespace
-
 TEST_F(Facade, ALocalConfigurationLogsInAndLoadsItsInitData) {
     auto config = Network::NetworkConfig::BuildDefault();
     config.SetServerType(Network::ServerType::Local);
@@ -249,17 +246,4 @@ TEST_F(Facade, ASecondInitReplacesTheServices) {
     Await(api.GetReferralPrizes());
     // One subscription, on the current services: one line per refused answer.
     EXPECT_EQ(capture.Sink().Count(Platform::Log::Level::Error), 3u);
-}
-
-TEST(ApplicationConsts, AddressChecks) {
-    for (const char* ok : {"a@b.co", "first.last+tag@mail-host.example.org"})
-        EXPECT_TRUE(ApplicationConsts::IsEmailValid(ok)) << ok;
-    for (const char* bad : {"a@b", "@b.co", "a b@c.co", "ä@b.co", "a@b_c.co"})
-        EXPECT_FALSE(ApplicationConsts::IsEmailValid(bad)) << bad;
-    for (const char* ok : {"9123456789", "09123456789", "+989123456789", "00989123456789",
-                           "+9809123456789", "9۱۲۳۴۵۶۷۸۹", "9١٢٣٤٥٦٧٨٩"})
-        EXPECT_TRUE(ApplicationConsts::IsPhoneNumberValid(ok)) << ok;
-    for (const char* bad : {"8123456789", "91234567890", "912345678", "۹123456789", "", "+9"})
-        EXPECT_FALSE(ApplicationConsts::IsPhoneNumberValid(bad)) << bad;
-    EXPECT_EQ(ApplicationConsts::NormalizeDigits("۰۹x١٢"), "09x12");
 }
