@@ -1,6 +1,6 @@
-#include "EventTestFixture.hpp"
+#include "tests/realtime/event/EventTestFixture.hpp"
 
-#include "realtime/installer/NetworkInstaller.hpp"
+#include "online/installer/NetworkInstaller.hpp"
 
 namespace EventTests {
 namespace {

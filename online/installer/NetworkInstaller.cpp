@@ -1,4 +1,4 @@
-#include "realtime/installer/NetworkInstaller.hpp"
+#include "online/installer/NetworkInstaller.hpp"
 
 #include <stdexcept>
 

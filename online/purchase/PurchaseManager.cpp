@@ -1,4 +1,4 @@
-#include "api/purchase/PurchaseManager.hpp"
+#include "online/purchase/PurchaseManager.hpp"
 
 #include <stdexcept>
 

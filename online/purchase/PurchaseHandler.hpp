@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/purchase/PurchaseModels.hpp"
+#include "online/purchase/PurchaseModels.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/services/StoreBilling.hpp"
 #include "realtime/event/ServerServices.hpp"

@@ -1,4 +1,4 @@
-#include "api/purchase/TestPurchaseHandler.hpp"
+#include "online/purchase/TestPurchaseHandler.hpp"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "api/purchase/PurchaseHandler.hpp"
+#include "online/purchase/PurchaseHandler.hpp"
 
 #include <functional>
 #include <stdexcept>

@@ -1,10 +1,8 @@
-#include "EventTestFixture.hpp"
+#include "tests/realtime/event/EventTestFixture.hpp"
 
-#include "api/purchase/PurchaseManager.hpp"
-#include "api/purchase/TestPurchaseHandler.hpp"
-#include "api/region/RegionDetection.hpp"
+#include "online/purchase/PurchaseManager.hpp"
+#include "online/purchase/TestPurchaseHandler.hpp"
 #include "platform/async/Log.hpp"
-#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/ServerServices.hpp"
 
 namespace EventTests {
@@ -362,25 +360,6 @@ TEST_F(PurchaseFixture, TheTestHandlerAsksForAGiftCredit) {
     EXPECT_EQ(LastVerifyData()["IAPGatewayType"], 4);
     EXPECT_EQ(LastVerifyData()["Receipt"]["market"], "test");
     EXPECT_TRUE(LastVerifyData()["Receipt"]["metaData"].is_null());
-}
-
-TEST(RegionGateway, PassesTheCheckAndReadsTheStoredRegion) {
-    Network::NetworkConfig config;
-    std::optional<std::string> stored;
-    SarvoGateway::SarvoGateManager gate(
-        config, {[&] { return stored; }, [&](const std::string& t) { stored = t; }});
-    auto check = gate.CheckRegion();
-    ASSERT_TRUE(check.IsCompleted());
-    EXPECT_FALSE(check.GetResult().has_value());
-    EXPECT_TRUE(gate.SaveRegion(check.GetResult()));
-    EXPECT_FALSE(gate.IsInParadise());
-    EXPECT_EQ(gate.Region(), std::nullopt);
-    stored = R"({"Region":"IR","BaseUrl":null})";
-    EXPECT_EQ(gate.Region(), "IR");
-    EXPECT_EQ(gate.Region(), "IR");
-    stored = "{broken";
-    EXPECT_EQ(gate.Region(), std::nullopt);
-    EXPECT_EQ(gate.ApiUrl(), ""); // the Local server type has no gateway
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "api/purchase/PurchaseHandler.hpp"
+#include "online/purchase/PurchaseHandler.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase::Models {
 

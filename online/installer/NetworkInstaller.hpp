@@ -9,9 +9,9 @@
 #include "api/facade/PwfGameApi.hpp"
 #include "api/region/RegionDetection.hpp"
 #include "platform/di/Context.hpp"
-#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "realtime/event/ServerServices.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Network::Installers {
 

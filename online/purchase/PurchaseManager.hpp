@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/purchase/PurchaseHandler.hpp"
+#include "online/purchase/PurchaseHandler.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase {
 
