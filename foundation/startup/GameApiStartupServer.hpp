@@ -11,7 +11,7 @@
 #include "foundation/startup/IStartupServer.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace Foundation::Startup {
 

@@ -10,7 +10,7 @@
 #include "api/region/RegionDetection.hpp"
 #include "platform/di/Context.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
 namespace Network::Installers {

@@ -10,7 +10,7 @@
 #include "online/purchase/PurchaseModels.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/services/StoreBilling.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase {
 

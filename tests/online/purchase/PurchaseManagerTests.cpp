@@ -3,7 +3,7 @@
 #include "online/purchase/PurchaseManager.hpp"
 #include "online/purchase/TestPurchaseHandler.hpp"
 #include "platform/async/Log.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace EventTests {
 namespace {

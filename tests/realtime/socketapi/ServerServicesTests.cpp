@@ -1,7 +1,7 @@
-#include "EventTestFixture.hpp"
+#include "tests/realtime/event/EventTestFixture.hpp"
 
 #include "platform/async/Log.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace EventTests {
 namespace {

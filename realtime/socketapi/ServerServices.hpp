@@ -19,7 +19,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "realtime/event/SocketModels.hpp"
+#include "realtime/socketapi/SocketModels.hpp"
 #include "wire/records/InitDataRecords.hpp"
 #include "wire/records/MatchRecords.hpp"
 

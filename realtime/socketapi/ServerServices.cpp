@@ -1,4 +1,4 @@
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 #include <algorithm>
 #include <chrono>
