@@ -9,24 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
-#if __has_include("testing/fakeserver/room/RoomServer.hpp")
-#include "testing/fakeserver/room/RoomServer.hpp"
-#define ZELK_FAKESERVER_HAS_ROOM 1
-#endif
-#if defined(ZELK_FAKESERVER_HAS_REST) && __has_include("testing/fakeserver/rest/Install.hpp")
-#include "testing/fakeserver/rest/Install.hpp"
-#define ZELK_FAKESERVER_INSTALL_REST 1
-#endif
-#if defined(ZELK_FAKESERVER_HAS_EVENT) && __has_include("testing/fakeserver/event/Install.hpp")
 #include "testing/fakeserver/event/Install.hpp"
-#define ZELK_FAKESERVER_INSTALL_EVENT 1
-#endif
+#include "testing/fakeserver/rest/Install.hpp"
+#include "testing/fakeserver/room/RoomServer.hpp"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -72,7 +62,6 @@ int main(int argc, char** argv) {
         std::ofstream(caOut) << certificates.caPem;
     }
     FakeServer server(options);
-#ifdef ZELK_FAKESERVER_HAS_ROOM
     auto rooms = std::make_shared<Room::RoomServer>();
     rooms->SetPingInterval(std::chrono::milliseconds(5000));
     for (const auto& match : matches)
@@ -80,23 +69,10 @@ int main(int argc, char** argv) {
     for (const auto& [token, user] : users)
         rooms->AddUser(token, user);
     rooms->Install(server);
-#endif
-#ifdef ZELK_FAKESERVER_INSTALL_REST
-    // Whatever Install hands back (routes' owner) lives as long as the server.
-    auto rest = [&] {
-        if constexpr (std::is_void_v<decltype(Rest::Install(server))>) {
-            Rest::Install(server);
-            return 0;
-        } else {
-            return Rest::Install(server);
-        }
-    }();
-    (void)rest;
-#endif
-#ifdef ZELK_FAKESERVER_INSTALL_EVENT
+    // The installed REST routes and event socket live as long as the server.
+    auto rest = Rest::Install(server);
     // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
     auto events = Event::Install(server);
-#endif
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
