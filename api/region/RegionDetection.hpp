@@ -8,11 +8,8 @@
 #include <string>
 
 #include "platform/async/Task.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "wire/json/Json.hpp"
-
-namespace Network {
-class NetworkConfig;
-}
 
 namespace SarvoGateway {
 

@@ -26,8 +26,7 @@ using namespace Network::Game::Room::Commands::ClientCommands;
 using namespace Network::Game::Room::Commands::ServerCommands;
 using namespace Network::Game::Room::Commands::Chat::ServerCommands;
 using namespace Network::Game::Room::Commands::Chat::ClientCommands;
-using Scenes::Environment::EndMatch::EndMatchTagCommand;
-using Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO;
+using Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO;
 using UtcTimePoint = Platform::Async::UtcTimePoint;
 
 namespace {
@@ -819,8 +818,7 @@ CommandPtr ReadCommand(const Json& json, const std::string& path, bool onlyClien
             ObjectReader t((*list)[i], Indexed(r.PathOf("Data"), i));
             RequireName(t, "EndMatchTagActionDto");
             EndMatchUserFeedbackDTO::EndMatchTagActionDto tag;
-            tag.ActionType =
-                t.Enum<Scenes::Environment::EndMatch::EndMatchTagActionType>("ActionType", 0, 4);
+            tag.ActionType = t.Enum<DataModel::EndMatchTagActionType>("ActionType", 0, 4);
             tag.ActionCount = t.Int("ActionCount");
             tag.AvatarId = t.Int("AvatarId");
             tag.TitleKey = t.OptionalString("TitleKey");

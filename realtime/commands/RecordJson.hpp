@@ -32,8 +32,7 @@ Json ToJson(const GameLogic::DataModel::GamePhasesData& data);
 Json ToJson(const DataModel::Participant& participant);
 Json ToJson(const NetworkAdapter::Entities::EndMatchResult& result);
 Json TrophyDataToJson(const NetworkAdapter::Entities::EndGameTrophyData& data);
-Json TagToJson(
-    const Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
+Json TagToJson(const DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
 // A 32-bit float as the server writes it: its shortest decimal form, with a decimal point.
 Json FloatJson(float value);
 

@@ -7,19 +7,19 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "wire/config/NetworkConfig.hpp"
 #include "realtime/event/LogRedaction.hpp"
 #include "realtime/event/NetworkEventPacket.hpp"
 #include "realtime/transport/Utils.hpp"
 #include "realtime/transport/WebSocketBrocker.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Network::EventSocket {
 
 using namespace Platform::Async;
-using NetworkAdapter::Brokers::WebSocketBrocker;
-using NetworkAdapter::Services::EventSocket::NetworkEventPacket;
-using NetworkAdapter::Services::EventSocket::PacketParseError;
-using NetworkAdapter::Services::EventSocket::ReadPingTimeout;
+using Network::EventSocket::NetworkEventPacket;
+using Network::EventSocket::PacketParseError;
+using Network::EventSocket::ReadPingTimeout;
+using NetworkAdapter::Tools::WebSocketBrocker;
 namespace Log = Platform::Log;
 
 namespace {
@@ -32,7 +32,7 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
     MainLoop* loop = nullptr;
     std::string url;
     EventSocketOptions options;
-    NetworkAdapter::Services::EventSocket::EventSocketListeners listeners;
+    Network::EventSocket::EventSocketListeners listeners;
     ISocketMessageReceived* receiver = nullptr;
 
     std::shared_ptr<CancellationTokenSource> cancelSource; // the running loop's stop signal
@@ -478,7 +478,7 @@ uint64_t EventSocketServices::ConnectionNumber() const { return _impl->connectio
 int32_t EventSocketServices::PingTimeoutMs() const { return _impl->pingTimeout; }
 const std::string& EventSocketServices::Url() const { return _impl->url; }
 std::optional<std::string> EventSocketServices::StoppedBy() const { return _impl->stoppedBy; }
-NetworkAdapter::Services::EventSocket::EventSocketListeners& EventSocketServices::EventListeners() {
+Network::EventSocket::EventSocketListeners& EventSocketServices::EventListeners() {
     return _impl->listeners;
 }
 

@@ -21,11 +21,8 @@
 #include "platform/net/TlsOptions.hpp"
 #include "realtime/event/Event.hpp"
 #include "realtime/event/EventSocketListeners.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "wire/records/UserInfo.hpp"
-
-namespace Network {
-class NetworkConfig;
-}
 
 namespace Network::EventSocket {
 
@@ -115,7 +112,7 @@ public:
     // The close reason that stopped the socket for good, if any.
     std::optional<std::string> StoppedBy() const;
 
-    NetworkAdapter::Services::EventSocket::EventSocketListeners& EventListeners();
+    Network::EventSocket::EventSocketListeners& EventListeners();
 
     // Raised on the main loop as steps of their own (after the packet or change that caused
     // them), as the main-thread dispatcher would.

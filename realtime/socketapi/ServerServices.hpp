@@ -25,7 +25,6 @@
 
 namespace Network::Socket {
 
-using MiniProfileModel = Dialogs::Concretes::MiniProfileDialog::MiniProfileModel;
 using RoomsDTO = NetworkAdapter::Entities::RoomsDTO;
 using StoreItemDto = Scenes::MainMenu::Shop::StoreItemDto;
 using DailyRewardClaimData = Scenes::MainMenu::DailyReward::DailyRewardClaimData;

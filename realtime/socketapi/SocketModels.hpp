@@ -109,10 +109,7 @@ struct BasicStringRespond {
 };
 ZELK_JSON_RECORD(BasicStringRespond, Respond)
 
-} // namespace Network::Socket
-
 // Another player's mini profile, the answer of GetUserProfile.
-namespace Dialogs::Concretes::MiniProfileDialog {
 struct MiniProfileModel {
     int32_t AvatarSpriteId = 0;
     NetworkAdapter::Json::Text Username;
@@ -123,7 +120,8 @@ struct MiniProfileModel {
     int32_t Likes = 0;
 };
 ZELK_JSON_RECORD(MiniProfileModel, AvatarSpriteId, Username, UserId, Trophies, Wins, League, Likes)
-} // namespace Dialogs::Concretes::MiniProfileDialog
+
+} // namespace Network::Socket
 
 ZELK_ENUM_NAMES(Network::Socket::ServiceType, {UserBase, "UserBase"},
                 {UserFeedback, "UserFeedback"}, {MatchService, "MatchService"},

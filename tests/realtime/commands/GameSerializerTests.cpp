@@ -115,8 +115,8 @@ NetworkAdapter::Entities::EndMatchResult SampleResult() {
 }
 
 std::vector<CommandPtr> OneOfEveryCommand() {
-    using Scenes::Environment::EndMatch::EndMatchTagCommand;
-    using Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO;
+    using Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO;
+    using Network::Game::Room::Commands::ServerCommands::EndMatchTagCommand;
     auto at = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5} +
               std::chrono::milliseconds{250};
     Platform::Async::UtcTimePoint createdAt{
@@ -125,7 +125,7 @@ std::vector<CommandPtr> OneOfEveryCommand() {
     deal.Players = {PlayerData{0, 2, {Card(1, CardType::Duke)}, {}, false}};
     deal.DeckCards = {Card(15, CardType::Contessa)};
     EndMatchUserFeedbackDTO::EndMatchTagActionDto tag;
-    tag.ActionType = Scenes::Environment::EndMatch::EndMatchTagActionType::MostBluffs;
+    tag.ActionType = Network::Game::Room::Commands::DataModel::EndMatchTagActionType::MostBluffs;
     tag.ActionCount = 3;
     tag.Username = "Kian";
     tag.Weight = 2;

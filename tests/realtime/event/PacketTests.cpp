@@ -7,10 +7,10 @@
 
 namespace {
 
-using NetworkAdapter::Services::EventSocket::EventSocketListeners;
-using NetworkAdapter::Services::EventSocket::NetworkEventPacket;
-using NetworkAdapter::Services::EventSocket::PacketParseError;
-using NetworkAdapter::Services::EventSocket::ReadPingTimeout;
+using Network::EventSocket::EventSocketListeners;
+using Network::EventSocket::NetworkEventPacket;
+using Network::EventSocket::PacketParseError;
+using Network::EventSocket::ReadPingTimeout;
 
 struct ParseCase {
     std::string text;

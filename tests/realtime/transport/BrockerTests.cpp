@@ -21,8 +21,8 @@
 namespace {
 using namespace Platform::Async;
 using namespace Testing::FakeServer;
-using NetworkAdapter::Brokers::ObjectDisposedException;
-using NetworkAdapter::Brokers::WebSocketBrocker;
+using NetworkAdapter::Tools::ObjectDisposedException;
+using NetworkAdapter::Tools::WebSocketBrocker;
 using namespace std::chrono_literals;
 
 // Records everything and runs a test-supplied action on open.

@@ -11,7 +11,7 @@
 namespace {
 using namespace Platform::Async;
 using namespace NetworkAdapter::Tools;
-using NetworkAdapter::Brokers::AsyncBuffer;
+using NetworkAdapter::Tools::AsyncBuffer;
 using namespace std::chrono_literals;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
