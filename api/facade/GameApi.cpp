@@ -262,10 +262,10 @@ GameApi::ConsumeEnteredReferralAsync(int32_t freeCoinId, std::string referralCod
                    std::optional<E::FreeCoinConsumResult>());
 }
 
-Task<std::optional<std::vector<Network::Adapter::Entities::ReferralPrize>>>
+Task<std::optional<std::vector<NetworkAdapter::Entities::ReferralPrize>>>
 GameApi::GetReferralPrizes(ApiCallback apiStarted, ApiCallback apiEnded,
                            ApiFailedCallback apiFailed) {
-    using Prizes = std::vector<Network::Adapter::Entities::ReferralPrize>;
+    using Prizes = std::vector<NetworkAdapter::Entities::ReferralPrize>;
     return CallApi(Optional<Prizes>([this] { return _apiServices->GetReferralPrizes(); }),
                    std::move(apiStarted), std::move(apiEnded), std::move(apiFailed),
                    std::optional<Prizes>());

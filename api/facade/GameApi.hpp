@@ -142,7 +142,7 @@ public:
     Task<std::optional<E::FreeCoinConsumResult>>
     ConsumeEnteredReferralAsync(int32_t freeCoinId, std::string referralCode,
                                 ApiCallback apiStarted = {}, ApiCallback apiEnded = {});
-    Task<std::optional<std::vector<Network::Adapter::Entities::ReferralPrize>>>
+    Task<std::optional<std::vector<NetworkAdapter::Entities::ReferralPrize>>>
     GetReferralPrizes(ApiCallback apiStarted = {}, ApiCallback apiEnded = {},
                       ApiFailedCallback apiFailed = {});
     Task<std::optional<E::QuantityChangeResult>>

@@ -274,9 +274,9 @@ Task<E::EquiptedItems> ApiServices::EquipItemAsync(int32_t buyableItemId) {
         FormatPath(EquiptItem, {std::to_string(buyableItemId)}), nullptr));
 }
 
-Task<std::vector<Network::Adapter::Entities::ReferralPrize>> ApiServices::GetReferralPrizes() {
-    return ApiExceptionOnly(httpClient.Get<std::vector<Network::Adapter::Entities::ReferralPrize>>(
-        GetReferralPrizesUri));
+Task<std::vector<NetworkAdapter::Entities::ReferralPrize>> ApiServices::GetReferralPrizes() {
+    return ApiExceptionOnly(
+        httpClient.Get<std::vector<NetworkAdapter::Entities::ReferralPrize>>(GetReferralPrizesUri));
 }
 
 Task<E::QuantityChangeResult> ApiServices::ClaimReferralPrizeAsync(int32_t itemIndex) {

@@ -103,7 +103,7 @@ public:
     Task<bool> SetRateUsAsync(E::UserRateUs rateUsDate);
     Task<E::ConsumeBuyableResult> ConsumeBuyableAsync(int32_t buyableItemId);
     Task<E::EquiptedItems> EquipItemAsync(int32_t buyableItemId);
-    Task<std::vector<Network::Adapter::Entities::ReferralPrize>> GetReferralPrizes();
+    Task<std::vector<NetworkAdapter::Entities::ReferralPrize>> GetReferralPrizes();
     Task<E::QuantityChangeResult> ClaimReferralPrizeAsync(int32_t itemIndex);
 
     // Post-processing of the init data: the buttons of notices and inbox messages and the

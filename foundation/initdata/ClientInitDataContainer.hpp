@@ -51,7 +51,7 @@ public:
     NetworkAdapter::Entities::AppConfigDto Config;
     NetworkAdapter::Entities::AppConfigDtoData AppConfigDtoData;
     std::vector<NetworkAdapter::Entities::FreeCoinsDto> FreeCoins;
-    std::vector<Scenes::MainMenu::Shop::StoreItemDto> StoreItemData;
+    std::vector<NetworkAdapter::Entities::StoreItemDto> StoreItemData;
     int32_t TutorialAOrBType = 0;
     float RoomRecoveryExpiryTimeInMinutes = 5;
 

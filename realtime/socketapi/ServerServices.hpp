@@ -26,8 +26,8 @@
 namespace Network::Socket {
 
 using RoomsDTO = NetworkAdapter::Entities::RoomsDTO;
-using StoreItemDto = Scenes::MainMenu::Shop::StoreItemDto;
-using DailyRewardClaimData = Scenes::MainMenu::DailyReward::DailyRewardClaimData;
+using StoreItemDto = NetworkAdapter::Entities::StoreItemDto;
+using DailyRewardClaimData = NetworkAdapter::Entities::DailyRewardClaimData;
 
 class IServerServices {
 public:

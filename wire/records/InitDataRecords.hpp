@@ -10,7 +10,11 @@
 
 #include "wire/json/Json.hpp"
 
-namespace Scenes::MainMenu::DailyReward {
+namespace NetworkAdapter::Entities {
+
+using Json::DateTime;
+using Json::Text;
+using OptInt = std::optional<int32_t>;
 
 enum class DailyRewardCardType : int32_t {
     None = -1,
@@ -23,43 +27,30 @@ enum class DailyRewardCardType : int32_t {
 };
 
 struct DailyRewardClaimData {
-    NetworkAdapter::Json::DateTime NextAvailableTime;
+    Json::DateTime NextAvailableTime;
     int32_t CoinsBefore = 0;
     int32_t CoinsAfter = 0;
     int32_t Prize = 0;
 };
 ZELK_JSON_RECORD(DailyRewardClaimData, NextAvailableTime, CoinsBefore, CoinsAfter, Prize)
 
-} // namespace Scenes::MainMenu::DailyReward
-
-namespace Scenes::MainMenu::Shop {
-
 struct StoreItemDto {
     int32_t Id = 0;
-    NetworkAdapter::Json::Text Sku;
+    Json::Text Sku;
     int32_t Amount = 0;
     int32_t Price = 0;
     bool Active = false;
-    NetworkAdapter::Json::Text Name;
+    Json::Text Name;
     std::optional<int32_t> IconId;
     std::optional<int32_t> PromotionType;
     bool Promoted = false;
     std::optional<int32_t> PromotionAmount;
     std::optional<int32_t> PromotionPrice;
-    std::optional<NetworkAdapter::Json::DateTime> PromotionStartDate;
-    std::optional<NetworkAdapter::Json::DateTime> PromotionEndDate;
+    std::optional<Json::DateTime> PromotionStartDate;
+    std::optional<Json::DateTime> PromotionEndDate;
 };
 ZELK_JSON_RECORD(StoreItemDto, Id, Sku, Amount, Price, Active, Name, IconId, PromotionType,
                  Promoted, PromotionAmount, PromotionPrice, PromotionStartDate, PromotionEndDate)
-
-} // namespace Scenes::MainMenu::Shop
-
-namespace NetworkAdapter::Entities {
-
-using Json::DateTime;
-using Json::Text;
-using OptInt = std::optional<int32_t>;
-using Scenes::MainMenu::DailyReward::DailyRewardCardType;
 
 enum class LevelMetaType : int32_t { Asset = 0, Url = 1, WinAmount = 2, LoseAmount = 3 };
 enum class PrizeMetaTypes : int32_t {
@@ -446,7 +437,7 @@ struct GameInitDataVM {
     std::optional<std::vector<UsersInboxDto>> UserInboxs;
     std::vector<BuyableItemsDto> BuyableItems;
     std::optional<UserDailyReward> DailyReward;
-    std::vector<Scenes::MainMenu::Shop::StoreItemDto> StoreItemData;
+    std::vector<StoreItemDto> StoreItemData;
     Text Region;
     std::optional<Entities::AOrBData> AOrBData;
     std::vector<LevelDTO> Levels;
@@ -454,24 +445,20 @@ struct GameInitDataVM {
 ZELK_JSON_RECORD(GameInitDataVM, Notices, Catalog, User, Config, Rooms, FreeCoins, UserInboxs,
                  BuyableItems, DailyReward, StoreItemData, Region, AOrBData, Levels)
 
-} // namespace NetworkAdapter::Entities
-
-namespace Network::Adapter::Entities {
-
 enum class StatusType : int32_t { NotReady = 0, ReadyToClaim = 1, Claimed = 2 };
 
 struct ReferralPrize {
-    NetworkAdapter::Entities::BuyableTypes Type = NetworkAdapter::Entities::BuyableTypes::Avatar;
+    BuyableTypes Type = BuyableTypes::Avatar;
     int32_t Count = 0;
     StatusType Status = StatusType::NotReady;
     int32_t Index = 0;
-    NetworkAdapter::Json::Text Title;
+    Json::Text Title;
 };
 ZELK_JSON_RECORD(ReferralPrize, Type, Count, Status, Index, Title)
 
-} // namespace Network::Adapter::Entities
+} // namespace NetworkAdapter::Entities
 
-ZELK_ENUM_NAMES(Scenes::MainMenu::DailyReward::DailyRewardCardType, {None, "None"}, {Duke, "Duke"},
+ZELK_ENUM_NAMES(NetworkAdapter::Entities::DailyRewardCardType, {None, "None"}, {Duke, "Duke"},
                 {Assassin, "Assassin"}, {Ambassador, "Ambassador"}, {Captain, "Captain"},
                 {Contessa, "Contessa"}, {Anarchist, "Anarchist"})
 ZELK_ENUM_NAMES(NetworkAdapter::Entities::LevelMetaType, {Asset, "Asset"}, {Url, "Url"},
@@ -491,5 +478,5 @@ ZELK_ENUM_NAMES(NetworkAdapter::Entities::FreeCoinType, {Refferal, "Refferal"},
 ZELK_ENUM_NAMES(NetworkAdapter::Entities::BuyableTypes, {Avatar, "Avatar"}, {Card, "Card"},
                 {Shape, "Shape"}, {Chackpack, "Chackpack"}, {Coin, "Coin"})
 ZELK_ENUM_NAMES(NetworkAdapter::Entities::AOrBData::ConfigType, {Tutorial, "Tutorial"})
-ZELK_ENUM_NAMES(Network::Adapter::Entities::StatusType, {NotReady, "NotReady"},
+ZELK_ENUM_NAMES(NetworkAdapter::Entities::StatusType, {NotReady, "NotReady"},
                 {ReadyToClaim, "ReadyToClaim"}, {Claimed, "Claimed"})

@@ -318,7 +318,7 @@ TEST_F(Endpoints, AnswersAreDecodedAndUpdateTheSessionRecordInMemory) {
     EXPECT_EQ(equipped.avatar, 4);
     const auto prizes = Await(Services().GetReferralPrizes());
     ASSERT_EQ(prizes.size(), 3u);
-    EXPECT_EQ(prizes[1].Status, Network::Adapter::Entities::StatusType::ReadyToClaim);
+    EXPECT_EQ(prizes[1].Status, NetworkAdapter::Entities::StatusType::ReadyToClaim);
     EXPECT_EQ(Await(Services().ClaimReferralPrizeAsync(1)).CurrentValue, 600);
 }
 
@@ -354,7 +354,7 @@ TEST_F(Endpoints, InitDataIsPostProcessed) {
     EXPECT_EQ(data.User->coins, 500);
     EXPECT_EQ(data.User->UserTrophyLevelInfo->LevelMetaData.at(0).Type, LevelMetaType::WinAmount);
     EXPECT_EQ(data.DailyReward->UserReward,
-              Scenes::MainMenu::DailyReward::DailyRewardCardType::Ambassador);
+              NetworkAdapter::Entities::DailyRewardCardType::Ambassador);
     EXPECT_EQ(data.AOrBData->Value, 1);
     EXPECT_EQ(NetworkAdapter::Json::Deserialize<AppConfigDtoData>(*data.Config->data).PWFRoomId, 9);
 
