@@ -7,7 +7,7 @@
 
 #include "wire/json/Json.hpp"
 
-namespace NetworkAdapter::Services {
+namespace Network::Game::Api::Login {
 
 // Written by name on the wire.
 enum class RecoveryMethod : int32_t {
@@ -31,20 +31,16 @@ struct LinkPhoneResponse {
 ZELK_JSON_RECORD(LinkPhoneResponse, resendLimitExpiresInMS, tokenExpiresInMS)
 
 struct RecoveryResponde {
-    Json::Text method;
-    Json::DateTime tempPassExpiration;
+    NetworkAdapter::Json::Text method;
+    NetworkAdapter::Json::DateTime tempPassExpiration;
 };
 ZELK_JSON_RECORD(RecoveryResponde, method, tempPassExpiration)
 
 struct LoginWithTempPassResponse {
-    Json::Text userId;
-    Json::Text loginToken;
+    NetworkAdapter::Json::Text userId;
+    NetworkAdapter::Json::Text loginToken;
 };
 ZELK_JSON_RECORD(LoginWithTempPassResponse, userId, loginToken)
-
-} // namespace NetworkAdapter::Services
-
-namespace Tavrosk::MultiBuild::InAppPurchase::Models {
 
 enum class PaymentStatus : int32_t { Valid = 0, Invalid = 1, Pending = 2, Consumed = 3 };
 
@@ -69,9 +65,9 @@ struct GameCenterPurchaseRequestModel {
 ZELK_JSON_RECORD(GameCenterPurchaseRequestModel, userId, loginToken, gateway, appPackage, sku,
                  callbackUrl)
 
-} // namespace Tavrosk::MultiBuild::InAppPurchase::Models
+} // namespace Network::Game::Api::Login
 
-ZELK_ENUM_NAMES(NetworkAdapter::Services::RecoveryMethod, {Telegram, "Telegram"}, {Email, "Email"},
+ZELK_ENUM_NAMES(Network::Game::Api::Login::RecoveryMethod, {Telegram, "Telegram"}, {Email, "Email"},
                 {UUID, "UUID"}, {Phone, "Phone"}, {Unverified, "Unverified"})
-ZELK_ENUM_NAMES(Tavrosk::MultiBuild::InAppPurchase::Models::PaymentStatus, {Valid, "Valid"},
-                {Invalid, "Invalid"}, {Pending, "Pending"}, {Consumed, "Consumed"})
+ZELK_ENUM_NAMES(Network::Game::Api::Login::PaymentStatus, {Valid, "Valid"}, {Invalid, "Invalid"},
+                {Pending, "Pending"}, {Consumed, "Consumed"})

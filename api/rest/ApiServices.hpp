@@ -17,14 +17,14 @@
 #include "wire/records/InitDataRecords.hpp"
 #include "wire/records/MatchRecords.hpp"
 
-namespace NetworkAdapter::Services {
+namespace NetworkAdapter::Brokers {
 
 namespace E = NetworkAdapter::Entities;
 using Platform::Async::Task;
 
 class ApiServices {
 public:
-    explicit ApiServices(Brokers::NetworkHttpBrocker& networkHttpBrocker);
+    explicit ApiServices(NetworkHttpBrocker& networkHttpBrocker);
     ~ApiServices();
     ApiServices(const ApiServices&) = delete;
     ApiServices& operator=(const ApiServices&) = delete;
@@ -113,10 +113,10 @@ public:
 private:
     void HttpClientOnOnUnauthorizedCall();
 
-    Brokers::NetworkHttpBrocker& httpClient;
+    NetworkHttpBrocker& httpClient;
     size_t _brokerSubscription = 0;
     std::map<size_t, std::function<void()>> _unauthorized;
     size_t _nextSubscription = 1;
 };
 
-} // namespace NetworkAdapter::Services
+} // namespace NetworkAdapter::Brokers

@@ -2,7 +2,7 @@
 
 #include "api/account/ApplicationConsts.hpp"
 
-using NetworkAdapter::Services::ApplicationConsts;
+using Network::Game::Api::Login::ApplicationConsts;
 
 TEST(ApplicationConsts, AddressChecks) {
     for (const char* ok : {"a@b.co", "first.last+tag@mail-host.example.org"})

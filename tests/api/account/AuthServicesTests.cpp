@@ -39,5 +39,5 @@ TEST_F(Auth, TheGameServerLoginMapsEveryFailureToApiException400) {
 }
 
 TEST(Json, AccountRecoveryMethodsAreWrittenByName) {
-    EXPECT_EQ(Json::EnumToName(Services::RecoveryMethod::Phone), "Phone");
+    EXPECT_EQ(Json::EnumToName(Network::Game::Api::Login::RecoveryMethod::Phone), "Phone");
 }

@@ -4,7 +4,7 @@
 
 #include "api/account/TavroskGameCenterBrocker.hpp"
 
-using NetworkAdapter::Brokers::TavroskGameCenterBrocker;
+using Network::Game::Api::Login::TavroskGameCenterBrocker;
 
 TEST(AccountErrors, UnsuccessfulAnswersBecomeApiExceptions) {
     struct Case {

@@ -10,7 +10,7 @@
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
-using Method = NetworkAdapter::Services::RecoveryMethod;
+using Method = Network::Game::Api::Login::RecoveryMethod;
 using namespace std::chrono_literals;
 
 namespace {
@@ -152,8 +152,8 @@ TEST_F(Facade, RecoveryLogsInAsTheRecoveredAccount) {
 
 TEST_F(Facade, TheAccountServiceHasFifteenSeconds) {
     SilentListener silent;
-    NetworkAdapter::Brokers::TavroskGameCenterBrocker gameCenter(silent.BaseUrl(), "Persian",
-                                                                 PlainOptions());
+    Network::Game::Api::Login::TavroskGameCenterBrocker gameCenter(silent.BaseUrl(), "Persian",
+                                                                   PlainOptions());
     const auto call = gameCenter.CallApiPost<LinkEmailResponse>("/v2/auth/link-email",
                                                                 nlohmann::ordered_json::object());
     loop.Poll();
@@ -203,11 +203,11 @@ TEST_F(Facade, TheCallbackFormEndsFailsAndLogsInItsOrder) {
                  FS::HttpResponse::Json(R"({"detail":"d","message":"m"})", 402));
     const auto payment = Await(api.PurchaseAsync("myket", "coins_100"));
     EXPECT_EQ(payment.paymentId, std::nullopt);
-    EXPECT_EQ(payment.state, Tavrosk::MultiBuild::InAppPurchase::Models::PaymentStatus::Valid);
+    EXPECT_EQ(payment.state, Network::Game::Api::Login::PaymentStatus::Valid);
     rest->ClearScripts();
     const auto paid = Await(api.PurchaseAsync("myket", "coins_100"));
     EXPECT_EQ(paid.paymentUrl, "https://pay.example/pay-1");
-    EXPECT_EQ(paid.state, Tavrosk::MultiBuild::InAppPurchase::Models::PaymentStatus::Pending);
+    EXPECT_EQ(paid.state, Network::Game::Api::Login::PaymentStatus::Pending);
     EXPECT_NE(Last().body.find(R"("callbackUrl":"zelk://")"), std::string::npos);
 }
 

@@ -8,7 +8,7 @@
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;
-using NetworkAdapter::Services::ApiServices;
+using NetworkAdapter::Brokers::ApiServices;
 using Platform::Async::Task;
 using Platform::Net::Http::HttpRequestException;
 
