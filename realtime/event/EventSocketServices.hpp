@@ -46,6 +46,28 @@ private:
     std::optional<std::string> _reason;
 };
 
+// What the connection loop does once a connection has ended.
+enum class AfterClose {
+    Retry,          // reconnect after the retry wait
+    RetryAfterMove, // "MOVE": wait MoveWaitMs more, then as Retry
+    RenewSession,   // "UNAUTHORIZED" with a renewal left: renew; reconnect at once if it worked
+    Stop,           // the server ended the socket for good
+};
+
+struct CloseDecision {
+    AfterClose next = AfterClose::Retry;
+    bool authorizationFailed = false; // raise OnAuthorizationFailed
+    bool operator==(const CloseDecision&) const = default;
+};
+
+// The close policy, by the server's close reason (none after a failed connect or a dropped
+// link). `mayRenew`: no renewal since a session last lasted a ping time-out with traffic, and
+// the owner can renew.
+CloseDecision DecideAfterClose(const std::optional<std::string>& closeReason, bool mayRenew);
+
+// The wait before the next attempt after `failures` failed attempts in a row.
+int32_t RetryWaitMs(int failures);
+
 enum class MethodTypeRest : int32_t { MatchMaking = 0 };
 
 struct RestSocketModel {
