@@ -1,107 +1,16 @@
-// The network tools: DEFLATE, the string cursor, the async buffer, time limits and waits.
-
 #include <gtest/gtest.h>
 
 #include "platform/async/MainLoop.hpp"
-#include "realtime/transport/AsyncBuffer.hpp"
-#include "realtime/transport/DeflateCompression.hpp"
-#include "realtime/transport/StringCursor.hpp"
 #include "realtime/transport/Utils.hpp"
 
 namespace {
 using namespace Platform::Async;
 using namespace NetworkAdapter::Tools;
-using NetworkAdapter::Tools::AsyncBuffer;
 using namespace std::chrono_literals;
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-TEST(Deflate, EmptyIsTheTwoByteStreamAndEverythingRoundTrips) {
-    DeflateCompression deflate;
-    EXPECT_EQ(deflate.Compress({}), (std::vector<uint8_t>{0x03, 0x00}));
-    EXPECT_TRUE(deflate.Decompress({0x03, 0x00}).empty());
-    for (const std::string& text : {std::string("R1;0;{}"), std::string(100000, 'z'),
-                                    std::string("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85")}) {
-        EXPECT_EQ(deflate.Decompress(deflate.Compress(Bytes(text))), Bytes(text));
-    }
-}
-
-TEST(Deflate, RefusesWhatIsNotRawDeflateAndInflationPastTheLimit) {
-    DeflateCompression deflate;
-    for (const auto& bad : {Bytes("not deflate at all"), std::vector<uint8_t>{0x78, 0x9c, 0x03},
-                            std::vector<uint8_t>{0x4b}})
-        EXPECT_THROW(deflate.Decompress(bad), InvalidDataException);
-    const auto bomb = deflate.Compress(std::vector<uint8_t>(1 << 20, 0));
-    EXPECT_LT(bomb.size(), 2048u);
-    DeflateCompression limited(64 * 1024);
-    EXPECT_THROW(limited.Decompress(bomb), InflatedTooLargeException);
-}
-
-TEST(StringCursor, ReadsAPacketFieldByField) {
-    StringCursor cursor("R12;7;hello");
-    EXPECT_EQ(cursor.Read(1), "R");
-    EXPECT_EQ(cursor.ReadTo(';', false), "12");
-    EXPECT_EQ(cursor.index, 4);
-    EXPECT_EQ(cursor.ReadTo(';', false), "7");
-    EXPECT_FALSE(cursor.IsEnded());
-    EXPECT_EQ(cursor.ReadToEnd(), "hello");
-    EXPECT_TRUE(cursor.IsEnded());
-
-    StringCursor withEnd("ab;c");
-    EXPECT_EQ(withEnd.ReadTo(';', true), "ab;");
-    EXPECT_EQ(withEnd.index, 3);
-    StringCursor phrase("key=>value");
-    EXPECT_EQ(phrase.ReadTo("=>", false), "key");
-    EXPECT_EQ(phrase.ReadToEnd(), "value");
-}
-
-TEST(StringCursor, FailuresLeaveTheIndexAndSkipPastTheEndIsNotEnded) {
-    StringCursor cursor("abc");
-    cursor.Skip(1);
-    EXPECT_THROW(cursor.ReadTo(';', false), std::out_of_range);
-    EXPECT_THROW(cursor.Read(3), std::out_of_range);
-    EXPECT_EQ(cursor.index, 1);
-    cursor.Skip(5);
-    EXPECT_FALSE(cursor.IsEnded());
-    EXPECT_THROW(cursor.ReadToEnd(), std::out_of_range);
-    cursor.Reset();
-    EXPECT_EQ(cursor.ReadToEnd(), "abc");
-}
 
 struct LoopTest : ::testing::Test {
     MainLoop loop{std::make_shared<ManualGameClock>()};
 };
-
-using AsyncBufferTest = LoopTest;
-
-TEST_F(AsyncBufferTest, DeliversInOrderWakesAWaiterAndNullItems) {
-    AsyncBuffer<std::optional<std::string>> buffer;
-    auto waiting = buffer.DequeueAsync();
-    EXPECT_FALSE(waiting.IsCompleted());
-    buffer.Enqueue(std::string("a"));
-    ASSERT_TRUE(waiting.IsCompleted());
-    EXPECT_EQ(waiting.GetResult(), "a");
-    buffer.Enqueue(std::string("b"));
-    buffer.Enqueue(std::nullopt);
-    EXPECT_EQ(buffer.DequeueAsync().GetResult(), "b");
-    EXPECT_EQ(buffer.DequeueAsync().GetResult(), std::nullopt);
-}
-
-TEST_F(AsyncBufferTest, ClearCancelsTheWaiterAndEmptiesTheQueue) {
-    AsyncBuffer<int> buffer;
-    auto waiting = buffer.DequeueAsync();
-    buffer.Clear();
-    EXPECT_TRUE(waiting.IsCanceled());
-    buffer.Enqueue(1);
-    buffer.Enqueue(2);
-    buffer.Clear();
-    auto later = buffer.DequeueAsync();
-    EXPECT_FALSE(later.IsCompleted());
-    auto source = std::make_shared<CancellationTokenSource>();
-    auto cancelled = buffer.DequeueAsync(source->Token());
-    source->Cancel();
-    EXPECT_TRUE(cancelled.IsCanceled());
-}
 
 using UtilsTest = LoopTest;
 

@@ -1,4 +1,4 @@
-#include "EventTestFixture.hpp"
+#include "tests/realtime/event/EventTestFixture.hpp"
 
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -16,6 +16,35 @@ TEST(EventSocketUri, ReplacesTheHttpPrefix) {
     EXPECT_EQ(EventSocketServices::getWebSocketUri("wss://a/core/ws/event"),
               "wss://a/core/ws/event");
     EXPECT_EQ(EventSocketServices::getWebSocketUri("http"), "http");
+}
+
+TEST(EventSocketClosePolicy, EachCloseReasonHasItsNextStep) {
+    using Network::EventSocket::AfterClose;
+    using Network::EventSocket::DecideAfterClose;
+    struct Case {
+        std::optional<std::string> reason;
+        bool mayRenew;
+        AfterClose next;
+        bool authorizationFailed;
+    };
+    for (const Case& c : {Case{"UNAUTHORIZED", true, AfterClose::RenewSession, true},
+                          Case{"UNAUTHORIZED", false, AfterClose::Stop, true},
+                          Case{"DUPLICATE", true, AfterClose::Stop, true},
+                          Case{"FORCE-CLOSE", true, AfterClose::Stop, false},
+                          Case{"MOVE", false, AfterClose::RetryAfterMove, false},
+                          Case{"TIME-OUT", true, AfterClose::Retry, false},
+                          Case{"unauthorized", true, AfterClose::Retry, false}, // exact text only
+                          Case{std::nullopt, true, AfterClose::Retry, false}}) {
+        const auto decision = DecideAfterClose(c.reason, c.mayRenew);
+        EXPECT_EQ(decision.next, c.next) << c.reason.value_or("(none)");
+        EXPECT_EQ(decision.authorizationFailed, c.authorizationFailed)
+            << c.reason.value_or("(none)");
+    }
+    using Network::EventSocket::RetryWaitMs;
+    EXPECT_EQ(RetryWaitMs(1), 500);
+    EXPECT_EQ(RetryWaitMs(3), 1500);
+    EXPECT_EQ(RetryWaitMs(10), 5000);
+    EXPECT_EQ(RetryWaitMs(40), 5000);
 }
 
 TEST_F(EventFixture, ConnectsWithTheSessionHeadersAndRaisesOnConnectOnce) {
