@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <charconv>
-#include <sstream>
 #include <stdexcept>
 
 namespace App {
@@ -59,43 +58,6 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option " + a);
     }
     return o;
-}
-
-std::vector<ScriptStep> ParseScript(std::string_view text) {
-    std::vector<ScriptStep> steps;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream words(line);
-        std::string frame, verb, path;
-        words >> frame >> verb >> path;
-        auto bad = [&](const std::string& why) {
-            return std::invalid_argument(
-                fmt::format("script line {}: {} (\"{}\")", number, why, line));
-        };
-        ScriptStep step;
-        try {
-            step.frame = ToInt(frame, "the frame", 0, 10'000'000);
-        } catch (const std::invalid_argument& e) {
-            throw bad(e.what());
-        }
-        if (path.empty()) throw bad("expected \"<frame> tap <path>\"");
-        step.path = path;
-        if (verb == "tap") {
-            step.kind = ScriptStep::Kind::Tap;
-        } else if (verb == "hold") {
-            step.kind = ScriptStep::Kind::Hold;
-            if (!(words >> step.seconds) || step.seconds < 0) throw bad("hold needs seconds");
-        } else {
-            throw bad("unknown step \"" + verb + "\"");
-        }
-        steps.push_back(step);
-    }
-    return steps;
 }
 
 } // namespace App

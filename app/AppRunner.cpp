@@ -4,18 +4,14 @@
 #include <fmt/core.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/DemoScreen.hpp"
 #include "foundation/startup/Application.hpp"
 #include "platform/async/Log.hpp"
-#include "platform/async/MainLoop.hpp"
 #include "platform/debuggui/DebugGui.hpp"
-#include "platform/render/Renderer.hpp"
-#include "platform/scene/SceneManager.hpp"
-#include "platform/testing/ScreenHarness.hpp"
-#include "platform/tween/TweenManager.hpp"
-#include "platform/ui/UiRuntime.hpp"
+#include "platform/host/ScreenHost.hpp"
 
 namespace App {
 
@@ -25,194 +21,101 @@ using namespace Platform;
 
 constexpr int kDefaultHeadlessFrames = 300;
 
-std::vector<ScriptStep> LoadScript(const std::string& path) {
+std::vector<Host::ScriptStep> LoadScript(const std::string& path) {
     if (path.empty()) return {};
     std::ifstream in(path);
     if (!in) throw std::invalid_argument("cannot read script " + path);
     std::stringstream text;
     text << in.rdbuf();
-    return ParseScript(text.str());
+    return Host::ParseScript(text.str());
 }
 
-// Opens the game's first screen (or the demo) on `scenes`; the returned object lives as long
+Host::ScreenHost::Options HostOptions(const AppOptions& options) {
+    Host::ScreenHost::Options host;
+    host.width = options.width;
+    host.height = options.height;
+    host.framesPerSecond = options.fps;
+    return host;
+}
+
+// Opens the game's first screen (or the demo) on the host; the returned object lives as long
 // as the run.
-std::unique_ptr<Foundation::Startup::Application>
-OpenFirstScreen(const AppOptions& options, Scene::SceneManager& scenes, bool loadNow) {
+std::unique_ptr<Foundation::Startup::Application> OpenFirstScreen(const AppOptions& options,
+                                                                  Host::ScreenHost& host) {
     if (options.demo) {
-        RegisterDemoScreen(scenes);
-        if (loadNow) scenes.LoadSceneNow(kDemoScreenType);
+        RegisterDemoScreen(host.Scenes());
+        host.Load(kDemoScreenType);
         return nullptr;
     }
     Foundation::Startup::ApplicationOptions game;
     game.args = options.gameArgs;
     game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
-    auto app = std::make_unique<Foundation::Startup::Application>(scenes, std::move(game));
+    auto app = std::make_unique<Foundation::Startup::Application>(host.Scenes(), std::move(game));
     app->Start();
     return app;
+}
+
+// The demo also shows a developer's debug window over the screen; it sees the window's events
+// before the screens do.
+std::unique_ptr<DebugGui::DebugGui> ShowDebugWindow(Host::ScreenHost& host) {
+    auto debug =
+        std::make_unique<DebugGui::DebugGui>(host.Output().SdlRenderer(), host.Output().Window());
+    DebugGui::DebugGui* gui = debug.get();
+    host.Pump()->SetFilter([gui](const SDL_Event& e) { return gui->ProcessEvent(e); });
+    const auto& frames = host.Loop().Frames();
+    host.Ui().OnAfterDraw([gui, &frames, presses = 0]() mutable {
+        gui->BeginFrame(frames.Current().unscaledDeltaTime);
+        gui->BeginArea({10, 10, 220, 110});
+        gui->Box(fmt::format("frame {}", frames.Current().frame));
+        if (gui->Button("Press")) ++presses;
+        gui->Box(fmt::format("pressed {}", presses));
+        gui->EndArea();
+        gui->EndFrame();
+    });
+    return debug;
+}
+
+// The process exit code: 1 when the picture asked for could not be written.
+int SaveScreenshot(const std::string& path, const std::function<bool(const std::string&)>& save) {
+    if (path.empty()) return 0;
+    if (!save(path)) {
+        Log::Error("could not write the screenshot {}", path);
+        return 1;
+    }
+    Log::Info("screenshot written to {}", path);
+    return 0;
 }
 
 } // namespace
 
 int RunHeadless(const AppOptions& options) {
-    const auto script = LoadScript(options.script);
-    Testing::ScreenHarness::Options ho;
-    ho.width = options.width;
-    ho.height = options.height;
-    ho.framesPerSecond = options.fps;
-    Testing::ScreenHarness harness(ho);
-    auto game = OpenFirstScreen(options, harness.Scenes(), false);
-    if (options.demo) harness.Load(kDemoScreenType);
-    const int frames = options.frames.value_or(kDefaultHeadlessFrames);
-    size_t next = 0;
-    for (int frame = 0; frame < frames; ++frame) {
-        while (next < script.size() && script[next].frame <= frame) {
-            const auto& step = script[next++];
-            auto* node = harness.Find(step.path);
-            if (!node) {
-                Log::Warning("script: no object \"{}\" at frame {}", step.path, frame);
-                continue;
-            }
-            if (step.kind == ScriptStep::Kind::Tap)
-                harness.Tap(*node);
-            else
-                harness.Hold(*node, step.seconds);
-        }
-        harness.StepFrames(1);
-    }
-    if (!options.screenshot.empty()) {
-        if (!harness.SavePng(options.screenshot)) {
-            Log::Error("could not write the screenshot {}", options.screenshot);
-            return 1;
-        }
-        Log::Info("screenshot written to {}", options.screenshot);
-    }
-    return 0;
+    auto script = LoadScript(options.script);
+    Host::ScreenHost host(HostOptions(options));
+    auto game = OpenFirstScreen(options, host);
+    host.PlayScript(std::move(script));
+    host.StepFrames(options.frames.value_or(kDefaultHeadlessFrames));
+    return SaveScreenshot(options.screenshot,
+                          [&](const std::string& path) { return host.SavePng(path); });
 }
 
 int Run(const AppOptions& options) {
     if (options.headless) return RunHeadless(options);
-
-    Render::RendererOptions ro;
-    ro.width = options.width;
-    ro.height = options.height;
-    ro.software = false;
-    ro.vsync = false;
     std::string error;
-    // Touches arrive as touches only, not also as mouse clicks.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    auto renderer = Render::Renderer::CreateWindowed(ro, &error);
-    if (!renderer) {
+    auto host = Host::ScreenHost::OpenWindow(HostOptions(options), &error);
+    if (!host) {
         Log::Warning("no display ({}): running headless", error);
         return RunHeadless(options);
     }
-
-    Async::MainLoop loop;
-    Tween::TweenManager tweens(loop);
-    auto project = DI::Context::CreateProject();
-    Scene::SceneManager scenes(project);
-    UI::UiRuntime ui(loop, scenes);
-    ui.SetRenderer(renderer.get());
-    ui.SetDrawEveryFrame(true);
-    auto game = OpenFirstScreen(options, scenes, true);
-
-    const auto script = LoadScript(options.script);
-    size_t nextStep = 0;
-    bool quitting = false;
-    // The demo also shows a developer's debug window over the screen.
-    std::unique_ptr<DebugGui::DebugGui> debug;
-    int debugPresses = 0;
-    if (options.demo) {
-        debug = std::make_unique<DebugGui::DebugGui>(renderer->SdlRenderer(), renderer->Window());
-        ui.OnAfterDraw([&] {
-            debug->BeginFrame(loop.Frames().Current().unscaledDeltaTime);
-            debug->BeginArea({10, 10, 220, 110});
-            debug->Box(fmt::format("frame {}", loop.Frames().Current().frame));
-            if (debug->Button("Press")) ++debugPresses;
-            debug->Box(fmt::format("pressed {}", debugPresses));
-            debug->EndArea();
-            debug->EndFrame();
-        });
-    }
-    ui.OnBeforeUpdate([&] {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (debug && debug->ProcessEvent(e)) continue;
-            switch (e.type) {
-            case SDL_QUIT:
-                quitting = true;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    ui.PointerDownPixels(0, {float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_MOUSEMOTION:
-                ui.PointerMovePixels(0, {float(e.motion.x), float(e.motion.y)});
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    ui.PointerUpPixels(0, {float(e.button.x), float(e.button.y)});
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Touches are pointers of their own (the mouse is pointer 0).
-                const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-                const Render::Vector2 at{e.tfinger.x * renderer->PixelWidth(),
-                                         e.tfinger.y * renderer->PixelHeight()};
-                if (e.type == SDL_FINGERDOWN)
-                    ui.PointerDownPixels(id, at);
-                else if (e.type == SDL_FINGERMOTION)
-                    ui.PointerMovePixels(id, at);
-                else
-                    ui.PointerUpPixels(id, at);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                ui.TextInput(e.text.text);
-                break;
-            case SDL_KEYDOWN:
-                ui.KeyDown(static_cast<int>(e.key.keysym.sym));
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    scenes.SendApplicationFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    ui.Events().CancelAll(ui.Now());
-                    scenes.SendApplicationFocus(false);
-                }
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) scenes.SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) scenes.SendApplicationPause(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    int w = 0, h = 0;
-                    SDL_GetRendererOutputSize(SDL_GetRenderer(renderer->Window()), &w, &h);
-                    renderer->Resize(w, h);
-                    scenes.SetCanvasSize(renderer->CanvasSize());
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        const auto frame = static_cast<int>(loop.Frames().Current().frame);
-        while (nextStep < script.size() && script[nextStep].frame <= frame) {
-            const auto& step = script[nextStep++];
-            if (auto* node = scenes.Find(step.path)) {
-                const auto at = node->Transform().WorldRect().Center();
-                ui.Events().PointerDown(0, at, ui.Now());
-                ui.Events().PointerUp(0, at, ui.Now());
-            }
-        }
-        if (options.frames && frame >= *options.frames) quitting = true;
-        if (quitting) {
-            scenes.SendApplicationQuit();
-            loop.Stop();
-        }
+    auto game = OpenFirstScreen(options, *host);
+    host->PlayScript(LoadScript(options.script));
+    auto debug = options.demo ? ShowDebugWindow(*host) : nullptr;
+    host->RunWindow(options.frames);
+    // The last frame shown in the window.
+    const int code = SaveScreenshot(options.screenshot, [&](const std::string& path) {
+        return host->Output().SaveScreenshot(path);
     });
-    loop.Frames().StartDriving(options.fps);
-    loop.Run();
-    if (!options.screenshot.empty()) renderer->SaveScreenshot(options.screenshot);
-    scenes.UnloadAll();
-    return 0;
+    host->Scenes().UnloadAll();
+    return code;
 }
 
 } // namespace App

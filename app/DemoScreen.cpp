@@ -97,7 +97,7 @@ void Build(Scene::Screen& screen) {
     // A tap counts, plays a sound and gives the panel a little punch.
     auto audio = std::make_shared<Audio::AudioManager>();
     Node* panelNode = &panel;
-    button.OnClick().AddListener([count, coinRef, audio, panelNode] {
+    button.OnClick().Add([count, coinRef, audio, panelNode] {
         ++*count;
         if (auto* t = coinRef.Get()) t->SetText(PersianDigits(*count));
         audio->PlaySound("AcceptSoundObject");

@@ -1,6 +1,6 @@
 #pragma once
-// A small screen to look at until the real start-up replaces it: generated cards, an avatar,
-// coins, a Persian and English text, and a button that counts taps.
+// The engine's demo screen (--demo), to look at the engine without the game: generated cards,
+// an avatar, coins, a Persian and English text, and a button that counts taps.
 
 #include "platform/scene/SceneManager.hpp"
 

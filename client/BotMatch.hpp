@@ -10,8 +10,8 @@
 
 #include "client/ClientGameAgent.hpp"
 #include "client/HeadlessAnnouncementBus.hpp"
-#include "client/IPlayerDecisionsHandler.hpp"
 #include "client/ITimerController.hpp"
+#include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "platform/async/Random.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 

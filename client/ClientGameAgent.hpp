@@ -43,8 +43,8 @@ public:
 
     GameLogic::Announcement::TurnResultDelegate Resulted;
     GameLogic::Announcement::EndGameDelegate GameEnded;
-    GameLogic::Announcement::Event<const std::string&> Diverged;
-    GameLogic::Announcement::Event<std::exception_ptr> PhaseStepFailed;
+    Platform::Core::Event<const std::string&> Diverged;
+    Platform::Core::Event<std::exception_ptr> PhaseStepFailed;
 
     // Where `local` contradicts `server` about the same moment of the match, if anywhere. They
     // are taken to show one turn's start when the turn holder and every seat's coins, burned
@@ -59,8 +59,8 @@ private:
     void OnInnerGameEnded(const GameLogic::DataModel::PlayerData& winner, float seconds);
 
     GameLogic::Announcement::IGameAnnouncementBusPtr _innerGameAnnouncement;
-    GameLogic::Announcement::TurnResultDelegate::Id _resultedListener = 0;
-    GameLogic::Announcement::EndGameDelegate::Id _endedListener = 0;
+    GameLogic::Announcement::TurnResultDelegate::ListenerId _resultedListener = 0;
+    GameLogic::Announcement::EndGameDelegate::ListenerId _endedListener = 0;
 };
 
 using ClientGameAgentPtr = std::shared_ptr<ClientGameAgent>;

@@ -34,32 +34,22 @@ Task<> HeadlessAnnouncementBus::AnnounceMainAction(MainActionResultPtr mainActio
     MainActionHappened().Raise(mainActionResult ? mainActionResult->MainAction : nullptr,
                                mainActionResult ? mainActionResult->MainActionInitialEffects : none,
                                seconds);
-    Observe("AnnounceMainAction", [&] {
-        Json args = Json::object();
-        args["mainActionResult"] = ToJson(mainActionResult.get());
-        return args;
-    });
+    Observe("AnnounceMainAction", "mainActionResult",
+            [&] { return ToJson(mainActionResult.get()); });
     co_return;
 }
 
 void HeadlessAnnouncementBus::AnnounceMainActionChallengeStats(
     const Announcement::Stats& challengeStats) {
     MainActionChallengeStatsUpdated().Raise(challengeStats);
-    Observe("AnnounceMainActionChallengeStats", [&] {
-        Json args = Json::object();
-        args["challengeStats"] = ToJson(challengeStats);
-        return args;
-    });
+    Observe("AnnounceMainActionChallengeStats", "challengeStats",
+            [&] { return ToJson(challengeStats); });
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceMainActionChallenged(ChallengePtr challenge, float seconds,
                                                              CtsPtr) {
     MainActionChallenged().Raise(challenge, seconds);
-    Observe("AnnounceMainActionChallenged", [&] {
-        Json args = Json::object();
-        args["challenge"] = Action(challenge.get());
-        return args;
-    });
+    Observe("AnnounceMainActionChallenged", "challenge", [&] { return Action(challenge.get()); });
     co_return;
 }
 
@@ -67,11 +57,8 @@ Task<>
 HeadlessAnnouncementBus::AnnounceMainActionChallengeResult(ChallengeResultPtr challengeResult,
                                                            float seconds, CtsPtr) {
     MainActionChallengeResult().Raise(challengeResult, seconds);
-    Observe("AnnounceMainActionChallengeResult", [&] {
-        Json args = Json::object();
-        args["challengeResult"] = ToJson(challengeResult.get());
-        return args;
-    });
+    Observe("AnnounceMainActionChallengeResult", "challengeResult",
+            [&] { return ToJson(challengeResult.get()); });
     co_return;
 }
 
@@ -79,41 +66,28 @@ Task<>
 HeadlessAnnouncementBus::AnnounceCounterAction(CounterActions::CounterActionPtr counterAction,
                                                float seconds, CtsPtr) {
     CounterActionHappened().Raise(counterAction, seconds);
-    Observe("AnnounceCounterAction", [&] {
-        Json args = Json::object();
-        args["counterAction"] = Action(counterAction.get());
-        return args;
-    });
+    Observe("AnnounceCounterAction", "counterAction", [&] { return Action(counterAction.get()); });
     co_return;
 }
 
 void HeadlessAnnouncementBus::AnnounceNewMainActionTargets(
     const std::vector<int32_t>& newTargetIndexes) {
-    Observe("AnnounceNewMainActionTargets", [&] {
-        Json args = Json::object();
-        args["newTargetIndexes"] = newTargetIndexes;
-        return args;
-    });
+    Observe("AnnounceNewMainActionTargets", "newTargetIndexes",
+            [&] { return Json(newTargetIndexes); });
 }
 
 void HeadlessAnnouncementBus::AnnounceCounterActionChallengeStats(
     const Announcement::Stats& challengeStats) {
     CounterActionChallengeStatsUpdated().Raise(challengeStats);
-    Observe("AnnounceCounterActionChallengeStats", [&] {
-        Json args = Json::object();
-        args["challengeStats"] = ToJson(challengeStats);
-        return args;
-    });
+    Observe("AnnounceCounterActionChallengeStats", "challengeStats",
+            [&] { return ToJson(challengeStats); });
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceCounterActionChallenged(ChallengePtr challenge,
                                                                 float seconds, CtsPtr) {
     CounterActionChallenged().Raise(challenge, seconds);
-    Observe("AnnounceCounterActionChallenged", [&] {
-        Json args = Json::object();
-        args["challenge"] = Action(challenge.get());
-        return args;
-    });
+    Observe("AnnounceCounterActionChallenged", "challenge",
+            [&] { return Action(challenge.get()); });
     co_return;
 }
 
@@ -121,43 +95,28 @@ Task<>
 HeadlessAnnouncementBus::AnnounceCounterActionChallengeResult(ChallengeResultPtr challengeResult,
                                                               float seconds, CtsPtr) {
     CounterActionChallengeResult().Raise(challengeResult, seconds);
-    Observe("AnnounceCounterActionChallengeResult", [&] {
-        Json args = Json::object();
-        args["challengeResult"] = ToJson(challengeResult.get());
-        return args;
-    });
+    Observe("AnnounceCounterActionChallengeResult", "challengeResult",
+            [&] { return ToJson(challengeResult.get()); });
     co_return;
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceTurnResult(TurnResultPtr turnResult, float seconds,
                                                    CtsPtr) {
     Resulted().Raise(turnResult, seconds);
-    Observe("AnnounceTurnResult", [&] {
-        Json args = Json::object();
-        args["turnResult"] = ToJson(turnResult.get());
-        return args;
-    });
+    Observe("AnnounceTurnResult", "turnResult", [&] { return ToJson(turnResult.get()); });
     co_return;
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr) {
     TurnHolderChanged().Raise(playerIndex, seconds);
-    Observe("AnnounceTurnChanged", [&] {
-        Json args = Json::object();
-        args["playerIndex"] = playerIndex;
-        return args;
-    });
+    Observe("AnnounceTurnChanged", "playerIndex", [&] { return Json(playerIndex); });
     co_return;
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceEndGame(const PlayerData& winnerPlayer, float seconds,
                                                 CtsPtr) {
     GameEnded().Raise(winnerPlayer, seconds);
-    Observe("AnnounceEndGame", [&] {
-        Json args = Json::object();
-        args["winnerPlayer"] = ToJson(winnerPlayer);
-        return args;
-    });
+    Observe("AnnounceEndGame", "winnerPlayer", [&] { return ToJson(winnerPlayer); });
     co_return;
 }
 

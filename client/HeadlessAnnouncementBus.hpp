@@ -56,8 +56,18 @@ public:
     GameLogic::Task<> AnnouncementSync(GameLogic::CtsPtr getTurnOperationToken) override;
 
 private:
+    // The arguments are written only when somebody observes.
     template <typename MakeArgs> void Observe(std::string_view operation, MakeArgs&& makeArgs) {
         if (_observer) _observer(operation, makeArgs());
+    }
+    // An operation of one argument, `name`.
+    template <typename MakeValue>
+    void Observe(std::string_view operation, const char* name, MakeValue&& makeValue) {
+        Observe(operation, [&] {
+            Json args = Json::object();
+            args[name] = makeValue();
+            return args;
+        });
     }
 
     Observer _observer;

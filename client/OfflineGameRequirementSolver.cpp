@@ -1,10 +1,11 @@
 #include "client/OfflineGameRequirementSolver.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
 namespace ClientGame {
@@ -25,21 +26,9 @@ OfflineGameRequirementSolver::OfflineGameRequirementSolver(
 AI::IPlayerDecisionsHandler& OfflineGameRequirementSolver::Handler(int32_t playerIndex) const {
     if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(_playerDecisionsHandlers.size()) ||
         !_playerDecisionsHandlers[playerIndex])
-        throw ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
+        throw Platform::Core::ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
     return *_playerDecisionsHandlers[playerIndex];
 }
-
-CtsPtr OfflineGameRequirementSolver::StartTimer(bool isCircular, int32_t playerIndex, float seconds,
-                                                const CtsPtr& ct) const {
-    if (!_timerController) return nullptr;
-    return _timerController->StartTimer(isCircular, playerIndex, seconds, ct);
-}
-
-namespace {
-void Stop(const CtsPtr& countdown) {
-    if (countdown && !countdown->IsCancellationRequested()) countdown->Cancel();
-}
-} // namespace
 
 bool OfflineGameRequirementSolver::TakeFallback(int32_t playerIndex, const char* decision,
                                                 std::exception_ptr error) const {
@@ -55,128 +44,85 @@ bool OfflineGameRequirementSolver::TakeFallback(int32_t playerIndex, const char*
     return true;
 }
 
-Task<Phase::MainActionAnswer>
-OfflineGameRequirementSolver::ResolveMainAction(int32_t playerIndex,
-                                                std::vector<MainActionType> availableMainActions,
-                                                float decisionTime, CtsPtr ct) {
-    co_await SwitchToMainThread();
-    auto countdown = StartTimer(true, playerIndex, decisionTime, ct);
-    std::exception_ptr failure;
-    try {
-        auto answer = co_await Handler(playerIndex).PickAnAction(availableMainActions, ct);
-        Stop(countdown);
-        co_return Phase::MainActionAnswer(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TakeFallback(playerIndex, "a main action", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    const auto& self = *_mediator->GetIZelkPlayer(playerIndex);
-    if (std::find(availableMainActions.begin(), availableMainActions.end(),
-                  MainActionType::Income) != availableMainActions.end())
-        co_return Phase::MainActionAnswer(PlayerExtension::Income(self));
+namespace {
+
+// The plainest legal answer of each decision, for a seat whose handler failed; none when
+// there is none (the decision then fails).
+std::optional<MainActions::MainActionPtr> PlainestAnswer(const Agents::IGameManagerMediator& table,
+                                                         int32_t seat,
+                                                         const MainActionRequest& request) {
+    const auto& self = *table.GetIZelkPlayer(seat);
+    const auto& offered = request.availableMainActions;
+    if (std::find(offered.begin(), offered.end(), MainActionType::Income) != offered.end())
+        return PlayerExtension::Income(self);
     // Only Zelk is offered (ten coins or more): aim it at the first other seat in the game.
-    for (int32_t seat : _mediator->GetInGamePlayersIndexes())
-        if (seat != playerIndex)
-            co_return Phase::MainActionAnswer(PlayerExtension::Zelk(self, seat));
-    std::rethrow_exception(failure);
+    for (int32_t other : table.GetInGamePlayersIndexes())
+        if (other != seat) return PlayerExtension::Zelk(self, other);
+    return std::nullopt;
 }
 
-Task<Phase::CounterActionAnswer> OfflineGameRequirementSolver::ResolveCounterAction(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
+std::optional<CounterActions::CounterActionPtr>
+PlainestAnswer(const Agents::IGameManagerMediator& table, int32_t seat,
+               const CounterActionRequest&) {
+    return PlayerExtension::None(*table.GetIZelkPlayer(seat));
+}
+
+std::optional<ChallengePtr> PlainestAnswer(const Agents::IGameManagerMediator&, int32_t seat,
+                                           const ChallengeRequest&) {
+    return std::make_shared<Challenge>(seat, false);
+}
+
+std::optional<std::shared_ptr<ICounterAct>>
+PlainestAnswer(const Agents::IGameManagerMediator& table, int32_t seat, const CounterActRequest&) {
+    return PlayerExtension::None(*table.GetIZelkPlayer(seat));
+}
+
+std::optional<std::vector<DataModel::Card>>
+PlainestAnswer(const Agents::IGameManagerMediator& table, int32_t seat, const ExchangeRequest&) {
+    return table.GetIZelkPlayer(seat)->Cards();
+}
+
+std::optional<DataModel::Card> PlainestAnswer(const Agents::IGameManagerMediator& table,
+                                              int32_t seat, const CardExpiringRequest&) {
+    const auto& cards = table.GetIZelkPlayer(seat)->Cards();
+    if (cards.empty()) return std::nullopt;
+    return cards.front();
+}
+
+} // namespace
+
+template <typename Request>
+Task<Phase::RequirementData<typename Request::Command::DataType>>
+OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, CtsPtr ct,
+                                      Request request) {
+    using Answer = Phase::RequirementData<typename Request::Command::DataType>;
     co_await SwitchToMainThread();
-    auto countdown = StartTimer(false, playerIndex, decisionTime, ct);
+    auto countdown =
+        StartCountdown(_timerController, Request::TurnRing, playerIndex, decisionTime, ct);
     std::exception_ptr failure;
     try {
-        auto answer = co_await Handler(playerIndex)
-                          .PickACounterAction(mainAction, availableCounterAction, ct);
-        Stop(countdown);
-        co_return Phase::CounterActionAnswer(std::move(answer));
+        auto asked = request.Ask(Handler(playerIndex), ct);
+        auto answer = co_await asked;
+        StopCountdown(countdown);
+        co_return Answer(std::move(answer));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!TakeFallback(playerIndex, "a counteraction", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    co_return Phase::CounterActionAnswer(
-        PlayerExtension::None(*_mediator->GetIZelkPlayer(playerIndex)));
+    if (!TakeFallback(playerIndex, Request::Decision, failure)) std::rethrow_exception(failure);
+    StopCountdown(countdown);
+    auto plainest = PlainestAnswer(*_mediator, playerIndex, request);
+    if (!plainest) std::rethrow_exception(failure);
+    co_return Answer(std::move(*plainest));
 }
 
-Task<Phase::ChallengeAnswer> OfflineGameRequirementSolver::ResolveChallenge(
-    int32_t playerIndex, std::shared_ptr<ICardAction> action, float decisionTime, CtsPtr ct) {
-    co_await SwitchToMainThread();
-    auto countdown = StartTimer(false, playerIndex, decisionTime, ct);
-    std::exception_ptr failure;
-    try {
-        auto answer = co_await Handler(playerIndex).DecideToChallenge(action, ct);
-        Stop(countdown);
-        co_return Phase::ChallengeAnswer(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TakeFallback(playerIndex, "a challenge", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    co_return Phase::ChallengeAnswer(std::make_shared<Challenge>(playerIndex, false));
-}
-
-Task<Phase::CounterActAnswer> OfflineGameRequirementSolver::ResolveCounterAct(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    co_await SwitchToMainThread();
-    auto countdown = StartTimer(false, playerIndex, decisionTime, ct);
-    std::exception_ptr failure;
-    try {
-        auto answer =
-            co_await Handler(playerIndex).PickACounterAct(mainAction, availableCounterAction, ct);
-        Stop(countdown);
-        co_return Phase::CounterActAnswer(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TakeFallback(playerIndex, "a reaction", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    co_return Phase::CounterActAnswer(
-        PlayerExtension::None(*_mediator->GetIZelkPlayer(playerIndex)));
-}
-
-Task<Phase::ExchangeAnswer>
-OfflineGameRequirementSolver::ResolveExchangeCards(int32_t playerIndex,
-                                                   std::vector<DataModel::Card> additionalCards,
-                                                   float decisionTime, CtsPtr ct) {
-    co_await SwitchToMainThread();
-    auto countdown = StartTimer(false, playerIndex, decisionTime, ct);
-    std::exception_ptr failure;
-    try {
-        auto answer =
-            co_await Handler(playerIndex).ExchangeCardsWithAdditionalCards(additionalCards, ct);
-        Stop(countdown);
-        co_return Phase::ExchangeAnswer(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TakeFallback(playerIndex, "the cards to keep", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    co_return Phase::ExchangeAnswer(_mediator->GetIZelkPlayer(playerIndex)->Cards());
-}
-
-Task<Phase::CardAnswer> OfflineGameRequirementSolver::ResolveCardExpiring(
-    int32_t playerIndex, DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-    float decisionTime, CtsPtr ct) {
-    co_await SwitchToMainThread();
-    auto countdown = StartTimer(false, playerIndex, decisionTime, ct);
-    std::exception_ptr failure;
-    try {
-        auto answer = co_await Handler(playerIndex).PickOneCardForExpiring(reason, ct);
-        Stop(countdown);
-        co_return Phase::CardAnswer(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TakeFallback(playerIndex, "the card to lose", failure)) std::rethrow_exception(failure);
-    Stop(countdown);
-    const auto& cards = _mediator->GetIZelkPlayer(playerIndex)->Cards();
-    if (cards.empty()) std::rethrow_exception(failure);
-    co_return Phase::CardAnswer(cards.front());
-}
+// The six decisions RequestSolver hands over, made here where the road is written.
+using Solver = OfflineGameRequirementSolver;
+template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
+template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
+                                                          CounterActionRequest);
+template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
+template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
+template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
+template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
 
 } // namespace ClientGame

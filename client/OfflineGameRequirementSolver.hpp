@@ -9,15 +9,13 @@
 
 #include <vector>
 
-#include "client/IPlayerDecisionsHandler.hpp"
-#include "client/ITimerController.hpp"
+#include "client/DecisionRequests.hpp"
 #include "rules/agents/IGameLogger.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 
-class OfflineGameRequirementSolver final : public GameLogic::Phase::IGameRequirementSolver {
+class OfflineGameRequirementSolver final : public RequestSolver<OfflineGameRequirementSolver> {
 public:
     // `mediator` (the match's seats) and `logger` serve the fallback answers; without a
     // mediator a failing handler fails the decision.
@@ -27,37 +25,14 @@ public:
         const GameLogic::Agents::IGameManagerMediator* mediator = nullptr,
         GameLogic::Agents::IGameLoggerPtr logger = nullptr);
 
-    GameLogic::Task<GameLogic::Phase::MainActionAnswer>
-    ResolveMainAction(int32_t playerIndex,
-                      std::vector<GameLogic::GameActions::MainActionType> availableMainActions,
-                      float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
-    ResolveCounterAction(int32_t playerIndex,
-                         GameLogic::GameActions::MainActions::MainActionPtr mainAction,
-                         GameLogic::GameActions::CounterActionType availableCounterAction,
-                         float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
-    ResolveChallenge(int32_t playerIndex,
-                     std::shared_ptr<GameLogic::GameActions::ICardAction> action,
-                     float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
-    ResolveCounterAct(int32_t playerIndex,
-                      GameLogic::GameActions::MainActions::MainActionPtr mainAction,
-                      GameLogic::GameActions::CounterActionType availableCounterAction,
-                      float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
-    ResolveExchangeCards(int32_t playerIndex,
-                         std::vector<GameLogic::DataModel::Card> additionalCards,
-                         float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CardAnswer>
-    ResolveCardExpiring(int32_t playerIndex,
-                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-                        float decisionTime, GameLogic::CtsPtr ct) override;
+    // The one road of every decision (see DecisionRequests.hpp): the countdown, the handler's
+    // answer, and the plainest answer when the handler fails.
+    template <typename Request>
+    GameLogic::Task<GameLogic::Phase::RequirementData<typename Request::Command::DataType>>
+    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct, Request request);
 
 private:
     GameLogic::AI::IPlayerDecisionsHandler& Handler(int32_t playerIndex) const;
-    GameLogic::CtsPtr StartTimer(bool isCircular, int32_t playerIndex, float seconds,
-                                 const GameLogic::CtsPtr& ct) const;
     // Whether a failed decision may take the fallback answer (logs the failure when so).
     bool TakeFallback(int32_t playerIndex, const char* decision, std::exception_ptr error) const;
 

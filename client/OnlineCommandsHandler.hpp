@@ -17,11 +17,11 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/core/Event.hpp"
 #include "realtime/commands/ClientCommands.hpp"
 #include "realtime/commands/Command.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/AsyncTypes.hpp"
-#include "rules/announcement/Event.hpp"
 
 namespace ClientGame {
 
@@ -48,8 +48,8 @@ public:
     OnlineCommandsHandler(const OnlineCommandsHandler&) = delete;
     OnlineCommandsHandler& operator=(const OnlineCommandsHandler&) = delete;
 
-    GameLogic::Announcement::Event<> UnexpectedCommandReceived;
-    GameLogic::Announcement::Event<> FreezingCommandDetected;
+    Platform::Core::Event<> UnexpectedCommandReceived;
+    Platform::Core::Event<> FreezingCommandDetected;
 
     void SetParticipants(std::vector<Participant> participants);
     // Delivers one relayed command: to the player's pending wait, or into its queue.

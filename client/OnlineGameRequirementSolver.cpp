@@ -33,34 +33,36 @@ Task<std::shared_ptr<T>> OnlineGameRequirementSolver::WaitServerCommand(int32_t 
         _gameLogger->Info("Waiting for player: " + std::to_string(playerIndex + 1) +
                               " command with type " + std::string(T::Name) + " ",
                           Agents::LogColor::Yellow());
-    CtsPtr countdown;
-    if (_timerController)
-        countdown = _timerController->StartTimer(std::is_same_v<T, PickMainActionGameCommand>,
-                                                 playerIndex, time, ct);
+    auto countdown = StartCountdown(_timerController, std::is_same_v<T, PickMainActionGameCommand>,
+                                    playerIndex, time, ct);
     auto command = co_await _onlineCommandsHandler->WaitForCommand<T>(playerIndex, ct);
-    if (countdown && !countdown->IsCancellationRequested()) countdown->Cancel();
+    StopCountdown(countdown);
     co_return command;
 }
 
-template <typename Command, typename Value>
-Task<Phase::RequirementData<Value>>
+template <typename Request>
+Task<Phase::RequirementData<typename Request::Command::DataType>>
 OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, CtsPtr ct,
-                                     std::function<Task<Value>(CtsPtr)> askLocal) {
+                                     Request request) {
+    using Command = typename Request::Command;
+    using Value = typename Command::DataType;
+    // Held until the decision is settled, as the local question may still be running.
+    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
+                       ? _playerDecisionsHandlers[playerIndex]
+                       : nullptr;
     co_await Platform::Async::SwitchToMainThread();
     auto viewCs = std::make_shared<CancellationTokenSource>();
     auto registration = TokenOf(ct).Register([viewCs] {
         if (!viewCs->IsCancellationRequested()) viewCs->Cancel();
     });
-    if (playerIndex == _localParticipant.Index && playerIndex >= 0 &&
-        playerIndex < static_cast<int32_t>(_playerDecisionsHandlers.size()) &&
-        _playerDecisionsHandlers[playerIndex]) {
+    if (playerIndex == _localParticipant.Index && handler) {
         // The callbacks hold what they need by value: the solver may be gone when they run.
         auto send = _sendMessage;
         auto logger = _gameLogger;
         auto user = _localParticipant.UserId;
         Task<Value> local;
         try {
-            local = askLocal(viewCs);
+            local = request.Ask(*handler, viewCs);
         } catch (...) {
             local = Task<Value>::FromException(std::current_exception());
         }
@@ -90,79 +92,14 @@ OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, Ct
     co_return Phase::RequirementData<Value>(command->Data);
 }
 
-Task<Phase::MainActionAnswer>
-OnlineGameRequirementSolver::ResolveMainAction(int32_t playerIndex,
-                                               std::vector<MainActionType> availableMainActions,
-                                               float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<PickMainActionGameCommand, MainActions::MainActionPtr>(
-        playerIndex, decisionTime, std::move(ct), [handler, availableMainActions](CtsPtr view) {
-            return handler->PickAnAction(availableMainActions, std::move(view));
-        });
-}
-
-Task<Phase::CounterActionAnswer> OnlineGameRequirementSolver::ResolveCounterAction(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<PickCounterActionGameCommand, CounterActions::CounterActionPtr>(
-        playerIndex, decisionTime, std::move(ct),
-        [handler, mainAction, availableCounterAction](CtsPtr view) {
-            return handler->PickACounterAction(mainAction, availableCounterAction, std::move(view));
-        });
-}
-
-Task<Phase::ChallengeAnswer> OnlineGameRequirementSolver::ResolveChallenge(
-    int32_t playerIndex, std::shared_ptr<ICardAction> action, float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<ChallengeGameCommand, ChallengePtr>(
-        playerIndex, decisionTime, std::move(ct), [handler, action](CtsPtr view) {
-            return handler->DecideToChallenge(action, std::move(view));
-        });
-}
-
-Task<Phase::CounterActAnswer> OnlineGameRequirementSolver::ResolveCounterAct(
-    int32_t playerIndex, MainActions::MainActionPtr mainAction,
-    CounterActionType availableCounterAction, float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<PickCounterActGameCommand, std::shared_ptr<ICounterAct>>(
-        playerIndex, decisionTime, std::move(ct),
-        [handler, mainAction, availableCounterAction](CtsPtr view) {
-            return handler->PickACounterAct(mainAction, availableCounterAction, std::move(view));
-        });
-}
-
-Task<Phase::ExchangeAnswer>
-OnlineGameRequirementSolver::ResolveExchangeCards(int32_t playerIndex,
-                                                  std::vector<DataModel::Card> additionalCards,
-                                                  float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<ExchangeCardsGameCommand, std::vector<DataModel::Card>>(
-        playerIndex, decisionTime, std::move(ct), [handler, additionalCards](CtsPtr view) {
-            return handler->ExchangeCardsWithAdditionalCards(additionalCards, std::move(view));
-        });
-}
-
-Task<Phase::CardAnswer> OnlineGameRequirementSolver::ResolveCardExpiring(
-    int32_t playerIndex, DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-    float decisionTime, CtsPtr ct) {
-    auto handler = playerIndex >= 0 && playerIndex < int32_t(_playerDecisionsHandlers.size())
-                       ? _playerDecisionsHandlers[playerIndex]
-                       : nullptr;
-    return Resolve<ExpireCardGameCommand, DataModel::Card>(
-        playerIndex, decisionTime, std::move(ct), [handler, reason](CtsPtr view) {
-            return handler->PickOneCardForExpiring(reason, std::move(view));
-        });
-}
+// The six decisions RequestSolver hands over, made here where the road is written.
+using Solver = OnlineGameRequirementSolver;
+template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
+template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
+                                                          CounterActionRequest);
+template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
+template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
+template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
+template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
 
 } // namespace ClientGame

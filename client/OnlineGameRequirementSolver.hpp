@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "client/IPlayerDecisionsHandler.hpp"
-#include "client/ITimerController.hpp"
+#include "client/DecisionRequests.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "rules/agents/IGameLogger.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 
@@ -20,7 +18,7 @@ namespace ClientGame {
 // server acknowledges it) or not. It drops the text when the room socket is not connected.
 using SendMessage = std::function<void(const std::string& date, bool reliable)>;
 
-class OnlineGameRequirementSolver final : public GameLogic::Phase::IGameRequirementSolver {
+class OnlineGameRequirementSolver final : public RequestSolver<OnlineGameRequirementSolver> {
 public:
     using Participant = Network::Game::Room::Commands::DataModel::Participant;
 
@@ -30,32 +28,11 @@ public:
         GameLogic::Agents::IGameLoggerPtr gameLogger,
         std::shared_ptr<OnlineCommandsHandler> onlineCommandsHandler);
 
-    GameLogic::Task<GameLogic::Phase::MainActionAnswer>
-    ResolveMainAction(int32_t playerIndex,
-                      std::vector<GameLogic::GameActions::MainActionType> availableMainActions,
-                      float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
-    ResolveCounterAction(int32_t playerIndex,
-                         GameLogic::GameActions::MainActions::MainActionPtr mainAction,
-                         GameLogic::GameActions::CounterActionType availableCounterAction,
-                         float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
-    ResolveChallenge(int32_t playerIndex,
-                     std::shared_ptr<GameLogic::GameActions::ICardAction> action,
-                     float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
-    ResolveCounterAct(int32_t playerIndex,
-                      GameLogic::GameActions::MainActions::MainActionPtr mainAction,
-                      GameLogic::GameActions::CounterActionType availableCounterAction,
-                      float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
-    ResolveExchangeCards(int32_t playerIndex,
-                         std::vector<GameLogic::DataModel::Card> additionalCards,
-                         float decisionTime, GameLogic::CtsPtr ct) override;
-    GameLogic::Task<GameLogic::Phase::CardAnswer>
-    ResolveCardExpiring(int32_t playerIndex,
-                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
-                        float decisionTime, GameLogic::CtsPtr ct) override;
+    // The one road of every decision (see DecisionRequests.hpp): the local seat's answer sent,
+    // the relayed command taken.
+    template <typename Request>
+    GameLogic::Task<GameLogic::Phase::RequirementData<typename Request::Command::DataType>>
+    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct, Request request);
 
     // Serialises the command and sends it reliably.
     void SendCommand(
@@ -67,11 +44,6 @@ public:
     void Dispose() {}
 
 private:
-    template <typename Command, typename Value>
-    GameLogic::Task<GameLogic::Phase::RequirementData<Value>>
-    Resolve(int32_t playerIndex, float decisionTime, GameLogic::CtsPtr ct,
-            std::function<GameLogic::Task<Value>(GameLogic::CtsPtr)> askLocal);
-
     std::vector<GameLogic::AI::IPlayerDecisionsHandlerPtr> _playerDecisionsHandlers;
     Participant _localParticipant;
     SendMessage _sendMessage;

@@ -23,13 +23,15 @@ function(zelk_library)
 endfunction()
 
 # zelk_tests(FOLDER platform/async SOURCES ... DEPS ...)
-# One test executable per folder; CTest names start with the folder ("platform.async.").
+# One test executable per folder; CTest names start with the folder ("platform.async."). Each
+# links the shared test helpers (testing/support).
 function(zelk_tests)
   cmake_parse_arguments(ARG "HEAVY" "FOLDER" "SOURCES;DEPS" ${ARGN})
   string(REPLACE "/" "_" exe "tests_${ARG_FOLDER}")
   string(REPLACE "/" "." prefix "${ARG_FOLDER}.")
   add_executable(${exe} ${ARG_SOURCES})
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zelk_testing_support GTest::gtest GTest::gmock
+    GTest::gtest_main)
   zelk_warnings(${exe})
   if(ARG_HEAVY)
     set_property(TARGET ${exe} PROPERTY JOB_POOL_COMPILE zelk_heavy)

@@ -39,16 +39,15 @@ std::string ChatManager::GetSortableUniqueId(Platform::Async::UtcTimePoint now) 
                        RandomWord());
 }
 
-bool ChatManager::PushMessage(Models::MessagePtr message) {
+bool ChatManager::PushMessage(MessagePtr message) {
     if (!message) return false;
     return _messages.emplace(message->MessageId, message).second;
 }
 
 bool ChatManager::PushMessage(const std::string& senderId, const std::string& content,
-                              Models::MessagePtr& message) {
+                              MessagePtr& message) {
     auto now = UtcNow();
-    message =
-        std::make_shared<Models::PlayerMessage>(GetSortableUniqueId(now), content, now, senderId);
+    message = std::make_shared<PlayerMessage>(GetSortableUniqueId(now), content, now, senderId);
     return PushMessage(message);
 }
 
@@ -66,7 +65,7 @@ bool ChatManager::EditMessage(const std::string& messageId, const std::string& c
 bool ChatManager::IsOwnerOfMessage(const std::string& userId, const std::string& messageId) const {
     auto it = _messages.find(messageId);
     if (it == _messages.end()) return false;
-    auto* player = dynamic_cast<const Models::PlayerMessage*>(it->second.get());
+    auto* player = dynamic_cast<const PlayerMessage*>(it->second.get());
     return player && player->SenderId == userId;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/async/GameClock.hpp"
 
-namespace ChatSystem::Models {
+namespace ChatSystem {
 
 enum class MessageActionType : int32_t {
     None = 0,
@@ -59,4 +59,4 @@ public:
 
 using MessagePtr = std::shared_ptr<Message>;
 
-} // namespace ChatSystem::Models
+} // namespace ChatSystem

@@ -1,6 +1,7 @@
 #include "client/players/DummyPlayerDecisionsHandler.hpp"
 
-#include "client/players/BotSupport.hpp"
+#include "client/ai/BotSupport.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -9,7 +10,7 @@ namespace ClientGame::Players {
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using namespace GameLogic::GameActions;
-using namespace GameLogic::AI::BotSupport;
+using namespace GameLogic::AI;
 using GameLogic::Player::PlayerExtension;
 using Platform::Async::Random;
 
@@ -26,8 +27,7 @@ Task<> DummyPlayerDecisionsHandler::Pause(int32_t min, int32_t max, CtsPtr ct) {
 bool DummyPlayerDecisionsHandler::ThrowCoin() { return _rnd.Range(0, 2) == 1; }
 
 int32_t DummyPlayerDecisionsHandler::GetRandomTargetPlayerIndex() {
-    auto candidates = Opponents(_gameManagerMediator, _player->GetIndex());
-    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
+    auto candidates = Candidates(_gameManagerMediator, _player->GetIndex());
     return candidates[_rnd.Range(0, static_cast<int32_t>(candidates.size()))];
 }
 
@@ -57,7 +57,7 @@ DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available,
     case MainActionType::None:
         break;
     }
-    throw ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
 }
 
 Task<CounterActions::CounterActionPtr>
@@ -88,25 +88,19 @@ DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
         co_return PlayerExtension::None(self);
     case CounterActionType::BlockAnarchizing: {
         // As the third generation answers it: pass the Anarchist on at random, or to nobody.
-        auto targets = _gameManagerMediator.GetCounterActionEligibleTargetsIndexes();
-        targets.push_back(-1);
         co_return PlayerExtension::BlockAnarchizing(
-            self, targets[_rnd.Range(0, static_cast<int32_t>(targets.size()))]);
+            self, RandomAnarchyTarget(_gameManagerMediator,
+                                      [this](int32_t count) { return _rnd.Range(0, count); }));
     }
     }
-    throw ArgumentOutOfRange("availableCounterAction",
+    throw Platform::Core::ArgumentOutOfRange("availableCounterAction",
                              std::to_string(static_cast<int32_t>(available)));
 }
 
 Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,
                                                                   CtsPtr ct) {
-    bool cancelled = false;
-    try {
-        co_await Pause(4, 8, ct);
-    } catch (const Platform::Async::OperationCanceledException&) {
-        cancelled = true;
-    }
-    co_return std::make_shared<Challenge>(_player->GetIndex(), !cancelled && ThrowCoin());
+    bool open = co_await ThinkBeforeChallenge(static_cast<float>(Random::Global().Range(4, 8)), ct);
+    co_return std::make_shared<Challenge>(_player->GetIndex(), open && ThrowCoin());
 }
 
 Task<std::shared_ptr<ICounterAct>>

@@ -2,7 +2,7 @@
 // The simplest seat handler: a short pause, then a coin toss or a uniformly random choice,
 // preferring honest blocks when its cards allow them. No screen assigns it to a seat.
 
-#include "client/IPlayerDecisionsHandler.hpp"
+#include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "platform/async/Random.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 

@@ -8,6 +8,8 @@
 
 namespace Foundation::Adverts {
 
+using Settings::ClientOfflineDataContainer;
+
 using namespace NetworkAdapter::Entities;
 using Platform::Async::Task;
 

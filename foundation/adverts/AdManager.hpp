@@ -38,7 +38,7 @@ struct AdServices {
     Dialogs::IDialogsController* dialogs = nullptr;
     std::shared_ptr<Localization::ILocalizationContainer> localization;
     CoinAnimator coinAnimator;
-    std::shared_ptr<ClientInitDataContainer> data;
+    std::shared_ptr<InitData::ClientInitDataContainer> data;
     std::shared_ptr<IDailyAdServer> server;
 };
 

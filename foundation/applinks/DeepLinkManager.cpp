@@ -7,6 +7,8 @@
 
 namespace Foundation::AppLinks {
 
+using Settings::ClientOfflineDataContainer;
+
 namespace {
 // The launch URL already handled in this run (links from the app-link event are new each time).
 std::string& HandledLaunchUrl() {
@@ -71,7 +73,7 @@ void MainMenuDeepLinkManager::ActiveDeepLinkData(const std::string& data) {
 
 void MainMenuDeepLinkManager::HandleTheRoomCode(const std::string& roomCode) {
     ClientOfflineDataContainer::SetReceivedPwfJoinCode(roomCode);
-    OnPwfDeepLinkOpened.Invoke();
+    OnPwfDeepLinkOpened.Raise();
 }
 
 } // namespace Foundation::AppLinks

@@ -11,19 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/common/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/scene/Component.hpp"
 
-namespace Plendo::DeepLink {
+namespace Foundation::AppLinks {
+
 class IDeepLinkManager {
 public:
     virtual ~IDeepLinkManager() = default;
     virtual void Initialize() = 0;
 };
-} // namespace Plendo::DeepLink
-
-namespace Foundation::AppLinks {
 
 // The text between the first "//" and the next "//" (or the end); none without "//".
 std::optional<std::string> LinkData(std::string_view url);
@@ -31,8 +29,7 @@ std::optional<std::string> LinkData(std::string_view url);
 // another kind or the code is not four ASCII letters or digits.
 std::optional<std::string> JoinRoomCode(std::string_view data);
 
-class DeepLinkManager : public Platform::Scene::Component,
-                        public Plendo::DeepLink::IDeepLinkManager {
+class DeepLinkManager : public Platform::Scene::Component, public IDeepLinkManager {
 public:
     explicit DeepLinkManager(std::shared_ptr<Platform::Device::AppLinks> links)
         : _links(std::move(links)) {}
@@ -54,7 +51,7 @@ private:
 class MainMenuDeepLinkManager final : public DeepLinkManager {
 public:
     using DeepLinkManager::DeepLinkManager;
-    Foundation::Event<> OnPwfDeepLinkOpened;
+    Platform::Core::Event<> OnPwfDeepLinkOpened;
     void HandleTheRoomCode(const std::string& roomCode);
 
 protected:

@@ -2,7 +2,9 @@
 
 #include "platform/async/Log.hpp"
 
-namespace Foundation {
+namespace Foundation::Audio {
+
+using Settings::ClientOfflineDataContainer;
 
 namespace {
 constexpr const char* SoundNames[] = {
@@ -128,4 +130,4 @@ AudioUtils::GetSoundEnumByMainAction(GameLogic::GameActions::MainActionType main
     }
 }
 
-} // namespace Foundation
+} // namespace Foundation::Audio

@@ -11,7 +11,7 @@
 #include "platform/audio/AudioManager.hpp"
 #include "rules/gameactions/ActionTypes.hpp"
 
-namespace Foundation {
+namespace Foundation::Audio {
 
 enum class AudioLibrarySounds : int32_t {
     DissolveSoundObject,
@@ -93,7 +93,7 @@ public:
 
 class GameAudioManager final : public IGameAudioPlayer, public IGameAudioSetting {
 public:
-    GameAudioManager(std::shared_ptr<ClientOfflineDataContainer> settings,
+    GameAudioManager(std::shared_ptr<Settings::ClientOfflineDataContainer> settings,
                      std::shared_ptr<Platform::Audio::AudioManager> audio);
 
     void PlaySound(AudioLibrarySounds sound) override;
@@ -109,7 +109,7 @@ public:
     bool GetMuteMusicState() const override;
 
 private:
-    std::shared_ptr<ClientOfflineDataContainer> _settings;
+    std::shared_ptr<Settings::ClientOfflineDataContainer> _settings;
     std::shared_ptr<Platform::Audio::AudioManager> _audio;
 };
 
@@ -119,4 +119,4 @@ public:
     GetSoundEnumByMainAction(GameLogic::GameActions::MainActionType mainActionType);
 };
 
-} // namespace Foundation
+} // namespace Foundation::Audio

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/common/Errors.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
 
 namespace _3rd_party::Quenbrol::Scripts::CircularScrollComponent {
@@ -39,7 +39,7 @@ Platform::Scene::Node* Config::AnchorOf(PositionType position) const {
 }
 
 NextItemGetter NextItemGetter::ForItemCount(int32_t itemCount) {
-    if (itemCount == 1) throw Foundation::ArgumentOutOfRange("Need more than 1 objects");
+    if (itemCount == 1) throw Platform::Core::ArgumentOutOfRange("Need more than 1 objects");
     if (itemCount == 2)
         return NextItemGetter({{P::Left, {P::Center, S::Big, 3, P::Right, S::Medium, 0}},
                                {P::Center, {P::Right, S::Medium, 0, P::Left, S::Medium, 0}},
@@ -56,7 +56,7 @@ NextItemGetter NextItemGetter::ForItemCount(int32_t itemCount) {
 
 const DirectionDictionaryDataHolder& NextItemGetter::Row(PositionType from) const {
     auto it = _rows.find(from);
-    if (it == _rows.end()) throw Foundation::ArgumentOutOfRange("positionType");
+    if (it == _rows.end()) throw Platform::Core::ArgumentOutOfRange("positionType");
     return it->second;
 }
 PositionType NextItemGetter::GetNextPosition(PositionType from, bool cw) const {
@@ -95,8 +95,7 @@ const char* PositionName(PositionType p) {
 }
 } // namespace
 
-ContainerHandler::ContainerHandler(const Config& config,
-                                   const std::vector<Interface::IHangeable*>& items)
+ContainerHandler::ContainerHandler(const Config& config, const std::vector<IHangeable*>& items)
     : _config(config), _table(NextItemGetter::ForItemCount(config.itemCount)) {
     const auto layout = StartLayout(config.itemCount);
     const auto count = std::min(layout.size(), items.size());
@@ -131,7 +130,7 @@ void ContainerHandler::Rotate(SwipeDirection direction, bool isInstant) {
         const bool firstAtCentre = _containers.front()._currentPosition == P::Center;
         if ((direction == SwipeDirection::Right && firstAtCentre) ||
             (direction == SwipeDirection::Left && !firstAtCentre)) {
-            Jammed.Invoke(direction);
+            Jammed.Raise(direction);
             return;
         }
     }
@@ -196,7 +195,7 @@ int32_t ContainerHandler::GetCenterIndex() const {
     return -1;
 }
 
-void CircularScroll::Initialize(std::vector<Interface::IHangeable*> items) {
+void CircularScroll::Initialize(std::vector<IHangeable*> items) {
     config.itemCount = static_cast<int32_t>(items.size());
     _items = std::move(items);
     _handler = std::make_unique<ContainerHandler>(config, _items);
@@ -207,7 +206,7 @@ void CircularScroll::Initialize(std::vector<Interface::IHangeable*> items) {
 
 void CircularScroll::UpdateCenterContainer() {
     _handler->SetCenterIndexIdle();
-    ItemCentered.Invoke(_handler->GetCenterIndex());
+    ItemCentered.Raise(_handler->GetCenterIndex());
 }
 
 int32_t CircularScroll::GetCenterIndex() const {
@@ -233,7 +232,7 @@ void CircularScroll::Swipe(SwipeDirection direction) {
 void CircularScroll::EndSwipe() {
     if (!_isSwiping) return;
     _isSwiping = false;
-    ItemCentered.Invoke(_handler->GetCenterIndex());
+    ItemCentered.Raise(_handler->GetCenterIndex());
 }
 
 void CircularScroll::SwipeInstantly(int32_t centerIndex) {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/common/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/scene/Node.hpp"
 
 namespace _3rd_party::Quenbrol::Scripts::CircularScrollComponent {
@@ -20,7 +20,6 @@ enum class PositionType : int32_t { Right = 0, Center = 1, Left = 2, Back = 3 };
 enum class ScaleTarget : int32_t { Small = 0, Medium = 1, Big = 2 };
 enum class SwipeDirection : int32_t { Right = 0, Left = 1 };
 
-namespace Interface {
 class IHangeable {
 public:
     virtual ~IHangeable() = default;
@@ -32,7 +31,6 @@ public:
     virtual void DoRestingIdlePose() = 0;
     virtual void DoActiveIdlePose() = 0;
 };
-} // namespace Interface
 
 struct Config {
     Platform::Scene::NodeRef viewport;
@@ -73,7 +71,7 @@ private:
 struct Container {
     int32_t _index = 0;
     PositionType _currentPosition = PositionType::Center;
-    Interface::IHangeable* _content = nullptr;
+    IHangeable* _content = nullptr;
     Platform::Scene::NodeRef node;
 };
 
@@ -89,14 +87,14 @@ class ContainerHandler {
 public:
     // Builds one container per item (at most four) in the created layout. With a viewport and
     // anchors in `config`, each container is a screen object carrying its item's transform.
-    ContainerHandler(const Config& config, const std::vector<Interface::IHangeable*>& items);
+    ContainerHandler(const Config& config, const std::vector<IHangeable*>& items);
     void Rotate(SwipeDirection direction, bool isInstant);
     void SetCenterIndexIdle();
     // The position in the list of the container at the centre; -1 when none.
     int32_t GetCenterIndex() const;
     const std::vector<Container>& Containers() const { return _containers; }
     // Raised when two items refuse a step (the jammed wiggle).
-    Foundation::Event<SwipeDirection> Jammed;
+    Platform::Core::Event<SwipeDirection> Jammed;
 
 private:
     void MoveContainer(Container& container, SwipeDirection direction, bool isInstant);
@@ -109,9 +107,9 @@ private:
 class CircularScroll {
 public:
     Config config;
-    Foundation::Event<int32_t> ItemCentered;
+    Platform::Core::Event<int32_t> ItemCentered;
 
-    void Initialize(std::vector<Interface::IHangeable*> items);
+    void Initialize(std::vector<IHangeable*> items);
     void SwipeRight() { Swipe(SwipeDirection::Right); }
     void SwipeLeft() { Swipe(SwipeDirection::Left); }
     // Centres item `centerIndex` (modulo the number of items) without animation. The ring turns
@@ -126,7 +124,7 @@ public:
 private:
     void Swipe(SwipeDirection direction);
     void UpdateCenterContainer();
-    std::vector<Interface::IHangeable*> _items;
+    std::vector<IHangeable*> _items;
     std::unique_ptr<ContainerHandler> _handler;
     bool _isInitialized = false;
     bool _isSwiping = false;

@@ -6,7 +6,7 @@
 #define ZELK_DEFAULT_ASSETS_DIR "assets"
 #endif
 
-namespace Foundation {
+namespace Foundation::Common {
 
 std::filesystem::path AssetPaths::Root() {
     if (const char* dir = std::getenv("ZELK_ASSETS_DIR"); dir && *dir) return dir;
@@ -19,4 +19,4 @@ std::filesystem::path AssetPaths::Resolve(std::string_view relative) {
     return Root() / std::filesystem::path(relative);
 }
 
-} // namespace Foundation
+} // namespace Foundation::Common

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace Foundation {
+namespace Foundation::Common {
 
 class AssetPaths {
 public:
@@ -15,4 +15,4 @@ public:
     static std::filesystem::path Resolve(std::string_view relative);
 };
 
-} // namespace Foundation
+} // namespace Foundation::Common

@@ -7,7 +7,10 @@
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
 
-namespace SendMailCrossPlatform {
+namespace Foundation::Developer {
+
+using InitData::ClientInitDataContainer;
+using Settings::ClientOfflineDataContainer;
 
 namespace {
 std::string Escape(const std::string& text) {
@@ -23,18 +26,15 @@ std::string Escape(const std::string& text) {
 }
 } // namespace
 
-std::string MailUrl(const std::string& email, const std::string& subject, const std::string& body) {
+std::string SendMailCrossPlatform::MailUrl(const std::string& email, const std::string& subject,
+                                           const std::string& body) {
     return "mailto:" + email + "?subject=" + Escape(subject) + "&body=" + Escape(body);
 }
 
-void SendEmail(Platform::Device::UrlOpener& opener, const std::string& email,
-               const std::string& subject, const std::string& body) {
+void SendMailCrossPlatform::SendEmail(Platform::Device::UrlOpener& opener, const std::string& email,
+                                      const std::string& subject, const std::string& body) {
     opener.OpenURL(MailUrl(email, subject, body));
 }
-
-} // namespace SendMailCrossPlatform
-
-namespace Foundation::Developer {
 
 SessionRecordingHandler::SessionRecordingHandler(
     std::shared_ptr<Platform::Services::ISessionRecorder> recorder,
@@ -93,7 +93,7 @@ void PerformanceHandler::OnPlayerExit() {
 
 void ClearDataButton::Start() {
     if (auto* button = GetNode().GetComponent<Platform::UI::Button>())
-        _listener = button->OnClick().AddListener([this] { CheckClearDataCounterClicked(); });
+        _listener = button->OnClick().Add([this] { CheckClearDataCounterClicked(); });
 }
 
 void ClearDataButton::CheckClearDataCounterClicked() {

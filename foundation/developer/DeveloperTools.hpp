@@ -14,20 +14,23 @@
 #include "platform/ui/Button.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
-namespace SendMailCrossPlatform {
-// "mailto:" + email + "?subject=" + escaped subject + "&body=" + escaped body; spaces as "%20".
-std::string MailUrl(const std::string& email, const std::string& subject, const std::string& body);
-void SendEmail(Platform::Device::UrlOpener& opener, const std::string& email,
-               const std::string& subject, const std::string& body);
-} // namespace SendMailCrossPlatform
-
 namespace Foundation::Developer {
+
+class SendMailCrossPlatform {
+public:
+    // "mailto:" + email + "?subject=" + escaped subject + "&body=" + escaped body; spaces as
+    // "%20".
+    static std::string MailUrl(const std::string& email, const std::string& subject,
+                               const std::string& body);
+    static void SendEmail(Platform::Device::UrlOpener& opener, const std::string& email,
+                          const std::string& subject, const std::string& body);
+};
 
 class SessionRecordingHandler {
 public:
     // `memoryMb` and `cpuMhz` default to the device's.
     SessionRecordingHandler(std::shared_ptr<Platform::Services::ISessionRecorder> recorder,
-                            std::shared_ptr<ClientInitDataContainer> initData,
+                            std::shared_ptr<InitData::ClientInitDataContainer> initData,
                             std::shared_ptr<Network::NetworkConfig> network,
                             std::function<int32_t()> memoryMb = {},
                             std::function<int32_t()> cpuMhz = {});
@@ -37,7 +40,7 @@ public:
 
 private:
     std::shared_ptr<Platform::Services::ISessionRecorder> _recorder;
-    std::shared_ptr<ClientInitDataContainer> _initData;
+    std::shared_ptr<InitData::ClientInitDataContainer> _initData;
     std::shared_ptr<Network::NetworkConfig> _network;
     std::function<int32_t()> _memoryMb, _cpuMhz;
 };

@@ -35,9 +35,9 @@ std::string DialogButton::Caption() const {
 void DialogButton::SetButtonAction(std::function<void()> action, bool deactivateOnClick) {
     auto& button = *_button;
     button.SetInteractable(true);
-    button.OnClick().RemoveAllListeners();
-    if (action) button.OnClick().AddListener(std::move(action));
-    if (deactivateOnClick) button.OnClick().AddListener([this] { DeActive(); });
+    button.OnClick().RemoveAll();
+    if (action) button.OnClick().Add(std::move(action));
+    if (deactivateOnClick) button.OnClick().Add([this] { DeActive(); });
 }
 
 bool DialogButton::IsPositive() const {
@@ -55,7 +55,7 @@ void DialogButton::SetColorBasedOnType() {
 }
 
 void DialogButton::AddCustomAction(std::function<void()> customAction) {
-    if (customAction) _button->OnClick().AddListener(std::move(customAction));
+    if (customAction) _button->OnClick().Add(std::move(customAction));
 }
 
 void DialogButton::DeActive() { _button->SetInteractable(false); }

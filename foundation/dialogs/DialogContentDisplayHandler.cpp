@@ -7,7 +7,7 @@ namespace Foundation::Dialogs {
 void DialogContentDisplayHandler::Show() {
     GetNode().SetActive(true);
     _isShowing = true;
-    _onOpening.Invoke();
+    _onOpening.Raise();
 }
 
 void DialogContentDisplayHandler::Hide() {
@@ -17,8 +17,8 @@ void DialogContentDisplayHandler::Hide() {
 
 void DialogContentDisplayHandler::Close() {
     if (_onClosing.ListenerCount() > 0) {
-        _onClosing.Invoke();
-        _onClosing.RemoveAllListeners();
+        _onClosing.Raise();
+        _onClosing.RemoveAll();
     }
     if (_closed) return;
     _closed = true;

@@ -10,11 +10,12 @@
 #include "foundation/common/Errors.hpp"
 #include "foundation/dialogs/DialogInterfaces.hpp"
 #include "foundation/dialogs/DialogModels.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Event.hpp"
 
 namespace Foundation::Dialogs {
 
@@ -22,8 +23,8 @@ class DialogContentDisplayHandler : public Platform::Scene::Component,
                                     public IDialogContent,
                                     public IInjectable {
 public:
-    Platform::UI::Event<>& Opened() override { return _onOpening; }
-    Platform::UI::Event<>& Closed() override { return _onClosing; }
+    Platform::Core::Event<>& Opened() override { return _onOpening; }
+    Platform::Core::Event<>& Closed() override { return _onClosing; }
     bool IsShowing() const { return _isShowing; }
     bool IsClosed() const { return _closed; }
 
@@ -37,8 +38,8 @@ public:
     void Awake() override { OnCreated(); }
 
 private:
-    Platform::UI::Event<> _onOpening;
-    Platform::UI::Event<> _onClosing;
+    Platform::Core::Event<> _onOpening;
+    Platform::Core::Event<> _onClosing;
     bool _isShowing = false;
     bool _closed = false;
 };
@@ -60,7 +61,7 @@ public:
 
     void OnCreated() override {
         DialogContentDisplayHandler::OnCreated();
-        if (auto* close = _closeButton.Get()) close->OnClick().AddListener([this] { Close(); });
+        if (auto* close = _closeButton.Get()) close->OnClick().Add([this] { Close(); });
     }
 
     void SetSetting(const DialogSetting& setting) {
@@ -83,7 +84,7 @@ public:
         auto* close = _closeButton.Get();
         if (!close) return;
         close->GetNode().SetActive(flag);
-        if (closeAction) close->OnClick().AddListener(std::move(closeAction));
+        if (closeAction) close->OnClick().Add(std::move(closeAction));
     }
     std::vector<DialogButton*> CreateButtons(const std::vector<ButtonSetPtr>& buttonSets);
     DialogButton& CreateButton(const ButtonSetPtr& buttonSet);
@@ -105,7 +106,7 @@ private:
         case DialogSize::Large:
             return large;
         }
-        throw Foundation::ArgumentOutOfRange("dialogSize");
+        throw Platform::Core::ArgumentOutOfRange("dialogSize");
     }
 };
 

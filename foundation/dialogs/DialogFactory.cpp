@@ -1,6 +1,7 @@
 #include "foundation/dialogs/DialogFactory.hpp"
 
 #include "foundation/common/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace Foundation::Dialogs {
 
@@ -20,7 +21,7 @@ IDialogContent* DialogFactory::CreateDialog(const std::shared_ptr<DialogBaseMode
         if (row.handOver) row.handOver(*dialog, dialogModel);
         return dialog;
     }
-    throw Foundation::ArgumentOutOfRange("dialogModel");
+    throw Platform::Core::ArgumentOutOfRange("dialogModel");
 }
 
 } // namespace Foundation::Dialogs

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "foundation/dialogs/DialogModels.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
-#include "platform/ui/Event.hpp"
 
 namespace Foundation::Dialogs {
 
@@ -25,8 +25,8 @@ class IDialogContent {
 public:
     virtual ~IDialogContent() = default;
     virtual std::shared_ptr<DialogBaseModel> GetDialogBaseModel() const = 0;
-    virtual Platform::UI::Event<>& Opened() = 0;
-    virtual Platform::UI::Event<>& Closed() = 0;
+    virtual Platform::Core::Event<>& Opened() = 0;
+    virtual Platform::Core::Event<>& Closed() = 0;
 };
 
 class IDialogButtonFactory {

@@ -80,7 +80,7 @@ Node& Card(Node& root, Vector2 size) {
     card.Transform().Stretch();
     Panel(card, Look::Card, 40);
     // Drawn left to right; in Persian the close button and the button order mirror.
-    auto& mirror = safeArea.AddComponent<Plendo::UI::LanguageBaseRect>();
+    auto& mirror = safeArea.AddComponent<Localization::LanguageBaseRect>();
     mirror.IsBaseArrangementRTL = false;
     mirror.symmetryChildren = true;
     return safeArea;

@@ -12,15 +12,16 @@
 
 namespace Foundation::Dialogs {
 
-namespace Look {
-inline const Platform::Render::Color Backdrop = Platform::Render::Color(0.02f, 0.03f, 0.06f, 0.66f);
-inline const Platform::Render::Color Card = Platform::Render::Color::Hex(0x1E2336);
-inline const Platform::Render::Color CardEdge = Platform::Render::Color::Hex(0x39406A);
-inline const Platform::Render::Color Title = Platform::Render::Color::Hex(0xF4C653);
-inline const Platform::Render::Color Body = Platform::Render::Color::Hex(0xE7E9F3);
-inline const Platform::Render::Color Error = Platform::Render::Color::Hex(0xFF6B6B);
-inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
-} // namespace Look
+struct Look {
+    static inline const Platform::Render::Color Backdrop =
+        Platform::Render::Color(0.02f, 0.03f, 0.06f, 0.66f);
+    static inline const Platform::Render::Color Card = Platform::Render::Color::Hex(0x1E2336);
+    static inline const Platform::Render::Color CardEdge = Platform::Render::Color::Hex(0x39406A);
+    static inline const Platform::Render::Color Title = Platform::Render::Color::Hex(0xF4C653);
+    static inline const Platform::Render::Color Body = Platform::Render::Color::Hex(0xE7E9F3);
+    static inline const Platform::Render::Color Error = Platform::Render::Color::Hex(0xFF6B6B);
+    static inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
+};
 
 Platform::Scene::Template DialogButtonTemplate();
 Platform::Scene::Template MessageDialogTemplate();

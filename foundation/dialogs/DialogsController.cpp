@@ -44,10 +44,10 @@ IDialogContent* DialogsController::ShowDialog(std::shared_ptr<DialogBaseModel> m
         Platform::Log::Error("Unexpected Argument Matcher Exception.");
         return nullptr;
     }
-    dialog->Closed().AddListener([this, dialog] { OnDialogClosing(dialog); });
+    dialog->Closed().Add([this, dialog] { OnDialogClosing(dialog); });
     _currentDialog = dialog;
     dialog->Show();
-    _dialogOpened.Invoke(dialog);
+    _dialogOpened.Raise(dialog);
     if (hideLastDialog && !_dialogsStack.empty())
         if (auto* below = _dialogsStack.back().Get()) below->Hide();
     _dialogsStack.emplace_back(dialog);
@@ -73,9 +73,9 @@ void DialogsController::OnDialogClosing(DialogContentDisplayHandler* dialog) {
     if (top) {
         _currentDialog = top;
         if (!top->IsShowing()) top->Show();
-        _dialogOpened.Invoke(top);
+        _dialogOpened.Raise(top);
     }
-    _dialogClosed.Invoke(dialog);
+    _dialogClosed.Raise(dialog);
     if (_dialogsStack.empty()) {
         if (auto* blocker = _blocker.Get(); blocker && blocker->ActiveSelf()) {
             blocker->SetParent(&GetNode(), false);

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/common/Event.hpp"
 #include "foundation/dialogs/DialogContentDisplayHandler.hpp"
+#include "platform/core/Event.hpp"
 
 namespace Foundation::Dialogs {
 
-using DisplayDialogEvent = Foundation::Event<IDialogContent*>;
+using DisplayDialogEvent = Platform::Core::Event<IDialogContent*>;
 
 class IDialogsController {
 public:

@@ -10,6 +10,9 @@
 
 namespace Foundation::Dialogs {
 
+using Time::FormatExpiryTime;
+using Time::ShowCountdown;
+
 using Foundation::Localization::LocalizeArg;
 using Foundation::Localization::RtlTmpLocalizer;
 
@@ -88,15 +91,15 @@ void InputFieldDialog::OnCreated() {
     SetShown(_errorText, false);
     if (auto* check = _checkButton.Get())
         _checkListener =
-            check->OnClick().AddListener([this] { Platform::Async::Forget(OnCheckButtonClick()); });
+            check->OnClick().Add([this] { Platform::Async::Forget(OnCheckButtonClick()); });
     if (auto* close = _closeButton.Get())
-        _closeListener = close->OnClick().AddListener([this] { Close(); });
+        _closeListener = close->OnClick().Add([this] { Close(); });
 }
 
 void InputFieldDialog::OnDestroy() {
     *_alive = false;
-    if (auto* check = _checkButton.Get()) check->OnClick().RemoveListener(_checkListener);
-    if (auto* close = _closeButton.Get()) close->OnClick().RemoveListener(_closeListener);
+    if (auto* check = _checkButton.Get()) check->OnClick().Remove(_checkListener);
+    if (auto* close = _closeButton.Get()) close->OnClick().Remove(_closeListener);
 }
 
 void InputFieldDialog::Initialize(std::shared_ptr<InputFieldDialogModel> model) {
@@ -156,7 +159,7 @@ void ExpirableInputFieldDialog::OnCreated() {
     auto listen = [this](const Platform::Scene::ComponentRef<Platform::UI::Button>& ref,
                          std::function<void()> f) {
         if (auto* button = ref.Get())
-            _listeners.emplace_back(button, button->OnClick().AddListener(std::move(f)));
+            _listeners.emplace_back(button, button->OnClick().Add(std::move(f)));
     };
     listen(_checkButton, [this] { OnCheckButtonClick(); });
     listen(_resendButton, [this] { OnCheckButtonClick(); });
@@ -167,7 +170,7 @@ void ExpirableInputFieldDialog::OnCreated() {
 void ExpirableInputFieldDialog::OnDestroy() {
     // Buttons below the dialog may already be gone (children go first).
     for (auto& [button, id] : _listeners)
-        if (auto* b = button.Get()) b->OnClick().RemoveListener(id);
+        if (auto* b = button.Get()) b->OnClick().Remove(id);
     _listeners.clear();
     CancelExpiryCancellationTokenSource();
 }
@@ -196,12 +199,12 @@ void ExpirableInputFieldDialog::SetContentType(CodeInputField::ContentType conte
 
 void ExpirableInputFieldDialog::OnCheckButtonClick() {
     if (CheckButtonClicked.HasListeners())
-        CheckButtonClicked.Invoke(_codeInputField ? _codeInputField->Text() : "");
+        CheckButtonClicked.Raise(_codeInputField ? _codeInputField->Text() : "");
 }
 
 void ExpirableInputFieldDialog::OnVerifyButtonClick() {
     if (VerifyButtonClicked.HasListeners())
-        VerifyButtonClicked.Invoke(_codeInputField ? _codeInputField->Text() : "");
+        VerifyButtonClicked.Raise(_codeInputField ? _codeInputField->Text() : "");
 }
 
 void ExpirableInputFieldDialog::ClearEvents() {
@@ -275,14 +278,14 @@ ExpirableInputFieldDialog::StartExpiryTimer(std::chrono::nanoseconds timeSpan) {
 
 void CheatSheetDialog::OnCreated() {
     if (auto* close = _closeButton.Get())
-        _closeListener = close->OnClick().AddListener([this] { Close(); });
+        _closeListener = close->OnClick().Add([this] { Close(); });
     if (auto* content = _content.Get()) _contentInitialPosition = content->Transform().Position();
-    _openedListener = Opened().AddListener([this] { OnOpened(); });
+    _openedListener = Opened().Add([this] { OnOpened(); });
 }
 
 void CheatSheetDialog::OnDestroy() {
-    if (auto* close = _closeButton.Get()) close->OnClick().RemoveListener(_closeListener);
-    Opened().RemoveListener(_openedListener);
+    if (auto* close = _closeButton.Get()) close->OnClick().Remove(_closeListener);
+    Opened().Remove(_openedListener);
 }
 
 void CheatSheetDialog::OnOpened() {

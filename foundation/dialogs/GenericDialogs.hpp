@@ -92,8 +92,8 @@ public:
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> _expiryTimer;
     Platform::Scene::ComponentRef<Platform::UI::Button> _resendButton;
 
-    Foundation::Event<const std::string&> CheckButtonClicked;
-    Foundation::Event<const std::string&> VerifyButtonClicked;
+    Platform::Core::Event<const std::string&> CheckButtonClicked;
+    Platform::Core::Event<const std::string&> VerifyButtonClicked;
 
     void Inject(Platform::DI::Context& container) override;
     void Init(std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization) {

@@ -7,7 +7,7 @@
 
 #include "platform/async/Log.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 using namespace NetworkAdapter::Entities;
 using Scenes::GameRoom::RoomMode;
@@ -42,7 +42,7 @@ void ClientInitDataContainer::SetUser(const UserDto& user) {
     if (_user && NetworkAdapter::Json::Serialize(*_user) == NetworkAdapter::Json::Serialize(user))
         return;
     _user = user;
-    if (UserDtoChanged.HasListeners()) UserDtoChanged.Invoke(*_user);
+    if (UserDtoChanged.HasListeners()) UserDtoChanged.Raise(*_user);
 }
 
 void ClientInitDataContainer::SetRooms(std::vector<RoomsDTO> rooms) {
@@ -95,17 +95,17 @@ void ClientInitDataContainer::UpdateUserTrophies(int32_t before, int32_t after) 
     user.trophy = after;
     if (!user.UserTrophyLevelInfo) user.UserTrophyLevelInfo.emplace();
     user.UserTrophyLevelInfo->LevelId = _leagueDataContainer->GetDataByTrophy(after).LeagueId;
-    if (UserTrophiesChanged.HasListeners()) UserTrophiesChanged.Invoke(before, after);
+    if (UserTrophiesChanged.HasListeners()) UserTrophiesChanged.Raise(before, after);
 }
 
 void ClientInitDataContainer::UpdateUserCoins(int32_t before, int32_t after) {
     RequireUser().coins = after;
-    if (UserCoinsChanged.HasListeners()) UserCoinsChanged.Invoke(before, after);
+    if (UserCoinsChanged.HasListeners()) UserCoinsChanged.Raise(before, after);
 }
 
 void ClientInitDataContainer::UpdateUserXp(int32_t before, int32_t after) {
     RequireUser().exp = after;
-    if (UserXpChanged.HasListeners()) UserXpChanged.Invoke(before, after);
+    if (UserXpChanged.HasListeners()) UserXpChanged.Raise(before, after);
 }
 
 void ClientInitDataContainer::UpdateUserAvatar(int32_t avatarId) {
@@ -113,20 +113,20 @@ void ClientInitDataContainer::UpdateUserAvatar(int32_t avatarId) {
     user.avatar_enum = avatarId;
     if (!user.EquiptedItems) user.EquiptedItems.emplace();
     user.EquiptedItems->avatar = avatarId;
-    if (UserAvatarChanged.HasListeners()) UserAvatarChanged.Invoke(avatarId);
+    if (UserAvatarChanged.HasListeners()) UserAvatarChanged.Raise(avatarId);
 }
 
 void ClientInitDataContainer::UpdateUsername(const std::string& name) {
     auto& user = RequireUser();
     user.name = name;
     if (UsernameChanged.HasListeners())
-        UsernameChanged.Invoke(name.empty() ? user.user_id.value_or("") : name);
+        UsernameChanged.Raise(name.empty() ? user.user_id.value_or("") : name);
 }
 
 void ClientInitDataContainer::UpdateTotalUsernameChangeTimes(int32_t total) {
     RequireUser().name_changes = total;
     if (RemainingUsernameChangeTimesChanged.HasListeners())
-        RemainingUsernameChangeTimesChanged.Invoke(AppConfigDtoData.AllowedNameChanges - total);
+        RemainingUsernameChangeTimesChanged.Raise(AppConfigDtoData.AllowedNameChanges - total);
 }
 
 bool ClientInitDataContainer::HasRemainingUsernameChange() const {
@@ -167,4 +167,4 @@ int32_t ClientInitDataContainer::GetLeagueLoseAmount(RoomMode roomMode) const {
     return LeagueAmount(LevelMetaType::LoseAmount, roomMode);
 }
 
-} // namespace Foundation
+} // namespace Foundation::InitData

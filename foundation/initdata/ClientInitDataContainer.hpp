@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/common/Event.hpp"
 #include "foundation/initdata/LeagueDataContainer.hpp"
+#include "platform/core/Event.hpp"
 #include "rules/RoomMode.hpp"
 #include "wire/records/InitDataRecords.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 class ILeagueDataHandler {
 public:
@@ -36,13 +36,13 @@ public:
     explicit ClientInitDataContainer(
         std::shared_ptr<LeagueDataContainer> leagues = std::make_shared<LeagueDataContainer>());
 
-    Foundation::Event<const UserDto&> UserDtoChanged;
-    Foundation::Event<int32_t, int32_t> UserTrophiesChanged;
-    Foundation::Event<int32_t, int32_t> UserCoinsChanged;
-    Foundation::Event<int32_t, int32_t> UserXpChanged;
-    Foundation::Event<int32_t> UserAvatarChanged;
-    Foundation::Event<const std::string&> UsernameChanged;
-    Foundation::Event<int32_t> RemainingUsernameChangeTimesChanged;
+    Platform::Core::Event<const UserDto&> UserDtoChanged;
+    Platform::Core::Event<int32_t, int32_t> UserTrophiesChanged;
+    Platform::Core::Event<int32_t, int32_t> UserCoinsChanged;
+    Platform::Core::Event<int32_t, int32_t> UserXpChanged;
+    Platform::Core::Event<int32_t> UserAvatarChanged;
+    Platform::Core::Event<const std::string&> UsernameChanged;
+    Platform::Core::Event<int32_t> RemainingUsernameChangeTimesChanged;
 
     std::vector<NetworkAdapter::Entities::NoticeDto> Notices;
     std::vector<NetworkAdapter::Entities::UsersInboxDto> InboxMessages;
@@ -97,4 +97,4 @@ private:
     std::shared_ptr<LeagueDataContainer> _leagueDataContainer;
 };
 
-} // namespace Foundation
+} // namespace Foundation::InitData

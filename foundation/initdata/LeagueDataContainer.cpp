@@ -1,6 +1,6 @@
 #include "foundation/initdata/LeagueDataContainer.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 void LeagueData::UpdateTrophyData(int32_t leagueLowestTrophies, int32_t leagueHighestTrophies,
                                   int32_t defaultWinTrophy, int32_t defaultLoseTrophyPenalty) {
@@ -23,4 +23,4 @@ LeagueData& LeagueDataContainer::GetDataByTrophy(int32_t trophies) {
     return _defaultLeagueData;
 }
 
-} // namespace Foundation
+} // namespace Foundation::InitData

@@ -9,7 +9,7 @@
 
 #include "platform/render/Color.hpp"
 
-namespace Foundation {
+namespace Foundation::InitData {
 
 struct LeagueData {
     int32_t LeagueId = 0;
@@ -45,4 +45,4 @@ private:
     LeagueData _defaultLeagueData;
 };
 
-} // namespace Foundation
+} // namespace Foundation::InitData

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "foundation/common/Event.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
+#include "platform/core/Event.hpp"
 
 namespace Foundation::Localization {
 
@@ -23,7 +23,7 @@ struct LanguageInfo {
 class ILocalizationContainer {
 public:
     virtual ~ILocalizationContainer() = default;
-    virtual Foundation::Event<LanguageType>& LanguageChanged() = 0;
+    virtual Platform::Core::Event<LanguageType>& LanguageChanged() = 0;
     virtual LanguageType GetLanguage() const = 0;
     virtual void ChangeLanguage(LanguageType languageType) = 0;
     virtual std::string GetLocalizedText(const std::string& key,

@@ -1,11 +1,11 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 
-#include "foundation/common/Errors.hpp"
 #include "foundation/localization/TermStore.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
+#include "platform/core/Errors.hpp"
 
-namespace Plendo::UI {
+namespace Foundation::Localization {
 
 using Platform::Scene::Node;
 using Platform::UI::TextAnchor;
@@ -34,7 +34,7 @@ TextAnchor LanguageBaseRect::MirroredAlignment(TextAnchor alignment, bool rtl) {
     case TextAnchor::LowerCenter:
         return alignment;
     }
-    throw Foundation::ArgumentOutOfRange("alignment");
+    throw Platform::Core::ArgumentOutOfRange("alignment");
 }
 
 void LanguageBaseRect::SetAnchorBaseOnLanguage() {
@@ -111,4 +111,4 @@ void LanguageBaseRect::RebuildAllRects() {
     Platform::Async::Forget(RebuildTwice(Platform::Scene::NodeRef(GetNode())));
 }
 
-} // namespace Plendo::UI
+} // namespace Foundation::Localization

@@ -7,7 +7,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Layout.hpp"
 
-namespace Plendo::UI {
+namespace Foundation::Localization {
 
 class LanguageBaseRect final : public Platform::Scene::Component {
 public:
@@ -34,4 +34,4 @@ private:
     void RebuildAllRects();
 };
 
-} // namespace Plendo::UI
+} // namespace Foundation::Localization

@@ -5,6 +5,9 @@
 
 namespace Foundation::Localization {
 
+using Common::AssetPaths;
+using Settings::ClientOfflineDataContainer;
+
 using Tavrosk::MultiBuild::AllLanguageTypes;
 using Tavrosk::MultiBuild::GameLanguage;
 
@@ -33,7 +36,7 @@ void LocalizationFilesContainer::ChangeLanguage(LanguageType languageType) {
     ClientOfflineDataContainer::SetCurrentLanguageType(
         Tavrosk::MultiBuild::LanguageTypeName(languageType));
     _store->SetCurrentLanguage(storeName);
-    if (_languageChanged.HasListeners()) _languageChanged.Invoke(languageType);
+    if (_languageChanged.HasListeners()) _languageChanged.Raise(languageType);
 }
 
 std::string LocalizationFilesContainer::GetLocalizedText(const std::string& key,

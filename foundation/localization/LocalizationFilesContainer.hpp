@@ -28,7 +28,7 @@ public:
     static std::shared_ptr<LocalizationFilesContainer> LoadDefault();
     static std::vector<LanguageInfo> DefaultLanguageInfos();
 
-    Foundation::Event<LanguageType>& LanguageChanged() override { return _languageChanged; }
+    Platform::Core::Event<LanguageType>& LanguageChanged() override { return _languageChanged; }
     LanguageType GetLanguage() const override { return _languageType; }
     void SubscribeLanguageChanged(std::function<void(LanguageType)> handler) override {
         _languageChanged.Add(std::move(handler));
@@ -53,7 +53,7 @@ public:
 private:
     std::vector<LocalizationTextContainer> _textContainers;
     std::vector<LanguageInfo> _languageInfos;
-    Foundation::Event<LanguageType> _languageChanged;
+    Platform::Core::Event<LanguageType> _languageChanged;
     LanguageType _languageType = LanguageType::En;
     std::shared_ptr<TermStore> _store;
 };

@@ -12,7 +12,7 @@ void LocalizationImage::Initialize() {
     LangSpriteData data;
     if (_localizationContainer && GetData(_localizationContainer->GetLanguage(), data)) {
         GetNode().SetActive(true);
-        spriteSetters.Invoke(data.sprite);
+        spriteSetters.Raise(data.sprite);
     } else {
         GetNode().SetActive(false);
     }
@@ -41,7 +41,7 @@ bool LocalizationImage::SetData(Tavrosk::MultiBuild::LanguageType language,
     }
     if (added) sprites.push_back({language, sprite});
     if (_localizationContainer && _localizationContainer->GetLanguage() == language)
-        spriteSetters.Invoke(sprite);
+        spriteSetters.Raise(sprite);
     return added;
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/localization/ILocalizationContainer.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/ui/Event.hpp"
 
 namespace Foundation::Localization {
 
@@ -26,7 +26,7 @@ public:
     bool isAutoRun = false;
     std::vector<LangSpriteData> sprites;
     // Wired to the images that show the sprite.
-    Platform::UI::Event<std::shared_ptr<Platform::Render::Sprite>> spriteSetters;
+    Platform::Core::Event<std::shared_ptr<Platform::Render::Sprite>> spriteSetters;
 
     void Initialize();
     bool GetData(Tavrosk::MultiBuild::LanguageType language, LangSpriteData& data) const;

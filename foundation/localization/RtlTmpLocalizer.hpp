@@ -20,7 +20,8 @@ namespace Foundation::Localization {
 
 enum class LocalizeTextMode : int32_t { Constant = 0, Dynamic = 1 };
 
-class RtlTmpLocalizer final : public Platform::Scene::Component, public Foundation::ICountdownText {
+class RtlTmpLocalizer final : public Platform::Scene::Component,
+                              public Foundation::Time::ICountdownText {
 public:
     static constexpr const char* UndefinedString = "Undefined";
     static constexpr const char* NoKeyString = "NoKey";
@@ -48,7 +49,7 @@ public:
     void SetDynamicTextWithNumber(const std::string& key, int64_t number) override;
     static std::string GetTextByKey(const std::string& key);
     // This text as a countdown's target (RemainTimeManager::StartTimer).
-    std::weak_ptr<Foundation::ICountdownText> AsCountdownText() {
+    std::weak_ptr<Foundation::Time::ICountdownText> AsCountdownText() {
         return std::static_pointer_cast<RtlTmpLocalizer>(shared_from_this());
     }
     void ClearText() { SetText(""); }

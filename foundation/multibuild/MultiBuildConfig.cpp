@@ -35,19 +35,13 @@ template <typename E> E ReadEnum(const Json& value, const char* name, int32_t ma
     return static_cast<E>(number);
 }
 
-MarketType ReadMarket(const Json& value) {
+Platform::Services::MarketType ReadMarket(const Json& value) {
     if (value.is_string()) {
-        static const std::pair<const char*, MarketType> names[] = {
-            {"Bazaar", MarketType::Bazaar},
-            {"Myket", MarketType::Myket},
-            {"Sibche", MarketType::Sibche},
-            {"GooglePlay", MarketType::GooglePlay},
-            {"AppleStore", MarketType::AppleStore}};
-        for (const auto& [name, market] : names)
-            if (value.get<std::string>() == name) return market;
+        Platform::Services::MarketType market{};
+        if (Platform::Services::TryParseMarketType(value.get<std::string>(), market)) return market;
         throw std::runtime_error("unknown market " + value.get<std::string>());
     }
-    return ReadEnum<MarketType>(value, "marketType", 4);
+    return ReadEnum<Platform::Services::MarketType>(value, "marketType", 4);
 }
 
 BuildType ReadBuildType(const Json& value) {
@@ -160,7 +154,7 @@ std::shared_ptr<MultiBuildConfig> MultiBuildConfig::Load(const std::filesystem::
 }
 
 std::shared_ptr<MultiBuildConfig> MultiBuildConfig::LoadDefault() {
-    return Load(Foundation::AssetPaths::Resolve("build/config.json"));
+    return Load(Foundation::Common::AssetPaths::Resolve("build/config.json"));
 }
 
 } // namespace Tavrosk::MultiBuild

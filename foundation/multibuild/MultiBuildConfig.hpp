@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/multibuild/MultiBuildTypes.hpp"
+#include "platform/services/MarketType.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
 namespace Tavrosk::MultiBuild {
@@ -64,14 +65,14 @@ constexpr bool HasFlag(PlatformConfig::Symbols set, PlatformConfig::Symbols flag
 class IMultiBuildConfig {
 public:
     virtual ~IMultiBuildConfig() = default;
-    virtual MarketType GetCurrentMarketType() const = 0;
+    virtual Platform::Services::MarketType GetCurrentMarketType() const = 0;
     // The first selected market configuration in the map's order; none when none is selected.
     virtual const PlatformConfig* GetCurrentConfig() const = 0;
 };
 
 class MultiBuildConfig final : public IMultiBuildConfig {
 public:
-    MarketType marketType = MarketType::Bazaar;
+    Platform::Services::MarketType marketType = Platform::Services::MarketType::Bazaar;
     BuildType buildType = BuildType::Local;
     std::string version = "1.0.0";
     int32_t buildNumber = 1;
@@ -84,9 +85,9 @@ public:
     std::string KeystorePassword;
     std::string KeyAliasPassword;
     // In the asset's order (the map's enumeration order).
-    std::vector<std::pair<MarketType, PlatformConfig>> PlatformConfigs;
+    std::vector<std::pair<Platform::Services::MarketType, PlatformConfig>> PlatformConfigs;
 
-    MarketType GetCurrentMarketType() const override { return marketType; }
+    Platform::Services::MarketType GetCurrentMarketType() const override { return marketType; }
     const PlatformConfig* GetCurrentConfig() const override;
 
     // Reads the asset; a missing or broken file gives the defaults with a log line, so a bad
@@ -102,11 +103,7 @@ public:
     static constexpr const char* ResolveAfterCompileKey = "Resolve after compile";
 };
 
-} // namespace Tavrosk::MultiBuild
-
-namespace Plendo::MultiBuild {
-
 // The build tooling's splash-screen settings: no members of its own.
 class SplashScreenConfig {};
 
-} // namespace Plendo::MultiBuild
+} // namespace Tavrosk::MultiBuild

@@ -1,6 +1,6 @@
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 
-#include "foundation/common/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace Tavrosk::MultiBuild {
 
@@ -31,7 +31,7 @@ std::string GameLanguage::GetLanguage(LanguageType type) {
     case LanguageType::Fa:
         return "Persian";
     }
-    throw Foundation::ArgumentOutOfRange("type");
+    throw Platform::Core::ArgumentOutOfRange("type");
 }
 
 } // namespace Tavrosk::MultiBuild

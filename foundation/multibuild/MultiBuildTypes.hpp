@@ -9,13 +9,6 @@
 
 namespace Tavrosk::MultiBuild {
 
-enum class MarketType : int32_t {
-    Bazaar = 0,
-    Myket = 1,
-    Sibche = 2,
-    GooglePlay = 3,
-    AppleStore = 4
-};
 enum class BuildType : int32_t { Local = 0, Dev = 1, Staging = 2, Production = 3 };
 
 // The members in declaration order, for code that walks every language.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Foundation {
+namespace Foundation::Notice {
 
 NoticeObjectGroup* UiNoticeCenter::Find(UiObjectType key) {
     for (auto& group : _uiNoticeObjectGroups)
@@ -69,4 +69,4 @@ void TargetUiNoticeObject::DeactivateRelatedNotices() {
     if (IsRelatedGroupActive()) _uiNoticeManager->SetNoticesActive(_type, false);
 }
 
-} // namespace Foundation
+} // namespace Foundation::Notice

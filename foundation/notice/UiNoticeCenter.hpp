@@ -11,7 +11,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
 
-namespace Foundation {
+namespace Foundation::Notice {
 
 enum class UiObjectType : int32_t { None = 0, PwfInvitation = 1, News = 2, Messages = 3 };
 
@@ -96,4 +96,4 @@ private:
     std::shared_ptr<IUiNoticeManager> _uiNoticeManager;
 };
 
-} // namespace Foundation
+} // namespace Foundation::Notice

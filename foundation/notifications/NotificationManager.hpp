@@ -62,7 +62,7 @@ class NotificationManager final : public Platform::Scene::Component {
 public:
     NotificationManager(
         std::shared_ptr<ILocalNotification> module,
-        std::shared_ptr<Foundation::ClientInitDataContainer> data,
+        std::shared_ptr<Foundation::InitData::ClientInitDataContainer> data,
         std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization,
         std::string productName, Platform::Scene::SceneManager* scenes = nullptr)
         : _localNotification(std::move(module)), _dataContainer(std::move(data)),
@@ -82,7 +82,7 @@ public:
 private:
     void Schedule(const NotificationModel& model);
     std::shared_ptr<ILocalNotification> _localNotification;
-    std::shared_ptr<Foundation::ClientInitDataContainer> _dataContainer;
+    std::shared_ptr<Foundation::InitData::ClientInitDataContainer> _dataContainer;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
     std::string _productName;
     Platform::Scene::SceneManager* _scenes;

@@ -5,7 +5,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
 
-namespace Foundation {
+namespace Foundation::SceneControl {
 
 MainThreadQueue ExecuteOnMainThread::RunOnMainThread;
 ExecuteOnMainThread* ExecuteOnMainThread::_instance = nullptr;
@@ -75,4 +75,4 @@ void ExecuteOnMainThread::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-} // namespace Foundation
+} // namespace Foundation::SceneControl

@@ -11,7 +11,7 @@
 
 #include "platform/scene/Component.hpp"
 
-namespace Foundation {
+namespace Foundation::SceneControl {
 
 // A first-in first-out queue of actions, safe from any thread.
 class MainThreadQueue {
@@ -44,4 +44,4 @@ private:
     static ExecuteOnMainThread* _instance;
 };
 
-} // namespace Foundation
+} // namespace Foundation::SceneControl

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace Foundation {
+namespace Foundation::SceneControl {
 
 enum class SceneType : int32_t {
     Loading = 0,
@@ -13,4 +13,4 @@ enum class SceneType : int32_t {
     Environment = 4
 };
 
-} // namespace Foundation
+} // namespace Foundation::SceneControl

@@ -3,7 +3,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 
-namespace Foundation {
+namespace Foundation::SceneControl {
 
 using Platform::Scene::LoadSceneMode;
 
@@ -34,4 +34,4 @@ ScenesController::LoadSceneAsyncAdditive(SceneType sceneType,
     return Load(_sceneLoader, sceneType, LoadSceneMode::Additive, std::move(extraBindings));
 }
 
-} // namespace Foundation
+} // namespace Foundation::SceneControl

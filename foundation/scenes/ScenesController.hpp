@@ -10,7 +10,7 @@
 #include "platform/di/Context.hpp"
 #include "platform/scene/SceneManager.hpp"
 
-namespace Foundation {
+namespace Foundation::SceneControl {
 
 class ScenesController {
 public:
@@ -29,4 +29,4 @@ private:
     Platform::Scene::SceneManager& _sceneLoader;
 };
 
-} // namespace Foundation
+} // namespace Foundation::SceneControl

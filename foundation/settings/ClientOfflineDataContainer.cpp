@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace Foundation {
+namespace Foundation::Settings {
 
 using Platform::Storage::PreferenceStore;
 
@@ -17,7 +17,7 @@ std::shared_ptr<PreferenceStore>& StoreSlot() {
 std::any ClientOfflineDataContainer::FinishTutorialRespond;
 bool ClientOfflineDataContainer::FirstTimeEnteredMenu = true;
 int32_t ClientOfflineDataContainer::TopBarCoins = 0;
-Foundation::Event<int32_t> ClientOfflineDataContainer::NotEnoughCoinsEventHappened;
+Platform::Core::Event<int32_t> ClientOfflineDataContainer::NotEnoughCoinsEventHappened;
 
 void ClientOfflineDataContainer::UseStore(std::shared_ptr<PreferenceStore> store) {
     StoreSlot() = std::move(store);
@@ -205,7 +205,7 @@ void ClientOfflineDataContainer::DeleteAll() {
 }
 
 void ClientOfflineDataContainer::OnNotEnoughMoney(int32_t amount) {
-    if (NotEnoughCoinsEventHappened.HasListeners()) NotEnoughCoinsEventHappened.Invoke(amount);
+    if (NotEnoughCoinsEventHappened.HasListeners()) NotEnoughCoinsEventHappened.Raise(amount);
 }
 
 void ClientOfflineDataContainer::ResetRunState() {
@@ -215,4 +215,4 @@ void ClientOfflineDataContainer::ResetRunState() {
     NotEnoughCoinsEventHappened.RemoveAll();
 }
 
-} // namespace Foundation
+} // namespace Foundation::Settings

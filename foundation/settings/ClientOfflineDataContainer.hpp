@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/common/Event.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "wire/json/Json.hpp"
 
-namespace Foundation {
+namespace Foundation::Settings {
 
 struct SeenInboxMessages {
     std::vector<int32_t> Ids;
@@ -191,7 +191,7 @@ public:
     static std::any FinishTutorialRespond;
     static bool FirstTimeEnteredMenu;
     static int32_t TopBarCoins;
-    static Foundation::Event<int32_t> NotEnoughCoinsEventHappened;
+    static Platform::Core::Event<int32_t> NotEnoughCoinsEventHappened;
     static void OnNotEnoughMoney(int32_t amount);
     // Puts the in-memory members back to their start-of-run values (tests).
     static void ResetRunState();
@@ -221,4 +221,4 @@ private:
     static void DropUnreadable(const char* key, const std::string& reason);
 };
 
-} // namespace Foundation
+} // namespace Foundation::Settings

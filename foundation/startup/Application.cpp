@@ -13,11 +13,17 @@
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/di/SignalBus.hpp"
-#include "platform/testing/ScreenHarness.hpp"
+#include "platform/host/ScreenHost.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Foundation::Startup {
+
+using InitData::ClientInitDataContainer;
+using SceneControl::ScenesController;
+using SceneControl::SceneType;
+using Settings::ClientOfflineDataContainer;
+using Time::TimeHandler;
 
 using Platform::DI::Context;
 using Platform::Render::Color;
@@ -274,16 +280,16 @@ void Application::Start() { _scenes.LoadSceneNow(static_cast<int>(SceneType::Loa
 
 int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png,
                            int width, int height) {
-    Platform::Testing::ScreenHarness::Options ho;
+    Platform::Host::ScreenHost::Options ho;
     ho.width = width;
     ho.height = height;
-    Platform::Testing::ScreenHarness harness(ho);
+    Platform::Host::ScreenHost host(ho);
     int code = 0;
     {
-        Application app(harness.Scenes(), std::move(options));
+        Application app(host.Scenes(), std::move(options));
         app.Start();
-        harness.StepFrames(frames);
-        if (!png.empty() && !harness.SavePng(png)) {
+        host.StepFrames(frames);
+        if (!png.empty() && !host.SavePng(png)) {
             Platform::Log::Error("could not write the screenshot {}", png);
             code = 1;
         }

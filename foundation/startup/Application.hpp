@@ -1,7 +1,7 @@
 #pragma once
 // The real app: the project context (project bindings, analytics, the platform's services),
 // the loading screen with its start-up sequence and, until the menu screen is built, an empty
-// main menu. InstallApplication sets everything up on a scene manager; RunHeadlessApplication
+// main menu. Application sets everything up on a scene manager; RunHeadlessApplication
 // runs it offscreen for a number of frames (and can save a screenshot).
 
 #include <memory>

@@ -5,6 +5,8 @@
 
 namespace Foundation::Startup {
 
+using Settings::ClientOfflineDataContainer;
+
 using namespace NetworkAdapter::Entities;
 using Platform::Async::Task;
 

@@ -23,7 +23,7 @@ public:
         SarvoGateway::IRegionDetection* region = nullptr;
         Network::EventSocket::EventSocketServices* eventSocket = nullptr;
         Network::Socket::IServerServices* serverServices = nullptr;
-        TimeHandler* timeHandler = nullptr;
+        Time::TimeHandler* timeHandler = nullptr;
         Network::Game::ILanguageSource* language = nullptr;
     };
     explicit GameApiStartupServer(Parts parts) : _p(parts) {}

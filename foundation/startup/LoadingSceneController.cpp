@@ -20,6 +20,9 @@
 
 namespace Foundation::Startup {
 
+using SceneControl::SceneType;
+using Settings::ClientOfflineDataContainer;
+
 using namespace NetworkAdapter::Entities;
 using Dialogs::ButtonSetPtr;
 using Dialogs::DialogSetting;
@@ -143,105 +146,43 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
     const bool production = _s.network && _s.network->Production();
     std::string step = "start";
     try {
-        // 1-5: frame rate, language, splash, version, slider.
-        if (auto* loop = Platform::Async::MainLoop::TryCurrent(); loop && loop->Frames().Driving())
-            loop->Frames().StartDriving(FrameRate);
-        SetLanguage();
-        if (auto* splash = _splashImage.Get()) splash->Initialize();
-        ShowVersion();
-        co_await AnimateSliderTo(0.25f);
+        // After every step that waits: the menu's load (or a quit) may have destroyed the screen.
+        co_await PrepareScreen();
         if (!*alive) co_return;
-
-        // 6: offline, straight to the menu.
         if (!_s.network || _s.network->Offline()) {
-            if (_s.initData) {
-                auto user = _s.initData->User().value_or(UserDto{});
-                user.tutorial_step = ClientOfflineDataContainer::Store().GetInt(
-                    ClientOfflineDataContainer::Keys::InMenuTutorialStep, 0);
-                _s.initData->SetUser(user);
-            }
-            co_await AnimateSliderTo(1);
-            if (!*alive) co_return;
-            Platform::Async::Forget(LoadMainMenu());
+            co_await OpenMenuOffline(alive);
             co_return;
         }
-        if (!_s.server) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
+        if (!_s.server) throw StartupStepError(SomethingWentWrong());
         // Analytics is on before the first event of the pass (GameInit), not after it.
         if (_s.analytics) _s.analytics->IsActive = production;
-
-        // 7-8: device id.
-        _uuid = ConstantUniqueIdentifier(_s.uniqueDeviceIdentifier);
-        co_await AnimateSliderTo(0.5f);
+        co_await TakeDeviceId();
         if (!*alive) co_return;
 
-        // 9-10: region and addresses.
         step = "region";
-        try {
-            const bool saved = co_await _s.server->CheckAndSaveRegion();
-            if (!*alive) co_return;
-            if (!saved) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
-        } catch (const std::exception& e) {
-            Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
-            throw;
-        }
+        co_await CheckRegion(alive);
         if (!*alive) co_return;
-        _s.server->SetServerAddresses(*_s.network);
-
-        // 11: forced login.
         bool forceLogin = false;
 #ifndef ZELK_PRODUCTION_BUILD
         if (!production) forceLogin = co_await OpenUserCreationDialog();
         if (!*alive) co_return;
 #endif
-        // 12: login.
         step = "login";
-        try {
-            const bool loggedIn = co_await _s.server->Login(forceLogin, _uuid);
-            if (!*alive) co_return;
-            if (!loggedIn)
-                throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
-        } catch (const std::exception& e) {
-            Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
-            throw;
-        }
+        co_await LogIn(alive, forceLogin);
         if (!*alive) co_return;
-        if (_s.bus)
-            Analytics::FireEvent(*_s.bus, std::make_shared<Analytics::AnalyticsBaseEventModel>(
-                                              Analytics::AnalyticsEventType::GameInit));
 
-        // 13-14: clock and init data.
         step = "init data";
-        try {
-            co_await _s.server->UpdateServerTime();
-            if (!*alive) co_return;
-            std::string language = _languageName;
-            std::transform(language.begin(), language.end(), language.begin(), ::tolower);
-            auto data = co_await _s.server->GetGameInitData(_uuid, language);
-            if (!*alive) co_return;
-            if (!data) throw StartupStepError(Text("SomethingWentWrong", "Something went wrong!"));
-            FillInitData(*data);
-        } catch (const std::exception& e) {
-            Platform::Log::Error("Get Init Data has an Exception : {0}", TypeName(e));
-            throw;
-        }
-        co_await AnimateSliderTo(0.75f);
+        co_await LoadInitData(alive);
         if (!*alive) co_return;
-
-        // 16: a popup notice carries the rest of the start-up on its buttons.
-        if (_s.initData)
-            for (const auto& notice : _s.initData->Notices)
-                if (notice.notice_type == 0) {
-                    if (ShowNotice(notice)) {
-                        Finish(_s);
-                        co_return;
-                    }
-                    break;
-                }
+        if (OfferPopupNotice()) {
+            Finish(_s);
+            co_return;
+        }
 
         step = "rooms and recovery";
         // The menu's load destroys this screen; the last step only needs the services.
         const auto services = _s;
-        co_await ContinueAfterNotice(alive, true);
+        co_await LoadRoomsAndRecover(alive);
         Finish(services);
     } catch (const std::exception& e) {
         if (!*alive) co_return;
@@ -250,9 +191,89 @@ Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
     }
 }
 
-// Steps 17 to 22 (the notice's continue button runs them as well, so that a notice does not
-// leave the run without chat packages, shop items or the recovery check).
-Task<void> LoadingSceneController::ContinueAfterNotice(std::shared_ptr<bool> alive, bool) {
+std::string LoadingSceneController::SomethingWentWrong() const {
+    return Text("SomethingWentWrong", "Something went wrong!");
+}
+
+Task<void> LoadingSceneController::PrepareScreen() {
+    if (auto* loop = Platform::Async::MainLoop::TryCurrent(); loop && loop->Frames().Driving())
+        loop->Frames().StartDriving(FrameRate);
+    SetLanguage();
+    if (auto* splash = _splashImage.Get()) splash->Initialize();
+    ShowVersion();
+    co_await AnimateSliderTo(0.25f);
+}
+
+Task<void> LoadingSceneController::OpenMenuOffline(std::shared_ptr<bool> alive) {
+    if (_s.initData) {
+        auto user = _s.initData->User().value_or(UserDto{});
+        user.tutorial_step = ClientOfflineDataContainer::Store().GetInt(
+            ClientOfflineDataContainer::Keys::InMenuTutorialStep, 0);
+        _s.initData->SetUser(user);
+    }
+    co_await AnimateSliderTo(1);
+    if (!*alive) co_return;
+    Platform::Async::Forget(LoadMainMenu());
+}
+
+Task<void> LoadingSceneController::TakeDeviceId() {
+    _uuid = ConstantUniqueIdentifier(_s.uniqueDeviceIdentifier);
+    co_await AnimateSliderTo(0.5f);
+}
+
+Task<void> LoadingSceneController::CheckRegion(std::shared_ptr<bool> alive) {
+    try {
+        const bool saved = co_await _s.server->CheckAndSaveRegion();
+        if (!*alive) co_return;
+        if (!saved) throw StartupStepError(SomethingWentWrong());
+    } catch (const std::exception& e) {
+        Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
+        throw;
+    }
+    if (!*alive) co_return;
+    _s.server->SetServerAddresses(*_s.network);
+}
+
+Task<void> LoadingSceneController::LogIn(std::shared_ptr<bool> alive, bool forceLogin) {
+    try {
+        const bool loggedIn = co_await _s.server->Login(forceLogin, _uuid);
+        if (!*alive) co_return;
+        if (!loggedIn) throw StartupStepError(SomethingWentWrong());
+    } catch (const std::exception& e) {
+        Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
+        throw;
+    }
+    if (!*alive) co_return;
+    if (_s.bus)
+        Analytics::FireEvent(*_s.bus, std::make_shared<Analytics::AnalyticsBaseEventModel>(
+                                          Analytics::AnalyticsEventType::GameInit));
+}
+
+Task<void> LoadingSceneController::LoadInitData(std::shared_ptr<bool> alive) {
+    try {
+        co_await _s.server->UpdateServerTime();
+        if (!*alive) co_return;
+        std::string language = _languageName;
+        std::transform(language.begin(), language.end(), language.begin(), ::tolower);
+        auto data = co_await _s.server->GetGameInitData(_uuid, language);
+        if (!*alive) co_return;
+        if (!data) throw StartupStepError(SomethingWentWrong());
+        FillInitData(*data);
+    } catch (const std::exception& e) {
+        Platform::Log::Error("Get Init Data has an Exception : {0}", TypeName(e));
+        throw;
+    }
+    co_await AnimateSliderTo(0.75f);
+}
+
+bool LoadingSceneController::OfferPopupNotice() {
+    if (!_s.initData) return false;
+    for (const auto& notice : _s.initData->Notices)
+        if (notice.notice_type == 0) return ShowNotice(notice);
+    return false;
+}
+
+Task<void> LoadingSceneController::LoadRoomsAndRecover(std::shared_ptr<bool> alive) {
     co_await ConnectEventSocket();
     if (!*alive) co_return;
     co_await GetRoomDtos();
@@ -399,7 +420,7 @@ bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
 
 Task<void> LoadingSceneController::ContinueFromNotice(std::shared_ptr<bool> alive) {
     try {
-        co_await ContinueAfterNotice(alive, true);
+        co_await LoadRoomsAndRecover(alive);
     } catch (const std::exception& e) {
         if (!*alive) co_return;
         Platform::Log::Error("Start-up after the notice failed: {}", e.what());
@@ -464,7 +485,7 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
                                              DialogSetting{}),
         false);
     if (!content) co_return false;
-    content->Closed().AddListener([done, chosen]() mutable { done.TrySetResult(*chosen); });
+    content->Closed().Add([done, chosen]() mutable { done.TrySetResult(*chosen); });
     auto alive = _alive;
     const bool result = co_await done.GetTask();
     if (!*alive) co_return false;

@@ -32,8 +32,8 @@ public:
 
 struct LoadingServices {
     std::shared_ptr<IStartupServer> server; // may be empty in the offline configuration
-    std::shared_ptr<ClientInitDataContainer> initData;
-    std::shared_ptr<ScenesController> scenes;
+    std::shared_ptr<InitData::ClientInitDataContainer> initData;
+    std::shared_ptr<SceneControl::ScenesController> scenes;
     Dialogs::IDialogsController* dialogs = nullptr;
     std::shared_ptr<Localization::ILocalizationContainer> localization;
     std::shared_ptr<Analytics::AnalyticsManager> analytics;
@@ -78,8 +78,27 @@ public:
     static bool IsSafeServerUrl(const std::string& url);
 
 private:
+    // The steps below, in their order; `alive` is false once the screen is gone.
     Platform::Async::Task<void> Sequence(std::shared_ptr<bool> alive);
-    Platform::Async::Task<void> ContinueAfterNotice(std::shared_ptr<bool> alive, bool fullRoad);
+    // Frame rate, language, splash, version; the slider to a quarter.
+    Platform::Async::Task<void> PrepareScreen();
+    // Offline: the device's tutorial step into the user, the slider full, the menu.
+    Platform::Async::Task<void> OpenMenuOffline(std::shared_ptr<bool> alive);
+    // The hashed device id; the slider to half.
+    Platform::Async::Task<void> TakeDeviceId();
+    // The region check, then the server addresses of the configuration.
+    Platform::Async::Task<void> CheckRegion(std::shared_ptr<bool> alive);
+    // Outside production the testers' user dialog (OpenUserCreationDialog) comes first; then
+    // the login, and GameInit to analytics.
+    Platform::Async::Task<void> LogIn(std::shared_ptr<bool> alive, bool forceLogin);
+    // The server clock and the init data; the slider to three quarters.
+    Platform::Async::Task<void> LoadInitData(std::shared_ptr<bool> alive);
+    // The first popup notice, if any: its buttons carry the rest of the start-up.
+    bool OfferPopupNotice();
+    // Event socket, rooms (the slider full), chat packages, shop items, then the recovery
+    // check that opens the menu or offers the interrupted match. A notice's continue button
+    // runs it too, so a notice never leaves the run without them.
+    Platform::Async::Task<void> LoadRoomsAndRecover(std::shared_ptr<bool> alive);
     Platform::Async::Task<void> ContinueFromNotice(std::shared_ptr<bool> alive);
     Platform::Async::Task<void> ConnectEventSocket();
     Platform::Async::Task<void> GetRoomDtos();
@@ -94,6 +113,7 @@ private:
     static void Finish(const LoadingServices& services);
     static void SetCampaignStatus(const LoadingServices& services);
     std::string Text(const std::string& key, const std::string& fallback) const;
+    std::string SomethingWentWrong() const;
 
     LoadingServices _s;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-namespace Foundation {
+namespace Foundation::Time {
 
 namespace {
 struct Parts {
@@ -47,4 +47,4 @@ void ShowCountdown(ICountdownText& text, const CountdownDisplay& display) {
     }
 }
 
-} // namespace Foundation
+} // namespace Foundation::Time

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Foundation {
+namespace Foundation::Time {
 
 struct CountdownDisplay {
     enum class Kind { Days, Hours, Clock };
@@ -34,4 +34,4 @@ public:
 // Shows `display` on `text`.
 void ShowCountdown(ICountdownText& text, const CountdownDisplay& display);
 
-} // namespace Foundation
+} // namespace Foundation::Time

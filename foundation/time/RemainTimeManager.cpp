@@ -3,7 +3,7 @@
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
 
-namespace Foundation {
+namespace Foundation::Time {
 
 using namespace Platform::Async;
 
@@ -77,4 +77,4 @@ void RemainTimeManager::Cancel(const ICountdownText* timerText) {
 
 size_t RemainTimeManager::RunningCount() const { return _state->running.size(); }
 
-} // namespace Foundation
+} // namespace Foundation::Time

@@ -13,7 +13,7 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 
-namespace Foundation {
+namespace Foundation::Time {
 
 class IRemainTimeManager {
 public:
@@ -50,4 +50,4 @@ private:
     std::shared_ptr<State> _state;
 };
 
-} // namespace Foundation
+} // namespace Foundation::Time

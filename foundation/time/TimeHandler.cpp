@@ -7,7 +7,7 @@
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 
-namespace Foundation {
+namespace Foundation::Time {
 
 using namespace Platform::Async;
 
@@ -79,4 +79,4 @@ UtcTimePoint TimeHandler::Now() const {
     return utc + std::chrono::seconds(local.tm_gmtoff);
 }
 
-} // namespace Foundation
+} // namespace Foundation::Time

@@ -13,7 +13,7 @@ namespace Network::Game {
 class GameApi;
 }
 
-namespace Foundation {
+namespace Foundation::Time {
 
 class TimeHandler {
 public:
@@ -49,4 +49,4 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-} // namespace Foundation
+} // namespace Foundation::Time

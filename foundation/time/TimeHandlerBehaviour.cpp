@@ -3,7 +3,7 @@
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
 
-namespace Foundation {
+namespace Foundation::Time {
 
 void TimeHandlerBehaviour::Awake() {
     auto& node = GetNode();
@@ -12,4 +12,4 @@ void TimeHandlerBehaviour::Awake() {
         screen->Manager().DontDestroyOnLoad(node);
 }
 
-} // namespace Foundation
+} // namespace Foundation::Time

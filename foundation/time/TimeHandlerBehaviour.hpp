@@ -7,7 +7,7 @@
 #include "foundation/time/TimeHandler.hpp"
 #include "platform/scene/Component.hpp"
 
-namespace Foundation {
+namespace Foundation::Time {
 
 class TimeHandlerBehaviour final : public Platform::Scene::Component {
 public:
@@ -22,4 +22,4 @@ private:
     std::shared_ptr<TimeHandler> _handler;
 };
 
-} // namespace Foundation
+} // namespace Foundation::Time

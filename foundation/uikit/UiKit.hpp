@@ -167,12 +167,14 @@ private:
     std::function<void()> _released;
 };
 
-namespace Wait {
-// Completes once `condition` holds, trying every `frequencyMs` on the loop's clock (the first
-// try at once). A condition that throws faults the task with its exception instead of ending
-// the wait as if it had held.
-Platform::Async::Task<void> WaitUntil(std::function<bool()> condition, int32_t frequencyMs,
-                                      Platform::Async::CancellationToken token = {});
-} // namespace Wait
+class Wait {
+public:
+    // Completes once `condition` holds, trying every `frequencyMs` on the loop's clock (the
+    // first try at once). A condition that throws faults the task with its exception instead of
+    // ending the wait as if it had held.
+    static Platform::Async::Task<void> WaitUntil(std::function<bool()> condition,
+                                                 int32_t frequencyMs,
+                                                 Platform::Async::CancellationToken token = {});
+};
 
 } // namespace Foundation::UiKit

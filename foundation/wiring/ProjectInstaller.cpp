@@ -8,6 +8,22 @@
 
 namespace Foundation::Wiring {
 
+using Audio::GameAudioManager;
+using Audio::IGameAudioPlayer;
+using Audio::IGameAudioSetting;
+using InitData::ClientInitDataContainer;
+using InitData::ILeagueDataHandler;
+using InitData::LeagueDataContainer;
+using Notice::IUiNoticeGroupsManager;
+using Notice::IUiNoticeManager;
+using Notice::UiNoticeCenter;
+using SceneControl::ScenesController;
+using Settings::ClientOfflineDataContainer;
+using Time::IRemainTimeManager;
+using Time::RemainTimeManager;
+using Time::TimeHandler;
+using Time::TimeHandlerBehaviour;
+
 using Platform::DI::Context;
 
 ProjectAssets MakeDefaultAssets() {

@@ -35,20 +35,22 @@ struct ProjectAssets {
     std::shared_ptr<Tavrosk::MultiBuild::MultiBuildConfig> multiBuildConfig;
     std::shared_ptr<Network::NetworkConfig> networkConfig;
     std::shared_ptr<ClientGame::GameConfig> gameConfig;
-    std::shared_ptr<ClientInitDataContainer> initDataContainer;
+    std::shared_ptr<InitData::ClientInitDataContainer> initDataContainer;
     std::shared_ptr<UiKit::IdSpriteContainer> avatarSprites;
     std::shared_ptr<Localization::LocalizationFilesContainer> localizationContainer;
     std::shared_ptr<Localization::ChatBoxActionsLocalizationKeysContainer> chatBoxKeys;
     std::shared_ptr<UiKit::IdParticleContainer> particleContainer;
     std::shared_ptr<CharacterVisualContainer> characterVisuals;
     std::shared_ptr<TutorialContainer> tutorialContainer;
-    std::shared_ptr<LeagueDataContainer> leagueContainer;
+    std::shared_ptr<InitData::LeagueDataContainer> leagueContainer;
     Platform::Scene::Template blockerPanelTemplate;
     Platform::Scene::Template textToastTemplate;
     // Optional: a new RemainTimeManager is made (and kept here) when empty.
-    std::shared_ptr<IRemainTimeManager> remainTimeManager;
-    // The server's time for TimeHandler (the REST call); empty until the network is wired.
-    TimeHandler::ServerTimeSource serverTime;
+    std::shared_ptr<Time::IRemainTimeManager> remainTimeManager;
+    // The server's time for TimeHandler: GameApi's time request, set by Application when it
+    // installs the network services. Empty (offline, or a server given by the caller), a
+    // measurement fails and the clock stays the device's.
+    Time::TimeHandler::ServerTimeSource serverTime;
     std::shared_ptr<Platform::Audio::AudioManager> audio;
 };
 

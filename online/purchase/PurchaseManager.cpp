@@ -27,7 +27,7 @@ PurchaseManager::PurchaseManager(std::unique_ptr<IPurchaseHandler> handler)
 
 PurchaseManager::~PurchaseManager() = default;
 
-void PurchaseManager::Init(std::string storeKey, MarketType marketType,
+void PurchaseManager::Init(std::string storeKey, Platform::Services::MarketType marketType,
                            Network::Socket::IServerServices* serverServices,
                            IPurchaseDialogs* dialogs) {
     _storeKey = std::move(storeKey);
@@ -37,21 +37,9 @@ void PurchaseManager::Init(std::string storeKey, MarketType marketType,
     Forget(Initialize());
 }
 
-std::string PurchaseManager::MarketName(MarketType marketType) {
-    switch (marketType) {
-    case MarketType::Bazaar:
-        return "bazaar";
-    case MarketType::Myket:
-        return "myket";
-    case MarketType::Sibche:
-    case MarketType::GooglePlay:
-    case MarketType::AppleStore:
-        return "vorqwebmarket";
-    }
-    return std::to_string(static_cast<int32_t>(marketType));
+std::string PurchaseManager::GetMarket() const {
+    return Platform::Services::MarketName(_marketType);
 }
-
-std::string PurchaseManager::GetMarket() const { return MarketName(_marketType); }
 
 Task<bool> PurchaseManager::Initialize() {
     Log::Info(">>>>> Purchase Init starts: isInitialized {}", _isInitialized ? "True" : "False");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "online/purchase/PurchaseHandler.hpp"
+#include "platform/services/MarketType.hpp"
 
 namespace Tavrosk::MultiBuild::InAppPurchase {
 
@@ -35,7 +36,7 @@ public:
     ~PurchaseManager() override;
 
     // Stores the configuration and services and starts connecting in the background.
-    void Init(std::string storeKey, MarketType marketType,
+    void Init(std::string storeKey, Platform::Services::MarketType marketType,
               Network::Socket::IServerServices* serverServices, IPurchaseDialogs* dialogs);
 
     Platform::Async::Task<bool> Initialize();
@@ -50,7 +51,6 @@ public:
     ConsumePendingPurchases(GetPendingPurchasesRequestModel request, bool isForce) override;
 
     std::string GetMarket() const;
-    static std::string MarketName(MarketType marketType);
     // Releases the store connection (the app quits).
     void Dispose();
     bool IsInitialized() const { return _isInitialized; }
@@ -62,7 +62,7 @@ private:
 
     std::shared_ptr<Platform::Services::IStoreBilling> _billing;
     std::unique_ptr<IPurchaseHandler> _currentPurchaseHandler;
-    MarketType _marketType = MarketType::Bazaar;
+    Platform::Services::MarketType _marketType = Platform::Services::MarketType::Bazaar;
     std::string _storeKey;
     bool _isInitialized = false;
     std::optional<Platform::Async::Task<bool>> _connecting;

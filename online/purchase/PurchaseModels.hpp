@@ -17,15 +17,6 @@ namespace Tavrosk::MultiBuild::InAppPurchase {
 using NetworkAdapter::Json::Text;
 using NetworkAdapter::Json::Value;
 
-// The build's market, as the multi-build configuration numbers it.
-enum class MarketType : int32_t {
-    Bazaar = 0,
-    Myket = 1,
-    Sibche = 2,
-    GooglePlay = 3,
-    AppleStore = 4
-};
-
 struct BuyRequestModel {
     Text Sku;
     Text UserId;

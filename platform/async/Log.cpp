@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
-namespace Platform::Log {
+namespace Platform::Async::Log {
 namespace {
 
 struct Registry {
@@ -114,4 +114,4 @@ ScopedCapture::ScopedCapture() : _sink(std::make_shared<CaptureSink>()) { AddSin
 
 ScopedCapture::~ScopedCapture() { RemoveSink(_sink); }
 
-} // namespace Platform::Log
+} // namespace Platform::Async::Log

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Platform::Log {
+namespace Platform::Async::Log {
 
 enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -94,4 +94,9 @@ private:
     std::shared_ptr<CaptureSink> _sink;
 };
 
-} // namespace Platform::Log
+} // namespace Platform::Async::Log
+
+namespace Platform {
+// The log is everybody's: callers write Platform::Log::Info(...).
+namespace Log = Async::Log;
+} // namespace Platform

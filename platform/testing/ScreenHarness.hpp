@@ -1,18 +1,14 @@
 #pragma once
-// Drives screens headless as a person would: the manual clock at 60 frames a second, an
-// offscreen software renderer, screens loaded with bindings, taps, holds and drags on objects
-// found by path or name, and reads of texts, states, world rectangles and pixels.
+// Drives screens headless as a person would, for tests: a headless host (the manual clock at 60
+// frames a second, an offscreen software renderer, screens loaded with bindings), taps, holds
+// and drags on objects found by path or name, and reads of texts, states, world rectangles and
+// pixels.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/async/MainLoop.hpp"
-#include "platform/di/Context.hpp"
-#include "platform/render/Renderer.hpp"
-#include "platform/scene/SceneManager.hpp"
-#include "platform/tween/TweenManager.hpp"
-#include "platform/ui/UiRuntime.hpp"
+#include "platform/host/ScreenHost.hpp"
 
 namespace Platform::Testing {
 
@@ -23,41 +19,40 @@ public:
 
 class ScreenHarness {
 public:
-    struct Options {
-        int width = 540; // pixels of the offscreen output (half the design size by default)
-        int height = 960;
-        double framesPerSecond = 60;
-        uint64_t seed = 1;
-    };
+    using Options = Host::ScreenHost::Options;
     ScreenHarness();
     explicit ScreenHarness(Options options);
-    ~ScreenHarness();
 
-    Async::MainLoop& Loop() { return *_loop; }
-    Async::ManualGameClock& Clock() { return *_clock; }
-    DI::Context& Project() { return *_project; }
-    std::shared_ptr<DI::Context> ProjectPtr() { return _project; }
-    Scene::SceneManager& Scenes() { return *_scenes; }
-    UI::UiRuntime& Ui() { return *_ui; }
-    Tween::TweenManager& Tweens() { return *_tweens; }
-    Render::Renderer& Output() { return *_renderer; }
+    Host::ScreenHost& Host() { return *_host; }
+    Async::MainLoop& Loop() { return _host->Loop(); }
+    Async::ManualGameClock& Clock() { return *_host->ManualClock(); }
+    DI::Context& Project() { return _host->Project(); }
+    std::shared_ptr<DI::Context> ProjectPtr() { return _host->ProjectPtr(); }
+    Scene::SceneManager& Scenes() { return _host->Scenes(); }
+    UI::UiRuntime& Ui() { return _host->Ui(); }
+    Tween::TweenManager& Tweens() { return _host->Tweens(); }
+    Render::Renderer& Output() { return _host->Output(); }
 
     // Loads a registered screen now (and runs what became ready on the loop).
     Scene::Screen& Load(int type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
-                        DI::Installer extraBindings = {});
+                        DI::Installer extraBindings = {}) {
+        return _host->Load(type, mode, std::move(extraBindings));
+    }
     template <typename E>
     Scene::Screen& Load(E type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
                         DI::Installer extraBindings = {}) {
         return Load(static_cast<int>(type), mode, std::move(extraBindings));
     }
 
-    void StepFrames(int frames);
-    void StepSeconds(double seconds);
+    void StepFrames(int frames) { _host->StepFrames(frames); }
+    void StepSeconds(double seconds) { _host->StepSeconds(seconds); }
     // Runs ready loop work without moving time.
-    void Poll() { _loop->Poll(); }
+    void Poll() { _host->Poll(); }
+    // The app's tap script, played from the next frame on as --script plays it.
+    void PlayScript(std::vector<Host::ScriptStep> steps) { _host->PlayScript(std::move(steps)); }
 
     // By path ("Dialog/Ok") or, failing that, by name anywhere; inactive objects included.
-    Scene::Node* Find(std::string_view pathOrName) const;
+    Scene::Node* Find(std::string_view pathOrName) const { return _host->Find(pathOrName); }
     // The same, but a missing object fails with the tree in the message.
     Scene::Node& Get(std::string_view pathOrName) const;
 
@@ -81,21 +76,13 @@ public:
     // One line per object: path, active flag, components, text and world rectangle.
     std::string DumpTree() const;
     // Lays out and draws the current tree offscreen.
-    Render::Bitmap Capture();
-    bool SavePng(const std::string& path);
+    Render::Bitmap Capture() { return _host->Capture(); }
+    bool SavePng(const std::string& path) { return _host->SavePng(path); }
 
 private:
     Render::Vector2 CenterOf(const Scene::Node& node) const;
 
-    Options _options;
-    std::shared_ptr<Async::ManualGameClock> _clock;
-    std::unique_ptr<Async::MainLoop> _loop;
-    // Made before the UI so that tweens move objects before a frame is drawn.
-    std::unique_ptr<Tween::TweenManager> _tweens;
-    std::shared_ptr<DI::Context> _project;
-    std::unique_ptr<Scene::SceneManager> _scenes;
-    std::unique_ptr<Render::Renderer> _renderer;
-    std::unique_ptr<UI::UiRuntime> _ui;
+    std::unique_ptr<Host::ScreenHost> _host;
 };
 
 } // namespace Platform::Testing

@@ -24,7 +24,7 @@ void Slider::Set(float value, bool notify) {
     const bool changed = value != _value;
     _value = value;
     UpdateVisuals();
-    if (changed && notify) _onValueChanged.Invoke(_value);
+    if (changed && notify) _onValueChanged.Raise(_value);
 }
 
 void Slider::UpdateVisuals() {
@@ -115,7 +115,7 @@ void InputField::Apply(std::string text, bool notify) {
     if (text == _text) return;
     _text = std::move(text);
     Show();
-    if (notify) _onValueChanged.Invoke(_text);
+    if (notify) _onValueChanged.Raise(_text);
 }
 
 void InputField::Show() {
@@ -134,7 +134,7 @@ void InputField::Unfocus() {
     if (!_focused) return;
     _focused = false;
     if (gFocused == this) gFocused = nullptr;
-    _onEndEdit.Invoke(_text);
+    _onEndEdit.Raise(_text);
 }
 
 void InputField::InsertText(const std::string& utf8) {

@@ -1,11 +1,12 @@
 #pragma once
-// A one-line text entry: tapping focuses it (the app then feeds typed text and keys through
-// the event system), the text shows in a text child without reading tags (it comes from the
-// user), a placeholder shows while empty, and a content type and a length limit filter input.
+// A one-line text entry: tapping focuses it (typed text and keys then reach it through
+// UiRuntime::TextInput and KeyDown), the text shows in a text child without reading tags (it comes
+// from the user), a placeholder shows while empty, and a content type and a length limit filter
+// input.
 
 #include <string>
 
-#include "platform/ui/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/ui/Selectable.hpp"
 
 namespace Platform::UI {
@@ -44,8 +45,8 @@ public:
     void Backspace();
     void Submit() { Unfocus(); }
 
-    Event<const std::string&>& OnValueChanged() { return _onValueChanged; }
-    Event<const std::string&>& OnEndEdit() { return _onEndEdit; }
+    Core::Event<const std::string&>& OnValueChanged() { return _onValueChanged; }
+    Core::Event<const std::string&>& OnEndEdit() { return _onEndEdit; }
 
     // The field that has the keyboard now, or nullptr.
     static InputField* Focused();
@@ -65,8 +66,8 @@ private:
     Scene::ComponentRef<Text> _textComponent;
     Scene::NodeRef _placeholder;
     bool _focused = false;
-    Event<const std::string&> _onValueChanged;
-    Event<const std::string&> _onEndEdit;
+    Core::Event<const std::string&> _onValueChanged;
+    Core::Event<const std::string&> _onEndEdit;
 };
 
 } // namespace Platform::UI

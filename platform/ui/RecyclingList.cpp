@@ -137,7 +137,7 @@ void RecyclingList::SetScrollPosition(float position) {
     if (clamped == _position) return;
     _position = clamped;
     Refresh();
-    _scrolled.Invoke(_position);
+    _scrolled.Raise(_position);
 }
 
 std::vector<int> RecyclingList::VisibleDataIndices() const {
@@ -157,7 +157,7 @@ Scene::Node* RecyclingList::ViewForDataIndex(int dataIndex) const {
 void RecyclingList::SetScrolling(bool scrolling) {
     if (_scrolling == scrolling) return;
     _scrolling = scrolling;
-    _scrollingChanged.Invoke(scrolling);
+    _scrollingChanged.Raise(scrolling);
 }
 
 void RecyclingList::JumpToDataIndex(int dataIndex, float seconds, ScrollEase ease,

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
-#include "platform/ui/Event.hpp"
 #include "platform/ui/PointerEvents.hpp"
 
 namespace Platform::UI {
@@ -69,8 +69,8 @@ public:
     size_t PooledCount() const;
 
     // Scrolling starts or stops (drag, inertia or a jump), and every move of the list.
-    Event<bool>& OnScrollingChanged() { return _scrollingChanged; }
-    Event<float>& OnScrolled() { return _scrolled; }
+    Core::Event<bool>& OnScrollingChanged() { return _scrollingChanged; }
+    Core::Event<float>& OnScrolled() { return _scrolled; }
 
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
@@ -106,8 +106,8 @@ private:
     float _jumpFrom = 0, _jumpTo = 0, _jumpElapsed = 0, _jumpSeconds = 0;
     ScrollEase _jumpEase = ScrollEase::OutQuad;
     std::function<void()> _jumpComplete;
-    Event<bool> _scrollingChanged;
-    Event<float> _scrolled;
+    Core::Event<bool> _scrollingChanged;
+    Core::Event<float> _scrolled;
 };
 
 } // namespace Platform::UI

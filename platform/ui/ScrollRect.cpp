@@ -46,7 +46,7 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     // Content moves left to show more on the right, up to show more below.
     auto& t = content->Transform();
     t.SetAnchoredPosition(t.AnchoredPosition() + Vector2{-(wanted.x - over.x), wanted.y - over.y});
-    _onValueChanged.Invoke(NormalizedPosition());
+    _onValueChanged.Raise(NormalizedPosition());
 }
 
 Vector2 ScrollRect::MoveContent(Vector2 delta) {
@@ -63,7 +63,7 @@ Vector2 ScrollRect::MoveContent(Vector2 delta) {
     const Vector2 applied{over.x - newOverX, newOverY - over.y};
     auto& t = content->Transform();
     t.SetAnchoredPosition(t.AnchoredPosition() + applied);
-    if (applied != Vector2{0, 0}) _onValueChanged.Invoke(NormalizedPosition());
+    if (applied != Vector2{0, 0}) _onValueChanged.Raise(NormalizedPosition());
     return applied;
 }
 
@@ -153,7 +153,7 @@ void HorizontalScrollSnap::GoToScreen(int index, bool animated) {
     if (!animated) {
         _animating = false;
         SetOffset(target);
-        if (changed) _onSelectionChanged.Invoke(_current);
+        if (changed) _onSelectionChanged.Raise(_current);
         return;
     }
     _animating = true;
@@ -196,7 +196,7 @@ void HorizontalScrollSnap::LateUpdate(const Scene::FrameInfo& frame) {
     SetOffset(_from + (_to - _from) * eased);
     if (t >= 1) {
         _animating = false;
-        _onSelectionChanged.Invoke(_current);
+        _onSelectionChanged.Raise(_current);
     }
 }
 

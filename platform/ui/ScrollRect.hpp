@@ -3,9 +3,9 @@
 // by dragging, with inertia after release and clamping to the content's bounds. Scrolling can be
 // switched off per axis (the bomb chain sets the content by code only).
 
+#include "platform/core/Event.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
-#include "platform/ui/Event.hpp"
 #include "platform/ui/PointerEvents.hpp"
 
 namespace Platform::UI {
@@ -40,7 +40,7 @@ public:
     bool IsDragging() const { return _dragging; }
 
     // Raised with the normalized position whenever the content moves.
-    Event<Render::Vector2>& OnValueChanged() { return _onValueChanged; }
+    Core::Event<Render::Vector2>& OnValueChanged() { return _onValueChanged; }
 
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
@@ -62,7 +62,7 @@ private:
     Render::Vector2 _velocity;
     Render::Vector2 _lastDragDelta;
     double _lastDragTime = 0;
-    Event<Render::Vector2> _onValueChanged;
+    Core::Event<Render::Vector2> _onValueChanged;
 };
 
 // A horizontal scroll view that settles on one child of its content at a time.
@@ -82,7 +82,7 @@ public:
     void GoToScreen(int index, bool animated = true);
     void AddChild(Scene::Node& child);
     // Raised with the page once the view settles on it.
-    Event<int>& OnSelectionChanged() { return _onSelectionChanged; }
+    Core::Event<int>& OnSelectionChanged() { return _onSelectionChanged; }
     float SnapSeconds() const { return _snapSeconds; }
     void SetSnapSeconds(float s) { _snapSeconds = s; }
 
@@ -105,7 +105,7 @@ private:
     float _from = 0, _to = 0, _elapsed = 0;
     float _snapSeconds = 0.25f;
     bool _dragging = false;
-    Event<int> _onSelectionChanged;
+    Core::Event<int> _onSelectionChanged;
 };
 
 } // namespace Platform::UI

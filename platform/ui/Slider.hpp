@@ -2,7 +2,7 @@
 // A horizontal slider: a value between min and max shown by a fill (its right anchor follows
 // the value) and a handle; pressing or dragging on it sets the value.
 
-#include "platform/ui/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/ui/Selectable.hpp"
 
 namespace Platform::UI {
@@ -28,7 +28,7 @@ public:
         _handle = handle;
         UpdateVisuals();
     }
-    Event<float>& OnValueChanged() { return _onValueChanged; }
+    Core::Event<float>& OnValueChanged() { return _onValueChanged; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
@@ -42,7 +42,7 @@ private:
     float _value = 0, _min = 0, _max = 1;
     bool _whole = false;
     Scene::NodeRef _fill, _handle;
-    Event<float> _onValueChanged;
+    Core::Event<float> _onValueChanged;
 };
 
 } // namespace Platform::UI

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/ui/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/ui/Selectable.hpp"
 
 namespace Platform::UI {
@@ -17,7 +17,7 @@ public:
     bool IsOn() const { return _isOn; }
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
-    Event<bool>& OnValueChanged() { return _onValueChanged; }
+    Core::Event<bool>& OnValueChanged() { return _onValueChanged; }
 
     // Shown while on (a check mark, a highlighted tab).
     void SetGraphic(Scene::Node* graphic);
@@ -33,7 +33,7 @@ private:
     void ShowGraphic();
 
     bool _isOn = false;
-    Event<bool> _onValueChanged;
+    Core::Event<bool> _onValueChanged;
     Scene::NodeRef _graphic;
     ToggleGroup* _group = nullptr;
 };

@@ -110,7 +110,7 @@ void UiRuntime::KeyDown(int keycode) {
             field->Submit();
         return;
     }
-    _keyPressed.Invoke(keycode);
+    _keyPressed.Raise(keycode);
 }
 
 } // namespace Platform::UI

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the widgets on the main loop's frames: once a frame it lets the app feed input, runs the
+// Runs the widgets on the main loop's frames: once a frame it lets its host feed input, runs the
 // screens' hooks (Start, Update, LateUpdate), and at the end of the frame (after every other
 // per-frame subscriber, tweens included) lays out and, when asked to, draws.
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/async/MainLoop.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/render/DrawList.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/scene/SceneManager.hpp"
-#include "platform/ui/Event.hpp"
 #include "platform/ui/EventSystem.hpp"
 
 namespace Platform::UI {
@@ -34,7 +34,8 @@ public:
     void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
     void SetClearColor(const Render::Color& c) { _clear = c; }
 
-    // Runs first in every frame, before the screens' hooks (the app polls its input here).
+    // Runs first in every frame, before the screens' hooks (the screen host hands over the
+    // window's events and plays its tap script here).
     void OnBeforeUpdate(std::function<void()> hook) { _beforeUpdate.push_back(std::move(hook)); }
     // Runs after a frame is drawn and before it is shown (debug widgets draw here).
     void OnAfterDraw(std::function<void()> hook) { _afterDraw.push_back(std::move(hook)); }
@@ -57,7 +58,7 @@ public:
     // their lower-case character) go to the focused field and then to KeyPressed listeners.
     void TextInput(const std::string& utf8);
     void KeyDown(int keycode);
-    Event<int>& KeyPressed() { return _keyPressed; }
+    Core::Event<int>& KeyPressed() { return _keyPressed; }
 
 private:
     void Frame(const Async::FrameInfo& info);
@@ -73,7 +74,7 @@ private:
     Async::FrameScheduler::SubscriptionId _subscription = 0;
     std::vector<std::function<void()>> _beforeUpdate;
     std::vector<std::function<void()>> _afterDraw;
-    Event<int> _keyPressed;
+    Core::Event<int> _keyPressed;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -78,7 +78,7 @@ bool Button::Click() {
     if (!IsInteractable()) return false;
     // A listener may destroy the button: keep it alive until the event is done.
     auto self = shared_from_this();
-    _onClick.Invoke();
+    _onClick.Raise();
     return true;
 }
 
@@ -101,7 +101,7 @@ void Toggle::Set(bool on, bool notify) {
     if (_group && on) _group->NotifyOn(this, notify);
     if (notify) {
         auto self = shared_from_this();
-        _onValueChanged.Invoke(on);
+        _onValueChanged.Raise(on);
     }
 }
 
@@ -164,7 +164,7 @@ void ToggleGroup::NotifyOn(Toggle* on, bool notify) {
         if (t != on && t->IsOn()) {
             t->_isOn = false;
             t->ShowGraphic();
-            if (notify) t->_onValueChanged.Invoke(false);
+            if (notify) t->_onValueChanged.Raise(false);
         }
 }
 

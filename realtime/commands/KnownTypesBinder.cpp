@@ -1,192 +1,24 @@
 #include "realtime/commands/KnownTypesBinder.hpp"
 
-#include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "realtime/commands/GameSerializer.hpp"
+#include "realtime/commands/KnownTypes.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 
 namespace {
 
-// The registry, by family: commands; game actions; effects; the extra records; the rules'
-// data model; the server's records; the room protocol's payload records. Most of the server's
-// records never travel in a room command, but their names resolve like every other entry.
-constexpr std::string_view Names[] = {
-    // commands
-    "DefaultChatMessageServerCommand",
-    "ClientLikeCommand",
-    "LikeCommand",
-    "ServerLikeCommand",
-    "UserInteractionCommand",
-    "UserTrophyCommand",
-    "EndMatchTagCommand",
-    "ClientEventCommand",
-    "EndGameCommand",
-    "ServerGameCommand",
-    "StartGameCommand",
-    "SyncCommand",
-    "TimeoutWarningCommand",
-    "ChallengeGameCommand",
-    "ClientGameCommand",
-    "ExchangeCardsGameCommand",
-    "ExpireCardGameCommand",
-    "PickCounterActGameCommand",
-    "PickCounterActionGameCommand",
-    "PickMainActionGameCommand",
-    "SyncRequestCommand",
-    "ChatCommand",
-    "DeleteMessageServerCommand",
-    "EditMessageServerCommand",
-    "PushActionMessageServerCommand",
-    "PushMessageServerCommand",
-    "PushPlayerMessageServerCommand",
-    "ServerChatCommand",
-    "ClientChatCommand",
-    "DefaultChatCommand",
-    "DeleteMessageClientCommand",
-    "EditMessageClientCommand",
-    "PushMessageClientCommand",
-    // game actions
-    "Anarchize",
-    "Assassinate",
-    "CardMainAction",
-    "Zelk",
-    "Exchange",
-    "ForeignAid",
-    "Income",
-    "MainAction",
-    "Steal",
-    "Tax",
-    "BlockAnarchizing",
-    "BlockAssassination",
-    "BlockForeignAid",
-    "BlockStealingAmbassador",
-    "BlockStealingCaptain",
-    "Challenge",
-    "CounterAction",
-    "NoneCounterAction",
-    // effects
-    "AddCoinEffect",
-    "ChangeCardEffect",
-    "ExchangeCardEffect",
-    "ExpireCardEffect",
-    "LoseCoinEffect",
-    "StealCoinEffect",
-    // extra records
-    "ChallengeResult",
-    "CounterActionPhaseModel",
-    "EndMatchTagActionDto",
-    // the rules' data model
-    "CharacterType",
-    "AnnouncementTimesConfig",
-    "Card",
-    "CardExtension",
-    "CardType",
-    "ChallengeStat",
-    "DecisionTimesConfig",
-    "GameData",
-    "GamePhase",
-    "GamePhasesData",
-    "MainActionFailReason",
-    "MainActionResult",
-    "PlayerData",
-    "TurnResult",
-    // the server's records
-    "ApiException",
-    "ApiError",
-    "SignUpResponse",
-    "LoginTokenResponse",
-    "RecoveryMethod",
-    "RecoveryUser",
-    "RecoveryOption",
-    "RecoveryResponse",
-    "V2GameLogic",
-    "LinkEmailResponse",
-    "UserDailyAd",
-    "UserWOF",
-    "WOFItem",
-    "GameInitParams",
-    "GameInitDataVM",
-    "UserDeviceInfo",
-    "AppConfigDto",
-    "LevelMetaType",
-    "PrizeMetaTypes",
-    "PrizeMetaViewModel",
-    "LvlMeta",
-    "UserLevelViewModel",
-    "LevelDTO",
-    "FreeCoinType",
-    "FreeCoinsDto",
-    "UsersInboxDto",
-    "RateUsResult",
-    "UserRateUs",
-    "UserDto",
-    "CatalogPackageVM",
-    "CatalogDto",
-    "PackageDto",
-    "NoticeDto",
-    "NoticeButton",
-    "AppConfigDtoData",
-    "ButtonBehaviour",
-    "RoomPrizeMeta",
-    "RoomOtherSettings",
-    "RoomsDTO",
-    "BuyableTypes",
-    "ConsumeBuyableResult",
-    "EquiptedItems",
-    "BuyableItemsDto",
-    "AOrBData",
-    "UserDailyReward",
-    "DailyPrizeItem",
-    "CardTypeReward",
-    "DailyRewardResult",
-    "DailyRewardSetting",
-    "LeadboardUser",
-    "Leaderboard",
-    "AroundUserDto",
-    "LeagueLeaderBoardDto",
-    "UserVM",
-    "MatchParticipant",
-    "MatchMakingTracker",
-    "PrivateMatchMakingTracker",
-    "MatchMakingOptions",
-    "PlannedBot",
-    "MatchResult",
-    "EndMatchUserResult",
-    "EndGameTrophyData",
-    "TrophyAction",
-    "TrophyActionTier",
-    "EndMatchResult",
-    "WofConsumeResult",
-    "FreeCoinConsumResult",
-    "QuantityChangeResult",
-    "NetworkConfig",
-    "CodeConsumedResult",
-    "PackageTypes",
-    "IAPGatewayType",
-    "PurchaseResult",
-    "PurchaseReceipt",
-    "IAPBuyRequest",
-    "UserFriendsSearchVM",
-    "UserFriendsListVM",
-    "FriendlyMatchRequestConfig",
-    "FrindlyMatchInfo",
-    "FriendlyMatchInvitationVM",
-    "TrackerData",
-    "UserExtraInfo",
-    "UserNameChangeResult",
-    "UserInfo",
-    // the room protocol's payload records
-    "EndGameReason",
-    "MatchConfig",
-    "Participant",
-};
-
 struct Registry {
-    std::vector<std::string_view> list{std::begin(Names), std::end(Names)};
-    std::unordered_set<std::string_view> set{std::begin(Names), std::end(Names)};
+    Registry() {
+        for (const KnownType& type : KnownTypeTable()) {
+            names.push_back(type.name);
+            rows.emplace(type.name, &type);
+        }
+    }
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, const KnownType*> rows;
 };
 
 const Registry& TheRegistry() {
@@ -196,17 +28,24 @@ const Registry& TheRegistry() {
 
 } // namespace
 
-const std::vector<std::string_view>& KnownTypesBinder::KnownTypes() { return TheRegistry().list; }
+const std::vector<std::string_view>& KnownTypesBinder::KnownTypes() { return TheRegistry().names; }
 
-bool KnownTypesBinder::IsKnown(std::string_view typeName) {
-    return TheRegistry().set.contains(typeName);
-}
+bool KnownTypesBinder::IsKnown(std::string_view typeName) { return Find(typeName) != nullptr; }
 
 std::string_view KnownTypesBinder::BindToType(std::string_view typeName) {
-    const auto& set = TheRegistry().set;
-    auto it = set.find(typeName);
-    if (it == set.end()) throw UnknownTypeError(std::string(typeName));
-    return *it;
+    return Bind(typeName).name;
+}
+
+const KnownType& KnownTypesBinder::Bind(std::string_view typeName) {
+    const KnownType* type = Find(typeName);
+    if (!type) throw UnknownTypeError(std::string(typeName));
+    return *type;
+}
+
+const KnownType* KnownTypesBinder::Find(std::string_view typeName) {
+    const auto& rows = TheRegistry().rows;
+    auto it = rows.find(typeName);
+    return it == rows.end() ? nullptr : it->second;
 }
 
 } // namespace Network::Game::Room::Commands::Serializer

@@ -7,6 +7,8 @@
 
 namespace Network::Game::Room::Commands::Serializer {
 
+struct KnownType;
+
 class KnownTypesBinder {
 public:
     // Every known short name, each once.
@@ -14,6 +16,10 @@ public:
     static bool IsKnown(std::string_view typeName);
     // The registry's entry for the name; throws UnknownTypeError when there is none.
     static std::string_view BindToType(std::string_view typeName);
+    // The table's row of the name (KnownTypes.hpp); throws UnknownTypeError when there is none.
+    static const KnownType& Bind(std::string_view typeName);
+    // The table's row of the name, or null.
+    static const KnownType* Find(std::string_view typeName);
 };
 
 } // namespace Network::Game::Room::Commands::Serializer

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "realtime/event/Event.hpp"
+#include "platform/core/Event.hpp"
 #include "wire/json/Json.hpp"
 #include "wire/records/MatchRecords.hpp"
 
@@ -34,9 +34,9 @@ public:
     // a DirectMessage or its Message does not match the type. Other types raise nothing.
     void CompileEvent(const std::string& msg);
 
-    Network::EventSocket::Event<Tracker> OnMatchMakingTrakerRecived;
-    Network::EventSocket::Event<Invitation> OnNewInvitationReceived;
-    Network::EventSocket::Event<std::vector<Invitation>> OnInvitationListChanged;
+    Platform::Core::Event<Tracker> OnMatchMakingTrakerRecived;
+    Platform::Core::Event<Invitation> OnNewInvitationReceived;
+    Platform::Core::Event<std::vector<Invitation>> OnInvitationListChanged;
 };
 
 } // namespace Network::EventSocket

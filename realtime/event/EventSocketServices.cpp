@@ -381,7 +381,7 @@ EventSocketServices::EventSocketServices(std::string baseUrl, EventSocketOptions
     _impl->loop = &MainLoop::Current();
     _impl->url = getWebSocketUri(baseUrl + "/core/ws/event");
     _impl->options = std::move(options);
-    OnEventReceived.Subscribe([impl = _impl.get()](const std::string& text) {
+    OnEventReceived.Add([impl = _impl.get()](const std::string& text) {
         try {
             impl->listeners.CompileEvent(text);
         } catch (const std::exception& e) {

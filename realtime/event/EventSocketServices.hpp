@@ -18,8 +18,8 @@
 
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/net/TlsOptions.hpp"
-#include "realtime/event/Event.hpp"
 #include "realtime/event/EventSocketListeners.hpp"
 #include "wire/config/NetworkConfig.hpp"
 #include "wire/records/UserInfo.hpp"
@@ -137,18 +137,19 @@ public:
     Network::EventSocket::EventSocketListeners& EventListeners();
 
     // Raised on the main loop as steps of their own (after the packet or change that caused
-    // them), as the main-thread dispatcher would.
-    Event<std::string> OnEventReceived;
-    Event<std::string> OnApiDataRecieved;
-    Event<std::string> OnSendApiData; // never raised
-    Event<> OnAuthorizationFailed;
-    Event<> OnConnect;
-    Event<> OnDisconnect;
+    // them), as the main-thread dispatcher would. Listeners are added there too (no other
+    // thread touches these events), so they take no lock.
+    Platform::Core::Event<std::string> OnEventReceived;
+    Platform::Core::Event<std::string> OnApiDataRecieved;
+    Platform::Core::Event<std::string> OnSendApiData; // never raised
+    Platform::Core::Event<> OnAuthorizationFailed;
+    Platform::Core::Event<> OnConnect;
+    Platform::Core::Event<> OnDisconnect;
     // The socket stopped for good ("DUPLICATE", "FORCE-CLOSE", or "UNAUTHORIZED" after the
     // one renewal); the argument is the close reason.
-    Event<std::string> OnStopped;
+    Platform::Core::Event<std::string> OnStopped;
     // Raised at once (not posted) whenever IsConnected changes; the socket API uses it.
-    Event<bool> OnConnectionChanged;
+    Platform::Core::Event<bool> OnConnectionChanged;
 
     struct Impl;
 

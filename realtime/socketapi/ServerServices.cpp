@@ -38,12 +38,12 @@ ServerServices::ServerServices(EventSocket::EventSocketServices& eventSocket)
     : _eventSocket(eventSocket), _loop(MainLoop::Current()) {
     _eventSocket.SetISocketMessageReceived(this);
     _connectionSubscription =
-        _eventSocket.OnConnectionChanged.Subscribe([this](bool) { OnConnectionChanged(); });
+        _eventSocket.OnConnectionChanged.Add([this](bool) { OnConnectionChanged(); });
 }
 
 ServerServices::~ServerServices() {
     *_alive = false;
-    _eventSocket.OnConnectionChanged.Unsubscribe(_connectionSubscription);
+    _eventSocket.OnConnectionChanged.Remove(_connectionSubscription);
     if (_eventSocket.SocketMessageReceiver() == this)
         _eventSocket.SetISocketMessageReceived(nullptr);
     for (auto& [method, queue] : _respondObjects)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 
 namespace GameLogic::Agents {
@@ -37,7 +37,7 @@ std::vector<Card> GameAgent::BurnedCards() const {
 
 Player::ZelkPlayer& GameAgent::Seat(int32_t playerIndex) const {
     if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(_players.size()))
-        throw ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
+        throw Platform::Core::ArgumentOutOfRange("playerIndex", std::to_string(playerIndex));
     return *_players[static_cast<size_t>(playerIndex)];
 }
 
@@ -74,7 +74,7 @@ void GameAgent::RecycleGameData(DataModel::GameData&& data) { _spareGameData = s
 
 void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& names) {
     if (playerCount < 0 || static_cast<size_t>(playerCount) > names.size())
-        throw ArgumentOutOfRange("names");
+        throw Platform::Core::ArgumentOutOfRange("names");
     _players.clear();
     _playerViews.clear();
     for (int32_t i = 0; i < playerCount; ++i) {
@@ -99,7 +99,7 @@ void GameAgent::SetDeckCards(const std::vector<Card>& cards) { _deckCards = card
 
 std::vector<Card> GameAgent::GetCardsFromDeck(int32_t count) const {
     if (count < 0 || static_cast<size_t>(count) > _deckCards.size())
-        throw ArgumentOutOfRange("count");
+        throw Platform::Core::ArgumentOutOfRange("count");
     return {_deckCards.begin(), _deckCards.begin() + count};
 }
 
@@ -126,7 +126,7 @@ void GameAgent::DoEffects(const std::vector<ActionEffectPtr>& effectActions) {
         } else if (auto* expire = dynamic_cast<const ExpireCardEffect*>(e)) {
             ExpireCard(expire->PlayerIndex, expire->ExpiredCard);
         } else {
-            throw ArgumentOutOfRange("effectAction");
+            throw Platform::Core::ArgumentOutOfRange("effectAction");
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
@@ -69,7 +70,8 @@ Task<> LogicalAgent::StartGame(int32_t starterPlayerIndex, Announcement::StartMo
         throw InvalidOperation("The deal leaves too few cards in the deck for this many seats.");
     if (starterPlayerIndex < 0 ||
         starterPlayerIndex >= static_cast<int32_t>(gameData.Players.size()))
-        throw ArgumentOutOfRange("starterPlayerIndex", std::to_string(starterPlayerIndex));
+        throw Platform::Core::ArgumentOutOfRange("starterPlayerIndex",
+                                                 std::to_string(starterPlayerIndex));
     co_await _gamePhaseHandler->StartGame(gameData, starterPlayerIndex, startMode,
                                           std::move(operationCancellationToken));
 }
@@ -109,7 +111,8 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
             case GamePhase::EndTurn:
                 return HandleEndTurnPhase();
             default:
-                throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
+                throw Platform::Core::ArgumentOutOfRange(
+                    "phase", std::to_string(static_cast<int32_t>(phase)));
             }
         } catch (...) {
             return Task<>::FromException(std::current_exception());

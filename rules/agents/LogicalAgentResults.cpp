@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 #include "rules/agents/LogicalAgent.hpp"
@@ -207,7 +208,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         co_return ActionEffectExtension::GetActionFinalEffects(anarchize, card);
     }
     default:
-        throw ArgumentOutOfRange("action");
+        throw Platform::Core::ArgumentOutOfRange("action");
     }
 }
 

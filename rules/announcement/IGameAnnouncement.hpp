@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/core/Event.hpp"
 #include "rules/AsyncTypes.hpp"
-#include "rules/announcement/Event.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TurnRecords.hpp"
 
@@ -16,17 +16,20 @@ enum class StartMode : int32_t { NewGame = 0, Sync = 1, RoomRecovery = 2 };
 using Effects = std::vector<GameActions::ActionEffects::ActionEffectPtr>;
 using Stats = std::vector<DataModel::ChallengeStat>;
 
-using StartGameDelegate = Event<const DataModel::GameData&, int32_t, StartMode, float>;
+using StartGameDelegate =
+    Platform::Core::Event<const DataModel::GameData&, int32_t, StartMode, float>;
 using MainActionDelegate =
-    Event<const GameActions::MainActions::MainActionPtr&, const Effects&, float>;
-using UpdateChallengeStatsDelegate = Event<const Stats&>;
-using ChallengeDelegate = Event<const GameActions::ChallengePtr&, float>;
-using ChallengeResultDelegate = Event<const GameActions::ChallengeResultPtr&, float>;
-using CounteractionDelegate = Event<const GameActions::CounterActions::CounterActionPtr&, float>;
-using TurnResultDelegate = Event<const DataModel::TurnResultPtr&, float>;
-using TurnHolderChangeDelegate = Event<int32_t, float>;
-using EndGameDelegate = Event<const DataModel::PlayerData&, float>;
-using SyncedDelegate = Event<>;
+    Platform::Core::Event<const GameActions::MainActions::MainActionPtr&, const Effects&, float>;
+using UpdateChallengeStatsDelegate = Platform::Core::Event<const Stats&>;
+using ChallengeDelegate = Platform::Core::Event<const GameActions::ChallengePtr&, float>;
+using ChallengeResultDelegate =
+    Platform::Core::Event<const GameActions::ChallengeResultPtr&, float>;
+using CounteractionDelegate =
+    Platform::Core::Event<const GameActions::CounterActions::CounterActionPtr&, float>;
+using TurnResultDelegate = Platform::Core::Event<const DataModel::TurnResultPtr&, float>;
+using TurnHolderChangeDelegate = Platform::Core::Event<int32_t, float>;
+using EndGameDelegate = Platform::Core::Event<const DataModel::PlayerData&, float>;
+using SyncedDelegate = Platform::Core::Event<>;
 
 class IGameAnnouncement {
 public:

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/datamodel/Card.hpp"
 #include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/TurnRecords.hpp"
@@ -62,7 +62,8 @@ std::vector<CounterActionType> Card::GetCounterActionTypes() const {
 
 Card CardExtension::GetCard(CardType cardType, int32_t number) {
     if (cardType < CardType::Duke || cardType > CardType::Contessa)
-        throw ArgumentOutOfRange("cardType", std::to_string(static_cast<int32_t>(cardType)));
+        throw Platform::Core::ArgumentOutOfRange("cardType",
+                                                 std::to_string(static_cast<int32_t>(cardType)));
     return Card(number, cardType);
 }
 
@@ -112,8 +113,8 @@ CardType CardExtension::GetCardType(MainActionType mainActionType) {
     case MainActionType::Anarchize:
         return CardType::None;
     }
-    throw ArgumentOutOfRange("mainActionType",
-                             std::to_string(static_cast<int32_t>(mainActionType)));
+    throw Platform::Core::ArgumentOutOfRange("mainActionType",
+                                             std::to_string(static_cast<int32_t>(mainActionType)));
 }
 
 std::vector<CardType> CardExtension::GetCardType(CounterActionType counterActionType) {
@@ -129,8 +130,8 @@ std::vector<CardType> CardExtension::GetCardType(CounterActionType counterAction
     case CounterActionType::BlockAnarchizing:
         return {CardType::Contessa};
     }
-    throw ArgumentOutOfRange("counterActionType",
-                             std::to_string(static_cast<int32_t>(counterActionType)));
+    throw Platform::Core::ArgumentOutOfRange(
+        "counterActionType", std::to_string(static_cast<int32_t>(counterActionType)));
 }
 
 MainActionFailReason TurnResult::GetMainActionFailReason() const {

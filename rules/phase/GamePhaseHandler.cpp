@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/async/MainLoop.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 #include "rules/utils/LogicalExtension.hpp"
@@ -117,7 +118,8 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
     case GamePhase::EndGame:
         return GamePhase::EndTurn;
     }
-    throw ArgumentOutOfRange("currentPhase", std::to_string(static_cast<int32_t>(current)));
+    throw Platform::Core::ArgumentOutOfRange("currentPhase",
+                                             std::to_string(static_cast<int32_t>(current)));
 }
 
 bool GamePhaseHandler::IsGettingCounterActionPhaseValid(
@@ -159,7 +161,7 @@ float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
     case GamePhase::CalculateResult:
         return static_cast<float>(_decisionTimesConfig.ResolveOtherRequirementsTime);
     }
-    throw ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
+    throw Platform::Core::ArgumentOutOfRange("phase", std::to_string(static_cast<int32_t>(phase)));
 }
 
 // ---- the chain -------------------------------------------------------------------------------

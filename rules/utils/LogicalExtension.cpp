@@ -1,6 +1,6 @@
 #include "rules/utils/LogicalExtension.hpp"
 
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace GameLogic::Utils {
 
@@ -10,10 +10,10 @@ using DataModel::CardType;
 
 namespace {
 MainActionType KnownType(const MainAction* action) {
-    if (!action) throw ArgumentOutOfRange("action");
+    if (!action) throw Platform::Core::ArgumentOutOfRange("action");
     const auto type = action->MainActionType();
     if (type < MainActionType::Income || type > MainActionType::Anarchize)
-        throw ArgumentOutOfRange("action");
+        throw Platform::Core::ArgumentOutOfRange("action");
     return type;
 }
 } // namespace
@@ -72,7 +72,7 @@ CounterActionType LogicalExtension::GetCounterAction(MainActionType type) {
     case MainActionType::Exchange:
         return CounterActionType::None;
     default:
-        throw ArgumentOutOfRange("mainActionType");
+        throw Platform::Core::ArgumentOutOfRange("mainActionType");
     }
 }
 
@@ -89,7 +89,8 @@ bool LogicalExtension::IsTargetable(MainActionType type) {
     case MainActionType::Exchange:
         return false;
     default:
-        throw ArgumentOutOfRange("actionType", std::to_string(static_cast<int32_t>(type)));
+        throw Platform::Core::ArgumentOutOfRange("actionType",
+                                                 std::to_string(static_cast<int32_t>(type)));
     }
 }
 

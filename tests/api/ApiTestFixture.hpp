@@ -13,7 +13,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
-#include "tests/api/TempFolder.hpp"
+#include "testing/support/TempFolder.hpp"
 
 namespace ZelkTests {
 
@@ -41,7 +41,7 @@ struct ApiFixture : ::testing::Test {
     Platform::Async::MainLoop loop{clock};
     FS::FakeServer server;
     std::shared_ptr<FS::Rest::RestServer> rest = std::make_shared<FS::Rest::RestServer>();
-    TempFolder folder;
+    Testing::Support::TempFolder folder;
     Network::Game::Api::Login::UserInfoHandler userInfoHandler{
         {folder.Path() / "data", folder.Path() / "config" / "userinfo.key"}};
     NetworkAdapter::Brokers::NetworkHttpBrocker broker{PlainOptions()};

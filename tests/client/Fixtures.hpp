@@ -1,13 +1,18 @@
 #pragma once
 // A table the bots can look at without a running match: seats set from records, burned cards
-// and eligible anarchy targets as given; an announcement bus whose events the tests raise.
+// and eligible anarchy targets as given; an announcement bus whose events the tests raise; a
+// seat handler whose answers the test hands over; the participants of a few seats.
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "realtime/commands/RoomDataModel.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/announcement/IGameAnnouncement.hpp"
 #include "rules/player/ZelkPlayer.hpp"
@@ -16,6 +21,7 @@ namespace ClientTest {
 
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
+using Participant = Network::Game::Room::Commands::DataModel::Participant;
 
 inline Card Duke(int n = 1) { return Card(n, CardType::Duke); }
 inline Card Ambassador(int n = 4) { return Card(n, CardType::Ambassador); }
@@ -94,6 +100,60 @@ struct ManualLoop {
     Platform::Async::MainLoop loop{clock};
     void Advance(double seconds) { loop.Advance(Platform::Async::Seconds(seconds)); }
 };
+
+// A handler whose answers the test hands over when it likes.
+class PromptHandler final : public AI::IPlayerDecisionsHandler {
+    using MainActionPtr = GameActions::MainActions::MainActionPtr;
+    using CounterActionPtr = GameActions::CounterActions::CounterActionPtr;
+    using MainActionType = GameActions::MainActionType;
+    using CounterActionType = GameActions::CounterActionType;
+    using ChallengePtr = GameActions::ChallengePtr;
+    using ICardAction = GameActions::ICardAction;
+    using ICounterAct = GameActions::ICounterAct;
+
+public:
+    Platform::Async::TaskCompletionSource<MainActionPtr> main;
+    std::function<void()> onAsk;
+    int asked = 0;
+    bool fail = false;
+
+    Task<MainActionPtr> PickAnAction(std::vector<MainActionType>, CtsPtr ct) override {
+        ++asked;
+        if (onAsk) onAsk();
+        if (fail) throw std::runtime_error("the bot lost its mind");
+        auto registration =
+            TokenOf(ct).Register([source = main]() mutable { source.TrySetCanceled(); });
+        co_return co_await main.GetTask();
+    }
+    Task<CounterActionPtr> PickACounterAction(MainActionPtr, CounterActionType, CtsPtr) override {
+        throw std::runtime_error("no candidate");
+    }
+    Task<ChallengePtr> DecideToChallenge(std::shared_ptr<ICardAction>, CtsPtr) override {
+        throw std::runtime_error("no candidate");
+    }
+    Task<std::shared_ptr<ICounterAct>> PickACounterAct(MainActionPtr, CounterActionType,
+                                                       CtsPtr) override {
+        throw std::runtime_error("no candidate");
+    }
+    Task<std::vector<Card>> ExchangeCardsWithAdditionalCards(std::vector<Card>, CtsPtr) override {
+        throw std::runtime_error("no candidate");
+    }
+    Task<Card> PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr, CtsPtr) override {
+        throw std::runtime_error("no candidate");
+    }
+};
+
+inline std::vector<Participant> TwoPlayers() {
+    return {{false, "me", "Me", 0, 0, 0, 0, 0}, {true, "bot", "Bot", 0, 1, 0, 0, 0}};
+}
+
+// One participant per seat, all bots but `realSeat`.
+inline std::vector<Participant> Bots(int count, int realSeat = -1) {
+    std::vector<Participant> list;
+    for (int i = 0; i < count; ++i)
+        list.push_back({i != realSeat, "u" + std::to_string(i), "n", 0, i, 0, 0, 0});
+    return list;
+}
 
 // Drives a task to completion on the manual clock.
 template <typename T> T Finish(ManualLoop& loop, Task<T> task, double seconds = 60) {

@@ -229,6 +229,45 @@ TEST(OnlineMatch, ThreeClientsFedOneStreamStayIdenticalAfterEveryTurn) {
     }
 }
 
+// The local seat's answers, sent when its bot has thought each question over before the
+// server relays the decision: what is sent, in what order, for a seed, stays as it is (a
+// fingerprint of the sent texts, 64-bit FNV-1a).
+TEST(OnlineMatch, TheLocalSeatSendsTheSameAnswersForTheSameSeed) {
+    const struct {
+        uint64_t seed;
+        int seats;
+        int32_t localSeat;
+        size_t sent;
+        uint64_t fingerprint;
+    } cases[] = {{11, 4, 0, 42, 12984988882398508266ull},
+                 {12, 3, 1, 24, 11080519314773500589ull},
+                 {13, 2, 1, 8, 5854493145920762093ull}};
+    for (const auto& c : cases) {
+        auto r = PlayOnTheServer(c.seed, c.seats);
+        ManualLoop loop;
+        Platform::Async::Random::SeedGlobal(c.seed + 1000);
+        Client client(r, c.localSeat);
+        for (const auto& text : r.stream) {
+            loop.Advance(10);
+            client.Receive(text);
+        }
+        loop.Advance(30);
+        EXPECT_TRUE(client.ended) << "seed " << c.seed;
+        EXPECT_EQ(client.syncRequests, 0) << "seed " << c.seed;
+        uint64_t print = 0xcbf29ce484222325ull;
+        for (const auto& text : client.sent) {
+            for (unsigned char ch : text) {
+                print ^= ch;
+                print *= 0x100000001b3ull;
+            }
+            print ^= 0xff;
+            print *= 0x100000001b3ull;
+        }
+        EXPECT_EQ(client.sent.size(), c.sent) << "seed " << c.seed;
+        EXPECT_EQ(print, c.fingerprint) << "seed " << c.seed;
+    }
+}
+
 bool Shuffles(const TurnResultPtr& result) {
     auto changes = [](const ChallengeResultPtr& r) {
         if (!r) return false;

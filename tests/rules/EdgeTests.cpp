@@ -5,6 +5,7 @@
 
 #include "Harness.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/announcement/SafetyValveAnnouncement.hpp"
 #include "rules/utils/Extentions.hpp"
 #include "rules/utils/StringGenerator.hpp"
@@ -474,7 +475,7 @@ TEST(Resync, AnarchistPassesAreAnnouncedAndBadSnapshotsFail) {
         EXPECT_THROW(sync.GetResult(), InvalidOperation);
         snapshot.StartingTurnGameData.Players[0].Index = 9; // a seat that does not exist
         auto badSeat = m.agent->Sync(snapshot, m.token);
-        EXPECT_THROW(badSeat.GetResult(), ArgumentOutOfRange);
+        EXPECT_THROW(badSeat.GetResult(), Platform::Core::ArgumentOutOfRange);
     }
     {
         // Taken while the end of the game was announced: the end is announced again.
@@ -526,6 +527,6 @@ TEST(GameAgent, CardMovesKeepTheTableWhole) {
     EXPECT_EQ(agent.Deck().back(), C(10));
     EXPECT_EQ(agent.Deck().size(), deck.size());
 
-    EXPECT_THROW(agent.DoEffects({nullptr}), ArgumentOutOfRange);
-    EXPECT_THROW(agent.GetIZelkPlayer(2), ArgumentOutOfRange);
+    EXPECT_THROW(agent.DoEffects({nullptr}), Platform::Core::ArgumentOutOfRange);
+    EXPECT_THROW(agent.GetIZelkPlayer(2), Platform::Core::ArgumentOutOfRange);
 }

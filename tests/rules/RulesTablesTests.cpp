@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/Errors.hpp"
+#include "platform/core/Errors.hpp"
 #include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/player/ZelkPlayer.hpp"
@@ -111,12 +111,13 @@ TEST(RulesTables, WhoMayChallengeOrBlockWhat) {
         EXPECT_EQ(LogicalExtension::GetCounterCardTypes(*c.action), c.blockers);
         EXPECT_EQ(LogicalExtension::GetCounterAction(c.action->MainActionType()), c.counter);
     }
-    EXPECT_THROW(LogicalExtension::CanMainActionChallenged(nullptr), ArgumentOutOfRange);
-    EXPECT_THROW(LogicalExtension::GetCounterAction(T::None), ArgumentOutOfRange);
+    EXPECT_THROW(LogicalExtension::CanMainActionChallenged(nullptr),
+                 Platform::Core::ArgumentOutOfRange);
+    EXPECT_THROW(LogicalExtension::GetCounterAction(T::None), Platform::Core::ArgumentOutOfRange);
     try {
         LogicalExtension::IsTargetable(T::None);
         FAIL();
-    } catch (const ArgumentOutOfRange& e) {
+    } catch (const Platform::Core::ArgumentOutOfRange& e) {
         EXPECT_EQ(e.ParamName(), "actionType");
     }
     EXPECT_FALSE(LogicalExtension::IsHappened(std::make_shared<NoneCounterAction>(1).get()));
@@ -138,9 +139,9 @@ TEST(RulesTables, CardLookups) {
     EXPECT_EQ(CardExtension::GetMainActionType(CardType::Ambassador), T::Exchange);
     EXPECT_EQ(CardExtension::GetCardType(T::Steal), CardType::Captain);
     EXPECT_EQ(CardExtension::GetCardType(T::Anarchize), CardType::None);
-    EXPECT_THROW(CardExtension::GetCardType(static_cast<T>(9)), ArgumentOutOfRange);
-    EXPECT_THROW(CardExtension::GetCardType(static_cast<C>(5)), ArgumentOutOfRange);
-    EXPECT_THROW(CardExtension::GetCard(CardType::None, 1), ArgumentOutOfRange);
+    EXPECT_THROW(CardExtension::GetCardType(static_cast<T>(9)), Platform::Core::ArgumentOutOfRange);
+    EXPECT_THROW(CardExtension::GetCardType(static_cast<C>(5)), Platform::Core::ArgumentOutOfRange);
+    EXPECT_THROW(CardExtension::GetCard(CardType::None, 1), Platform::Core::ArgumentOutOfRange);
     EXPECT_EQ(CardExtension::GetCard(CardType::Duke, 3), Card(3, CardType::Duke));
     EXPECT_EQ(Card(), Card(0, CardType::Duke));
 }

@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 #include "testing/fakeserver/rest/Fixtures.hpp"
 
@@ -60,41 +63,197 @@ std::string DecodeSegment(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// One call of a REST endpoint, with what its answer may use.
+struct Call {
+    const std::string& user;              // the bearer's user
+    const json& body;                     // the body; discarded when it is not JSON
+    const std::vector<std::string>& args; // the placeholders, decoded
+    const SessionSettings& session;
+    const std::string& initData;
+
+    std::string Arg() const { return args.empty() ? "" : args[0]; }
+    // A fixture with {USER} as the bearer's user and {0} as the first placeholder.
+    HttpResponse Fill(const std::string& fixture) const {
+        std::string text = Replace(fixture, "{USER}", user);
+        if (!args.empty()) text = Replace(text, "{0}", args[0]);
+        return HttpResponse::Json(text);
+    }
+};
+
+HttpResponse UpdateDisplayName(const Call& call) {
+    const std::string name = Text(call.body, "displayName");
+    const bool ok = !name.empty() && name.size() <= 64;
+    return HttpResponse::Json(json{
+        {"IsSuccess", ok},
+        {"Message", ok ? "" : "invalid name"},
+        {"OldName", call.session.name},
+        {"NewName", ok ? name : call.session.name},
+        {"TotalChanges", 1}}.dump());
+}
+
+HttpResponse InitData(const Call& call) {
+    if (!call.body.is_object() || Text(call.body, "UserId") != call.user)
+        return ErrorBody(400, "bad-init", "UserId does not match the session");
+    return call.Fill(call.initData.empty() ? Fixtures::InitData : call.initData);
+}
+
+HttpResponse ConsumeGiftCode(const Call& call) {
+    const bool ok = call.Arg() == "GIFT-2026";
+    return HttpResponse::Json(json{
+        {"IsSuccess", ok},
+        {"BeforCoin", 500},
+        {"AfterCoin", ok ? 600 : 500},
+        {"Message", nullptr}}.dump());
+}
+
+HttpResponse DeleteFriends(const Call& call) {
+    const json& body = call.body;
+    return HttpResponse::Json(body.is_object() && body.contains("friendsToRemove") &&
+                                      body["friendsToRemove"].is_array()
+                                  ? "true"
+                                  : "false");
+}
+
+HttpResponse ConsumeReferralCode(const Call& call) {
+    const bool ok = call.args.size() == 2 && call.args[1] == "FRIEND1";
+    return HttpResponse::Json(json{
+        {"IsSuccess", ok}, {"Message", nullptr}, {"CoinBefor", 500}, {"CoinAfter", ok ? 530 : 500}}
+                                  .dump());
+}
+
+HttpResponse ConsumeBuyable(const Call& call) {
+    return HttpResponse::Json(json{{"IsSuccess", true},
+                                   {"Message", nullptr},
+                                   {"CoinsBefor", 500},
+                                   {"CoinsAfter", 300},
+                                   {"OwnedItems", {3, std::stoi(call.Arg())}}}
+                                  .dump());
+}
+
+HttpResponse ClaimReferral(const Call& call) {
+    return call.body.is_number_integer()
+               ? HttpResponse::Json(json{{"PreviousValue", 500}, {"CurrentValue", 600}}.dump())
+               : ErrorBody(400, "bad-index", "The body must be a prize index");
+}
+
+HttpResponse Accepted(const Call&) { return True; }
+
+struct EndpointRow {
+    const char* method;
+    const char* pattern; // as the client sends it, placeholders as "{}"
+    HttpResponse (*answer)(const Call&);
+};
+
+// Every REST endpoint with its answer.
+const EndpointRow EndpointTable[] = {
+    {"GET", "matchmaking/request/{}",
+     [](const Call& c) { return HttpResponse::Json(json("match-" + c.Arg()).dump()); }},
+    {"GET", "matchmaking/track/{}", [](const Call& c) { return c.Fill(Fixtures::Tracker); }},
+    {"GET", "matchmaking/cancel/{}", Accepted},
+    {"GET", "room-url/{}",
+     [](const Call& c) { return HttpResponse::Json(json("room-" + c.Arg()).dump()); }},
+    {"POST", "user/updateDisplayName", UpdateDisplayName},
+    {"POST", "user/updateUserAvatar",
+     [](const Call& c) {
+         return HttpResponse::Json(c.body.value("avatar", -1) >= 0 ? "true" : "false");
+     }},
+    {"POST", "user/updateTutorialStep",
+     [](const Call& c) {
+         return HttpResponse::Json(
+             std::to_string(c.session.tutorialStep + c.body.value("stepIncrement", 0)));
+     }},
+    {"POST", "user/updateTutorial",
+     [](const Call& c) { return HttpResponse::Json(std::to_string(c.body.value("step", 0))); }},
+    {"GET", "Leaderboard/getLeaderboard/{}",
+     [](const Call& c) {
+         return c.Arg() == "default" ? c.Fill(Fixtures::Leaderboard)
+                                     : HttpResponse::Text("no board", 404);
+     }},
+    {"POST", "General/InitData", InitData},
+    {"GET", "General/GetNow",
+     [](const Call&) {
+         return HttpResponse::Json(json(UtcText(std::chrono::system_clock::now())).dump());
+     }},
+    {"POST", "Purchas/Verify",
+     [](const Call&) {
+         return HttpResponse::Json(
+             R"({"IsSuccess":true,"IsConsume":false,"IsVerify":true,"Message":null,"CoinsBefor":500,"CoinsAfter":600})");
+     }},
+    {"GET", "Meta/ConsumeWof", [](const Call& c) { return c.Fill(Fixtures::WheelOfFortune); }},
+    {"GET", "Meta/ConsumeGiftCode/{}", ConsumeGiftCode},
+    {"GET", "PWF/search/{}",
+     [](const Call& c) {
+         return HttpResponse::Json(json{
+             {"UserId", "u-found"}, {"Name", c.Arg()}, {"AvatarId", 4}, {"IsAlreadyFriend", false}}
+                                       .dump());
+     }},
+    {"GET", "PWF/friendsList", [](const Call& c) { return c.Fill(Fixtures::FriendsList); }},
+    {"POST", "PWF/addFriend",
+     [](const Call& c) {
+         return HttpResponse::Json(Text(c.body, "friendId").empty() ? "false" : "true");
+     }},
+    {"POST", "PWF/DeleteFriends", DeleteFriends},
+    {"POST", "user/SetCampaignStatus", Accepted},
+    {"POST", "matchmaking/pwf/create",
+     [](const Call& c) { return c.Fill(Replace(Fixtures::FriendlyMatch, "{0}", "QW12")); }},
+    {"GET", "matchmaking/pwf/join/{}",
+     [](const Call& c) { return c.Fill(Fixtures::FriendlyMatch); }},
+    {"GET", "matchmaking/pwf/Invitations",
+     [](const Call& c) { return c.Fill(Fixtures::Invitations); }},
+    {"GET", "matchmaking/pwf/cancel/{}", Accepted},
+    {"GET", "matchmaking/pwf/invitationCancel/{}", Accepted},
+    {"GET", "matchmaking/pwf/finishEarly/{}", Accepted},
+    {"GET", "user/ConsumeRefferalCode/{}/{}", ConsumeReferralCode},
+    {"GET", "user/ConsumeFreeCoin/{}",
+     [](const Call&) {
+         return HttpResponse::Json(
+             json{{"IsSuccess", true}, {"Message", nullptr}, {"CoinBefor", 500}, {"CoinAfter", 520}}
+                 .dump());
+     }},
+    {"POST", "user/SetRateUs", Accepted},
+    {"POST", "Buyable/Consume/{}", ConsumeBuyable},
+    {"POST", "Buyable/Equipt/{}",
+     [](const Call& c) {
+         return HttpResponse::Json(
+             json{{"card", 0}, {"avatar", std::stoi(c.Arg())}, {"sigil", 0}, {"belonging", 0}}
+                 .dump());
+     }},
+    {"GET", "general/referral-get", [](const Call& c) { return c.Fill(Fixtures::ReferralPrizes); }},
+    {"POST", "general/referral-claim", ClaimReferral},
+};
+
+// The placeholders of `path` where `pattern` has "{}", decoded; nothing when they do not fit.
+std::optional<std::vector<std::string>> PlaceholderValues(const std::string& path,
+                                                          const std::string& pattern) {
+    std::vector<std::string> args;
+    const auto brace = pattern.find("{}");
+    if (brace == std::string::npos) return args;
+    const std::string rest = path.substr(std::min(path.size(), brace));
+    size_t start = 0;
+    for (;;) {
+        const auto slash = rest.find('/', start);
+        args.push_back(DecodeSegment(rest.substr(start, slash - start)));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    size_t expected = 0;
+    for (size_t at = pattern.find("{}"); at != std::string::npos; at = pattern.find("{}", at + 2))
+        ++expected;
+    if (args.size() != expected || args.back().empty()) return std::nullopt;
+    return args;
+}
+
+} // namespace
+
 const std::vector<std::pair<std::string, std::string>>& RestServer::Endpoints() {
-    static const std::vector<std::pair<std::string, std::string>> endpoints = {
-        {"GET", "matchmaking/request/{}"},
-        {"GET", "matchmaking/track/{}"},
-        {"GET", "matchmaking/cancel/{}"},
-        {"GET", "room-url/{}"},
-        {"POST", "user/updateDisplayName"},
-        {"POST", "user/updateUserAvatar"},
-        {"POST", "user/updateTutorialStep"},
-        {"POST", "user/updateTutorial"},
-        {"GET", "Leaderboard/getLeaderboard/{}"},
-        {"POST", "General/InitData"},
-        {"GET", "General/GetNow"},
-        {"POST", "Purchas/Verify"},
-        {"GET", "Meta/ConsumeWof"},
-        {"GET", "Meta/ConsumeGiftCode/{}"},
-        {"GET", "PWF/search/{}"},
-        {"GET", "PWF/friendsList"},
-        {"POST", "PWF/addFriend"},
-        {"POST", "PWF/DeleteFriends"},
-        {"POST", "user/SetCampaignStatus"},
-        {"POST", "matchmaking/pwf/create"},
-        {"GET", "matchmaking/pwf/join/{}"},
-        {"GET", "matchmaking/pwf/Invitations"},
-        {"GET", "matchmaking/pwf/cancel/{}"},
-        {"GET", "matchmaking/pwf/invitationCancel/{}"},
-        {"GET", "matchmaking/pwf/finishEarly/{}"},
-        {"GET", "user/ConsumeRefferalCode/{}/{}"},
-        {"GET", "user/ConsumeFreeCoin/{}"},
-        {"POST", "user/SetRateUs"},
-        {"POST", "Buyable/Consume/{}"},
-        {"POST", "Buyable/Equipt/{}"},
-        {"GET", "general/referral-get"},
-        {"POST", "general/referral-claim"},
-    };
+    static const std::vector<std::pair<std::string, std::string>> endpoints = [] {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (const auto& row : EndpointTable)
+            list.emplace_back(row.method, row.pattern);
+        return list;
+    }();
     return endpoints;
 }
 
@@ -194,26 +353,10 @@ HttpResponse RestServer::Dispatch(const HttpRequest& request, const std::string&
     if (pattern.rfind("v2/", 0) == 0) return AccountCall(request);
     if (pattern == "auth/login") return GameLogin(request);
 
-    std::vector<std::string> args;
-    const auto brace = pattern.find("{}");
-    if (brace != std::string::npos) {
-        const std::string rest = path.substr(std::min(path.size(), brace));
-        size_t start = 0;
-        for (;;) {
-            const auto slash = rest.find('/', start);
-            args.push_back(DecodeSegment(rest.substr(start, slash - start)));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        size_t expected = 0;
-        for (size_t at = pattern.find("{}"); at != std::string::npos;
-             at = pattern.find("{}", at + 2))
-            ++expected;
-        if (args.size() != expected || args.back().empty())
-            return HttpResponse::Text("not found", 404);
-    }
+    const auto args = PlaceholderValues(path, pattern);
+    if (!args) return HttpResponse::Text("not found", 404);
     if (pattern != "General/GetNow" && !Authorized(request)) return HttpResponse::Text("", 401);
-    return Endpoint(request, pattern, args);
+    return Endpoint(request, pattern, *args);
 }
 
 HttpResponse RestServer::GameLogin(const HttpRequest& request) {
@@ -246,112 +389,20 @@ HttpResponse RestServer::GameLogin(const HttpRequest& request) {
     return HttpResponse::Json(answer.dump());
 }
 
+std::string RestServer::SessionUser(const HttpRequest& request) const {
+    const auto header = request.Header("Authorization");
+    if (!header || header->size() <= 7) return {};
+    auto it = _tokens.find(header->substr(7));
+    return it == _tokens.end() ? std::string() : it->second;
+}
+
 HttpResponse RestServer::Endpoint(const HttpRequest& request, const std::string& pattern,
                                   const std::vector<std::string>& args) {
-    std::string user;
-    if (const auto header = request.Header("Authorization"); header && header->size() > 7) {
-        auto it = _tokens.find(header->substr(7));
-        if (it != _tokens.end()) user = it->second;
-    }
+    const std::string user = SessionUser(request);
     const json body = ParseBody(request);
-    auto fill = [&](const char* fixture) {
-        std::string text = Replace(fixture, "{USER}", user);
-        if (!args.empty()) text = Replace(text, "{0}", args[0]);
-        return HttpResponse::Json(text);
-    };
-    const std::string arg = args.empty() ? "" : args[0];
-    if (pattern == "matchmaking/request/{}") return HttpResponse::Json(json("match-" + arg).dump());
-    if (pattern == "matchmaking/track/{}") return fill(Fixtures::Tracker);
-    if (pattern == "room-url/{}") return HttpResponse::Json(json("room-" + arg).dump());
-    if (pattern == "user/updateDisplayName") {
-        const std::string name = Text(body, "displayName");
-        const bool ok = !name.empty() && name.size() <= 64;
-        return HttpResponse::Json(json{
-            {"IsSuccess", ok},
-            {"Message", ok ? "" : "invalid name"},
-            {"OldName", _session.name},
-            {"NewName", ok ? name : _session.name},
-            {"TotalChanges", 1}}.dump());
-    }
-    if (pattern == "user/updateUserAvatar")
-        return HttpResponse::Json(body.value("avatar", -1) >= 0 ? "true" : "false");
-    if (pattern == "user/updateTutorialStep")
-        return HttpResponse::Json(
-            std::to_string(_session.tutorialStep + body.value("stepIncrement", 0)));
-    if (pattern == "user/updateTutorial")
-        return HttpResponse::Json(std::to_string(body.value("step", 0)));
-    if (pattern == "Leaderboard/getLeaderboard/{}")
-        return arg == "default" ? fill(Fixtures::Leaderboard) : HttpResponse::Text("no board", 404);
-    if (pattern == "General/InitData") {
-        if (!body.is_object() || Text(body, "UserId") != user)
-            return ErrorBody(400, "bad-init", "UserId does not match the session");
-        return fill(_initData.empty() ? Fixtures::InitData : _initData.c_str());
-    }
-    if (pattern == "General/GetNow")
-        return HttpResponse::Json(json(UtcText(std::chrono::system_clock::now())).dump());
-    if (pattern == "Purchas/Verify")
-        return HttpResponse::Json(
-            R"({"IsSuccess":true,"IsConsume":false,"IsVerify":true,"Message":null,"CoinsBefor":500,"CoinsAfter":600})");
-    if (pattern == "Meta/ConsumeWof") return fill(Fixtures::WheelOfFortune);
-    if (pattern == "Meta/ConsumeGiftCode/{}") {
-        const bool ok = arg == "GIFT-2026";
-        return HttpResponse::Json(json{
-            {"IsSuccess", ok},
-            {"BeforCoin", 500},
-            {"AfterCoin", ok ? 600 : 500},
-            {"Message", nullptr}}.dump());
-    }
-    if (pattern == "PWF/search/{}")
-        return HttpResponse::Json(
-            json{{"UserId", "u-found"}, {"Name", arg}, {"AvatarId", 4}, {"IsAlreadyFriend", false}}
-                .dump());
-    if (pattern == "PWF/friendsList") return fill(Fixtures::FriendsList);
-    if (pattern == "PWF/addFriend")
-        return HttpResponse::Json(Text(body, "friendId").empty() ? "false" : "true");
-    if (pattern == "PWF/DeleteFriends")
-        return HttpResponse::Json(body.is_object() && body.contains("friendsToRemove") &&
-                                          body["friendsToRemove"].is_array()
-                                      ? "true"
-                                      : "false");
-    if (pattern == "user/SetCampaignStatus") return True;
-    if (pattern == "matchmaking/pwf/create")
-        return fill(Replace(Fixtures::FriendlyMatch, "{0}", "QW12").c_str());
-    if (pattern == "matchmaking/pwf/join/{}") return fill(Fixtures::FriendlyMatch);
-    if (pattern == "matchmaking/pwf/Invitations") return fill(Fixtures::Invitations);
-    if (pattern == "matchmaking/cancel/{}" || pattern == "matchmaking/pwf/cancel/{}" ||
-        pattern == "matchmaking/pwf/invitationCancel/{}" ||
-        pattern == "matchmaking/pwf/finishEarly/{}")
-        return True;
-    if (pattern == "user/ConsumeRefferalCode/{}/{}") {
-        const bool ok = args.size() == 2 && args[1] == "FRIEND1";
-        return HttpResponse::Json(json{
-            {"IsSuccess", ok},
-            {"Message", nullptr},
-            {"CoinBefor", 500},
-            {"CoinAfter",
-             ok ? 530 : 500}}.dump());
-    }
-    if (pattern == "user/ConsumeFreeCoin/{}")
-        return HttpResponse::Json(
-            json{{"IsSuccess", true}, {"Message", nullptr}, {"CoinBefor", 500}, {"CoinAfter", 520}}
-                .dump());
-    if (pattern == "user/SetRateUs") return True;
-    if (pattern == "Buyable/Consume/{}")
-        return HttpResponse::Json(json{
-            {"IsSuccess", true},
-            {"Message", nullptr},
-            {"CoinsBefor", 500},
-            {"CoinsAfter", 300},
-            {"OwnedItems",
-             {3, std::stoi(arg)}}}.dump());
-    if (pattern == "Buyable/Equipt/{}")
-        return HttpResponse::Json(
-            json{{"card", 0}, {"avatar", std::stoi(arg)}, {"sigil", 0}, {"belonging", 0}}.dump());
-    if (pattern == "general/referral-get") return fill(Fixtures::ReferralPrizes);
-    if (pattern == "general/referral-claim")
-        return body.is_number_integer()
-                   ? HttpResponse::Json(json{{"PreviousValue", 500}, {"CurrentValue", 600}}.dump())
-                   : ErrorBody(400, "bad-index", "The body must be a prize index");
+    const Call call{user, body, args, _session, _initData};
+    for (const auto& row : EndpointTable)
+        if (pattern == row.pattern) return row.answer(call);
     return HttpResponse::Text("not found", 404);
 }
 

@@ -68,6 +68,8 @@ private:
     HttpResponse Dispatch(const HttpRequest& request, const std::string& pattern);
     std::optional<HttpResponse> TakeScript(const std::string& path);
     bool Authorized(const HttpRequest& request) const;
+    // The user of the request's bearer token; empty when it has none that is valid.
+    std::string SessionUser(const HttpRequest& request) const;
     HttpResponse GameLogin(const HttpRequest& request);
     HttpResponse Endpoint(const HttpRequest& request, const std::string& pattern,
                           const std::vector<std::string>& args);

@@ -7,7 +7,7 @@
 
 #include "api/account/UserInfoHandler.hpp"
 #include "platform/async/Log.hpp"
-#include "tests/api/TempFolder.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using Network::Game::Api::Login::UserInfoHandler;
 using NetworkAdapter::Entities::UserInfo;
@@ -16,7 +16,7 @@ using NetworkAdapter::Json::DateTime;
 namespace {
 
 struct UserInfoFile : ::testing::Test {
-    ZelkTests::TempFolder root;
+    Testing::Support::TempFolder root;
     UserInfoHandler::Paths paths{root.Path() / "data", root.Path() / "config" / "zelk" / "key"};
 
     static std::shared_ptr<UserInfo> Sample() {

@@ -44,7 +44,7 @@ TEST_F(Facade, ALocalConfigurationLogsInAndLoadsItsInitData) {
     config.SetServerType(Network::ServerType::Local);
     config.ApplyLocalOverrides({}, {{"ZELK_LOCAL_SERVER_URL", server.BaseUrl()},
                                     {"ZELK_LOCAL_GAMECENTER_URL", server.BaseUrl()}});
-    TempFolder data;
+    Testing::Support::TempFolder data;
     Network::Game::Api::Login::UserInfoHandler handler{{data.Path() / "d", data.Path() / "k"}};
     auto options = PlainOptions();
     options.allowPlainHttp = config.AllowsPlainText();

@@ -1,6 +1,5 @@
 // The online road of the start-up with the real network services against the loopback server.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,15 +16,20 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Foundation;
 using namespace std::chrono_literals;
+using Foundation::InitData::ClientInitDataContainer;
+using Foundation::SceneControl::SceneType;
+using Foundation::Settings::ClientOfflineDataContainer;
 namespace FS = Testing::FakeServer;
 
 namespace {
 
 struct OnlineStartup : ::testing::Test {
-    std::string folder;
+    Testing::Support::TempFolder temp;
+    const std::string folder = temp.Path().string();
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
     FS::FakeServer server;
     std::shared_ptr<FS::Rest::RestServer> rest = std::make_shared<FS::Rest::RestServer>();
@@ -34,8 +38,6 @@ struct OnlineStartup : ::testing::Test {
     std::unique_ptr<Startup::Application> app;
 
     void SetUp() override {
-        folder = (std::filesystem::temp_directory_path() / "zelk-online-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         store = std::make_shared<Platform::Storage::PreferenceStore>(std::filesystem::path(folder) /
@@ -60,7 +62,6 @@ struct OnlineStartup : ::testing::Test {
         Localization::TermStore::SetCurrent(nullptr);
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(folder);
     }
     // Frames on the manual clock, with real loopback I/O between them.
     bool Drive(const std::function<bool()>& done) {

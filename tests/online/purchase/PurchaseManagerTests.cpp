@@ -10,6 +10,8 @@ namespace {
 
 using namespace Tavrosk::MultiBuild::InAppPurchase;
 using Platform::Async::Task;
+using Platform::Services::MarketName;
+using Platform::Services::MarketType;
 using Platform::Services::ScriptedStoreBilling;
 using Platform::Services::StorePurchase;
 using Testing::FakeServer::Event::PurchaseVerdict;
@@ -189,10 +191,10 @@ TEST_F(PurchaseFixture, ABuyIsPaidVerifiedCreditedAndConsumed) {
 }
 
 TEST_F(PurchaseFixture, TheMarketNameFollowsTheBuild) {
-    EXPECT_EQ(PurchaseManager::MarketName(MarketType::Bazaar), "bazaar");
-    EXPECT_EQ(PurchaseManager::MarketName(MarketType::Myket), "myket");
+    EXPECT_EQ(MarketName(MarketType::Bazaar), "bazaar");
+    EXPECT_EQ(MarketName(MarketType::Myket), "myket");
     for (auto market : {MarketType::Sibche, MarketType::GooglePlay, MarketType::AppleStore})
-        EXPECT_EQ(PurchaseManager::MarketName(market), "vorqwebmarket");
+        EXPECT_EQ(MarketName(market), "vorqwebmarket");
     MakeManager(MarketType::GooglePlay);
     EXPECT_TRUE(Await(manager->Buy(Request("coins_200", 2))).IsSuccess);
     EXPECT_EQ(LastVerifyData()["Receipt"]["market"], "vorqwebmarket");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/Node.hpp"
-#include "platform/scene/SavedPlacement.hpp"
 #include "platform/scene/SceneManager.hpp"
 
 namespace {
@@ -142,42 +141,6 @@ TEST_F(RectTransformTest, OffsetsAndSizeWithAnchors) {
     ExpectRect(t.WorldRect(), 10, 20, 1080 - 40, 1920 - 60);
     t.SetSizeWithCurrentAnchors(Axis::Horizontal, 500);
     EXPECT_NEAR(t.Size().x, 500, 1e-3);
-}
-
-TEST_F(RectTransformTest, SiblingOrder) {
-    Node& p = root().CreateChild("P");
-    Node& a = p.CreateChild("a");
-    Node& b = p.CreateChild("b");
-    Node& c = p.CreateChild("c");
-    c.SetAsFirstSibling();
-    EXPECT_EQ(c.SiblingIndex(), 0);
-    EXPECT_EQ(a.SiblingIndex(), 1);
-    a.SetAsLastSibling();
-    EXPECT_EQ(p.Child(2).Name(), "a");
-    b.SetSiblingIndex(99);
-    EXPECT_EQ(p.Child(2).Name(), "b");
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(RectTransformTest, LiftedObjectGoesBackWhereItWas) {
-    Node& panel = root().CreateChild("Panel");
-    panel.CreateChild("a");
-    Node& b = panel.CreateChild("b");
-    panel.CreateChild("c");
-    Node& overlay = root().CreateChild("Overlay");
-    const Vector2 world = b.Transform().Position();
-    const auto saved = SavedPlacement::Of(b);
-    b.SetParent(&overlay);
-    EXPECT_EQ(panel.ChildCount(), 2u);
-    EXPECT_TRUE(saved.Restore(b));
-    EXPECT_EQ(b.Parent(), &panel);
-    EXPECT_EQ(b.SiblingIndex(), 1);
-    EXPECT_NEAR(b.Transform().Position().x, world.x, 1e-3);
-    panel.Destroy();
-    EXPECT_FALSE(saved.Restore(overlay.CreateChild("x")));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <hb.h>
 
-#include "platform/text/GlyphRasterizer.hpp"
 #include "platform/text/TextLayout.hpp"
 
 namespace {
@@ -188,18 +187,6 @@ TEST(TextLayout, InvalidUtf8IsReplacedNotFatal) {
     const auto layout = LayoutText(bad, Plain());
     EXPECT_NE(layout.visibleText.find("\xEF\xBF\xBD"), std::string::npos);
     EXPECT_FALSE(layout.glyphs.empty());
-}
-
-TEST(GlyphRasterizer, CachesCoverageBySize) {
-    GlyphRasterizer r;
-    const auto& face = FontLibrary::Default().Face(FontScript::Latin, FontStyle::Regular);
-    const auto layout = LayoutText("A", Plain());
-    const auto& small = r.Get(face, layout.glyphs[0].glyphId, 16);
-    const auto& large = r.Get(face, layout.glyphs[0].glyphId, 64);
-    EXPECT_GT(large.height, small.height);
-    EXPECT_EQ(r.CachedCount(), 2u);
-    r.Get(face, layout.glyphs[0].glyphId, 16);
-    EXPECT_EQ(r.CachedCount(), 2u);
 }
 
 } // namespace

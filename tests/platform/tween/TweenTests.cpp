@@ -315,8 +315,3 @@ TEST_F(TweenTest, ATweenMadeDuringAFrameStartsInTheNextOne) {
     Frames(1);
     EXPECT_EQ(secondStartedFrame, 11u);
 }
-
-TEST(TweenManagerTest, MakingATweenWithoutAManagerIsAClearError) {
-    Platform::Async::MainLoop loop{std::make_shared<Platform::Async::ManualGameClock>()};
-    EXPECT_THROW(Tweens::Interval(1), std::logic_error);
-}

@@ -189,6 +189,172 @@ TEST(GameSerializer, EveryCommandTypeSurvivesARoundTrip) {
     EXPECT_EQ(kinds.size(), 26u);
 }
 
+// The actions of the kinds OneOfEveryCommand() leaves out.
+std::vector<CommandPtr> TheOtherActionKinds() {
+    return {
+        std::make_shared<PickMainActionGameCommand>("u", std::make_shared<ForeignAid>(2)),
+        std::make_shared<PickMainActionGameCommand>("u",
+                                                    std::make_shared<Assassinate>(0, 3, false)),
+        std::make_shared<PickCounterActionGameCommand>("u",
+                                                       std::make_shared<BlockForeignAid>(1, true)),
+    };
+}
+
+// The wire text of OneOfEveryCommand() and then TheOtherActionKinds(), compact: every command
+// kind, and every action, counteraction and effect kind inside one.
+const char* const WireTexts[] = {
+    R"({"$type":"PickMainActionGameCommand","Data":{"$type":"Income","MainActionType":1,)"
+    R"("PlayerIndex":0},"UserId":"u"})",
+    R"({"$type":"PickMainActionGameCommand","Data":{"$type":"Zelk","TargetPlayer":2,)"
+    R"("MainActionType":3,"PlayerIndex":1},"UserId":"u"})",
+    R"({"$type":"PickMainActionGameCommand","Data":{"$type":"Exchange","CardType":2,)"
+    R"("IsBluff":true,"MainActionType":6,"PlayerIndex":1},"UserId":"u"})",
+    R"({"$type":"PickCounterActionGameCommand","Data":{"$type":"BlockStealingAmbassador",)"
+    R"("CardType":2,"CounterActionType":2,"IsBluff":false,"Acted":true,"Passed":false,)"
+    R"("PlayerIndex":2},"UserId":"u"})",
+    R"({"$type":"PickCounterActionGameCommand","Data":{"$type":"NoneCounterAction",)"
+    R"("CardType":-1,"CounterActionType":0,"IsBluff":false,"Acted":false,"Passed":true,)"
+    R"("PlayerIndex":3},"UserId":"u"})",
+    R"({"$type":"ChallengeGameCommand","Data":{"$type":"Challenge","Challenged":true,)"
+    R"("Acted":true,"Passed":false,"PlayerIndex":1},"UserId":"u"})",
+    R"({"$type":"PickCounterActGameCommand","Data":{"$type":"Challenge","Challenged":false,)"
+    R"("Acted":false,"Passed":true,"PlayerIndex":1},"UserId":"u"})",
+    R"({"$type":"PickCounterActGameCommand","Data":{"$type":"BlockAssassination","CardType":4,)"
+    R"("CounterActionType":3,"IsBluff":true,"Acted":true,"Passed":false,"PlayerIndex":1},)"
+    R"("UserId":"u"})",
+    R"({"$type":"ExchangeCardsGameCommand","Data":[{"$type":"Card","Number":4,"Type":2},)"
+    R"({"$type":"Card","Number":9,"Type":1}],"UserId":"u"})",
+    R"({"$type":"ExpireCardGameCommand","Data":{"$type":"Card","Number":12,"Type":3},)"
+    R"("UserId":"u"})",
+    R"({"$type":"SyncRequestCommand","UserId":"u"})",
+    R"({"$type":"StartGameCommand","Participants":[{"$type":"Participant","Bot":false,)"
+    R"("UserId":"u","Username":"Me","AvatarId":3,"Index":0,"Trophy":120,"Wins":4,"Loses":5},)"
+    R"({"$type":"Participant","Bot":true,"UserId":"b","Username":"Bot","AvatarId":1,"Index":1,)"
+    R"("Trophy":0,"Wins":0,"Loses":0}],"DecisionTimesConfig":{"$type":"DecisionTimesConfig",)"
+    R"("PickingMainActionTime":15,"PickingCounterActTime":10,"ResolveOtherRequirementsTime":8},)"
+    R"("AnnouncementTimesConfig":{"$type":"AnnouncementTimesConfig","StartGame":2.0,)"
+    R"("MainAction":1.5,"CounterAction":1.0,"Challenged":2.0,"Result":3.0,"EndTurn":0.5,)"
+    R"("EndGame":4.0},"DelayTime":3.5,"MatchConfig":{"$type":"MatchConfig","ActiveChat":true},)"
+    R"("Data":{"$type":"GameData","Players":[{"$type":"PlayerData","Index":0,"Coins":2,)"
+    R"("Cards":[{"$type":"Card","Number":1,"Type":0}],"BurnedCard":[],"Fired":false}],)"
+    R"("DeckCards":[{"$type":"Card","Number":15,"Type":4}]}})",
+    R"({"$type":"ClientEventCommand","ClientGameCommand":{"$type":"PickMainActionGameCommand",)"
+    R"("Data":{"$type":"Tax","CardType":0,"IsBluff":false,"MainActionType":4,"PlayerIndex":3},)"
+    R"("UserId":"v"}})",
+    R"({"$type":"SyncCommand","GamePhasesData":{"$type":"GamePhasesData","Phase":5,)"
+    R"("StartingTurnGameData":{"$type":"GameData","Players":[{"$type":"PlayerData","Index":0,)"
+    R"("Coins":2,"Cards":[{"$type":"Card","Number":1,"Type":0},{"$type":"Card","Number":7,)"
+    R"("Type":1}],"BurnedCard":[],"Fired":false},{"$type":"PlayerData","Index":1,"Coins":5,)"
+    R"("Cards":[{"$type":"Card","Number":10,"Type":3}],"BurnedCard":[{"$type":"Card",)"
+    R"("Number":13,"Type":4}],"Fired":false}],"DeckCards":[{"$type":"Card","Number":4,)"
+    R"("Type":2},{"$type":"Card","Number":2,"Type":0}]},"TurnHolderIndex":1,)"
+    R"("MainActionResult":{"$type":"MainActionResult","MainAction":{"$type":"Anarchize",)"
+    R"("TargetPlayer":0,"PreviousTargetPlayer":2,"PreviousTargetPlayers":[2,3],)"
+    R"("PreviousTargetBluffed":true,"MainActionType":8,"PlayerIndex":1},)"
+    R"("MainActionInitialEffects":[{"$type":"LoseCoinEffect","Amount":5,"PlayerIndex":1}]},)"
+    R"("MainActionChallengingStats":[{"$type":"ChallengeStat","PlayerIndex":0,)"
+    R"("PlayerDecided":true,"Challenged":false,"IsFirstChallenge":false}],)"
+    R"("MainActionChallenge":{"$type":"Challenge","Challenged":false,"Acted":false,)"
+    R"("Passed":true,"PlayerIndex":-1},"MainActionChallengeResult":{"$type":"ChallengeResult",)"
+    R"("PlayerIndex":0,"ChallengePlayerIndex":1,"ChallengedCardType":3,"Bluff":false,)"
+    R"("EffectActions":[{"$type":"ExpireCardEffect","ExpiredCard":{"$type":"Card","Number":1,)"
+    R"("Type":0},"ExpiredCardReason":1,"PlayerIndex":0},{"$type":"ChangeCardEffect",)"
+    R"("ChallengedCard":{"$type":"Card","Number":10,"Type":3},"ReplacedCard":{"$type":"Card",)"
+    R"("Number":4,"Type":2},"PlayerIndex":1}]},"CounterAction":{"$type":"BlockAnarchizing",)"
+    R"("TargetIndex":3,"CardType":4,"CounterActionType":4,"IsBluff":true,"Acted":true,)"
+    R"("Passed":false,"PlayerIndex":0},)"
+    R"("CounterActionChallengingStats":[{"$type":"ChallengeStat","PlayerIndex":1,)"
+    R"("PlayerDecided":true,"Challenged":true,"IsFirstChallenge":true}],)"
+    R"("CounterActionChallenge":{"$type":"Challenge","Challenged":true,"Acted":true,)"
+    R"("Passed":false,"PlayerIndex":1},"CounterActionChallengeResult":null,)"
+    R"("CurrentCounterActionPhaseModel":{"$type":"CounterActionPhaseModel",)"
+    R"("CounterAction":{"$type":"BlockAnarchizing","TargetIndex":3,"CardType":4,)"
+    R"("CounterActionType":4,"IsBluff":true,"Acted":true,"Passed":false,"PlayerIndex":0},)"
+    R"("CounterActionChallengingStats":[{"$type":"ChallengeStat","PlayerIndex":1,)"
+    R"("PlayerDecided":true,"Challenged":true,"IsFirstChallenge":true}],)"
+    R"("CounterActionChallenge":{"$type":"Challenge","Challenged":true,"Acted":true,)"
+    R"("Passed":false,"PlayerIndex":1},"CounterActionChallengeResult":null},)"
+    R"("TurnResult":{"$type":"TurnResult","MainAction":{"$type":"Steal","TargetPlayer":0,)"
+    R"("CardType":3,"IsBluff":true,"MainActionType":7,"PlayerIndex":1},)"
+    R"("MainActionChallenge":{"$type":"Challenge","Challenged":false,"Acted":false,)"
+    R"("Passed":true,"PlayerIndex":0},"MainActionChallengeResult":null,)"
+    R"("CounterAction":{"$type":"BlockStealingCaptain","CardType":3,"CounterActionType":2,)"
+    R"("IsBluff":false,"Acted":true,"Passed":false,"PlayerIndex":0},)"
+    R"("CounterActionChallenge":null,"CounterActionChallengeResult":null,)"
+    R"("MainActionFinalEffects":[{"$type":"StealCoinEffect","TargetPlayerIndex":0,)"
+    R"("CoinToAddAmount":2,"PlayerIndex":1},{"$type":"AddCoinEffect","Amount":1,)"
+    R"("PlayerIndex":1},{"$type":"ExchangeCardEffect","ChosenCards":[{"$type":"Card",)"
+    R"("Number":5,"Type":2}],"PlayerIndex":1}]},"WinnerPlayer":{"$type":"PlayerData","Index":0,)"
+    R"("Coins":0,"Cards":[],"BurnedCard":[],"Fired":false},"AnnouncementPhase":true,)"
+    R"("AnnouncementRemainingTime":1.25,"DecisionRemainingTime":7.0}})",
+    R"({"$type":"SyncCommand","GamePhasesData":{"$type":"GamePhasesData","Phase":0,)"
+    R"("StartingTurnGameData":{"$type":"GameData","Players":[],"DeckCards":[]},)"
+    R"("TurnHolderIndex":0,"MainActionResult":null,"MainActionChallengingStats":[],)"
+    R"("MainActionChallenge":null,"MainActionChallengeResult":null,"CounterAction":null,)"
+    R"("CounterActionChallengingStats":null,"CounterActionChallenge":null,)"
+    R"("CounterActionChallengeResult":null,"CurrentCounterActionPhaseModel":null,)"
+    R"("TurnResult":null,"WinnerPlayer":{"$type":"PlayerData","Index":0,"Coins":0,"Cards":[],)"
+    R"("BurnedCard":[],"Fired":false},"AnnouncementPhase":false,)"
+    R"("AnnouncementRemainingTime":0.0,"DecisionRemainingTime":0.0}})",
+    R"({"$type":"TimeoutWarningCommand","MaxTimeoutCount":3.0,"TimedOutCount":2})",
+    R"({"$type":"EndGameCommand","EndGameReason":2,"Data":{"$type":"EndMatchResult",)"
+    R"("EndUsersResult":[{"$type":"EndMatchUserResult","UserId":"u1","MatchResult":1,)"
+    R"("Name":"Darya","AvatarId":0,"CoinsBefor":100,"CoinsAfter":180,"TrophyBefor":0,)"
+    R"("TrophyAfter":0,"TrophyData":{"$type":"EndGameTrophyData","DefaultTrophy":10,)"
+    R"("TrophyActions":[{"$type":"TrophyAction","ActionTier":0,"TrophyValue":5,)"
+    R"("DescriptionKey":"d","TitleKey":null}],"FinalTrophyToAdd":15},"XpBefor":0,"XpAfter":0,)"
+    R"("Wins":0,"Loses":0},{"$type":"EndMatchUserResult","UserId":null,"MatchResult":0,)"
+    R"("Name":null,"AvatarId":0,"CoinsBefor":0,"CoinsAfter":0,"TrophyBefor":0,"TrophyAfter":0,)"
+    R"("TrophyData":null,"XpBefor":0,"XpAfter":0,"Wins":0,"Loses":0}],"TotalPlayedMinuts":7}})",
+    R"({"$type":"EndGameCommand","EndGameReason":4,"Data":null})",
+    R"({"$type":"UserTrophyCommand","Data":{"$type":"EndGameTrophyData","DefaultTrophy":10,)"
+    R"("TrophyActions":[{"$type":"TrophyAction","ActionTier":0,"TrophyValue":5,)"
+    R"("DescriptionKey":"d","TitleKey":null}],"FinalTrophyToAdd":15}})",
+    R"({"$type":"EndMatchTagCommand","Data":[{"$type":"EndMatchTagActionDto","ActionType":4,)"
+    R"("ActionCount":3,"AvatarId":0,"TitleKey":null,"DescriptionKey":null,"Username":"Kian",)"
+    R"("UserId":null,"Weight":2}]})",
+    R"({"$type":"PushMessageServerCommand","MessageId":"m1","Content":"hello",)"
+    R"("CreatedAt":"2026-03-04T05:00:00.25Z"})",
+    R"({"$type":"PushPlayerMessageServerCommand","SenderId":"u","MessageId":"m2",)"
+    R"("Content":"سلام","CreatedAt":"2026-03-04T05:00:00.25Z"})",
+    R"({"$type":"PushActionMessageServerCommand","ActionType":7,"ActionDoerName":"Darya",)"
+    R"("ActionReceiverName":null,"MessageId":"m3","Content":"turn",)"
+    R"("CreatedAt":"2026-03-04T05:00:00.25Z"})",
+    R"({"$type":"EditMessageServerCommand","MessageId":"m1","Content":"edited"})",
+    R"({"$type":"DeleteMessageServerCommand","MessageId":"m1"})",
+    R"({"$type":"DefaultChatMessageServerCommand","Id":12,"UserId":"u"})",
+    R"({"$type":"PushMessageClientCommand","Content":"hi","UserId":"u"})",
+    R"({"$type":"EditMessageClientCommand","MessageId":"m1","Content":"hi!","UserId":"u"})",
+    R"({"$type":"DeleteMessageClientCommand","MessageId":"m1","UserId":"u"})",
+    R"({"$type":"DefaultChatCommand","ChatId":4,"UserId":"u"})",
+    R"({"$type":"ClientLikeCommand","LikeeUserId":"v","UserId":"u"})",
+    R"({"$type":"ServerLikeCommand","LikeeUserId":"u","UserId":"v"})",
+    R"({"$type":"PickMainActionGameCommand","Data":{"$type":"ForeignAid","MainActionType":2,)"
+    R"("PlayerIndex":2},"UserId":"u"})",
+    R"({"$type":"PickMainActionGameCommand","Data":{"$type":"Assassinate","TargetPlayer":3,)"
+    R"("CardType":1,"IsBluff":false,"MainActionType":5,"PlayerIndex":0},"UserId":"u"})",
+    R"({"$type":"PickCounterActionGameCommand","Data":{"$type":"BlockForeignAid","CardType":0,)"
+    R"("CounterActionType":1,"IsBluff":true,"Acted":true,"Passed":false,"PlayerIndex":1},)"
+    R"("UserId":"u"})",
+};
+
+TEST(GameSerializer, WritesAndReadsEveryKindByteForByte) {
+    auto commands = OneOfEveryCommand();
+    for (auto& command : TheOtherActionKinds())
+        commands.push_back(command);
+    ASSERT_EQ(commands.size(), std::size(WireTexts));
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const std::string text = WireTexts[i];
+        SCOPED_TRACE(text.substr(0, 100));
+        EXPECT_EQ(GameSerializer::ToJson(*commands[i]).dump(), text);
+        // The bytes sent: the same text, indented as the worked example shows.
+        EXPECT_EQ(GameSerializer::Serialize(*commands[i]), Json::parse(text).dump(2));
+        CommandPtr back;
+        ASSERT_NO_THROW(back = GameSerializer::Deserialize(text));
+        EXPECT_EQ(GameSerializer::ToJson(*back).dump(), text);
+    }
+}
+
 TEST(GameSerializer, ReadsEveryRecordOfASnapshotBack) {
     auto original = RichSnapshot();
     auto back =
@@ -358,6 +524,23 @@ TEST(GameSerializer, AskingForTheWrongCommandTypeFails) {
     EXPECT_THROW(GameSerializer::Deserialize<SyncCommand>(
                      GameSerializer::Serialize(SyncRequestCommand("u"))),
                  CommandReadError);
+}
+
+// A command of a kind the registry does not know, or one that claims the name of another kind.
+class ForeignCommand final : public Command {
+public:
+    explicit ForeignCommand(std::string_view name) : _name(name) {}
+    std::string_view TypeName() const override { return _name; }
+
+private:
+    std::string_view _name;
+};
+
+TEST(GameSerializer, RefusesToWriteACommandOfNoKnownKind) {
+    for (std::string_view name : {"FutureCommand", "SyncCommand", "Card"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(GameSerializer::Serialize(ForeignCommand(name)), std::invalid_argument);
+    }
 }
 
 TEST(KnownTypesBinder, ResolvesExactlyTheClosedList) {

@@ -22,13 +22,13 @@ std::string Push(int type, const std::string& message) {
 TEST(Pushes, RaiseTheEventOfTheirType) {
     EventSocketListeners listeners;
     std::vector<std::string> seen;
-    listeners.OnMatchMakingTrakerRecived.Subscribe([&](const auto& tracker) {
+    listeners.OnMatchMakingTrakerRecived.Add([&](const auto& tracker) {
         seen.push_back("tracker:" + tracker.id.value_or("") + ":" +
                        std::to_string(tracker.participants.size()));
     });
-    listeners.OnNewInvitationReceived.Subscribe(
+    listeners.OnNewInvitationReceived.Add(
         [&](const auto& invitation) { seen.push_back("invite:" + *invitation.MatchToken); });
-    listeners.OnInvitationListChanged.Subscribe(
+    listeners.OnInvitationListChanged.Add(
         [&](const auto& list) { seen.push_back("list:" + std::to_string(list.size())); });
 
     listeners.CompileEvent(Push(
@@ -46,7 +46,7 @@ TEST(Pushes, RaiseTheEventOfTheirType) {
 TEST(Pushes, BadPushesFailWithoutRaising) {
     EventSocketListeners listeners;
     int raised = 0;
-    listeners.OnNewInvitationReceived.Subscribe([&](const auto&) { ++raised; });
+    listeners.OnNewInvitationReceived.Add([&](const auto&) { ++raised; });
     for (std::string text : {std::string(""), std::string("K3"), std::string("[1]"),
                              Push(1, "not json"), Push(1, "[1,2]"), Push(2, kInvitation)}) {
         SCOPED_TRACE(text);

@@ -49,7 +49,7 @@ TEST(EventSocketClosePolicy, EachCloseReasonHasItsNextStep) {
 
 TEST_F(EventFixture, ConnectsWithTheSessionHeadersAndRaisesOnConnectOnce) {
     int connects = 0;
-    socket->OnConnect.Subscribe([&] { ++connects; });
+    socket->OnConnect.Add([&] { ++connects; });
     StartConnected();
     socket->StartSocket(); // a second start starts nothing
     ASSERT_TRUE(RunUntil([&] { return connects == 1; }));
@@ -91,7 +91,7 @@ TEST_F(EventFixture, PingsEveryHalfTimeoutAndFollowsTheSettingsPacket) {
 
 TEST_F(EventFixture, AnswersPingsAcksAndQueriesButNeverAnAnswer) {
     std::vector<std::string> delivered;
-    socket->OnEventReceived.Subscribe([&](const std::string& text) { delivered.push_back(text); });
+    socket->OnEventReceived.Add([&](const std::string& text) { delivered.push_back(text); });
     StartConnected();
     events->SendToAll("P");
     events->SendToAll("A7;{\"x\":1}");
@@ -112,7 +112,7 @@ TEST_F(EventFixture, AnswersPingsAcksAndQueriesButNeverAnAnswer) {
 TEST_F(EventFixture, DeliversPushesAndDropsABadOneWithoutLosingTheNext) {
     Platform::Log::ScopedCapture capture;
     std::vector<std::string> tokens;
-    socket->EventListeners().OnNewInvitationReceived.Subscribe(
+    socket->EventListeners().OnNewInvitationReceived.Add(
         [&](const auto& invitation) { tokens.push_back(invitation.MatchToken.value_or("")); });
     StartConnected();
     events->PushEvent(1, R"({"MatchToken":"AAAA"})");
@@ -177,9 +177,9 @@ TEST_F(EventFixture, ActsOnEachCloseReason) {
         HookSocket();
         int disconnects = 0, authFailures = 0;
         std::vector<std::string> stopped;
-        socket->OnDisconnect.Subscribe([&] { ++disconnects; });
-        socket->OnAuthorizationFailed.Subscribe([&] { ++authFailures; });
-        socket->OnStopped.Subscribe([&](const std::string& r) { stopped.push_back(r); });
+        socket->OnDisconnect.Add([&] { ++disconnects; });
+        socket->OnAuthorizationFailed.Add([&] { ++authFailures; });
+        socket->OnStopped.Add([&](const std::string& r) { stopped.push_back(r); });
         events->ClearLog();
         const int before = Attempts(*events);
         socket->StartSocket();
@@ -220,7 +220,7 @@ TEST_F(EventFixture, ActsOnEachCloseReason) {
 
 TEST_F(EventFixture, UnauthorizedRenewsOncePerAcceptedSession) {
     int authFailures = 0;
-    socket->OnAuthorizationFailed.Subscribe([&] { ++authFailures; });
+    socket->OnAuthorizationFailed.Add([&] { ++authFailures; });
     events->CloseNextConnections({"UNAUTHORIZED"});
     socket->StartSocket();
     ASSERT_TRUE(

@@ -46,7 +46,7 @@ protected:
         HookSocket();
     }
     void HookSocket() {
-        socket->OnApiDataRecieved.Subscribe([this](const std::string& data) {
+        socket->OnApiDataRecieved.Add([this](const std::string& data) {
             if (data.find("\"Type\":99,") != std::string::npos) ++_markerAnswers;
         });
     }

@@ -1,0 +1,151 @@
+#pragma once
+// The six decisions a requirement solver asks of a seat, one record each: the question put to
+// the seat's handler, the room command that carries the answer (and so the answer's type), the
+// seat's countdown (the turn ring for a main action, the slider otherwise) and the decision's
+// name for the log. `RequestSolver` packs each of the six operations into its record and
+// hands it to the solver's one road, `Resolve`.
+
+#include <memory>
+#include <vector>
+
+#include "client/ITimerController.hpp"
+#include "client/ai/IPlayerDecisionsHandler.hpp"
+#include "realtime/commands/ClientCommands.hpp"
+#include "rules/phase/IGameRequirementSolver.hpp"
+
+namespace ClientGame {
+
+struct MainActionRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickMainActionGameCommand;
+    static constexpr bool TurnRing = true;
+    static constexpr const char* Decision = "a main action";
+    std::vector<GameLogic::GameActions::MainActionType> availableMainActions;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickAnAction(availableMainActions, std::move(ct));
+    }
+};
+
+struct CounterActionRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActionGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a counteraction";
+    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
+    GameLogic::GameActions::CounterActionType availableCounterAction;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickACounterAction(mainAction, availableCounterAction, std::move(ct));
+    }
+};
+
+struct ChallengeRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ChallengeGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a challenge";
+    std::shared_ptr<GameLogic::GameActions::ICardAction> action;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.DecideToChallenge(action, std::move(ct));
+    }
+};
+
+struct CounterActRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "a reaction";
+    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
+    GameLogic::GameActions::CounterActionType availableCounterAction;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickACounterAct(mainAction, availableCounterAction, std::move(ct));
+    }
+};
+
+struct ExchangeRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ExchangeCardsGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "the cards to keep";
+    std::vector<GameLogic::DataModel::Card> additionalCards;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.ExchangeCardsWithAdditionalCards(additionalCards, std::move(ct));
+    }
+};
+
+struct CardExpiringRequest {
+    using Command = Network::Game::Room::Commands::ClientCommands::ExpireCardGameCommand;
+    static constexpr bool TurnRing = false;
+    static constexpr const char* Decision = "the card to lose";
+    GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason;
+    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                           GameLogic::CtsPtr ct) const {
+        return handler.PickOneCardForExpiring(reason, std::move(ct));
+    }
+};
+
+// A requirement solver whose six operations go through `Solver::Resolve(playerIndex,
+// decisionTime, ct, request)`, a coroutine answering `RequirementData<Command::DataType>`.
+template <typename Solver> class RequestSolver : public GameLogic::Phase::IGameRequirementSolver {
+public:
+    GameLogic::Task<GameLogic::Phase::MainActionAnswer>
+    ResolveMainAction(int32_t playerIndex,
+                      std::vector<GameLogic::GameActions::MainActionType> availableMainActions,
+                      float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              MainActionRequest{std::move(availableMainActions)});
+    }
+    GameLogic::Task<GameLogic::Phase::CounterActionAnswer>
+    ResolveCounterAction(int32_t playerIndex,
+                         GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                         GameLogic::GameActions::CounterActionType availableCounterAction,
+                         float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CounterActionRequest{std::move(mainAction), availableCounterAction});
+    }
+    GameLogic::Task<GameLogic::Phase::ChallengeAnswer>
+    ResolveChallenge(int32_t playerIndex,
+                     std::shared_ptr<GameLogic::GameActions::ICardAction> action,
+                     float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              ChallengeRequest{std::move(action)});
+    }
+    GameLogic::Task<GameLogic::Phase::CounterActAnswer>
+    ResolveCounterAct(int32_t playerIndex,
+                      GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                      GameLogic::GameActions::CounterActionType availableCounterAction,
+                      float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CounterActRequest{std::move(mainAction), availableCounterAction});
+    }
+    GameLogic::Task<GameLogic::Phase::ExchangeAnswer>
+    ResolveExchangeCards(int32_t playerIndex,
+                         std::vector<GameLogic::DataModel::Card> additionalCards,
+                         float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              ExchangeRequest{std::move(additionalCards)});
+    }
+    GameLogic::Task<GameLogic::Phase::CardAnswer>
+    ResolveCardExpiring(int32_t playerIndex,
+                        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+                        float decisionTime, GameLogic::CtsPtr ct) override {
+        return Self().Resolve(playerIndex, decisionTime, std::move(ct),
+                              CardExpiringRequest{std::move(reason)});
+    }
+
+private:
+    Solver& Self() { return static_cast<Solver&>(*this); }
+};
+
+// Shows the seat's countdown while a decision is open; none without a timer controller.
+inline GameLogic::CtsPtr StartCountdown(const ITimerControllerPtr& timerController, bool turnRing,
+                                        int32_t playerIndex, float seconds,
+                                        const GameLogic::CtsPtr& ct) {
+    if (!timerController) return nullptr;
+    return timerController->StartTimer(turnRing, playerIndex, seconds, ct);
+}
+
+inline void StopCountdown(const GameLogic::CtsPtr& countdown) {
+    if (countdown && !countdown->IsCancellationRequested()) countdown->Cancel();
+}
+
+} // namespace ClientGame

@@ -1,0 +1,135 @@
+#include "client/ai/OpponentHistoryHandler.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "rules/datamodel/Card.hpp"
+#include "rules/utils/LogicalExtension.hpp"
+
+namespace GameLogic::AI {
+
+using namespace GameLogic::DataModel;
+using namespace GameLogic::GameActions;
+
+namespace {
+
+// The card a seat lost in a challenge: the expired card of its first effect in the result.
+std::optional<CardType> LostCard(const ChallengeResult* result, int32_t seat) {
+    if (!result) return std::nullopt;
+    for (const auto& effect : result->EffectActions) {
+        if (!effect || effect->PlayerIndex != seat) continue;
+        if (auto* expire = dynamic_cast<const ActionEffects::ExpireCardEffect*>(effect.get()))
+            return expire->ExpiredCard.Type;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool IsBluff(const ChallengeResult* result) { return result && result->Bluff; }
+
+} // namespace
+
+OpponentHistoryHandler::OpponentHistoryHandler(
+    int32_t playerIndex, const Agents::IGameManagerMediator& gameManagerMediator,
+    Announcement::IGameAnnouncement& gameAnnouncement)
+    : _playerIndex(playerIndex), _gameManagerMediator(gameManagerMediator),
+      _gameAnnouncement(gameAnnouncement) {
+    _subscription = _gameAnnouncement.Resulted().Add(
+        [this](const TurnResultPtr& result, float seconds) { OnResulted(result, seconds); });
+}
+
+OpponentHistoryHandler::~OpponentHistoryHandler() {
+    _gameAnnouncement.Resulted().Remove(_subscription);
+}
+
+void OpponentHistoryHandler::AddClaimedCard(CardType cardType) {
+    if (std::find(_claimedCards.begin(), _claimedCards.end(), cardType) != _claimedCards.end())
+        return;
+    _claimedCards.push_back(cardType);
+    if (_claimedCards.size() > RecordCount) _claimedCards.erase(_claimedCards.begin());
+}
+
+void OpponentHistoryHandler::RemoveClaimedCard(CardType cardType) {
+    std::erase(_claimedCards, cardType);
+}
+
+bool OpponentHistoryHandler::IsGoodToAssassinate() const {
+    return std::find(_claimedCards.begin(), _claimedCards.end(), CardType::Contessa) ==
+           _claimedCards.end();
+}
+
+bool OpponentHistoryHandler::IsGoodToSteal() const {
+    if (_gameManagerMediator.GetIZelkPlayer(_playerIndex)->Coins() < 2) return false;
+    for (auto type : _claimedCards)
+        if (type == CardType::Ambassador || type == CardType::Captain) return false;
+    return true;
+}
+
+void OpponentHistoryHandler::OnResulted(const TurnResultPtr& result, float) {
+    if (!result) return;
+    const auto* mainAction = result->MainAction.get();
+    const auto* mc = result->MainActionChallenge.get();
+    const auto* mcr = result->MainActionChallengeResult.get();
+    const auto* ca = result->CounterAction.get();
+    const auto* cc = result->CounterActionChallenge.get();
+    const auto* ccr = result->CounterActionChallengeResult.get();
+    const auto reason = result->GetMainActionFailReason();
+
+    // 1. The main action.
+    if (mainAction) {
+        if (mainAction->PlayerIndex() == _playerIndex && reason != MainActionFailReason::Bluff) {
+            switch (mainAction->MainActionType()) {
+            case MainActionType::Income:
+            case MainActionType::ForeignAid:
+                RemoveClaimedCard(CardType::Duke);
+                RemoveClaimedCard(CardType::Captain);
+                break;
+            case MainActionType::Tax:
+            case MainActionType::Assassinate:
+            case MainActionType::Steal:
+                if (!mc || !mc->Challenged())
+                    AddClaimedCard(CardExtension::GetCardType(mainAction->MainActionType()));
+                break;
+            case MainActionType::Exchange:
+                if (reason == MainActionFailReason::None) ClearClaimedCard();
+                break;
+            default:
+                break;
+            }
+        } else if (mainAction->PlayerIndex() == _playerIndex) {
+            RemoveClaimedCard(CardExtension::GetCardType(mainAction->MainActionType()));
+            if (IsBluff(mcr))
+                if (auto lost = LostCard(mcr, _playerIndex)) RemoveClaimedCard(*lost);
+        } else if (reason == MainActionFailReason::None) {
+            const ITargetableAction* targetable = nullptr;
+            if (Utils::LogicalExtension::IsTargetable(mainAction, targetable) && targetable &&
+                targetable->TargetPlayer() == _playerIndex) {
+                if (mainAction->MainActionType() == MainActionType::Steal) {
+                    RemoveClaimedCard(CardType::Captain);
+                    RemoveClaimedCard(CardType::Ambassador);
+                } else if (mainAction->MainActionType() == MainActionType::Assassinate) {
+                    RemoveClaimedCard(CardType::Contessa);
+                }
+            }
+        }
+    }
+    // 2. The challenge of the main action: a true claim challenged by the opponent.
+    if (mc && mc->PlayerIndex() == _playerIndex && !IsBluff(mcr))
+        if (auto lost = LostCard(mcr, _playerIndex)) RemoveClaimedCard(*lost);
+    // 3. The opponent's counteraction (a pass claims nothing).
+    if (ca && ca->PlayerIndex() == _playerIndex &&
+        ca->CounterActionType() != CounterActionType::None) {
+        if (cc && cc->Challenged()) {
+            RemoveClaimedCard(ca->CardType());
+            if (IsBluff(ccr))
+                if (auto lost = LostCard(ccr, _playerIndex)) RemoveClaimedCard(*lost);
+        } else {
+            AddClaimedCard(ca->CardType());
+        }
+    }
+    // 4. The challenge of the counteraction: a true block challenged by the opponent.
+    if (cc && cc->PlayerIndex() == _playerIndex && !IsBluff(ccr))
+        if (auto lost = LostCard(ccr, _playerIndex)) RemoveClaimedCard(*lost);
+}
+
+} // namespace GameLogic::AI

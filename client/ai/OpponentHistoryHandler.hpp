@@ -1,0 +1,46 @@
+#pragma once
+// A bot's memory of one opponent: the characters it has lately claimed and got away with, less
+// those it has since been shown to have lost or not to hold. It learns only from the announced
+// turn results, and only what the table shows of them.
+
+#include <vector>
+
+#include "rules/agents/IGameManagerMediator.hpp"
+#include "rules/announcement/IGameAnnouncement.hpp"
+
+namespace GameLogic::AI {
+
+class OpponentHistoryHandler {
+public:
+    static constexpr size_t RecordCount = 2; // the most claims kept
+
+    // Both must outlive the history; it listens to `gameAnnouncement` until destroyed.
+    OpponentHistoryHandler(int32_t playerIndex,
+                           const Agents::IGameManagerMediator& gameManagerMediator,
+                           Announcement::IGameAnnouncement& gameAnnouncement);
+    ~OpponentHistoryHandler();
+    OpponentHistoryHandler(const OpponentHistoryHandler&) = delete;
+    OpponentHistoryHandler& operator=(const OpponentHistoryHandler&) = delete;
+
+    int32_t PlayerIndex() const { return _playerIndex; }
+    const std::vector<DataModel::CardType>& ClaimedCards() const { return _claimedCards; }
+
+    void OnResulted(const DataModel::TurnResultPtr& result, float seconds);
+    void AddClaimedCard(DataModel::CardType cardType);
+    void RemoveClaimedCard(DataModel::CardType cardType);
+    void ClearClaimedCard() { _claimedCards.clear(); }
+
+    // No recent Contessa claim.
+    bool IsGoodToAssassinate() const;
+    // Two coins or more, and no recent Captain or Ambassador claim.
+    bool IsGoodToSteal() const;
+
+private:
+    int32_t _playerIndex;
+    std::vector<DataModel::CardType> _claimedCards; // oldest first, no duplicates
+    const Agents::IGameManagerMediator& _gameManagerMediator;
+    Announcement::IGameAnnouncement& _gameAnnouncement;
+    Announcement::TurnResultDelegate::ListenerId _subscription;
+};
+
+} // namespace GameLogic::AI

@@ -1,0 +1,96 @@
+#pragma once
+// Screens on the main loop with an output, as the app runs them. Headless: the manual clock at
+// a fixed frame rate and an offscreen software renderer; frames run when stepped, pictures are
+// drawn when asked for. In a window: the steady clock, frames that run by themselves and draw
+// every time, and SDL's events through the event pump. Either way a tap script can play along.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/async/MainLoop.hpp"
+#include "platform/di/Context.hpp"
+#include "platform/host/EventPump.hpp"
+#include "platform/host/TapScript.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/tween/TweenManager.hpp"
+#include "platform/ui/UiRuntime.hpp"
+
+namespace Platform::Host {
+
+class ScreenHost {
+public:
+    struct Options {
+        int width = 540; // pixels of the output (half the design size by default)
+        int height = 960;
+        double framesPerSecond = 60;
+        uint64_t seed = 1; // headless runs seed the global random source
+    };
+    // Headless.
+    explicit ScreenHost(Options options);
+    // In a window; nullptr (and `error` set) when none can be opened (no display).
+    static std::unique_ptr<ScreenHost> OpenWindow(const Options& options, std::string* error);
+    ~ScreenHost();
+    ScreenHost(const ScreenHost&) = delete;
+    ScreenHost& operator=(const ScreenHost&) = delete;
+
+    Async::MainLoop& Loop() { return *_loop; }
+    // Headless only (nullptr in a window).
+    Async::ManualGameClock* ManualClock() { return _clock.get(); }
+    DI::Context& Project() { return *_project; }
+    std::shared_ptr<DI::Context> ProjectPtr() { return _project; }
+    Scene::SceneManager& Scenes() { return *_scenes; }
+    UI::UiRuntime& Ui() { return *_ui; }
+    Tween::TweenManager& Tweens() { return *_tweens; }
+    Render::Renderer& Output() { return *_renderer; }
+    // In a window only (nullptr headless).
+    EventPump* Pump() { return _pump.get(); }
+
+    // Loads a registered screen now (and runs what became ready on the loop).
+    Scene::Screen& Load(int type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
+                        DI::Installer extraBindings = {});
+
+    // Headless: runs frames on the manual clock.
+    void StepFrames(int frames);
+    void StepSeconds(double seconds);
+    // Runs ready loop work without moving time.
+    void Poll() { _loop->Poll(); }
+
+    // In a window: runs frames until the window is closed or `frames` frames have run, then
+    // tells the screens that the app quits.
+    void RunWindow(std::optional<int> frames);
+
+    // Plays `steps` from the next frame on (replacing a script still playing).
+    void PlayScript(std::vector<ScriptStep> steps);
+    bool ScriptFinished() const { return !_script || _script->Finished(); }
+
+    // By path ("Dialog/Ok") or, failing that, by name anywhere; inactive objects included.
+    Scene::Node* Find(std::string_view pathOrName) const;
+
+    // Lays out and draws the current tree offscreen.
+    Render::Bitmap Capture();
+    bool SavePng(const std::string& path);
+
+private:
+    ScreenHost(Options options, std::unique_ptr<Render::Renderer> window);
+    void BeforeUpdate();
+
+    Options _options;
+    std::shared_ptr<Async::ManualGameClock> _clock;
+    std::unique_ptr<Async::MainLoop> _loop;
+    // Made before the UI so that tweens move objects before a frame is drawn.
+    std::unique_ptr<Tween::TweenManager> _tweens;
+    std::shared_ptr<DI::Context> _project;
+    std::unique_ptr<Scene::SceneManager> _scenes;
+    std::unique_ptr<Render::Renderer> _renderer;
+    std::unique_ptr<UI::UiRuntime> _ui;
+    std::unique_ptr<EventPump> _pump;
+    std::unique_ptr<ScriptPlayer> _script;
+    std::optional<int> _frameLimit;
+};
+
+} // namespace Platform::Host

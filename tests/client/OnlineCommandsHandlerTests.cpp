@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.hpp"
+#include "client/OnlineCommandsHandler.hpp"
+#include "platform/async/Log.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "rules/Errors.hpp"
+
+using namespace ClientTest;
+using namespace ClientGame;
+using namespace GameLogic::GameActions;
+using namespace GameLogic::GameActions::MainActions;
+using namespace GameLogic::GameActions::CounterActions;
+using namespace Network::Game::Room::Commands::ClientCommands;
+using Network::Game::Room::Commands::Serializer::GameSerializer;
+
+namespace {
+
+std::shared_ptr<ClientGameCommand> Main(const std::string& user, int32_t seat) {
+    return std::make_shared<PickMainActionGameCommand>(user, std::make_shared<Income>(seat));
+}
+
+TEST(OnlineCommandsHandler, HandsOverQueuedCommandsInArrivalOrder) {
+    ManualLoop loop;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    auto first = Main("bot", 1);
+    buffer.DoCommand(first);
+    auto wait = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+    ASSERT_TRUE(wait.IsCompleted()); // taken at once, without parking
+    EXPECT_EQ(wait.GetResult(), first);
+
+    auto parked = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+    EXPECT_FALSE(parked.IsCompleted());
+    auto second = Main("bot", 1), third = Main("bot", 1);
+    buffer.DoCommand(second);
+    buffer.DoCommand(third);
+    ASSERT_TRUE(parked.IsCompleted());
+    EXPECT_EQ(parked.GetResult(), second);
+    EXPECT_EQ(buffer.BufferedCount(), 1u);
+    EXPECT_EQ(buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr).GetResult(), third);
+}
+
+TEST(OnlineCommandsHandler, RefusesASecondWaitAndASeatWithoutParticipant) {
+    ManualLoop loop;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    auto first = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+    EXPECT_THROW(buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr).GetResult(),
+                 InvalidOperation);
+    EXPECT_THROW(buffer.WaitForCommand<PickMainActionGameCommand>(5, nullptr).GetResult(),
+                 InvalidOperation);
+    EXPECT_FALSE(first.IsCompleted());
+}
+
+TEST(OnlineCommandsHandler, AWrongTypeIsReportedOnceAndFailsTheWait) {
+    ManualLoop loop;
+    Platform::Log::ScopedCapture log;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    int unexpected = 0;
+    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    buffer.DoCommand(
+        std::make_shared<ChallengeGameCommand>("bot", std::make_shared<Challenge>(1, true)));
+    auto wait = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+    EXPECT_THROW(wait.GetResult(), InvalidCastException);
+    EXPECT_EQ(unexpected, 1);
+    EXPECT_TRUE(log.Sink().Contains("expected type was PickMainActionGameCommand."));
+    EXPECT_EQ(buffer.BufferedCount(), 0u); // the command taken is dropped
+
+    // A command of nobody in the match is dropped and reported too.
+    buffer.DoCommand(Main("stranger", 0));
+    EXPECT_EQ(unexpected, 2);
+    EXPECT_EQ(buffer.BufferedCount(), 0u);
+}
+
+TEST(OnlineCommandsHandler, AnUnreadableMessageIsLoggedAndAsksForAResynchronisation) {
+    ManualLoop loop;
+    Platform::Log::ScopedCapture log;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    int unexpected = 0;
+    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    EXPECT_EQ(buffer.ReadMessage(R"({"$type":"FutureCommand"})"), nullptr);
+    EXPECT_TRUE(log.Sink().Contains("There isn't type of FutureCommand in the KnownTypes list."));
+    EXPECT_EQ(buffer.ReadMessage(R"({"$type":"SyncRequestCommand")"), nullptr);
+    EXPECT_EQ(unexpected, 2);
+    auto read = buffer.ReadMessage(GameSerializer::Serialize(SyncRequestCommand("me")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->TypeName(), "SyncRequestCommand");
+    EXPECT_EQ(unexpected, 2);
+}
+
+TEST(OnlineCommandsHandler, CancellationAndResetFreeTheSeat) {
+    ManualLoop loop;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    auto source = std::make_shared<CancellationTokenSource>();
+    auto wait = buffer.WaitForCommand<PickMainActionGameCommand>(1, source);
+    source->Cancel();
+    EXPECT_TRUE(wait.IsCanceled());
+    EXPECT_FALSE(buffer.IsWaiting(1));
+    auto again = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+    buffer.DoCommand(Main("me", 0));
+    buffer.ResetBuffer();
+    EXPECT_TRUE(again.IsCanceled());
+    EXPECT_EQ(buffer.BufferedCount(), 0u);
+    EXPECT_FALSE(buffer.IsWaiting(1));
+}
+
+TEST(OnlineCommandsHandler, FreezeCheckNeedsTwoCommandsFiveSecondsOld) {
+    ManualLoop loop;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    int frozen = 0;
+    buffer.FreezingCommandDetected.Add([&] { ++frozen; });
+    buffer.DoCommand(Main("me", 0));
+    loop.Advance(30);
+    EXPECT_EQ(frozen, 0);             // one command, however old
+    buffer.DoCommand(Main("bot", 1)); // at 30 s; the check runs at 35, 40, ...
+    loop.Advance(4.9);
+    EXPECT_EQ(frozen, 0);
+    loop.Advance(0.1);
+    EXPECT_EQ(frozen, 1); // the older one is 35 s old at the 35 s tick
+    buffer.ResetBuffer();
+    loop.Advance(0.1);
+    buffer.DoCommand(Main("me", 0));
+    buffer.DoCommand(Main("bot", 1));
+    loop.Advance(4.9); // 40 s tick: 4.9 s old
+    EXPECT_EQ(frozen, 1);
+    loop.Advance(5); // 45 s tick: 9.9 s old
+    EXPECT_EQ(frozen, 2);
+    loop.Advance(5);
+    EXPECT_EQ(frozen, 3); // again every 5 s until a resynchronisation
+    buffer.Dispose();
+    loop.Advance(20);
+    EXPECT_EQ(frozen, 3);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "PointerRecorder.hpp"
+#include "platform/host/ScreenHost.hpp"
+
+namespace {
+
+using namespace Platform;
+using HostTests::Log;
+
+TEST(ScreenHost, HeadlessStepsTheManualClockAndDrawsOnlyWhenAsked) {
+    Host::ScreenHost host(Host::ScreenHost::Options{});
+    ASSERT_NE(host.ManualClock(), nullptr);
+    EXPECT_EQ(host.Pump(), nullptr);
+    auto log = std::make_shared<Log>();
+    HostTests::RegisterTargets(host, log);
+    host.Load(0);
+    host.StepFrames(5);
+    host.StepSeconds(1);
+    EXPECT_EQ(host.Loop().Frames().Current().frame, 65u);
+    EXPECT_EQ(host.Ui().FramesDrawn(), 0u);
+    const auto picture = host.Capture();
+    EXPECT_EQ(picture.Width(), 540);
+    EXPECT_EQ(picture.Height(), 960);
+    EXPECT_EQ(host.Ui().FramesDrawn(), 1u);
+    // By path, else by name anywhere.
+    EXPECT_EQ(host.Find("Panel/Right"), host.Find("Right"));
+    EXPECT_NE(host.Find("Right"), nullptr);
+    EXPECT_EQ(host.Find("Nowhere/Right"), nullptr);
+}
+
+TEST(ScreenHost, AWindowDrawsEveryFrameUntilItsLimitAndTellsTheScreensItQuits) {
+    std::string error;
+    auto host = Host::ScreenHost::OpenWindow({}, &error);
+    if (!host) GTEST_SKIP() << "no window: " << error;
+    EXPECT_EQ(host->ManualClock(), nullptr);
+    ASSERT_NE(host->Pump(), nullptr);
+    auto log = std::make_shared<Log>();
+    HostTests::RegisterTargets(*host, log);
+    host->Load(0);
+    host->RunWindow(3);
+    EXPECT_EQ(host->Loop().Frames().Current().frame, 3u);
+    EXPECT_EQ(host->Ui().FramesDrawn(), 3u);
+    EXPECT_EQ(*log, Log{"quit at frame 3"});
+}
+
+} // namespace
