@@ -5,7 +5,6 @@
 #include "api/facade/PwfGameApi.hpp"
 #include "platform/async/Log.hpp"
 #include "tests/api/ApiTestFixture.hpp"
-#include "tests/api/SilentListener.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
 using namespace ZelkTests;

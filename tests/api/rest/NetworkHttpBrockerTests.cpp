@@ -2,7 +2,6 @@
 
 #include "platform/async/Log.hpp"
 #include "tests/api/ApiTestFixture.hpp"
-#include "tests/api/SilentListener.hpp"
 
 using namespace ZelkTests;
 using namespace NetworkAdapter::Entities;

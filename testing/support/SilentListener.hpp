@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ZelkTests {
+namespace Testing::Support {
 
 class SilentListener {
 public:
@@ -37,4 +37,4 @@ private:
     int _port = 0;
 };
 
-} // namespace ZelkTests
+} // namespace Testing::Support
