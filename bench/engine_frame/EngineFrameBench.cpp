@@ -6,6 +6,7 @@
 //                      pixels (memcpy, timed after each frame);
 //   BM_UnchangedFrame  the same screen when nothing changed (composed_per_frame 0: no pixel
 //                      written): against 0.5 ms.
+// BM_OneTextChangesFrame has a line of text count up: only the part that changed is composed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "bench/engine_frame/BusyScreen.hpp"
@@ -78,7 +81,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // left as it is). Each frame is timed, and when `copies` is given so is a copy of one frame's
 // pixels right after it (the machine is shared: both see the same load). Returns the median
 // milliseconds per frame.
-double RunFrames(benchmark::State& state, int screen, bool compose, double* copyMs = nullptr) {
+double RunFrames(benchmark::State& state, int screen, bool compose, double* copyMs = nullptr,
+                 const std::function<void(Rig&, int64_t)>& change = {}) {
     Rig rig;
     rig.scenes.LoadSceneNow(screen);
     // Warm up: shaped texts, glyphs, masks and resized copies are made once.
@@ -95,9 +99,11 @@ double RunFrames(benchmark::State& state, int screen, bool compose, double* copy
     uint64_t allocations = 0;
     int64_t frames = 0;
     const uint64_t composedBefore = rig.renderer->ComposedFrames();
+    const uint64_t partlyBefore = rig.renderer->PartlyComposedFrames();
     for (auto _ : state) {
         const uint64_t before = gAllocations.load();
         const auto start = Clock::now();
+        if (change) change(rig, frames);
         rig.scenes.Update({});
         if (compose) rig.renderer->Invalidate();
         rig.ui.DrawNow();
@@ -118,6 +124,9 @@ double RunFrames(benchmark::State& state, int screen, bool compose, double* copy
     state.counters["draw_commands"] = static_cast<double>(rig.ui.BuildDrawList().Commands().size());
     state.counters["composed_per_frame"] =
         frames ? static_cast<double>(rig.renderer->ComposedFrames() - composedBefore) / frames : 0;
+    state.counters["partly_composed_per_frame"] =
+        frames ? static_cast<double>(rig.renderer->PartlyComposedFrames() - partlyBefore) / frames
+               : 0;
     if (copyMs) *copyMs = Median(copyTimes);
     return Median(frameTimes);
 }
@@ -136,6 +145,15 @@ void BM_UnchangedFrame(benchmark::State& state) {
     state.counters["frame_ms"] = ms;
     state.counters["limit_ms"] = ms / kUnchangedLimitMs;
 }
+// The same screen where one line of text counts up every frame: only its part is composed.
+void BM_OneTextChangesFrame(benchmark::State& state) {
+    const double ms = RunFrames(state, 0, false, nullptr, [](Rig& rig, int64_t frame) {
+        static UI::Text* text = nullptr;
+        if (frame == 0) text = rig.scenes.Find("Texts/Line")->GetComponent<UI::Text>();
+        text->SetText("Player 0 has " + std::to_string(frame % 100) + " coins");
+    });
+    state.counters["frame_ms"] = ms;
+}
 void BM_EmptyFrame(benchmark::State& state) { RunFrames(state, 1, true); }
 
 // The busy frame's two halves, to see where its time goes.
@@ -147,6 +165,7 @@ BENCHMARK(BM_ImagesOnlyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TextsOnlyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OneTextChangesFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

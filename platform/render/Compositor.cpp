@@ -34,6 +34,14 @@ PixelRect PixelRect::Intersect(const PixelRect& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+PixelRect PixelRect::Union(const PixelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    const int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    const int x1 = std::max(x + w, o.x + o.w), y1 = std::max(y + h, o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Compositor::Image::Image(Image&& o) noexcept { *this = std::move(o); }
 
 Compositor::Image& Compositor::Image::operator=(Image&& o) noexcept {
@@ -61,13 +69,15 @@ void Compositor::Bind(uint32_t* pixels, int width, int height, int stride) {
     _width = width;
     _height = height;
     _stride = stride;
-    _clip = {0, 0, width, height};
+    _area = _clip = {0, 0, width, height};
 }
 
-void Compositor::SetClip(const PixelRect* clip) {
+void Compositor::SetArea(const PixelRect* area) {
     const PixelRect all{0, 0, _width, _height};
-    _clip = clip ? clip->Intersect(all) : all;
+    _area = _clip = area ? area->Intersect(all) : all;
 }
+
+void Compositor::SetClip(const PixelRect* clip) { _clip = clip ? clip->Intersect(_area) : _area; }
 
 void Compositor::BeginFrame(uint64_t frame, uint64_t idleFrames) {
     _now = frame;
@@ -81,7 +91,8 @@ void Compositor::BeginFrame(uint64_t frame, uint64_t idleFrames) {
 }
 
 void Compositor::Clear(uint32_t argb) {
-    if (_frame) pixman_fill(_pixels, _stride / 4, 32, 0, 0, _width, _height, argb);
+    if (_frame && !_area.Empty())
+        pixman_fill(_pixels, _stride / 4, 32, _area.x, _area.y, _area.w, _area.h, argb);
 }
 
 void Compositor::FillRect(const PixelRect& dst, const Modulation& c) {

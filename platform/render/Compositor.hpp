@@ -23,6 +23,8 @@ struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
     bool Empty() const { return w <= 0 || h <= 0; }
     PixelRect Intersect(const PixelRect& o) const;
+    // The smallest rectangle holding both (an empty one adds nothing).
+    PixelRect Union(const PixelRect& o) const;
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
@@ -47,11 +49,14 @@ public:
 
     // The frame's pixels (a8r8g8b8 rows, `stride` bytes apart); they outlive the binding.
     void Bind(uint32_t* pixels, int width, int height, int stride);
-    // Everything after is clipped to `clip` (within the frame); nullptr lifts the clip.
+    // The part of the frame being composed (nullptr: all of it); it resets the clip.
+    void SetArea(const PixelRect* area);
+    // Everything after is clipped to `clip` (within the area); nullptr lifts the clip.
     void SetClip(const PixelRect* clip);
     // Per frame: entries unused for `idleFrames` composed frames are dropped.
     void BeginFrame(uint64_t frame, uint64_t idleFrames);
 
+    // Fills the area.
     void Clear(uint32_t argb);
     void FillRect(const PixelRect& dst, const Modulation& colour);
     // The bitmap's pixels from (sx, sy) at 1:1 into `dst`, modulated.
@@ -91,6 +96,7 @@ private:
     pixman_image_t* _frame = nullptr;
     uint32_t* _pixels = nullptr;
     int _width = 0, _height = 0, _stride = 0;
+    PixelRect _area;
     PixelRect _clip;
     uint64_t _now = 0;
     uint64_t _idle = 600;

@@ -219,20 +219,24 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
 }
 
 void Renderer::ApplyClip() {
-    if (_clips.empty()) {
+    if (_clips.empty() && !_area) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         _compositor->SetClip(nullptr);
         return;
     }
-    const Rect& r = _clips.back();
-    const int x0 = static_cast<int>(std::floor(r.x * _scale));
-    const int x1 = static_cast<int>(std::ceil(r.xMax() * _scale));
-    const int y0 = static_cast<int>(std::floor(_height - r.yMax() * _scale));
-    const int y1 = static_cast<int>(std::ceil(_height - r.y * _scale));
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-    const PixelRect clip{rect.x, rect.y, rect.w, rect.h};
+    PixelRect clip = _area ? *_area : PixelRect{0, 0, _width, _height};
+    if (!_clips.empty()) {
+        const Rect& r = _clips.back();
+        const int x0 = static_cast<int>(std::floor(r.x * _scale));
+        const int x1 = static_cast<int>(std::ceil(r.xMax() * _scale));
+        const int y0 = static_cast<int>(std::floor(_height - r.yMax() * _scale));
+        const int y1 = static_cast<int>(std::ceil(_height - r.y * _scale));
+        const PixelRect inside{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        clip = _area ? inside.Intersect(clip) : inside;
+    }
     _compositor->SetClip(&clip);
     // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
+    SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
     if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
     SDL_RenderSetClipRect(_renderer, &rect);
 }
@@ -243,20 +247,28 @@ void Renderer::SyncSdl() {
     _sdlPending = false;
 }
 
-bool Renderer::Unchanged(const DrawList& list, const Color& clear) {
-    _bitmaps.clear();
+void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const {
+    auto of = [](const Bitmap* b) {
+        return b ? std::make_pair(b->Id(), b->Version()) : std::pair<uint64_t, uint64_t>{};
+    };
+    out.commands.clear();
+    out.blits.clear();
     for (const auto& cmd : list.Commands())
-        if (cmd.bitmap) _bitmaps.emplace_back(cmd.bitmap->Id(), cmd.bitmap->Version());
+        out.commands.push_back(of(cmd.bitmap));
     for (const auto& blit : list.Blits())
-        if (blit.bitmap) _bitmaps.emplace_back(blit.bitmap->Id(), blit.bitmap->Version());
-    return _haveLast && clear == _lastClear && _bitmaps == _lastBitmaps && list == _last;
+        out.blits.push_back(of(blit.bitmap));
 }
 
 void Renderer::Draw(const DrawList& list, const Color& clear) {
-    if (!Unchanged(list, clear)) {
-        Compose(list, clear);
+    CollectVersions(list, _versions);
+    const bool same = _haveLast && clear == _lastClear;
+    if (!same || !_provisional.Empty() || _versions != _lastVersions || list != _last) {
+        std::optional<PixelRect> area;
+        if (same && _pixman) area = ChangedArea(list);
+        _provisional = {};
+        Compose(list, clear, area ? &*area : nullptr);
         _last = list;
-        std::swap(_lastBitmaps, _bitmaps);
+        std::swap(_lastVersions, _versions);
         _lastClear = clear;
         _haveLast = true;
     }
@@ -264,11 +276,13 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
 }
 
-void Renderer::Compose(const DrawList& list, const Color& clear) {
+void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect* area) {
     ++_frame;
+    if (area) ++_partlyComposed;
+    _area = area ? std::optional<PixelRect>(*area) : std::nullopt;
     _clips.clear();
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    _compositor->SetClip(nullptr);
+    _compositor->SetArea(area);
+    ApplyClip();
     _compositor->BeginFrame(_frame, kTextureIdleFrames);
     const auto& commands = list.Commands();
     // Nothing under an opaque fill of the whole frame shows: start at the last one, uncleared.
@@ -345,7 +359,16 @@ void Renderer::Compose(const DrawList& list, const Color& clear) {
         sweep(_masks);
         sweep(_scaled);
     }
-    if (_windowFrame) SDL_UpdateTexture(_windowFrame, nullptr, _surface->pixels, _surface->pitch);
+    if (_windowFrame) {
+        const SDL_Rect all{0, 0, _width, _height};
+        const SDL_Rect part = _area ? SDL_Rect{_area->x, _area->y, _area->w, _area->h} : all;
+        if (part.w > 0 && part.h > 0)
+            SDL_UpdateTexture(_windowFrame, &part,
+                              static_cast<uint8_t*>(_surface->pixels) + part.y * _surface->pitch +
+                                  part.x * 4,
+                              _surface->pitch);
+    }
+    _area.reset();
 }
 
 void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
@@ -634,7 +657,11 @@ bool Renderer::PixmanBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Colo
                  std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
     if (b.source == Rect{0, 0, 1, 1} && (src.w != dst.w || src.h != dst.h)) {
         source = _compositor->Resized(*b.bitmap, dst.w, dst.h);
-        if (!source) return false; // SDL scales it this once
+        if (!source) {
+            // SDL scales it this once; if it stays, its resized copy is drawn next frame.
+            if (dst.w <= 4096 && dst.h <= 4096) _provisional = _provisional.Union(to);
+            return false;
+        }
         src = {0, 0, dst.w, dst.h};
     }
     // Only 1:1 copies from inside the picture; SDL scales the rest.
@@ -677,6 +704,8 @@ void Renderer::SdlBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Color& 
         if (SDL_Texture* scaled = ScaledTextureFor(*b.bitmap, dst.w, dst.h)) {
             texture = scaled;
             src = {0, 0, dst.w, dst.h};
+        } else if (!_pixman && dst.w <= 4096 && dst.h <= 4096) {
+            _provisional = _provisional.Union({dst.x, dst.y, dst.w, dst.h});
         }
     }
     if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,8 +76,10 @@ public:
     void Present();
     // The next Draw composes its frame even if nothing changed.
     void Invalidate() { _haveLast = false; }
-    // Frames composed so far (a Draw of an unchanged frame writes no pixel and is not counted).
+    // Frames composed so far (a Draw of an unchanged frame writes no pixel and is not counted),
+    // and of them those where only the part that changed was composed again.
     uint64_t ComposedFrames() const { return _frame; }
+    uint64_t PartlyComposedFrames() const { return _partlyComposed; }
     // The last drawn frame, read back.
     Bitmap ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
@@ -93,8 +96,22 @@ private:
     // The frame and the software renderer on it, at the output size.
     void MakeFrame();
     void DestroyTextures();
-    bool Unchanged(const DrawList& list, const Color& clear);
-    void Compose(const DrawList& list, const Color& clear);
+    // The pictures a list draws, per command and per blit: id and version (0 for none).
+    struct PictureVersions {
+        std::vector<std::pair<uint64_t, uint64_t>> commands, blits;
+        bool operator==(const PictureVersions&) const = default;
+    };
+    void CollectVersions(const DrawList& list, PictureVersions& out) const;
+    // The pixels where `list` (with `_versions`) differs from the last composed frame, grown to
+    // hold whole anything SDL draws across its edge; nullopt when the frame is to be composed
+    // whole (the commands differ, or most of it changed).
+    std::optional<PixelRect> ChangedArea(const DrawList& list);
+    // Pixels an item may touch; `sdl` set when SDL may draw it (turned, scaled or mirrored).
+    PixelRect BlitBounds(const BlitItem& blit, bool* sdl = nullptr) const;
+    PixelRect GlyphBounds(const GlyphItem& glyph, bool* sdl = nullptr);
+    PixelRect TriangleBounds(const DrawList& list, const DrawCommand& cmd) const;
+    // Composes the frame, or only `area` of it.
+    void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
     // Before pixman touches pixels that SDL may still have queued drawing for.
     void SyncSdl();
     // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
@@ -131,9 +148,15 @@ private:
     std::unique_ptr<Compositor> _compositor;
     // The last composed frame's list, the versions of its pictures and its clear colour.
     DrawList _last;
-    std::vector<std::pair<uint64_t, uint64_t>> _lastBitmaps, _bitmaps;
+    PictureVersions _lastVersions, _versions;
     Color _lastClear;
     bool _haveLast = false;
+    // The part being composed, when not the whole frame.
+    std::optional<PixelRect> _area;
+    // Pixels drawn for one frame only (a picture SDL scaled at a size seen the first time; its
+    // resized copy is drawn from the next frame on): composed again in the next frame.
+    PixelRect _provisional;
+    uint64_t _partlyComposed = 0;
     int _width = 0;
     int _height = 0;
     float _scale = 1;

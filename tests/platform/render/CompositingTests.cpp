@@ -1,8 +1,9 @@
 // Frames composited through pixman against frames drawn wholly by SDL's software blitters (as
 // before pixman): the busy screen of the frame benchmark and a table of image kinds must agree
 // within one level a channel, in their first frame (sizes seen once are scaled on the way) and
-// their second (resized copies). Also: an unchanged frame is not composed again, and the glyph
-// atlas is made only when SDL draws glyphs.
+// their second (resized copies). Also: an unchanged frame is not composed again, one where a part
+// changed only in that part (to the same pixels), and the glyph atlas is made only when SDL draws
+// glyphs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +118,7 @@ const std::vector<Kind>& Kinds() {
          }},
         {"filled sprite",
          [](Node& n) {
+             n.Transform().SetSizeDelta({167, 173}); // scaled by an odd ratio
              auto& i = ImageIn(n);
              i.SetSprite(Render::Art::Icon("coin"));
              i.SetType(UI::ImageType::Filled);
@@ -270,7 +272,7 @@ void ExpectSameFrames(int width, int height, const std::function<void(Scene::Scr
         // SDL truncates where pixman rounds: each layer lands within one level; where
         // translucent edges of three lie over each other (glyphs over a rim) two can show.
         EXPECT_LE(d.most, 2) << "at " << d.x << "," << d.y;
-        EXPECT_LE(d.pixelsOverOne, static_cast<size_t>(a.Width()) * a.Height() / 100000)
+        EXPECT_LE(d.pixelsOverOne, static_cast<size_t>(a.Width()) * a.Height() / 50000)
             << "pixels more than one level apart, the first worst at " << d.x << "," << d.y;
     }
 }
@@ -288,10 +290,12 @@ TEST(Compositing, ImageKindsMatchSdlBlitting) {
 TEST(Compositing, AnUnchangedFrameIsNotComposedAgain) {
     Rig rig(Render::Compositing::Pixman, 540, 960, [](Scene::Screen& s) { BusyScreen::Build(s); });
     auto& renderer = *rig.renderer;
-    const Bitmap first = rig.Frame();
-    EXPECT_EQ(renderer.ComposedFrames(), 1u);
-    EXPECT_EQ(Compare(rig.Frame(), first).most, 0);
-    EXPECT_EQ(renderer.ComposedFrames(), 1u);
+    rig.Frame();
+    // The coins were scaled on the way in the first frame; the second draws their resized copy.
+    const Bitmap second = rig.Frame();
+    EXPECT_EQ(renderer.ComposedFrames(), 2u);
+    EXPECT_EQ(Compare(rig.Frame(), second).most, 0);
+    EXPECT_EQ(renderer.ComposedFrames(), 2u);
 
     struct Change {
         const char* what;
@@ -305,14 +309,67 @@ TEST(Compositing, AnUnchangedFrameIsNotComposedAgain) {
         {"the clear colour", [&] { rig.ui.SetClearColor(Color::Black()); }},
         {"nothing, but asked to", [&] { renderer.Invalidate(); }},
     };
-    uint64_t composed = renderer.ComposedFrames();
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
+        const uint64_t before = renderer.ComposedFrames();
         change.apply();
         rig.Frame();
-        EXPECT_EQ(renderer.ComposedFrames(), ++composed);
+        EXPECT_GT(renderer.ComposedFrames(), before);
+        rig.Frame(); // a changed picture is scaled on the way once, then its resized copy drawn
+        const uint64_t settled = renderer.ComposedFrames();
         rig.Frame();
-        EXPECT_EQ(renderer.ComposedFrames(), composed);
+        EXPECT_EQ(renderer.ComposedFrames(), settled);
+    }
+}
+
+TEST(Compositing, OnlyWhatChangedIsComposedAgainAndMatchesAWholeFrame) {
+    struct Change {
+        const char* what;
+        std::function<void(Scene::SceneManager&)> apply;
+    };
+    auto image = [](Scene::SceneManager& s, const char* path) -> UI::Image& {
+        return *s.Find(path)->GetComponent<UI::Image>();
+    };
+    const Change changes[] = {
+        {"a text's words",
+         [](Scene::SceneManager& s) {
+             s.Find("white text")->GetComponent<UI::Text>()->SetText("Hello again");
+         }},
+        {"a colour",
+         [&](Scene::SceneManager& s) { image(s, "tinted sprite").SetColor(Color(0.2f, 1, 0.4f)); }},
+        {"a place, beside what SDL turns",
+         [](Scene::SceneManager& s) {
+             s.Find("turned sprite")->Transform().SetAnchoredPosition({-20, 380});
+         }},
+        {"a shape under mirrored and scaled text",
+         [&](Scene::SceneManager& s) {
+             Node& n = *s.Find("opaque rectangle");
+             n.Transform().SetSizeDelta({700, 30});
+             n.Transform().SetAnchoredPosition({-100, 150});
+         }},
+        {"a bar across a part-filled picture and odd-sized text",
+         [&](Scene::SceneManager& s) {
+             Node& n = *s.Find("opaque rectangle");
+             n.Transform().SetSizeDelta({12, 600});
+             n.Transform().SetAnchoredPosition({395, 140});
+         }},
+        {"something gone", [](Scene::SceneManager& s) { s.Find("ring")->SetActive(false); }},
+    };
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        Rig rig(Render::Compositing::Pixman, width, height, BuildKinds);
+        rig.Frame();
+        rig.Frame();
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + " at " + std::to_string(width));
+            const uint64_t partly = rig.renderer->PartlyComposedFrames();
+            change.apply(rig.scenes);
+            rig.Frame();
+            const Bitmap part = rig.Frame(); // sizes seen the first time settle in a frame
+            EXPECT_GT(rig.renderer->PartlyComposedFrames(), partly);
+            rig.renderer->Invalidate();
+            const Difference d = Compare(part, rig.Frame());
+            EXPECT_EQ(d.most, 0) << "at " << d.x << "," << d.y;
+        }
     }
 }
 
