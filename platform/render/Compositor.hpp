@@ -71,7 +71,6 @@ public:
     // frames running (a size seen once may be a passing animation); else nullptr.
     const Bitmap* Resized(const Bitmap& bitmap, int width, int height);
 
-
 private:
     struct Image {
         Image() = default;

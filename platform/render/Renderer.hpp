@@ -2,8 +2,9 @@
 // Draws a frame's list into a frame in memory: fills, upright copies and glyphs through pixman,
 // anything turned or scaled on the way through SDL2's software renderer on the same pixels. A
 // window shows the frame through a texture of its own renderer. A frame whose list, pictures and
-// clear colour did not change is not composed again. Design units map to pixels by one uniform
-// scale (the 1080x1920 design fits the output; the canvas grows in the other axis).
+// clear colour did not change is not composed again; one where some items changed is composed
+// again where they did. Design units map to pixels by one uniform scale (the 1080x1920 design
+// fits the output; the canvas grows in the other axis).
 
 #include <map>
 #include <memory>
