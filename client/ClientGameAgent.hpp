@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 
 namespace ClientGame {
 

@@ -11,7 +11,7 @@
 #include "client/ITimerController.hpp"
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "realtime/commands/ClientCommands.hpp"
-#include "rules/phase/IGameRequirementSolver.hpp"
+#include "rules/agents/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
 

@@ -4,7 +4,7 @@
 
 #include "client/OfflineGameRequirementSolver.hpp"
 #include "client/OnlineGameRequirementSolver.hpp"
-#include "rules/RoomMode.hpp"
+#include "rules/room/RoomMode.hpp"
 
 namespace ClientGame {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "realtime/commands/GameSerializer.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace ClientGame {
 

@@ -20,7 +20,7 @@
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/datamodel/Card.hpp"
 #include "rules/player/PlayerExtension.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::AI {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "rules/datamodel/Card.hpp"
-#include "rules/utils/LogicalExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace GameLogic::AI {
 

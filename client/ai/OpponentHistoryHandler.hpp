@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace GameLogic::AI {
 

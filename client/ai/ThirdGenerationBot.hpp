@@ -14,7 +14,7 @@
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "client/ai/OpponentHistoryHandler.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace GameLogic::AI {
 

@@ -9,7 +9,7 @@
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/audio/AudioManager.hpp"
-#include "rules/gameactions/ActionTypes.hpp"
+#include "rules/gameactions/types/ActionTypes.hpp"
 
 namespace Foundation::Audio {
 

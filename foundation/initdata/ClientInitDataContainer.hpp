@@ -13,7 +13,7 @@
 
 #include "foundation/initdata/LeagueDataContainer.hpp"
 #include "platform/core/Event.hpp"
-#include "rules/RoomMode.hpp"
+#include "rules/room/RoomMode.hpp"
 #include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::InitData {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "realtime/commands/EndMatchTag.hpp"
+#include "rules/gameactions/ActionNames.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 
@@ -29,32 +30,17 @@ Json Text(const std::optional<std::string>& text) {
     return *text;
 }
 
-std::string_view MainActionName(MainActionType type) {
-    switch (type) {
-    case MainActionType::Income:
-        return "Income";
-    case MainActionType::ForeignAid:
-        return "ForeignAid";
-    case MainActionType::Zelk:
-        return "Zelk";
-    case MainActionType::Tax:
-        return "Tax";
-    case MainActionType::Assassinate:
-        return "Assassinate";
-    case MainActionType::Exchange:
-        return "Exchange";
-    case MainActionType::Steal:
-        return "Steal";
-    case MainActionType::Anarchize:
-        return "Anarchize";
-    case MainActionType::None:
-        break;
-    }
-    throw std::invalid_argument("A main action of no known kind cannot be written.");
+// The class names come from the rules' table of action names.
+template <typename Action>
+std::string_view ActionClassName(const Action& action, const char* noKnownKind) {
+    const char* name = GameLogic::GameActions::ClassName(action);
+    if (!name) throw std::invalid_argument(noKnownKind);
+    return name;
 }
 
 Json MainActionJson(const MainAction& action) {
-    Json json = Object(MainActionName(action.MainActionType()));
+    Json json =
+        Object(ActionClassName(action, "A main action of no known kind cannot be written."));
     if (auto* targetable = dynamic_cast<const ITargetableAction*>(&action))
         json["TargetPlayer"] = targetable->TargetPlayer();
     if (auto* anarchize = dynamic_cast<const Anarchize*>(&action)) {
@@ -71,18 +57,9 @@ Json MainActionJson(const MainAction& action) {
     return json;
 }
 
-std::string_view CounterActionName(const CounterAction& action) {
-    if (dynamic_cast<const BlockForeignAid*>(&action)) return "BlockForeignAid";
-    if (dynamic_cast<const BlockStealingAmbassador*>(&action)) return "BlockStealingAmbassador";
-    if (dynamic_cast<const BlockStealingCaptain*>(&action)) return "BlockStealingCaptain";
-    if (dynamic_cast<const BlockAssassination*>(&action)) return "BlockAssassination";
-    if (dynamic_cast<const BlockAnarchizing*>(&action)) return "BlockAnarchizing";
-    if (dynamic_cast<const NoneCounterAction*>(&action)) return "NoneCounterAction";
-    throw std::invalid_argument("A counteraction of no known kind cannot be written.");
-}
-
 Json CounterActionJson(const CounterAction& action) {
-    Json json = Object(CounterActionName(action));
+    Json json =
+        Object(ActionClassName(action, "A counteraction of no known kind cannot be written."));
     if (auto* anarchy = dynamic_cast<const BlockAnarchizing*>(&action))
         json["TargetIndex"] = anarchy->TargetIndex;
     json["CardType"] = Number(action.CardType());
@@ -95,7 +72,7 @@ Json CounterActionJson(const CounterAction& action) {
 }
 
 Json ChallengeJson(const Challenge& challenge) {
-    Json json = Object("Challenge");
+    Json json = Object(GameLogic::GameActions::ClassName(challenge));
     json["Challenged"] = challenge.Challenged();
     json["Acted"] = challenge.Acted();
     json["Passed"] = challenge.Passed();

@@ -5,9 +5,9 @@
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
-#include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "rules/datamodel/turn/GamePhasesData.hpp"
 #include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {

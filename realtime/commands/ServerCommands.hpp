@@ -12,9 +12,9 @@
 #include "realtime/commands/Command.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
-#include "rules/datamodel/GamePhasesData.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
+#include "rules/datamodel/turn/GamePhasesData.hpp"
 #include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::ServerCommands {

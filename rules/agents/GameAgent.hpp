@@ -12,11 +12,7 @@
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
 #include "rules/player/ZelkPlayer.hpp"
-#include "rules/utils/DeterministicListRandomizer.hpp"
-
-namespace GameLogic::Phase {
-class GamePhaseHandler;
-}
+#include "rules/shuffle/DeterministicListRandomizer.hpp"
 
 namespace GameLogic::Agents {
 
@@ -35,6 +31,9 @@ public:
 
     std::vector<Player::IZelkPlayerPtr> GetAllIZelkPlayers() const { return _playerViews; }
     DataModel::GameData GetGameData() const;
+    // A table its taker no longer needs (the turn state machine's last turn): the next
+    // GetGameData is written into its storage.
+    void RecycleGameData(DataModel::GameData&& data);
     // Applies the effects in order; an effect of no known kind is an ArgumentOutOfRange
     // ("effectAction") and the ones before it stay applied.
     void DoEffects(const std::vector<GameActions::ActionEffects::ActionEffectPtr>& effectActions);
@@ -63,14 +62,11 @@ private:
     void ExchangeCards(int32_t playerIndex, const std::vector<DataModel::Card>& chosenCards);
     void ExpireCard(int32_t playerIndex, const DataModel::Card& card);
     bool DeckHolds(const DataModel::Card& card) const;
-    // The turn state machine hands back a table it no longer needs; GetGameData reuses it.
-    friend class Phase::GamePhaseHandler;
-    void RecycleGameData(DataModel::GameData&& data);
 
     std::vector<std::shared_ptr<Player::ZelkPlayer>> _players;
     std::vector<Player::IZelkPlayerPtr> _playerViews; // the same seats, read only
     std::vector<DataModel::Card> _deckCards;
-    Utils::DeterministicListRandomizer _rand{123};
+    Shuffle::DeterministicListRandomizer _rand{123};
     mutable DataModel::GameData _spareGameData;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "rules/datamodel/Enums.hpp"
-#include "rules/gameactions/ActionTypes.hpp"
+#include "rules/gameactions/types/ActionTypes.hpp"
 
 namespace GameLogic::DataModel {
 

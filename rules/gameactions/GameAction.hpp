@@ -9,7 +9,7 @@
 #include <string>
 
 #include "rules/datamodel/Enums.hpp"
-#include "rules/gameactions/ActionTypes.hpp"
+#include "rules/gameactions/types/ActionTypes.hpp"
 
 namespace GameLogic::GameActions {
 

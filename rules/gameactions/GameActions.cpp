@@ -1,49 +1,37 @@
 #include <string>
 #include <typeinfo>
 
-#include "rules/gameactions/ActionTypes.hpp"
+#include "rules/gameactions/ActionNames.hpp"
+#include "rules/gameactions/Challenge.hpp"
+#include "rules/gameactions/CounterActions.hpp"
 #include "rules/gameactions/GameAction.hpp"
+#include "rules/gameactions/MainActions.hpp"
 
 namespace GameLogic::GameActions {
 
-const char* ToString(MainActionType type) {
-    switch (type) {
-    case MainActionType::None:
-        return "None";
-    case MainActionType::Income:
-        return "Income";
-    case MainActionType::ForeignAid:
-        return "ForeignAid";
-    case MainActionType::Zelk:
-        return "Zelk";
-    case MainActionType::Tax:
-        return "Tax";
-    case MainActionType::Assassinate:
-        return "Assassinate";
-    case MainActionType::Exchange:
-        return "Exchange";
-    case MainActionType::Steal:
-        return "Steal";
-    case MainActionType::Anarchize:
-        return "Anarchize";
-    }
-    return "?";
+const char* ClassName(const MainActions::MainAction& action) {
+    const auto type = action.MainActionType();
+    if (type == MainActionType::None) return nullptr;
+    for (const auto& row : MainActionTypeNames)
+        if (row.type == type) return row.name;
+    return nullptr;
 }
 
-const char* ToString(CounterActionType type) {
-    switch (type) {
-    case CounterActionType::None:
-        return "None";
-    case CounterActionType::BlockForeignAid:
-        return "BlockForeignAid";
-    case CounterActionType::BlockStealing:
-        return "BlockStealing";
-    case CounterActionType::BlockAssassination:
-        return "BlockAssassination";
-    case CounterActionType::BlockAnarchizing:
-        return "BlockAnarchizing";
-    }
-    return "?";
+const char* ClassName(const CounterActions::CounterAction& action) {
+    for (const auto& row : CounterActionClassNames)
+        if (row.type == action.CounterActionType() && row.card == action.CardType())
+            return row.name;
+    return nullptr;
+}
+
+const char* ClassName(const Challenge&) { return "Challenge"; }
+
+const char* ClassName(const GameAction& action) {
+    if (auto* main = dynamic_cast<const MainActions::MainAction*>(&action)) return ClassName(*main);
+    if (auto* counter = dynamic_cast<const CounterActions::CounterAction*>(&action))
+        return ClassName(*counter);
+    if (auto* challenge = dynamic_cast<const Challenge*>(&action)) return ClassName(*challenge);
+    return nullptr;
 }
 
 bool GameAction::Equals(const GameAction* other) const {

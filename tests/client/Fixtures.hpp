@@ -14,7 +14,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
-#include "rules/announcement/IGameAnnouncement.hpp"
+#include "rules/agents/announcement/IGameAnnouncement.hpp"
 #include "rules/player/ZelkPlayer.hpp"
 
 namespace ClientTest {

@@ -10,8 +10,9 @@
 
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
+#include "rules/player/ZelkPlayer.hpp"
 
 namespace RulesTest {
 
@@ -242,6 +243,23 @@ inline GameData RandomDeal(int seats, std::mt19937& rng) {
     }
     data.DeckCards = deck;
     return data;
+}
+
+// Seat 0: Duke 1, Assassin 7. Seat 1: Captain 10, Contessa 13. Seat 2: Ambassador 4, Duke 2.
+// Seat 3: Contessa 14, Captain 11. Deck: 3 5 6 8 9 12 15; the first shuffle gives
+// 15 6 12 3 5 8 9, so a replacement is card 15 and an exchange offers 15 and 6.
+inline GameData FourSeats(int coins = 2) {
+    return MakeDeal({{1, 7}, {10, 13}, {4, 2}, {14, 11}}, coins);
+}
+
+// A seat on its own, for the rules tables.
+inline Player::ZelkPlayer Seat(int index, int coins, std::vector<Card> cards = {}) {
+    Player::ZelkPlayer p(index, "P" + std::to_string(index));
+    PlayerData data;
+    data.Coins = coins;
+    data.Cards = std::move(cards);
+    p.Sync(data);
+    return p;
 }
 
 struct Match {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/async/Awaitables.hpp"
-#include "rules/agents/LogicalAgent.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
 namespace RulesTest {

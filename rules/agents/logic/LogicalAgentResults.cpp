@@ -1,0 +1,242 @@
+// Settling challenges and the turn's result.
+
+#include <algorithm>
+
+#include "platform/core/Errors.hpp"
+#include "rules/Errors.hpp"
+#include "rules/agents/LogLine.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
+#include "rules/predicates/ActionEffectExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
+
+namespace GameLogic::Agents {
+
+using namespace DataModel;
+using namespace DataModel::ExpiringCardReason;
+using namespace GameActions;
+using namespace GameActions::MainActions;
+using namespace GameActions::CounterActions;
+using Platform::Async::OperationCanceledException;
+using Utils::ActionEffectExtension;
+using Utils::LogicalExtension;
+
+bool LogicalAgent::WasCardActionBluff(int32_t actorPlayerIndex, CardType challengedCard) const {
+    const auto& cards = GetIZelkPlayer(actorPlayerIndex)->Cards();
+    return std::none_of(cards.begin(), cards.end(),
+                        [challengedCard](const Card& c) { return c.Type == challengedCard; });
+}
+
+bool LogicalAgent::ChallengeAction(const CardMainAction& action) const {
+    return WasCardActionBluff(action.PlayerIndex(), action.CardType());
+}
+
+bool LogicalAgent::ChallengeCounterAction(const CounterAction& counterAction) const {
+    return WasCardActionBluff(counterAction.PlayerIndex(), counterAction.CardType());
+}
+
+Task<Card> LogicalAgent::AskCardToLose(int32_t playerIndex, ExpiringCardReasonPtr reason,
+                                       float decisionTime, CtsPtr ct) {
+    auto answer = co_await _gameRequirementSolver->ResolveCardExpiring(
+        playerIndex, std::move(reason), decisionTime, ct);
+    if (IsCancelled(ct)) throw OperationCanceledException();
+    const Card card = answer.Use();
+    // A card the seat does not hold would be burned from nowhere and leave its influence.
+    const auto& hand = GetIZelkPlayer(playerIndex)->Cards();
+    if (std::find(hand.begin(), hand.end(), card) == hand.end())
+        throw InvalidOperation("Seat " + std::to_string(playerIndex) +
+                               " does not hold the card it gave up.");
+    co_return card;
+}
+
+Task<ChallengeResultPtr> LogicalAgent::GetChallengeResult(bool bluff, int32_t challenger,
+                                                          int32_t challenged, CardType cardType,
+                                                          float decisionTime, CtsPtr ct,
+                                                          bool syncing) {
+    auto reason = std::make_shared<ChallengeExpiringCardReason>();
+    reason->isChallengedPlayerExpiringACard = bluff;
+    reason->challengedPlayerIndex = challenged;
+    reason->challengerPlayerIndex = challenger;
+    reason->challengedCardType = cardType;
+    if (bluff) {
+        const Card lost = co_await AskCardToLose(challenged, reason, decisionTime, ct);
+        co_return ActionEffectExtension::GetBluffEffects(*GetIZelkPlayer(challenger), challenged,
+                                                         cardType, challenged, lost);
+    }
+    const Card lost = co_await AskCardToLose(challenger, reason, decisionTime, ct);
+    const auto challengedPlayer = GetIZelkPlayer(challenged);
+    const auto& hand = challengedPlayer->Cards();
+    const auto shown = std::find_if(hand.begin(), hand.end(),
+                                    [cardType](const Card& c) { return c.Type == cardType; });
+    if (shown == hand.end())
+        throw InvalidOperation("The challenged seat no longer holds the claimed card.");
+    const Card shownCard = *shown;
+    if (!syncing) {
+        ShuffleDeck();
+        _gamePhaseHandler->SetNewDeckCards(DeckCards());
+    }
+    const Card replacement = GetCardsFromDeck(1)[0];
+    co_return ActionEffectExtension::GetOffenderEffects(*GetIZelkPlayer(challenger), lost,
+                                                        *challengedPlayer, shownCard, replacement);
+}
+
+Task<> LogicalAgent::HandleMainActionChallengingResult(float decisionTime, CtsPtr ct,
+                                                       bool syncing) {
+    const int32_t challenger = _gamePhaseHandler->MainActionChallenge()->PlayerIndex();
+    LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action result.");
+    auto* action = dynamic_cast<const CardMainAction*>(
+        _gamePhaseHandler->MainActionResult()->MainAction.get());
+    if (!action) throw InvalidOperation("Only a claim can be challenged.");
+    const bool bluff = ChallengeAction(*action);
+    auto result = co_await GetChallengeResult(bluff, challenger, action->PlayerIndex(),
+                                              action->CardType(), decisionTime, ct, syncing);
+    co_await _gamePhaseHandler->SetMainActionChallengeResult(std::move(result));
+}
+
+Task<> LogicalAgent::HandleCounterActionChallengingResult(float decisionTime, CtsPtr ct,
+                                                          bool syncing) {
+    auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+    const int32_t challenger = model->CounterActionChallenge->PlayerIndex();
+    LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(challenger),
+            " challenged counter-action result.");
+    auto counterAction = model->CounterAction;
+    const bool bluff = ChallengeCounterAction(*counterAction);
+    auto result = co_await GetChallengeResult(bluff, challenger, counterAction->PlayerIndex(),
+                                              counterAction->CardType(), decisionTime, ct, syncing);
+    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+        block && block->TargetIndex != -1)
+        if (auto* anarchize =
+                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get()))
+            anarchize->PreviousTargetBluffed =
+                result->Bluff; // a caught passer takes the Anarchist back
+    co_await _gamePhaseHandler->SetCounterActionChallengeResult(std::move(result));
+}
+
+bool LogicalAgent::IsAllowToDoMainAction(const MainAction& mainAction,
+                                         const ChallengeResult* mainActionChallengeResult,
+                                         const CounterAction* counterAction,
+                                         const ChallengeResult* counterActionChallengeResult,
+                                         const std::vector<Player::IZelkPlayerPtr>& players) {
+    auto fired = [&players](int32_t index) {
+        for (const auto& p : players)
+            if (p->GetIndex() == index) return p->IsFired();
+        return false;
+    };
+    if (fired(mainAction.PlayerIndex())) return false;
+    const auto type = mainAction.MainActionType();
+    if (type == MainActionType::Zelk || type == MainActionType::Assassinate ||
+        type == MainActionType::Anarchize) {
+        const int32_t target =
+            type == MainActionType::Anarchize
+                ? static_cast<const Anarchize&>(mainAction).GetTargetIndex()
+                : dynamic_cast<const ITargetableAction&>(mainAction).TargetPlayer();
+        if (fired(target)) return false;
+    }
+    if (LogicalExtension::IsRelatedActionBluff(mainActionChallengeResult)) return false;
+    if (LogicalExtension::IsChallengeHappened(counterActionChallengeResult))
+        return LogicalExtension::IsRelatedActionBluff(counterActionChallengeResult);
+    return !LogicalExtension::IsHappened(counterAction);
+}
+
+Task<std::vector<ActionEffects::ActionEffectPtr>>
+LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime, CtsPtr ct,
+                                        bool syncing) {
+    const int32_t actor = action->PlayerIndex();
+    switch (action->MainActionType()) {
+    case MainActionType::Assassinate: {
+        const auto& assassinate = static_cast<const Assassinate&>(*action);
+        if (GetIZelkPlayer(actor)->Coins() < Assassinate::CoinsNeededToAssassinate)
+            throw InvalidOperation();
+        auto reason = std::make_shared<AssassinateExpiringCardReason>();
+        reason->assassinPlayerIndex = actor;
+        const Card card =
+            co_await AskCardToLose(assassinate.TargetPlayer(), reason, decisionTime, ct);
+        co_return ActionEffectExtension::GetActionFinalEffects(assassinate, card);
+    }
+    case MainActionType::Zelk: {
+        const auto& zelk = static_cast<const Zelk&>(*action);
+        auto reason = std::make_shared<ZelkExpiringCardReason>();
+        reason->zelkPlayerIndex = actor;
+        const Card card = co_await AskCardToLose(zelk.TargetPlayer(), reason, decisionTime, ct);
+        co_return ActionEffectExtension::GetActionFinalEffects(zelk, card);
+    }
+    case MainActionType::Exchange: {
+        if (!syncing) {
+            ShuffleDeck();
+            _gamePhaseHandler->SetNewDeckCards(DeckCards());
+        }
+        const auto offered = GetCardsFromDeck(2);
+        auto answer =
+            co_await _gameRequirementSolver->ResolveExchangeCards(actor, offered, decisionTime, ct);
+        if (IsCancelled(ct)) throw OperationCanceledException();
+        auto kept = answer.Use();
+        const auto& hand = GetIZelkPlayer(actor)->Cards();
+        if (kept.size() != hand.size())
+            throw InvalidOperation(
+                "The " + std::to_string(actor) + " must not pick cards more than they had, " +
+                "the player cards count is " + std::to_string(hand.size()) +
+                " while selected cards count is " + std::to_string(kept.size()) + ".");
+        // Each kept card must be a distinct card from the hand or the two offered.
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const bool known = std::find(hand.begin(), hand.end(), kept[i]) != hand.end() ||
+                               std::find(offered.begin(), offered.end(), kept[i]) != offered.end();
+            if (!known || std::find(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                                    kept[i]) != kept.begin() + static_cast<std::ptrdiff_t>(i))
+                throw InvalidOperation(
+                    "The kept cards must be distinct cards of the hand or the offered ones.");
+        }
+        co_return ActionEffectExtension::GetActionFinalEffects(
+            static_cast<const Exchange&>(*action), std::move(kept));
+    }
+    case MainActionType::ForeignAid:
+        co_return ActionEffectExtension::GetActionFinalEffects(
+            static_cast<const ForeignAid&>(*action));
+    case MainActionType::Income:
+        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Income&>(*action));
+    case MainActionType::Steal: {
+        const auto& steal = static_cast<const Steal&>(*action);
+        co_return ActionEffectExtension::GetActionFinalEffects(
+            steal, *GetIZelkPlayer(steal.TargetPlayer()));
+    }
+    case MainActionType::Tax:
+        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
+    case MainActionType::Anarchize: {
+        const auto& anarchize = static_cast<const Anarchize&>(*action);
+        auto reason = std::make_shared<AnarchizeExpiringCardReason>();
+        reason->anarchizePlayerIndex = actor;
+        const Card card =
+            co_await AskCardToLose(anarchize.GetTargetIndex(), reason, decisionTime, ct);
+        co_return ActionEffectExtension::GetActionFinalEffects(anarchize, card);
+    }
+    default:
+        throw Platform::Core::ArgumentOutOfRange("action");
+    }
+}
+
+Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct, bool syncing) {
+    const auto& mainResult = _gamePhaseHandler->MainActionResult();
+    if (!mainResult || !mainResult->MainAction)
+        throw InvalidOperation("Action in Result phase must not be null.");
+    auto mainAction = mainResult->MainAction;
+    auto mainChallenge = _gamePhaseHandler->MainActionChallenge();
+    auto mainChallengeResult = _gamePhaseHandler->MainActionChallengeResult();
+    CounterActionPtr counterAction;
+    ChallengePtr counterChallenge;
+    ChallengeResultPtr counterChallengeResult;
+    if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
+        counterAction = model->CounterAction;
+        counterChallenge = model->CounterActionChallenge;
+        counterChallengeResult = model->CounterActionChallengeResult;
+    }
+    std::vector<ActionEffects::ActionEffectPtr> finalEffects;
+    if (IsAllowToDoMainAction(*mainAction, mainChallengeResult.get(), counterAction.get(),
+                              counterChallengeResult.get(), Players())) {
+        LogInfo(*_logger, LogColor::LawnGreen(), "The ", NameOf(mainAction->PlayerIndex()), " did ",
+                GameActions::ToString(mainAction->MainActionType()), ".");
+        finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
+    }
+    co_await _gamePhaseHandler->SetTurnResult(std::make_shared<DataModel::TurnResult>(
+        mainAction, mainChallenge, mainChallengeResult, counterAction, counterChallenge,
+        counterChallengeResult, std::move(finalEffects)));
+}
+
+} // namespace GameLogic::Agents

@@ -1,0 +1,560 @@
+// Reaction windows: several seats are asked at once; answers are taken in arrival order, one
+// at a time, each as its own step of the main loop.
+
+#include <algorithm>
+
+#include "rules/Errors.hpp"
+#include "rules/TaskHelper.hpp"
+#include "rules/agents/LogLine.hpp"
+#include "rules/agents/logic/LogicalAgent.hpp"
+#include "rules/gameactions/ActionNames.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
+
+namespace GameLogic::Agents {
+
+using namespace DataModel;
+using namespace GameActions;
+using namespace GameActions::MainActions;
+using namespace GameActions::CounterActions;
+using Platform::Async::TaskCompletionSource;
+using Utils::LogicalExtension;
+using ICounterActPtr = std::shared_ptr<ICounterAct>;
+
+namespace {
+
+bool AnyFirstChallenge(const std::vector<ChallengeStat>& stats) {
+    return std::any_of(stats.begin(), stats.end(),
+                       [](const auto& s) { return s.IsFirstChallenge; });
+}
+bool AllDecided(const std::vector<ChallengeStat>& stats) {
+    return std::all_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided; });
+}
+bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
+    return std::find(seats.begin(), seats.end(), seat) != seats.end();
+}
+// The seat's entry replaced by its reaction (or added).
+void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challenged) {
+    const bool first = challenged && !AnyFirstChallenge(stats);
+    ChallengeStat reaction(seat, true, challenged, first);
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [seat](const auto& s) { return s.PlayerIndex == seat; });
+    if (it != stats.end())
+        *it = reaction;
+    else
+        stats.push_back(reaction);
+}
+
+const char* ClassName(const ICounterAct& act) {
+    const char* name = nullptr;
+    if (auto* counterAction = dynamic_cast<const CounterAction*>(&act))
+        name = GameActions::ClassName(*counterAction);
+    else if (auto* challenge = dynamic_cast<const Challenge*>(&act))
+        name = GameActions::ClassName(*challenge);
+    return name ? name : "ICounterAct";
+}
+
+// The class name as a line part, looked up only when the line is built (a chain of casts).
+struct ClassNameOf {
+    const ICounterAct& act;
+    operator std::string_view() const { return ClassName(act); }
+};
+
+void RefuseUnlessAsked(int32_t answered, int32_t asked) {
+    if (answered != asked)
+        throw InvalidOperation("The answer of seat " + std::to_string(answered) +
+                               " came to the question of seat " + std::to_string(asked) + ".");
+}
+
+// The async core's ForgetAndCallBack, with both callbacks kept in one object: the answer is
+// handled as a later step of the loop; a failure, a cancellation or a throwing `onAnswer`
+// goes to `onFailed`. A window asks every seat, so this runs for most decisions.
+template <typename T, typename OnAnswer, typename OnFailed>
+void TakeAnswer(Task<T> task, OnAnswer onAnswer, OnFailed onFailed) {
+    if (!task.IsValid()) return;
+    struct Handlers {
+        OnAnswer answer;
+        OnFailed failed;
+    };
+    auto state = task.State();
+    state->OnCompleted(
+        [state, handlers = Handlers{std::move(onAnswer), std::move(onFailed)}]() mutable {
+            state->MarkObserved();
+            Platform::Async::detail::RunStep(
+                [state = std::move(state), handlers = std::move(handlers)]() mutable {
+                    const Platform::Async::FailureCallback failed = std::ref(handlers.failed);
+                    if (state->Error()) {
+                        Platform::Async::detail::ReportFailure(state->Error(), failed);
+                        return;
+                    }
+                    try {
+                        handlers.answer(*state->value);
+                    } catch (...) {
+                        Platform::Async::detail::ReportFailure(std::current_exception(), failed);
+                    }
+                });
+        });
+}
+
+} // namespace
+
+template <typename CountAsPass> auto LogicalAgent::AnswerFailed(CountAsPass countAsPass) {
+    // A withdrawn question ends quietly; any other failure is logged, and the seat counts as
+    // having passed so that the window can still complete.
+    return [logger = _logger, alive = std::weak_ptr<bool>(_alive),
+            countAsPass = std::move(countAsPass)](std::exception_ptr error) {
+        if (Platform::Async::IsCancellation(error)) return;
+        logger->Error(Platform::Async::DescribeException(error));
+        if (!alive.expired()) countAsPass();
+    };
+}
+
+std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeStats(
+    const std::vector<ChallengeStat>& challengingStats, const std::vector<int32_t>& targetsIndex) {
+    std::vector<ICounterActPtr> acts;
+    for (const auto& s : challengingStats)
+        if (s.PlayerDecided && !s.Challenged && Contains(targetsIndex, s.PlayerIndex))
+            acts.push_back(std::make_shared<NoneCounterAction>(s.PlayerIndex));
+    return acts;
+}
+
+// ---- challenge window
+// ----------------------------------------------------------------------------
+
+struct LogicalAgent::ChallengeWindow {
+    std::shared_ptr<ICardAction> action;
+    bool onMainAction = true;
+    TaskCompletionSource<std::vector<ChallengeStat>> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<std::vector<ChallengeStat>>
+LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMainAction,
+                                  float decisionTime, CtsPtr ct) {
+    auto currentStats = [this, onMainAction]() -> std::vector<ChallengeStat> {
+        if (onMainAction) return _gamePhaseHandler->MainActionChallengingStats();
+        const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+        return model ? model->CounterActionChallengingStats : std::vector<ChallengeStat>{};
+    };
+    auto stats = currentStats();
+    if (AllDecided(stats) || std::any_of(stats.begin(), stats.end(), [](const auto& s) {
+            return s.PlayerDecided && s.Challenged;
+        }))
+        co_return stats;
+
+    auto window = std::make_shared<ChallengeWindow>();
+    window->action = action;
+    window->onMainAction = onMainAction;
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    for (const auto& entry : stats) {
+        if (entry.PlayerDecided) continue;
+        const int32_t seat = entry.PlayerIndex;
+        auto passed = [this, window, seat] {
+            auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
+            OnChallengeAnswer(*window, seat, &answer);
+        };
+        TakeAnswer<Phase::ChallengeAnswer>(
+            _gameRequirementSolver->ResolveChallenge(seat, action, decisionTime, window->reaction),
+            [this, window, seat,
+             alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
+                if (!alive.expired()) OnChallengeAnswer(*window, seat, &answer);
+            },
+            AnswerFailed(passed));
+    }
+    auto result = co_await window->completion.GetTask();
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
+                                     const Phase::ChallengeAnswer* answer) {
+    static const std::vector<ChallengeStat> none;
+    const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+    const auto& stats = window.onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
+                                            : (model ? model->CounterActionChallengingStats : none);
+    if (window.reaction->IsCancellationRequested() || AnyFirstChallenge(stats)) {
+        LogInfo(*_logger, {}, "Accepting reaction ended");
+        return;
+    }
+    bool challenged = false;
+    try {
+        auto challenge = answer->Use();
+        RefuseUnlessAsked(challenge->PlayerIndex(), seat);
+        challenged = challenge->Challenged();
+    } catch (const std::exception& e) {
+        // A refused answer counts as the seat's pass: the window must still be able to close.
+        _logger->Error(e.what());
+    }
+    // Built in storage kept for it: an answer comes from every seat asked.
+    auto& updated = _reactionStats;
+    updated.assign(stats.begin(), stats.end());
+    ApplyReaction(updated, seat, challenged);
+    try {
+        if (window.onMainAction)
+            _gamePhaseHandler->SetMainActionChallengingStats(updated);
+        else
+            _gamePhaseHandler->SetCounterActionChallengingStats(updated);
+    } catch (const std::exception& e) {
+        _logger->Error(e.what());
+        return;
+    }
+    if (challenged || AllDecided(updated)) window.completion.TrySetResult(updated);
+}
+
+Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction),
+                                              true, decisionTime, ct);
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    ChallengePtr challenge;
+    if (it != stats.end()) {
+        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
+                " challenged main-action.");
+        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+    } else {
+        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
+        challenge = Challenge::NoOne();
+    }
+    co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+}
+
+Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct) {
+    auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
+    auto counterAction = model->CounterAction;
+    auto stats = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    ChallengePtr challenge;
+    if (it != stats.end()) {
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
+                " challenged counter-action.");
+        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+    } else {
+        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
+        challenge = Challenge::NoOne();
+    }
+    // The Anarchist moves on before the challenge is recorded.
+    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+        block && block->TargetIndex != -1) {
+        if (auto* anarchize =
+                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
+            anarchize->SetPreviousTargetPlayer(anarchize->TargetPlayer());
+            anarchize->PreviousTargetPlayers.push_back(anarchize->TargetPlayer());
+            anarchize->SetTargetPlayer(block->TargetIndex);
+        }
+    }
+    co_await _gamePhaseHandler->SetCounterActionChallenge(challenge);
+}
+
+// ---- combined window (Steal, Assassinate)
+// ----------------------------------------------------------
+
+struct LogicalAgent::CombinedWindow {
+    MainActionPtr mainAction;
+    CounterActionType counterActionType = CounterActionType::None;
+    std::vector<int32_t> targets;
+    std::vector<int32_t> inGamePlayerIndexes;
+    std::vector<ICounterActPtr> counterActs;
+    TaskCompletionSource<ICounterActPtr> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime,
+                                                      CtsPtr ct) {
+    auto window = OpenCombinedWindow(mainAction);
+    const auto stats = _gamePhaseHandler->MainActionChallengingStats();
+    if (auto restored = RestoredCombinedOutcome(stats)) co_return restored;
+
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    for (const auto& entry : stats) {
+        if (entry.PlayerDecided) continue;
+        if (Contains(window->targets, entry.PlayerIndex))
+            AskTargetToCounterAct(window, entry.PlayerIndex, decisionTime);
+        else
+            AskToChallenge(window, entry.PlayerIndex, decisionTime);
+    }
+    auto result = co_await window->completion.GetTask();
+    if (result->PlayerIndex() == -1)
+        LogInfo(*_logger, {}, "No one did counter act");
+    else
+        LogInfo(*_logger, {}, "The reaction of ", NameOf(result->PlayerIndex()), " accepted. (",
+                ClassNameOf{*result}, " class)");
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+std::shared_ptr<LogicalAgent::CombinedWindow>
+LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
+    auto window = std::make_shared<CombinedWindow>();
+    window->mainAction = mainAction;
+    window->targets = GetMainActionTargets(*mainAction);
+    window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
+    window->inGamePlayerIndexes = GetInGamePlayersIndexes();
+    auto& seats = window->inGamePlayerIndexes;
+    seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
+    const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
+    window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
+
+    bool consistent = stats.size() == seats.size();
+    for (const auto& s : stats)
+        consistent = consistent && Contains(seats, s.PlayerIndex);
+    if (!consistent)
+        throw InvalidOperation("The reaction statistics do not match the seats that may react.");
+    return window;
+}
+
+ICounterActPtr LogicalAgent::RestoredCombinedOutcome(const std::vector<ChallengeStat>& stats) {
+    // Restored reactions (after a resynchronisation) may already decide the window.
+    auto decided = std::find_if(stats.begin(), stats.end(),
+                                [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    if (decided != stats.end()) return std::make_shared<Challenge>(decided->PlayerIndex, true);
+    if (AllDecided(stats)) return std::make_shared<NoneCounterAction>(-1);
+    return nullptr;
+}
+
+void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& window,
+                                         int32_t seat, float decisionTime) {
+    auto passed = [this, window, seat] {
+        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+    };
+    TakeAnswer<Phase::CounterActAnswer>(
+        _gameRequirementSolver->ResolveCounterAct(
+            seat, window->mainAction, window->counterActionType, decisionTime, window->reaction),
+        [this, window, seat,
+         alive = std::weak_ptr<bool>(_alive)](const Phase::CounterActAnswer& answer) {
+            if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
+            ICounterActPtr act;
+            try {
+                act = answer.Use();
+                RefuseUnlessAsked(act->PlayerIndex(), seat);
+                auto* block = dynamic_cast<const CounterAction*>(act.get());
+                if (block && block->CounterActionType() != CounterActionType::None &&
+                    block->CounterActionType() != window->counterActionType)
+                    throw InvalidOperation(std::string("The block ") +
+                                           GameActions::ToString(block->CounterActionType()) +
+                                           " does not answer this main action.");
+                if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+            } catch (const std::exception& e) {
+                _logger->Error(e.what());
+                act = std::make_shared<NoneCounterAction>(seat);
+            }
+            OnCombinedAnswer(*window, seat, act);
+        },
+        AnswerFailed(passed));
+}
+
+void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
+                                  float decisionTime) {
+    auto passed = [this, window, seat] {
+        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+    };
+    TakeAnswer<Phase::ChallengeAnswer>(
+        _gameRequirementSolver->ResolveChallenge(
+            seat, std::dynamic_pointer_cast<ICardAction>(window->mainAction), decisionTime,
+            window->reaction),
+        [this, window, seat,
+         alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
+            if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
+            ICounterActPtr act;
+            try {
+                auto challenge = answer.Use();
+                RefuseUnlessAsked(challenge->PlayerIndex(), seat);
+                act = challenge;
+            } catch (const std::exception& e) {
+                _logger->Error(e.what());
+                act = std::make_shared<Challenge>(seat, false);
+            }
+            if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
+            OnCombinedAnswer(*window, seat, act);
+        },
+        AnswerFailed(passed));
+}
+
+bool LogicalAgent::ReactionStillOpen(const CombinedWindow& window, int32_t seat) const {
+    LogInfo(*_logger, {}, "reaction received from ", NameOf(seat), ".");
+    if (!window.reaction->IsCancellationRequested()) return true;
+    LogInfo(*_logger, {}, "Accepting reaction ended");
+    return false;
+}
+
+void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICounterActPtr act) {
+    if (window.reaction->IsCancellationRequested()) return;
+    LogInfo(*_logger, {}, NameOf(act->PlayerIndex()), " reacted to main action(", ClassNameOf{*act},
+            " class).");
+    window.counterActs.push_back(act);
+    CheckAndCounterAct(window, seat, act);
+}
+
+void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,
+                                      const ICounterActPtr& counterAct) {
+    std::optional<bool> challenged;
+    if (auto* challenge = dynamic_cast<const Challenge*>(counterAct.get()))
+        challenged = challenge->Challenged();
+    else if (dynamic_cast<const NoneCounterAction*>(counterAct.get()))
+        challenged = false;
+
+    auto& stats = _reactionStats;
+    const auto& current = _gamePhaseHandler->MainActionChallengingStats();
+    stats.assign(current.begin(), current.end());
+    if (challenged) {
+        ApplyReaction(stats, playerIndex, *challenged);
+        try {
+            _gamePhaseHandler->SetMainActionChallengingStats(stats);
+        } catch (const std::exception& e) {
+            _logger->Error(e.what());
+            return;
+        }
+    } else if (AnyFirstChallenge(stats)) {
+        return; // a block after an accepted challenge is ignored
+    }
+    if (counterAct->Acted()) {
+        window.completion.TrySetResult(counterAct);
+        return;
+    }
+    // Every seat decided: count distinct decided seats, not answers, so that passes restored
+    // by a resynchronisation and new ones never overshoot.
+    if (AllDecided(stats)) window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+}
+
+Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
+    if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
+        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenge->PlayerIndex()),
+                " challenged main-action.");
+        co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+        co_return;
+    }
+    auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
+    if (counterAction->CounterActionType() != CounterActionType::None)
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
+                " picked ", GameActions::ToString(counterAction->CounterActionType()),
+                " as counter action.");
+    else
+        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
+    co_await _gamePhaseHandler->SetCounterAction(counterAction);
+}
+
+// ---- counteraction window
+// --------------------------------------------------------------------------
+
+struct LogicalAgent::CounterWindow {
+    std::vector<int32_t> targetPlayers;
+    CounterActionType counterActionType = CounterActionType::None;
+    std::vector<ICounterActPtr> counterActions;
+    std::vector<int32_t> decidedSeats;
+    TaskCompletionSource<CounterActionPtr> completion;
+    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+};
+
+Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> targetPlayers,
+                                                           CounterActionType counterActionType,
+                                                           float decisionTime, CtsPtr ct) {
+    auto window = std::make_shared<CounterWindow>();
+    window->targetPlayers = targetPlayers;
+    window->counterActionType = counterActionType;
+    window->counterActions = ExtractUserCounterActsFromChallengeStats(
+        _gamePhaseHandler->MainActionChallengingStats(), targetPlayers);
+    for (const auto& act : window->counterActions)
+        window->decidedSeats.push_back(act->PlayerIndex());
+    if (std::all_of(targetPlayers.begin(), targetPlayers.end(),
+                    [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
+        co_return std::make_shared<NoneCounterAction>(-1);
+
+    auto registration = TokenOf(ct).Register([window] {
+        window->completion.TrySetCanceled();
+        window->reaction->Cancel();
+    });
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    for (int32_t seat : targetPlayers) {
+        auto passed = [this, window, seat] {
+            auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
+            OnCounterActionAnswer(*window, seat, &answer);
+        };
+        TakeAnswer<Phase::CounterActionAnswer>(
+            _gameRequirementSolver->ResolveCounterAction(seat, mainAction, counterActionType,
+                                                         decisionTime, window->reaction),
+            [this, window, seat,
+             alive = std::weak_ptr<bool>(_alive)](const Phase::CounterActionAnswer& answer) {
+                if (!alive.expired()) OnCounterActionAnswer(*window, seat, &answer);
+            },
+            AnswerFailed(passed));
+    }
+    auto result = co_await window->completion.GetTask();
+    window->reaction->Cancel();
+    registration.Dispose();
+    co_return result;
+}
+
+void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
+                                         const Phase::CounterActionAnswer* answer) {
+    if (window.reaction->IsCancellationRequested() ||
+        std::any_of(window.counterActions.begin(), window.counterActions.end(),
+                    [](const auto& a) { return a->Acted(); })) {
+        LogInfo(*_logger, {}, "Accepting reaction ended");
+        return;
+    }
+    CounterActionPtr counterAction;
+    try {
+        counterAction = answer->Use();
+        RefuseUnlessAsked(counterAction->PlayerIndex(), seat);
+        const auto type = counterAction->CounterActionType();
+        if (type != CounterActionType::None && type != window.counterActionType)
+            throw InvalidOperation(std::string("The block ") + GameActions::ToString(type) +
+                                   " does not answer this main action.");
+        if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get())) {
+            const auto eligible = GetCounterActionEligibleTargetsIndexes();
+            if (block->TargetIndex != -1 && !Contains(eligible, block->TargetIndex))
+                throw InvalidOperation("Ineligible target for passing anarchist to");
+        }
+    } catch (const std::exception& e) {
+        // Refused: the seat counts as passing, so the window can still close.
+        _logger->Error(e.what());
+        counterAction = std::make_shared<NoneCounterAction>(seat);
+    }
+    window.counterActions.push_back(counterAction);
+    const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
+    if (counterAction->Passed() || AnyFirstChallenge(stats)) {
+        try {
+            auto& updated = _reactionStats;
+            updated.assign(stats.begin(), stats.end());
+            ApplyReaction(updated, seat, false);
+            _gamePhaseHandler->SetMainActionChallengingStats(updated);
+        } catch (const std::exception& e) {
+            _logger->Error(e.what());
+            return;
+        }
+    }
+    if (counterAction->Acted()) {
+        window.completion.TrySetResult(counterAction);
+        return;
+    }
+    if (!Contains(window.decidedSeats, seat)) window.decidedSeats.push_back(seat);
+    if (std::all_of(window.targetPlayers.begin(), window.targetPlayers.end(),
+                    [&](int32_t s) { return Contains(window.decidedSeats, s); }))
+        window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+}
+
+Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {
+    auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto counterAction = co_await GetACounterActionFrom(
+        GetMainActionTargets(*mainAction),
+        LogicalExtension::GetCounterAction(mainAction->MainActionType()), decisionTime, ct);
+    if (counterAction->CounterActionType() != CounterActionType::None)
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
+                " picked ", GameActions::ToString(counterAction->CounterActionType()),
+                " as counter action.");
+    else
+        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
+    co_await _gamePhaseHandler->SetCounterAction(counterAction);
+}
+
+} // namespace GameLogic::Agents
