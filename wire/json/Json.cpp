@@ -342,9 +342,25 @@ void FromJson(const Value& json, TimeSpan& out) {
     out = TimeSpan::Parse(json.get<std::string>());
 }
 
+JsonNestingError::JsonNestingError()
+    : JsonReadError(fmt::format("The text nests deeper than {} levels.", MaxNestingDepth)) {}
+
+Value ParseWithinDepth(std::string_view text) {
+    // Called as each value is read; `depth` counts the containers open around it.
+    const Value::parser_callback_t refuseDeep = [](int depth, nlohmann::json::parse_event_t event,
+                                                   Value&) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) &&
+            depth >= MaxNestingDepth)
+            throw JsonNestingError();
+        return true;
+    };
+    return Value::parse(text.begin(), text.end(), refuseDeep);
+}
+
 Value ParseText(std::string_view text) {
     try {
-        return Value::parse(text.begin(), text.end());
+        return ParseWithinDepth(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The reader's own message quotes the text it read last, which may be a secret.
         if (text.empty()) throw JsonReadError("The text is empty, not JSON.");

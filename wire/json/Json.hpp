@@ -219,7 +219,21 @@ template <Record T> void FromJson(const Value& json, T& out) {
     VisitFields(reader, out);
 }
 
-// Parses JSON text; the JSON reader's errors become JsonReadError.
+// JSON from outside nests at most this deep (the records nest a few levels); deeper text is
+// refused while it is read, since copying a value that nests thousands deep exhausts the stack.
+constexpr int MaxNestingDepth = 64;
+
+// A text that nests deeper than MaxNestingDepth.
+class JsonNestingError : public JsonReadError {
+public:
+    JsonNestingError();
+};
+
+// Parses JSON text, refusing deeper nesting with JsonNestingError; the JSON reader's own
+// errors (nlohmann::json::exception) pass as they are, for readers with messages of their own.
+Value ParseWithinDepth(std::string_view text);
+// Parses JSON text; the JSON reader's errors become JsonReadError (JsonNestingError for too
+// deep a text).
 Value ParseText(std::string_view text);
 // Compact text, invalid UTF-8 replaced.
 std::string Dump(const Value& json);

@@ -509,6 +509,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "not an ISO 8601 date-time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(GameSerializer, CommandsThatNestTooDeepAreRefusedWhileTheyAreRead) {
+    const size_t depth = 100'000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (size_t i = 0; i < depth; ++i)
+        objects += R"({"Data":)";
+    objects += "1" + std::string(depth, '}');
+    // Deep members before others: the ordered object would copy them whole as it grows.
+    for (const std::string& text :
+         {R"({"$type":"SyncRequestCommand","UserId":)" + arrays + R"(,"A":1,"B":2})",
+          R"({"$type":"PickMainActionGameCommand","UserId":"u","Data":)" + objects +
+              R"(,"A":1,"B":2})"}) {
+        try {
+            GameSerializer::DeserializeCommand(text);
+            ADD_FAILURE() << "read without an error";
+        } catch (const CommandReadError& error) {
+            EXPECT_STREQ(error.what(),
+                         "Cannot read the room command: The text nests deeper than 64 levels.");
+        }
+    }
+}
+
 TEST(GameSerializer, UnknownTypeNamesTheTypeAndTheParameter) {
     try {
         GameSerializer::Deserialize(R"({"$type":"Nope"})");

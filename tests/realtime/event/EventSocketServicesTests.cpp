@@ -125,6 +125,24 @@ TEST_F(EventFixture, DeliversPushesAndDropsABadOneWithoutLosingTheNext) {
     ASSERT_TRUE(RunUntil([&] { return events->CountReceived("K5") == 1; }));
 }
 
+TEST_F(EventFixture, PushesThatNestTooDeepAreDroppedAndTheSocketLivesOn) {
+    Platform::Log::ScopedCapture capture;
+    std::vector<std::string> tokens;
+    socket->EventListeners().OnNewInvitationReceived.Add(
+        [&](const auto& invitation) { tokens.push_back(invitation.MatchToken.value_or("")); });
+    StartConnected();
+    // A member nested 100,000 deep before others (the ordered object would copy it whole).
+    const std::string deep = R"({"MatchToken":)" + std::string(100'000, '[') +
+                             std::string(100'000, ']') + R"(,"Sender":null,"TrackerId":"t"})";
+    events->SendToAll("E{\"Type\":1,\"Message\":\"x\",\"Extra\":" + deep + ",\"More\":1}");
+    events->PushEvent(1, deep); // the message as the JSON text of a deep object
+    events->PushEvent(1, R"({"MatchToken":"AAAA"})");
+    ASSERT_TRUE(RunUntil([&] { return tokens.size() == 1; }));
+    EXPECT_EQ(tokens, std::vector<std::string>{"AAAA"});
+    EXPECT_TRUE(capture.Sink().Contains("push dropped: The text nests deeper than 64 levels."));
+    EXPECT_TRUE(socket->IsConnected());
+}
+
 // Attempts seen by the server, one per upgrade request.
 int Attempts(const EventServer& server) { return server.UpgradesSeen(); }
 
