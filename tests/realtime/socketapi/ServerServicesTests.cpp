@@ -352,6 +352,29 @@ TEST_F(SocketApiFixture, ARequestWhoseCallEndedIsNeverSent) {
         EXPECT_NE(request.method, 2);
 }
 
+TEST_F(SocketApiFixture, ACallWhoseConnectionClosesEndsAtOnce) {
+    StartConnected();
+    events->SetReply(15, ApiReply::Held());
+    auto lost = services->GetDailyAdData(10000);
+    ASSERT_TRUE(RunUntil([&] { return events->HeldCount(15) == 1; }));
+    events->CloseAll(1000, "bye");
+    // No clock time passes: the call does not wait out its ten seconds.
+    ASSERT_TRUE(RunUntil([&] { return lost.IsCompleted(); }));
+    EXPECT_EQ(lost.GetResult().Error, "TimeOut");
+    // The next call of the method goes out on the next connection and is answered.
+    Advance(500ms);
+    ASSERT_TRUE(RunUntil([&] { return socket->IsConnected(); }));
+    events->SetReply(15, ApiReply::Data("{\"Reward\":3}"));
+    auto next = services->GetDailyAdData(10000);
+    ASSERT_TRUE(Wait(next));
+    EXPECT_EQ(next.GetResult().Data.Reward, 3);
+    const auto requests = events->Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& request) { return request.method == 15; }),
+              2)
+        << "the lost request was not sent again";
+}
+
 TEST_F(SocketApiFixture, ADroppedConnectionForgetsTheOwedAnswer) {
     StartConnected();
     events->SetReply(15, ApiReply::Held());
