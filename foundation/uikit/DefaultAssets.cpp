@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/render/Art.hpp"
-#include "platform/render/Painter.hpp"
 
 namespace Foundation::UiKit {
 
@@ -19,40 +18,35 @@ using Platform::Render::Sprite;
 namespace {
 
 std::shared_ptr<Sprite> UnknownAvatar() {
-    Bitmap bm(256, 256);
-    Painter p(bm);
-    p.FillCircle({128, 128}, 126, Color::Hex(0x5D6D7E));
-    p.FillEllipse({128, 250}, {92, 72}, Color::Hex(0xAEB6BF));
-    p.FillCircle({128, 112}, 58, Color::Hex(0xAEB6BF));
-    p.Done();
-    return Sprite::Create("avatar-unknown", std::move(bm));
+    return PaintSprite("avatar-unknown", 256, [](Painter& p) {
+        p.FillCircle({128, 128}, 126, Color::Hex(0x5D6D7E));
+        p.FillEllipse({128, 250}, {92, 72}, Color::Hex(0xAEB6BF));
+        p.FillCircle({128, 112}, 58, Color::Hex(0xAEB6BF));
+    });
 }
 
 std::shared_ptr<Sprite> BluffMask() {
-    Bitmap bm(96, 96);
-    Painter p(bm);
-    p.FillCircle({48, 48}, 46, Color::Hex(0x7D3C98));
-    p.StrokeCircle({48, 48}, 42, 4, Color::Hex(0xD2B4DE));
-    p.Text("?", {48, 50}, 62, Color::White(), true);
-    p.Done();
-    return Sprite::Create("particle-bluff", std::move(bm));
+    return PaintSprite("particle-bluff", 96, [](Painter& p) {
+        p.FillCircle({48, 48}, 46, Color::Hex(0x7D3C98));
+        p.StrokeCircle({48, 48}, 42, 4, Color::Hex(0xD2B4DE));
+        p.Text("?", {48, 50}, 62, Color::White(), true);
+    });
 }
 
 // The word over a starburst, square so that the particle's quad keeps its shape.
 std::shared_ptr<Sprite> ZelkWord(const char* word, const char* name) {
-    Bitmap bm(256, 256);
-    Painter p(bm);
-    constexpr float pi = std::numbers::pi_v<float>;
-    for (int i = 0; i < 12; ++i) {
-        const float a0 = i * 2 * pi / 12, a1 = a0 + pi / 12;
-        p.FillTriangle({128, 128}, {128 + std::cos(a0) * 124, 128 + std::sin(a0) * 124},
-                       {128 + std::cos(a1) * 70, 128 + std::sin(a1) * 70}, Color::Hex(0xF5B041));
-    }
-    p.FillCircle({128, 128}, 78, Color::Hex(0xC0392B));
-    p.StrokeCircle({128, 128}, 74, 6, Color::Hex(0xFAD7A0));
-    p.Text(word, {128, 124}, 58, Color::White(), true);
-    p.Done();
-    return Sprite::Create(name, std::move(bm));
+    return PaintSprite(name, 256, [word](Painter& p) {
+        constexpr float pi = std::numbers::pi_v<float>;
+        for (int i = 0; i < 12; ++i) {
+            const float a0 = i * 2 * pi / 12, a1 = a0 + pi / 12;
+            p.FillTriangle({128, 128}, {128 + std::cos(a0) * 124, 128 + std::sin(a0) * 124},
+                           {128 + std::cos(a1) * 70, 128 + std::sin(a1) * 70},
+                           Color::Hex(0xF5B041));
+        }
+        p.FillCircle({128, 128}, 78, Color::Hex(0xC0392B));
+        p.StrokeCircle({128, 128}, 74, 6, Color::Hex(0xFAD7A0));
+        p.Text(word, {128, 124}, 58, Color::White(), true);
+    });
 }
 
 Platform::Scene::Template Burst(EmitterSettings settings) {
@@ -63,6 +57,15 @@ Platform::Scene::Template Burst(EmitterSettings settings) {
 }
 
 } // namespace
+
+std::shared_ptr<Sprite> PaintSprite(std::string name, int size,
+                                    const std::function<void(Painter&)>& paint) {
+    Bitmap bm(size, size);
+    Painter p(bm);
+    paint(p);
+    p.Done();
+    return Sprite::Create(std::move(name), std::move(bm));
+}
 
 std::shared_ptr<IdSpriteContainer> MakeAvatarSprites() {
     std::vector<IdSprite> sprites;
