@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/UiExtension.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
@@ -20,15 +21,11 @@ using Platform::UI::Text;
 // The profile panel ---------------------------------------------------------------------------
 
 void PlayerViewProfilePanel::SetColor(const Color& color) {
-    for (auto* graphic : GetNode().GetComponentsInChildren<UI::Graphic>(true))
-        graphic->SetColor(color);
+    Foundation::UiKit::UiExtension::SetSubGraphicsColor(GetNode(), color);
 }
 
 TweenPtr PlayerViewProfilePanel::AnimateColor(const Color& color, float duration) {
-    auto sequence = Tween::Sequence::Create();
-    for (auto* graphic : GetNode().GetComponentsInChildren<UI::Graphic>(true))
-        sequence->Insert(0, Tween::DOColor(*graphic, color, duration));
-    return sequence;
+    return Foundation::UiKit::UiExtension::AnimateSubGraphicsColor(GetNode(), color, duration);
 }
 
 // The bar countdown ----------------------------------------------------------------------------
@@ -52,6 +49,11 @@ int32_t PlayerView::SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetInd
 
 void PlayerView::Init(std::shared_ptr<PlayerViewColorChangeService> playerViewColorChangeService) {
     _playerViewColorChangeService = std::move(playerViewColorChangeService);
+}
+
+void PlayerView::Inject(Platform::DI::Context& container) {
+    if (container.HasBinding<PlayerViewColorChangeService>())
+        Init(container.ResolveFor<PlayerViewColorChangeService, IPlayerView>());
 }
 
 void PlayerView::Awake() {
@@ -445,8 +447,8 @@ SeatLook SeatLook::Local() {
     look.avatar = 170;
     look.avatarCentre = {-262, 52};
     look.nameCentre = {-262, -62};
-    look.nameSize = {220, 44};
-    look.nameFont = 36;
+    look.nameSize = {220, 72};
+    look.nameFont = 34;
     look.gemsCentre = {-262, -114};
     look.gemsFont = 40;
     look.cardSize = {170, 238};
