@@ -4,7 +4,6 @@
 #include "client/OnlineCommandsHandler.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
 #include "contracts/rooms/IConnectionEvent.hpp"
-#include "platform/render/Painter.hpp"
 #include "platform/ui/Image.hpp"
 #include "table/screen/GameEnvironmentController.hpp"
 #include "table/seats/PlayerView.hpp"
@@ -28,19 +27,6 @@ void BindTemplate(Context& context, const char* id, Template tmpl) {
 }
 
 Template& TemplateOf(Context& context, const char* id) { return *context.Resolve<Template>(id); }
-
-std::shared_ptr<Platform::Render::Sprite> Felt() {
-    static const auto sprite = [] {
-        Platform::Render::Bitmap bm(216, 384);
-        Platform::Render::Painter p(bm);
-        p.FillRoundedRectGradient({0, 0, 216, 384}, 0, Color::Hex(0x16324A), Color::Hex(0x0A1622));
-        p.FillEllipse({108, 200}, {150, 170}, Color(0.2f, 0.55f, 0.5f, 0.18f));
-        p.StrokeCircle({108, 200}, 70, 1.5f, Color(1, 0.85f, 0.55f, 0.12f));
-        p.Done();
-        return Platform::Render::Sprite::Create("tablefelt", std::move(bm));
-    }();
-    return sprite;
-}
 
 Node& Area(Node& parent, const char* name) {
     Node& node = parent.CreateChild(name);
@@ -148,9 +134,18 @@ void BuildTable(Platform::Scene::Screen& screen) {
     Context& context = screen.Context();
     Node& root = screen.Root();
 
+    // Opaque fills: the whole screen is drawn every frame.
     Node& background = Area(root, "Background");
-    auto& felt = background.AddComponent<Platform::UI::Image>();
-    felt.SetSprite(Felt());
+    background.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x10263A));
+    Node& ring = background.CreateChild("Ring");
+    ring.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+    ring.Transform().SetAnchoredPosition({0, 1050});
+    ring.Transform().SetSizeDelta({700, 700});
+    auto& rim = ring.AddComponent<Platform::UI::Image>();
+    rim.SetShape(Platform::UI::ShapeKind::Ring);
+    rim.SetRingThickness(0.012f);
+    rim.SetColor(Color(1, 0.85f, 0.55f, 0.18f));
+    rim.SetRaycastTarget(false);
 
     // The announcement view first: every other object may ask for it.
     Node& announcementNode = Platform::Scene::Instantiate(

@@ -457,6 +457,7 @@ SeatLook SeatLook::Local() {
     look.sliderCentre = {0, -166};
     look.sliderSize = {700, 14};
     look.showOwnCards = true;
+    look.maximizeScale = 1.1f;
     return look;
 }
 
@@ -487,6 +488,22 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         root.Transform().SetSizeDelta(look.size);
         auto& view = root.AddComponent<PlayerView>();
         view._showOwnCards = look.showOwnCards;
+        view._maximizeScale = {look.maximizeScale, look.maximizeScale};
+
+        // The seat's panel: opaque shapes (cheap to fill), outside the recoloured area.
+        Node& frame = root.CreateChild("Frame");
+        frame.Transform().Stretch();
+        auto& border = frame.AddComponent<Image>();
+        border.SetShape(UI::ShapeKind::RoundedRectangle, 26);
+        border.SetColor(Color::Hex(0x6B5B3A));
+        border.SetRaycastTarget(false);
+        Node& inner = frame.CreateChild("Fill");
+        inner.Transform().Stretch();
+        inner.Transform().SetSizeDelta({-6, -6});
+        auto& panel = inner.AddComponent<Image>();
+        panel.SetShape(UI::ShapeKind::RoundedRectangle, 23);
+        panel.SetColor(Color::Hex(0x1C2337));
+        panel.SetRaycastTarget(false);
 
         // The profile area: everything in it takes the seat's colour.
         Node& profile = root.CreateChild("Profile");
@@ -494,12 +511,6 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         view._upperPanelCanvas = ComponentRef<UI::Canvas>(profile.AddComponent<UI::Canvas>());
         view._profilePanel =
             ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
-        Node& background = profile.CreateChild("Background");
-        background.Transform().Stretch();
-        auto& panel = background.AddComponent<Image>();
-        panel.SetSprite(SeatArt::Panel());
-        panel.SetType(UI::ImageType::Sliced);
-        panel.SetRaycastTarget(false);
         auto& plate =
             Place(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
                 .AddComponent<Image>();

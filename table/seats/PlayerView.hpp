@@ -203,6 +203,8 @@ struct SeatLook {
     Platform::Render::Vector2 sliderCentre{0, -197};
     Platform::Render::Vector2 sliderSize{260, 12};
     bool showOwnCards = false;
+    // The seat's scale while its ring counts down (the side columns leave little room).
+    float maximizeScale = 1.08f;
 
     static SeatLook Remote() { return {}; }
     // The placeholder local seat: wide, at the bottom, its cards large and face up.

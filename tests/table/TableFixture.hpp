@@ -150,7 +150,9 @@ struct TableOptions {
 };
 
 struct MatchTable : SettingsFolder {
+    // Headless; a test in a real window opens `window` instead.
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
+    std::unique_ptr<Platform::Host::ScreenHost> window;
     std::shared_ptr<Foundation::Localization::LocalizationFilesContainer> localization;
     std::shared_ptr<Platform::DI::SignalBus> bus;
     std::shared_ptr<ClientGame::ClientGameAgent> agent;
@@ -161,21 +163,26 @@ struct MatchTable : SettingsFolder {
     Platform::Scene::Screen* table = nullptr;
     TableOptions options;
 
+    Platform::Host::ScreenHost& Host() { return window ? *window : harness->Host(); }
+    // A window when the test asks for one (none: headless).
+    virtual std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() { return nullptr; }
+
     void SetUp() override {
         SettingsFolder::SetUp();
-        harness = std::make_unique<Platform::Testing::ScreenHarness>();
+        window = OpenWindow();
+        if (!window) harness = std::make_unique<Platform::Testing::ScreenHarness>();
         localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         Foundation::Localization::RtlTmpLocalizer::Init(localization);
-        harness->Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
+        Host().Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
             localization);
-        harness->Project().BindInstance<Foundation::UiKit::IIdSpriteGetter>(
+        Host().Project().BindInstance<Foundation::UiKit::IIdSpriteGetter>(
             Foundation::UiKit::MakeAvatarSprites());
         bus = std::make_shared<Platform::DI::SignalBus>();
         Scenes::GameRoom::DeclareRoomSignals(*bus);
-        harness->Project().BindInstance(bus);
-        harness->Scenes().Register(SceneType::GameRoom,
-                                   Platform::Scene::ScreenDefinition{"GameRoom", {}, {}});
-        harness->Scenes().Register(
+        Host().Project().BindInstance(bus);
+        Host().Scenes().Register(SceneType::GameRoom,
+                                 Platform::Scene::ScreenDefinition{"GameRoom", {}, {}});
+        Host().Scenes().Register(
             SceneType::Environment,
             Platform::Scene::ScreenDefinition{
                 "Environment",
@@ -191,6 +198,7 @@ struct MatchTable : SettingsFolder {
     }
     void TearDown() override {
         harness.reset();
+        window.reset();
         agent.reset();
         Foundation::Localization::RtlTmpLocalizer::Init(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
@@ -218,11 +226,11 @@ struct MatchTable : SettingsFolder {
         room->snapshot = [this] { return agent->GetGamePhasesData(); };
         auto config = std::make_shared<Scenes::GameRoom::GameRoomConfigBase>(
             Scenes::GameRoom::RoomType::Offline, options.mode);
-        harness->Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
-                      Scenes::GameRoom::GameRoomBindings(config));
-        const auto now = harness->Clock().UtcNow();
-        table = &harness->Load(
-            SceneType::Environment, Platform::Scene::LoadSceneMode::Additive,
+        Host().Load(static_cast<int>(SceneType::GameRoom), Platform::Scene::LoadSceneMode::Single,
+                    Scenes::GameRoom::GameRoomBindings(config));
+        const auto now = Host().Loop().Clock().UtcNow();
+        table = &Host().Load(
+            static_cast<int>(SceneType::Environment), Platform::Scene::LoadSceneMode::Additive,
             [this, now](Platform::DI::Context& c) {
                 using namespace GameLogic::DataModel;
                 c.BindInstance(std::make_shared<GameData>(deal));

@@ -75,8 +75,8 @@ TEST_F(Seat, TheRingEnlargesOnlyAnUntargetedSeatAndShrinksOnlyTheTurnHolder) {
         bool targeted, turnHolder, on;
         float scaleAfter;
     };
-    for (const Case c : {Case{false, false, true, 1.2f}, Case{true, false, true, 1},
-                         Case{false, true, true, 1.2f}}) {
+    for (const Case c : {Case{false, false, true, 1.08f}, Case{true, false, true, 1},
+                         Case{false, true, true, 1.08f}}) {
         view->Flush();
         view->SetTargetIndicatorActive(c.targeted);
         view->SetActiveTurnIndicator(c.turnHolder);
