@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "api/rest/MatchRecords.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/GameClock.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Foundation::Settings {
 

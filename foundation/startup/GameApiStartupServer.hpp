@@ -12,7 +12,7 @@
 #include "foundation/startup/IStartupServer.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace Foundation::Startup {
 
@@ -43,7 +43,7 @@ public:
     Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::RoomsDTO>>>
     GetMatches(int timeoutMs) override;
     Platform::Async::Task<void> UpdatePresetChat(int timeoutMs) override;
-    Platform::Async::Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+    Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int timeoutMs) override;
     Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) override;
     // The stored record of the device settings (LastMatchStartedData).

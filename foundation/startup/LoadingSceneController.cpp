@@ -343,7 +343,7 @@ Task<void> LoadingSceneController::GetShopItems() {
     auto items = co_await request;
     if (_s.initData)
         _s.initData->StoreItemData =
-            items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
+            items.value_or(std::vector<NetworkAdapter::Entities::StoreItemDto>{});
 }
 
 Task<void> LoadingSceneController::HandleRoomRecovery() {
