@@ -76,6 +76,10 @@ private:
     Wiring::ProjectAssets _assets;
     std::unique_ptr<Platform::Tween::TweenManager> _tweens;
     bool _realNetwork = false;
+    // A duplicate session is told on whatever screen is up (the loading screen tells it itself).
+    void OnEventSocketStopped(const std::string& reason);
+    Platform::Core::Event<std::string>* _stopEvent = nullptr;
+    Platform::Core::Event<std::string>::ListenerId _stopListener = 0;
 };
 
 // Registers the loading screen and an empty main menu (when the options give no screens).
