@@ -105,13 +105,19 @@ TEST(App, AHeadlessRunAgainstTheLoopbackServerGetsItsAnswers) {
     server.Stop();
 }
 
+// Two frames of the demo, headless or in a window.
+AppOptions ShortDemo(bool headless) {
+    AppOptions o;
+    o.demo = true;
+    o.headless = headless;
+    o.frames = 2;
+    return o;
+}
+
 TEST(App, AScriptThatCannotBeReadStopsTheRunWithItsPath) {
     for (const bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "window");
-        AppOptions o;
-        o.demo = true;
-        o.headless = headless;
-        o.frames = 2;
+        AppOptions o = ShortDemo(headless);
         o.script = "/nonexistent-folder/script.txt";
         try {
             App::Run(o);
@@ -126,10 +132,7 @@ TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
     // Headless the picture is drawn offscreen; in a window it is the last frame shown.
     for (const bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "window");
-        AppOptions o;
-        o.demo = true;
-        o.headless = headless;
-        o.frames = 2;
+        AppOptions o = ShortDemo(headless);
         o.screenshot = "/nonexistent-folder/shot.png";
         EXPECT_EQ(App::Run(o), 1);
     }

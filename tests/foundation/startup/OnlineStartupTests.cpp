@@ -133,16 +133,7 @@ struct OnlineStartup : ::testing::Test {
 };
 
 TEST_F(OnlineStartup, LocalServerRoadReachesTheMenu) {
-    harness = std::make_unique<Platform::Testing::ScreenHarness>();
-    Startup::ApplicationOptions o;
-    o.serverType = Network::ServerType::Local;
-    o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
-    o.audio = std::make_shared<Platform::Audio::AudioManager>(
-        std::make_shared<Platform::Audio::NullAudioDevice>());
-    o.uniqueDeviceIdentifier = "loopback-device";
-    o.appVersion = "1.0.0";
-    app = std::make_unique<Startup::Application>(harness->Scenes(), o);
-    app->Start();
+    StartApp();
     ASSERT_TRUE(Drive([&] { return Title().rfind("User Creation", 0) == 0; })) << Title();
     auto* d = Stack()->CurrentDialog();
     for (auto* b : d->GetNode().GetComponentsInChildren<Dialogs::DialogButton>(true))

@@ -43,14 +43,19 @@ TEST(AppLinkChannelTest, ASecondCopyHandsItsLinkToTheRunningOne) {
 }
 
 namespace {
+sockaddr_un AddressOf(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
 // A client of the channel's socket that says nothing. The listen queue is short, so the loop
 // accepts while the client waits for a place in it.
 int ConnectSilently(MainLoop& loop, const std::filesystem::path& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     EXPECT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const auto address = AddressOf(path);
     while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         EXPECT_EQ(errno, EAGAIN);
         if (errno != EAGAIN) break;
@@ -71,17 +76,28 @@ size_t CountLines(Platform::Log::ScopedCapture& log, const std::string& fragment
         if (entry.line.find(fragment) != std::string::npos) ++count;
     return count;
 }
-} // namespace
 
-TEST(AppLinkChannelTest, SilentConnectionsAreClosedAndOnlyAFewWaitAtATime) {
+// A listening channel on the manual clock, the links it delivers and the log.
+struct ListeningChannel : ::testing::Test {
     MainLoop loop{std::make_shared<ManualGameClock>()};
     AppLinks links;
     std::vector<std::string> received;
-    links.SubscribeDeepLinkActivated([&](const std::string& url) { received.push_back(url); });
     Testing::Support::TempFolder folder;
-    const auto path = folder.Path() / "links.sock";
-    AppLinkChannel channel(loop, links, path);
+    const std::filesystem::path path = folder.Path() / "links.sock";
+    AppLinkChannel channel{loop, links, path};
     Platform::Log::ScopedCapture log;
+
+    void SetUp() override {
+        links.SubscribeDeepLinkActivated([&](const std::string& url) { received.push_back(url); });
+    }
+    bool Delivered(const std::string& link) {
+        return loop.RunUntil([&] { return !received.empty(); }, std::chrono::seconds(5)) &&
+               received == std::vector<std::string>{link};
+    }
+};
+} // namespace
+
+TEST_F(ListeningChannel, SilentConnectionsAreClosedAndOnlyAFewWaitAtATime) {
     std::vector<int> silent;
     for (int i = 0; i < 9; ++i)
         silent.push_back(ConnectSilently(loop, path));
@@ -99,19 +115,10 @@ TEST(AppLinkChannelTest, SilentConnectionsAreClosedAndOnlyAFewWaitAtATime) {
     }
     // The places are free again for a real second copy.
     EXPECT_TRUE(AppLinkChannel::SendToRunningInstance("zelk://joinroom?WXYZ", path));
-    EXPECT_TRUE(loop.RunUntil([&] { return !received.empty(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(received, (std::vector<std::string>{"zelk://joinroom?WXYZ"}));
+    EXPECT_TRUE(Delivered("zelk://joinroom?WXYZ"));
 }
 
-TEST(AppLinkChannelTest, AcceptingWithoutFileDescriptorsWaitsLongerEachTime) {
-    MainLoop loop{std::make_shared<ManualGameClock>()};
-    AppLinks links;
-    std::vector<std::string> received;
-    links.SubscribeDeepLinkActivated([&](const std::string& url) { received.push_back(url); });
-    Testing::Support::TempFolder folder;
-    const auto path = folder.Path() / "links.sock";
-    AppLinkChannel channel(loop, links, path);
-    Platform::Log::ScopedCapture log;
+TEST_F(ListeningChannel, AcceptingWithoutFileDescriptorsWaitsLongerEachTime) {
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
 
@@ -134,9 +141,7 @@ TEST(AppLinkChannelTest, AcceptingWithoutFileDescriptorsWaitsLongerEachTime) {
         ::setrlimit(RLIMIT_NOFILE, &saved);
     };
 
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const auto address = AddressOf(path);
     ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const std::string link = "zelk://joinroom?LATE\n";
     ASSERT_EQ(::write(client, link.data(), link.size()), static_cast<ssize_t>(link.size()));
@@ -157,7 +162,6 @@ TEST(AppLinkChannelTest, AcceptingWithoutFileDescriptorsWaitsLongerEachTime) {
 
     restore();
     loop.Advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(loop.RunUntil([&] { return !received.empty(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(received, (std::vector<std::string>{"zelk://joinroom?LATE"}));
+    EXPECT_TRUE(Delivered("zelk://joinroom?LATE"));
     ::close(client);
 }
