@@ -119,6 +119,11 @@ TEST_F(ListeningChannel, SilentConnectionsAreClosedAndOnlyAFewWaitAtATime) {
 }
 
 TEST_F(ListeningChannel, AcceptingWithoutFileDescriptorsWaitsLongerEachTime) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers probe memory through a pipe of their own: with no descriptor left they
+    // report the program's virtual calls as invalid. The normal build runs this test.
+    GTEST_SKIP() << "needs file descriptors the sanitizers' runtime would take";
+#endif
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
 
