@@ -1,0 +1,19 @@
+#pragma once
+// The run's generated pictures and effects: the avatar set (a picture per avatar id, a
+// neutral silhouette for ids it does not hold) and the table's particle effects by type.
+
+#include <memory>
+
+#include "foundation/uikit/UiKit.hpp"
+
+namespace Foundation::UiKit {
+
+// Avatar ids 0 .. kAvatarCount - 1 have pictures.
+inline constexpr int kAvatarCount = 24;
+
+std::shared_ptr<IdSpriteContainer> MakeAvatarSprites();
+// Bluff, SuccessfulChallenge, ZelkPersian and ZelkEnglish, each a particle system that bursts
+// when played.
+std::shared_ptr<IdParticleContainer> MakeParticleEffects();
+
+} // namespace Foundation::UiKit
