@@ -13,7 +13,7 @@
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/tween/Sequence.hpp"
-#include "realtime/event/SocketModels.hpp"
+#include "realtime/socketapi/SocketModels.hpp"
 #include "rules/player/IZelkPlayer.hpp"
 #include "table/cards/CardPanelPresenter.hpp"
 
