@@ -1,5 +1,7 @@
 #include "foundation/uikit/UiKit.hpp"
 
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -73,6 +75,9 @@ std::shared_ptr<Platform::Tween::Sequence> TextToast::Show(const TextToastModel&
     if (content) content->SetActive(true);
     _shownText = model.Text;
     if (auto* text = _text.Get()) {
+        // The toast's texts are the current language's.
+        const auto& terms = Foundation::Localization::RtlTmpLocalizer::Container();
+        text->SetRightToLeft(terms && terms->IsRtl());
         text->SetText(model.Text);
         text->SetColor(model.TextColor);
     }
@@ -118,12 +123,14 @@ Platform::Scene::Template TextToast::MakeTemplate() {
         group.SetBlocksRaycasts(false);
         Node& content = root.CreateChild("Content");
         content.Transform().SetSizeDelta({800, 110});
-        content.AddComponent<Platform::UI::Image>().SetColor(
-            Platform::Render::Color(0.05f, 0.06f, 0.1f, 0.85f));
+        auto& back = content.AddComponent<Platform::UI::Image>();
+        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 28);
+        back.SetColor(Platform::Render::Color(0.05f, 0.06f, 0.1f, 0.85f));
         Node& label = content.CreateChild("Text");
         label.Transform().Stretch();
         auto& text = label.AddComponent<Platform::UI::Text>();
         text.SetFontSize(44);
+        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
         auto& toast = root.AddComponent<TextToast>();
         toast._canvasGroup = Platform::Scene::ComponentRef<Platform::UI::CanvasGroup>(group);
         toast._content = Platform::Scene::NodeRef(content);
