@@ -1,5 +1,6 @@
 #include "rooms/waiting/WaitingViewTemplates.hpp"
 
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "foundation/topbar/TextBasedButton.hpp"
@@ -87,6 +88,10 @@ template <typename View> View& Build(Node& root) {
         Label(Place(count, "Count", {0.78f, 0.5f}, {120, 60}), 42, Color::Hex(0xFFFFFF), true);
     countText.forceModifyNumbers = true;
     w.participantsCountText = countText;
+    // Drawn left to right: the caption goes to the right of the number in Persian.
+    auto& mirror = count.AddComponent<Foundation::Localization::LanguageBaseRect>();
+    mirror.IsBaseArrangementRTL = false;
+    mirror.symmetryChildren = true;
     w.waitingTitle =
         Label(Place(root, "WaitingTitle", {0.5f, 0.715f}, {900, 70}), 44, Color::Hex(0xE5E8F0),
               false, LocalizeTextMode::Constant, "MatchMakingWaitingTitle");
