@@ -5,6 +5,7 @@
 #include "client/OnlineCommandsHandler.hpp"
 #include "contracts/rooms/IConnectionEvent.hpp"
 #include "contracts/rooms/IOfflineGameRoom.hpp"
+#include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/ui/Image.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
@@ -45,9 +46,17 @@ void InstallClient(Context& context) {
     auto logger = context.BindSingleAs<ClientGame::GameLogger, GameLogic::Agents::IGameLogger>(
         std::make_shared<ClientGame::GameLogger>());
     auto mode = context.TryResolve<RoomMode>();
-    context.BindSingleAs<ClientGame::ClientGameAgent, GameLogic::Agents::LogicalAgent,
-                         GameLogic::Agents::GameAgent, GameLogic::Agents::IGameManagerMediator>(
-        std::make_shared<ClientGame::ClientGameAgent>(logger, mode ? *mode : RoomMode::Classic));
+    auto agent =
+        context.BindSingleAs<ClientGame::ClientGameAgent, GameLogic::Agents::LogicalAgent,
+                             GameLogic::Agents::GameAgent, GameLogic::Agents::IGameManagerMediator>(
+            std::make_shared<ClientGame::ClientGameAgent>(logger,
+                                                          mode ? *mode : RoomMode::Classic));
+    // The table cancels the match's steps when it goes; they end as loop steps of their own,
+    // which must still find the agent.
+    context.OnDispose([agent] {
+        if (auto* loop = Platform::Async::MainLoop::TryCurrent()) loop->Poll();
+        agent->Dispose();
+    });
 }
 
 void BindMatchMakingView(Context& context, RoomType roomType, const GameRoomTemplates& templates) {
