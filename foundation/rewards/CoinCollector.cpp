@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/render/Art.hpp"
-#include "platform/render/Painter.hpp"
 
 namespace Foundation::Rewards {
 
@@ -147,25 +147,17 @@ std::shared_ptr<Platform::Tween::Sequence> CoinCollector::AnimateParticles(
 namespace {
 
 std::shared_ptr<Platform::Render::Sprite> Ring() {
-    static auto ring = [] {
-        Platform::Render::Bitmap bm(64, 64);
-        Platform::Render::Painter p(bm);
+    static auto ring = Foundation::UiKit::PaintSprite("particle-ring", 64, [](auto& p) {
         p.StrokeCircle({32, 32}, 28, 5, Color::White());
-        p.Done();
-        return Platform::Render::Sprite::Create("particle-ring", std::move(bm));
-    }();
+    });
     return ring;
 }
 
 std::shared_ptr<Platform::Render::Sprite> Gem() {
-    static auto gem = [] {
-        Platform::Render::Bitmap bm(64, 64);
-        Platform::Render::Painter p(bm);
+    static auto gem = Foundation::UiKit::PaintSprite("particle-gem", 64, [](auto& p) {
         p.FillTriangle({32, 4}, {60, 26}, {4, 26}, Color::Hex(0x76D7C4));
         p.FillTriangle({4, 26}, {60, 26}, {32, 60}, Color::Hex(0x17A589));
-        p.Done();
-        return Platform::Render::Sprite::Create("particle-gem", std::move(bm));
-    }();
+    });
     return gem;
 }
 
