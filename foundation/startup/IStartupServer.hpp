@@ -16,9 +16,9 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
+#include "rules/room/RoomMode.hpp"
 #include "wire/config/NetworkConfig.hpp"
 #include "wire/records/InitDataRecords.hpp"
-#include "rules/room/RoomMode.hpp"
 
 namespace Foundation::Startup {
 
