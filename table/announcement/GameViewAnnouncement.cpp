@@ -20,6 +20,13 @@ using Platform::Async::OperationCanceledException;
 
 namespace {
 
+// Without the game's logger (a table on its own in a test) the lines go nowhere.
+class QuietLogger final : public GameLogic::Agents::IGameLogger {
+public:
+    void Info(const std::string&, LogColor) override {}
+    void Error(const std::string&, LogColor) override {}
+};
+
 // The seconds as a log line writes them ("4", "0.001").
 std::string SecondsText(float seconds) { return fmt::format("{}", seconds); }
 
@@ -32,7 +39,7 @@ void GameViewAnnouncement::Init(std::vector<Participant> participants, Participa
                                 std::shared_ptr<IPhasePresentations> presentations) {
     _participants = std::move(participants);
     _localParticipant = std::move(localParticipant);
-    _logger = std::move(logger);
+    _logger = logger ? std::move(logger) : std::make_shared<QuietLogger>();
     _connectionEvent = std::move(connectionEvent);
     _signalBus = std::move(signalBus);
     _presentations =
@@ -47,6 +54,21 @@ void GameViewAnnouncement::Init(std::vector<Participant> participants, Participa
                 if (auto* view = self.Get()) view->OnPlayerTokenSelected(selected);
             });
     }
+}
+
+void GameViewAnnouncement::Inject(Platform::DI::Context& container) {
+    auto participants = container.TryResolve<std::vector<Participant>>();
+    auto local = container.TryResolve<Participant>();
+    auto logger = container.TryResolve<GameLogic::Agents::IGameLogger>();
+    Init(participants ? *participants : std::vector<Participant>{}, local ? *local : Participant{},
+         logger, container.TryResolve<Scenes::GameRoom::IConnectionEvent>(),
+         container.TryResolve<Platform::DI::SignalBus>(),
+         container.TryResolve<IPhasePresentations>());
+    if (auto localization =
+            container.TryResolve<Foundation::Localization::ILocalizationContainer>())
+        if (auto* narrator = _connectingNarrator.Get())
+            if (auto* component = narrator->GetComponent<ConnectingNarrator>())
+                component->Init(*localization);
 }
 
 void GameViewAnnouncement::Start() {
@@ -353,7 +375,7 @@ Platform::Scene::Template MakeGameViewAnnouncementTemplate() {
         Node& narration = root.CreateChild("Narration");
         narration.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
         narration.Transform().SetAnchoredPosition({0, 1120});
-        narration.Transform().SetSizeDelta({520, 120});
+        narration.Transform().SetSizeDelta({430, 120});
         auto& band = narration.AddComponent<Platform::UI::Image>();
         band.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 30);
         band.SetColor(Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f));

@@ -16,6 +16,7 @@
 
 #include "contracts/rooms/IConnectionEvent.hpp"
 #include "platform/di/SignalBus.hpp"
+#include "platform/scene/Injection.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/agents/IGameLogger.hpp"
@@ -33,6 +34,7 @@ using Platform::Scene::Node;
 using Platform::Scene::NodeRef;
 
 class GameViewAnnouncement : public Platform::Scene::Component,
+                             public Platform::Scene::IInjectable,
                              public GameLogic::Announcement::IGameAnnouncementBus,
                              public GameLogic::Announcement::GameAnnouncementEvents {
 public:
@@ -49,6 +51,9 @@ public:
               std::shared_ptr<Scenes::GameRoom::IConnectionEvent> connectionEvent,
               std::shared_ptr<Platform::DI::SignalBus> signalBus,
               std::shared_ptr<IPhasePresentations> presentations);
+    // The same from the table's context (a subclass with more services adds its own and calls
+    // this one).
+    void Inject(Platform::DI::Context& container) override;
 
     // The rules engine's operations.
     Task<> AnnounceStartGame(const GameLogic::DataModel::GameData& gameData,

@@ -160,8 +160,9 @@ float FittingSize(std::string_view text, float width, float height, float start)
     settings.wrap = false;
     for (float size = start; size > 24; size -= 4) {
         settings.fontSize = size;
+        // The line box of Persian text is about twice its letters' height: fit the letters.
         const auto layout = Platform::Text::LayoutText(text, settings);
-        if (layout.contentWidth <= width && layout.contentHeight <= height) return size;
+        if (layout.contentWidth <= width && size * 1.15f <= height) return size;
     }
     return 24;
 }

@@ -8,6 +8,10 @@ void CardPanelPresenter::Init(std::shared_ptr<CardView::Factory> cardViewFactory
     _cardViewFactory = std::move(cardViewFactory);
 }
 
+void CardPanelPresenter::Inject(Platform::DI::Context& container) {
+    Init(container.Resolve<CardView::Factory>());
+}
+
 void CardPanelPresenter::InitCardView(BaseCardView& view, Vector2 world) {
     // Pooled widgets are wired by the panel alone: a reused one drops its last wiring.
     view.OnToggleHeld.RemoveAll();
@@ -93,10 +97,9 @@ void CardPanelPresenter::OnDestroy() {
 
 CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Template& tmpl,
                                                       Node& parent) {
-    Node& node = Platform::Scene::Instantiate(tmpl, parent, "CardPanel");
+    Node& node = Platform::Scene::InstantiateInjected(tmpl, parent, "CardPanel", *_container);
     auto* panel = node.GetComponent<CardPanelPresenter>();
     if (!panel) throw std::logic_error("the card panel template has no CardPanelPresenter");
-    if (_initialise) _initialise(*panel);
     return *panel;
 }
 

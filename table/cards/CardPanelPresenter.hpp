@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Event.hpp"
+#include "platform/scene/Injection.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "table/cards/CardView.hpp"
 
@@ -23,11 +24,12 @@ public:
     virtual void HideCardInfo() = 0;
 };
 
-class CardPanelPresenter : public Platform::Scene::Component {
+class CardPanelPresenter : public Platform::Scene::Component, public Platform::Scene::IInjectable {
 public:
     Platform::Core::Event<CardType> ACardWasMaximizedForInfo;
 
     void Init(std::shared_ptr<CardView::Factory> cardViewFactory);
+    void Inject(Platform::DI::Context& container) override;
     void SetCardInfoPanel(std::shared_ptr<ICardInfoPanel> panel) {
         _cardInfoPanel = std::move(panel);
     }
@@ -72,11 +74,11 @@ private:
 // under a parent, and gives it its services.
 class CardPanelPresenter::Factory {
 public:
-    using Initialise = std::function<void(CardPanelPresenter&)>;
+    // `container` (the table's context) injects the new panel.
     Factory(Platform::Scene::Template panelTemplate, Platform::Scene::Template tutorialTemplate,
-            Initialise initialise)
+            Platform::DI::Context& container)
         : _template(std::move(panelTemplate)), _tutorialTemplate(std::move(tutorialTemplate)),
-          _initialise(std::move(initialise)) {}
+          _container(&container) {}
     CardPanelPresenter& Create(Node& parent) { return Make(_template, parent); }
     CardPanelPresenter& CreateForTutorial(Node& parent) {
         return Make(_tutorialTemplate ? _tutorialTemplate : _template, parent);
@@ -86,7 +88,7 @@ private:
     CardPanelPresenter& Make(const Platform::Scene::Template& tmpl, Node& parent);
     Platform::Scene::Template _template;
     Platform::Scene::Template _tutorialTemplate;
-    Initialise _initialise;
+    Platform::DI::Context* _container;
 };
 
 // The panel's look: stretched over its parent, with the off-screen point at the right and the

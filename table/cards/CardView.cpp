@@ -260,6 +260,12 @@ SequencePtr CardView::RotateAndBurn() {
     return _burnSequence;
 }
 
+void CardView::Rest() {
+    BaseCardView::Rest();
+    ActivateEffectBadge(EffectBadge::Nothing);
+    if (_cardSpriteContainer) SetBackView(CardBackType::Normal);
+}
+
 void CardView::Dispose() {
     BaseCardView::Dispose();
     if (_burnSequence && !_burnSequence->IsComplete()) _burnSequence->Kill();

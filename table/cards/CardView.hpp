@@ -135,6 +135,10 @@ public:
 
     class Factory;
 
+protected:
+    // A view back from the pool also has no badge and the plain back.
+    void Rest() override;
+
 private:
     SequencePtr _burnSequence;
 };

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/render/Color.hpp"
-#include "platform/tween/Tween.hpp"
+#include "foundation/uikit/ColorChangable.hpp"
 
 namespace Scenes::Environment {
 
@@ -16,13 +15,6 @@ constexpr bool Reaches(Section request, Section key) {
     return (static_cast<int32_t>(key) & ~static_cast<int32_t>(request)) == 0;
 }
 
-class IColorChangable {
-public:
-    virtual ~IColorChangable() = default;
-    virtual void SetColor(const Platform::Render::Color& color) = 0;
-    // Starts the colour change and returns it (callers join it into their sequences).
-    virtual Platform::Tween::TweenPtr AnimateColor(const Platform::Render::Color& color,
-                                                   float duration) = 0;
-};
+using IColorChangable = Foundation::UiKit::IColorChangable;
 
 } // namespace Scenes::Environment

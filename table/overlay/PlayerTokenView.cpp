@@ -84,10 +84,6 @@ Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
     return tween;
 }
 
-void PlayerTokenView::SetOpacity(float opacity) {
-    if (auto* group = _canvasGroup.Get()) group->SetAlpha(opacity);
-}
-
 Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
     return [size](Node& root) {
         root.Transform().SetSizeDelta(size);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/uikit/AvatarView.hpp"
+#include "foundation/uikit/Fadable.hpp"
 #include "platform/render/Sprite.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Tween.hpp"
@@ -17,12 +19,13 @@
 
 namespace Scenes::Environment {
 
-class PlayerTokenView : public Platform::Scene::Component {
+class PlayerTokenView : public Foundation::UiKit::DoTweenFadable,
+                        public Foundation::UiKit::IAvatarView {
 public:
     using Callback = std::function<void()>;
 
     void SetUsernameText(const std::string& text);
-    void SetAvatar(std::shared_ptr<Platform::Render::Sprite> avatar);
+    void SetAvatar(std::shared_ptr<Platform::Render::Sprite> avatar) override;
     void SetAvatarToDefault();
     // True first hides the other indicator.
     void SetActiveTurnIndicator(bool status);
@@ -37,17 +40,15 @@ public:
     // Scale to 0 (0.3 s, in-quad) while fading out.
     void AnimateHiding(Callback onComplete = {});
     // The group's alpha to 1 (out-quad).
-    virtual Platform::Tween::TweenPtr FadeIn(float duration, Callback onComplete = {});
+    Platform::Tween::TweenPtr FadeIn(float duration, Callback onComplete = {}) override;
     // The group's alpha to 0.3, not 0: a faded token stays dimly visible (in-quad).
-    virtual Platform::Tween::TweenPtr FadeOut(float duration, Callback onComplete = {});
-    void SetOpacity(float opacity);
+    Platform::Tween::TweenPtr FadeOut(float duration, Callback onComplete = {}) override;
 
     bool TurnIndicatorShown() const;
     bool TargetIndicatorShown() const;
     const std::string& Username() const;
 
-    // Template references.
-    Platform::Scene::ComponentRef<Platform::UI::CanvasGroup> _canvasGroup;
+    // Template references (and the fading base's canvas group).
     Platform::Scene::ComponentRef<Platform::UI::Image> _avatarImage;
     std::shared_ptr<Platform::Render::Sprite> _defaultAvatar;
     Platform::Scene::ComponentRef<Platform::UI::Image> _turnHolderIndicator;

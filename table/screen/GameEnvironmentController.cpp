@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "contracts/rooms/TableBindings.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -30,6 +31,23 @@ void GameEnvironmentController::Init(Services services) {
         _leaveListener = _s.gameViewPresenter->LeaveRequested.Add([self] {
             if (auto* controller = self.Get()) controller->OnLeaveRequested();
         });
+}
+
+void GameEnvironmentController::Inject(Platform::DI::Context& c) {
+    Services s;
+    s.gameData = *c.Resolve<GameData>();
+    if (auto start = c.TryResolve<Scenes::GameRoom::GameStartTime>()) s.startTime = start->Utc;
+    s.gameViewPresenter = c.Resolve<GameViewPresenter>();
+    s.participants = *c.Resolve<std::vector<Participant>>();
+    s.signalBus = c.TryResolve<Platform::DI::SignalBus>();
+    s.inGameTutorialController = c.TryResolve<Tutorial::IInGameTutorialController>();
+    s.onlineGameRoom = c.TryResolve<Scenes::GameRoom::IOnlineGameRoom>();
+    s.offlineGameRoom = c.TryResolve<Scenes::GameRoom::IOfflineGameRoom>();
+    s.sessionRecording = c.TryResolve<Foundation::Developer::SessionRecordingHandler>();
+    s.initDataContainer = c.TryResolve<Foundation::InitData::ClientInitDataContainer>();
+    s.scenesController = c.TryResolve<Foundation::SceneControl::ScenesController>();
+    if (auto roomType = c.TryResolve<Scenes::GameRoom::RoomType>()) s.roomType = *roomType;
+    Init(std::move(s));
 }
 
 void GameEnvironmentController::Start() {

@@ -24,7 +24,8 @@
 
 namespace Scenes::Environment {
 
-class GameEnvironmentController final : public Platform::Scene::Component {
+class GameEnvironmentController final : public Platform::Scene::Component,
+                                        public Platform::Scene::IInjectable {
 public:
     struct Services {
         GameData gameData;
@@ -45,6 +46,8 @@ public:
 
     // The injected initialisation; subscribes to the room's signals and the leave requests.
     void Init(Services services);
+    // The same from the table's context.
+    void Inject(Platform::DI::Context& container) override;
 
     void Sync(const Scenes::GameRoom::SyncCommand& syncCommand);
     void EndGame(const Scenes::GameRoom::EndGameCommand& endGameCommand);

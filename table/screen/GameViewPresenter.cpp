@@ -48,6 +48,32 @@ void GameViewPresenter::Init(Services services) {
     Subscribe();
 }
 
+void GameViewPresenter::Inject(Platform::DI::Context& c) {
+    using namespace Foundation;
+    Services s;
+    s.clientGameAgent = c.Resolve<ClientGame::ClientGameAgent>();
+    s.gameAnnouncement = c.Resolve<GameViewAnnouncement>();
+    s.playerViewFactory = c.Resolve<PlayerViewFactory>();
+    s.timerController = c.TryResolve<TimerController>();
+    s.announcementTimesConfig = *c.Resolve<AnnouncementTimesConfig>();
+    s.decisionTimesConfig = *c.Resolve<DecisionTimesConfig>();
+    s.requirementSolverFactory = c.Resolve<ClientGame::GameRequirementSolverFactory>();
+    s.participants = *c.Resolve<std::vector<Participant>>();
+    s.localParticipant = *c.Resolve<Participant>();
+    s.signalBus = c.TryResolve<Platform::DI::SignalBus>();
+    s.gameAudioPlayer = c.TryResolve<Audio::IGameAudioPlayer>();
+    s.gameAudioSetting = c.TryResolve<Audio::IGameAudioSetting>();
+    s.localizationContainer = c.TryResolve<Localization::ILocalizationContainer>();
+    s.fullscreenMessageView = c.TryResolve<FullscreenMessageView>();
+    s.cardPanelFactory = c.Resolve<CardPanelPresenter::Factory>();
+    if (auto roomType = c.TryResolve<Scenes::GameRoom::RoomType>()) s.roomType = *roomType;
+    if (auto roomMode = c.TryResolve<Scenes::GameRoom::RoomMode>()) s.roomMode = *roomMode;
+    s.miniProfileDialogPresenter =
+        c.TryResolve<::Dialogs::Concretes::IMiniProfileDialogPresenter>();
+    if (auto intro = c.TryResolve<ShuffleIntroMaker>()) s.shuffleIntro = intro->make;
+    Init(std::move(s));
+}
+
 void GameViewPresenter::Subscribe() {
     if (!_s.gameAnnouncement) return;
     auto& events = static_cast<Announcement::IGameAnnouncement&>(*_s.gameAnnouncement);

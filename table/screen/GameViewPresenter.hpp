@@ -46,6 +46,12 @@ public:
 
 // The deal's shuffle intro (the intro brings one; without it a new match's deal is laid out
 // at once).
+class IShuffleIntro;
+// What the table's context binds to make the shuffle intro of a new match.
+struct ShuffleIntroMaker {
+    std::function<std::shared_ptr<IShuffleIntro>()> make;
+};
+
 class IShuffleIntro {
 public:
     virtual ~IShuffleIntro() = default;
@@ -56,7 +62,9 @@ public:
     virtual void Kill() = 0;
 };
 
-class GameViewPresenter : public Platform::Scene::Component, public IGameViewMediator {
+class GameViewPresenter : public Platform::Scene::Component,
+                          public IGameViewMediator,
+                          public Platform::Scene::IInjectable {
 public:
     struct Services {
         std::shared_ptr<ClientGame::ClientGameAgent> clientGameAgent;
@@ -93,6 +101,8 @@ public:
 
     // The injected initialisation: keeps the services and listens to the announcements.
     void Init(Services services);
+    // The same from the table's context.
+    void Inject(Platform::DI::Context& container) override;
 
     // Builds the seats and starts the match; completes once the rules engine has announced the
     // start, and fails with its failure. `operationCancellationToken` also cuts the start's

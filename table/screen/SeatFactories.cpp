@@ -37,13 +37,12 @@ IPlayerViewPtr PlayerViewFactory::Create(const IZelkPlayerPtr& zelkPlayer, bool 
     const auto& seatTemplate = local && _inputs.localSeat && _inputs.localSeat->seatTemplate
                                    ? _inputs.localSeat->seatTemplate
                                    : _inputs.remoteSeatTemplate;
-    auto& node = Platform::Scene::Instantiate(seatTemplate, parent,
-                                              "Seat" + std::to_string(zelkPlayer->GetIndex()));
+    const std::string name = "Seat" + std::to_string(zelkPlayer->GetIndex());
+    auto& node = _inputs.container ? Platform::Scene::InstantiateInjected(seatTemplate, parent,
+                                                                          name, *_inputs.container)
+                                   : Platform::Scene::Instantiate(seatTemplate, parent, name);
     auto view = FindPlayerView(node);
     if (!view) throw std::logic_error("the seat template has no seat view");
-    // Every seat its own colours.
-    if (auto* plain = dynamic_cast<PlayerView*>(view.get()))
-        plain->Init(std::make_shared<PlayerViewColorChangeService>());
     view->Initialize(zelkPlayer);
     auto* localSeat = local ? dynamic_cast<ILocalPlayerView*>(view.get()) : nullptr;
     if (localSeat && _inputs.roomType == Scenes::GameRoom::RoomType::Tutorial)

@@ -62,6 +62,8 @@ public:
         std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> spriteGetter;
         std::shared_ptr<EnvironmentDecisionFactory> decisionFactory;
         Scenes::GameRoom::RoomType roomType = Scenes::GameRoom::RoomType::Offline;
+        // The table's context, which injects each new seat (none: the seat's own services).
+        Platform::DI::Context* container = nullptr;
     };
     explicit PlayerViewFactory(Inputs inputs) : _inputs(std::move(inputs)) {}
 

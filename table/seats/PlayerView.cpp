@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/UiExtension.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
@@ -20,15 +21,11 @@ using Platform::UI::Text;
 // The profile panel ---------------------------------------------------------------------------
 
 void PlayerViewProfilePanel::SetColor(const Color& color) {
-    for (auto* graphic : GetNode().GetComponentsInChildren<UI::Graphic>(true))
-        graphic->SetColor(color);
+    Foundation::UiKit::UiExtension::SetSubGraphicsColor(GetNode(), color);
 }
 
 TweenPtr PlayerViewProfilePanel::AnimateColor(const Color& color, float duration) {
-    auto sequence = Tween::Sequence::Create();
-    for (auto* graphic : GetNode().GetComponentsInChildren<UI::Graphic>(true))
-        sequence->Insert(0, Tween::DOColor(*graphic, color, duration));
-    return sequence;
+    return Foundation::UiKit::UiExtension::AnimateSubGraphicsColor(GetNode(), color, duration);
 }
 
 // The bar countdown ----------------------------------------------------------------------------
@@ -52,6 +49,11 @@ int32_t PlayerView::SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetInd
 
 void PlayerView::Init(std::shared_ptr<PlayerViewColorChangeService> playerViewColorChangeService) {
     _playerViewColorChangeService = std::move(playerViewColorChangeService);
+}
+
+void PlayerView::Inject(Platform::DI::Context& container) {
+    if (container.HasBinding<PlayerViewColorChangeService>())
+        Init(container.ResolveFor<PlayerViewColorChangeService, IPlayerView>());
 }
 
 void PlayerView::Awake() {
@@ -445,8 +447,8 @@ SeatLook SeatLook::Local() {
     look.avatar = 170;
     look.avatarCentre = {-262, 52};
     look.nameCentre = {-262, -62};
-    look.nameSize = {220, 44};
-    look.nameFont = 36;
+    look.nameSize = {220, 72};
+    look.nameFont = 34;
     look.gemsCentre = {-262, -114};
     look.gemsFont = 40;
     look.cardSize = {170, 238};
@@ -455,6 +457,7 @@ SeatLook SeatLook::Local() {
     look.sliderCentre = {0, -166};
     look.sliderSize = {700, 14};
     look.showOwnCards = true;
+    look.maximizeScale = 1.1f;
     return look;
 }
 
@@ -485,6 +488,22 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         root.Transform().SetSizeDelta(look.size);
         auto& view = root.AddComponent<PlayerView>();
         view._showOwnCards = look.showOwnCards;
+        view._maximizeScale = {look.maximizeScale, look.maximizeScale};
+
+        // The seat's panel: opaque shapes (cheap to fill), outside the recoloured area.
+        Node& frame = root.CreateChild("Frame");
+        frame.Transform().Stretch();
+        auto& border = frame.AddComponent<Image>();
+        border.SetShape(UI::ShapeKind::RoundedRectangle, 26);
+        border.SetColor(Color::Hex(0x6B5B3A));
+        border.SetRaycastTarget(false);
+        Node& inner = frame.CreateChild("Fill");
+        inner.Transform().Stretch();
+        inner.Transform().SetSizeDelta({-6, -6});
+        auto& panel = inner.AddComponent<Image>();
+        panel.SetShape(UI::ShapeKind::RoundedRectangle, 23);
+        panel.SetColor(Color::Hex(0x1C2337));
+        panel.SetRaycastTarget(false);
 
         // The profile area: everything in it takes the seat's colour.
         Node& profile = root.CreateChild("Profile");
@@ -492,12 +511,6 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         view._upperPanelCanvas = ComponentRef<UI::Canvas>(profile.AddComponent<UI::Canvas>());
         view._profilePanel =
             ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
-        Node& background = profile.CreateChild("Background");
-        background.Transform().Stretch();
-        auto& panel = background.AddComponent<Image>();
-        panel.SetSprite(SeatArt::Panel());
-        panel.SetType(UI::ImageType::Sliced);
-        panel.SetRaycastTarget(false);
         auto& plate =
             Place(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
                 .AddComponent<Image>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/Injection.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -47,7 +48,9 @@ public:
     virtual void ShowMessage(const ChatPackageDto& chatDto, const std::string& localizedText) = 0;
 };
 
-class PlayerView : public Platform::Scene::Component, public IPlayerView {
+class PlayerView : public Platform::Scene::Component,
+                   public IPlayerView,
+                   public Platform::Scene::IInjectable {
 public:
     // IPlayerView
     Platform::Core::Event<AudioLibrarySounds>& PlaySoundRequested() override {
@@ -98,6 +101,8 @@ public:
 
     // The injected initialisation: the seat's own colour service.
     void Init(std::shared_ptr<PlayerViewColorChangeService> playerViewColorChangeService);
+    // The same from the table's context: a service of the seat's own.
+    void Inject(Platform::DI::Context& container) override;
     // The upper panel drawn above the card panel's dimmed background (or not).
     void SetUpperPanelOnTop(bool onTop);
     void SetPlayerBox(std::shared_ptr<IPlayerBox> box) { _playerBox = std::move(box); }
@@ -187,8 +192,9 @@ struct SeatLook {
     float avatar = 140;
     Platform::Render::Vector2 avatarCentre{0, 123};
     Platform::Render::Vector2 nameCentre{0, 33};
-    Platform::Render::Vector2 nameSize{284, 40};
-    float nameFont = 32;
+    // Tall enough for a Persian line (about twice the font size), so that it is not shrunk.
+    Platform::Render::Vector2 nameSize{284, 64};
+    float nameFont = 30;
     Platform::Render::Vector2 gemsCentre{0, -9};
     float gemsFont = 36;
     Platform::Render::Vector2 cardSize{106, 148};
@@ -197,6 +203,8 @@ struct SeatLook {
     Platform::Render::Vector2 sliderCentre{0, -197};
     Platform::Render::Vector2 sliderSize{260, 12};
     bool showOwnCards = false;
+    // The seat's scale while its ring counts down (the side columns leave little room).
+    float maximizeScale = 1.08f;
 
     static SeatLook Remote() { return {}; }
     // The placeholder local seat: wide, at the bottom, its cards large and face up.

@@ -9,18 +9,6 @@ using Platform::Render::Color;
 using Platform::Render::Painter;
 using Platform::Render::Sprite;
 
-std::shared_ptr<Sprite> Panel() {
-    static const auto sprite = [] {
-        Bitmap bm(96, 96);
-        Painter p(bm);
-        p.FillRoundedRectGradient({0, 0, 96, 96}, 26, Color::Hex(0x2A3350), Color::Hex(0x141A2B));
-        p.StrokeRoundedRect({2, 2, 92, 92}, 24, 3, Color(1, 0.85f, 0.55f, 0.55f));
-        p.Done();
-        return Sprite::Create("seatpanel", std::move(bm), {32, 32, 32, 32});
-    }();
-    return sprite;
-}
-
 std::shared_ptr<Sprite> AvatarPlate() {
     static const auto sprite = [] {
         Bitmap bm(128, 128);

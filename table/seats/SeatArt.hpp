@@ -1,7 +1,7 @@
 #pragma once
-// Generated pictures of the seats: the seat's panel (nine-sliced, painted in its own colours so
-// that the seat's recolouring tints it rather than replacing it), the avatar's plate and the
-// mark of an eliminated player.
+// Generated pictures of the seats: the avatar's plate (painted in its own colours, so that the
+// seat's recolouring tints it rather than replacing it), the mark of an eliminated player and
+// the countdown bar.
 
 #include <memory>
 
@@ -9,7 +9,6 @@
 
 namespace Scenes::Environment::SeatArt {
 
-std::shared_ptr<Platform::Render::Sprite> Panel();
 std::shared_ptr<Platform::Render::Sprite> AvatarPlate();
 std::shared_ptr<Platform::Render::Sprite> Skull();
 // A rounded bar (the slider's track and fill), nine-sliced.

@@ -65,12 +65,18 @@ Platform::Async::Task<> TimerController::Run(std::weak_ptr<IPlayerView> weakView
     if (!show(true)) co_return;
     float timer = seconds;
     auto& frames = Platform::Async::MainLoop::Current().Frames();
+    // The first end-of-frame wait can fall in the frame the display appeared in: one step of
+    // time per frame all the same.
+    uint64_t counted = 0;
     while (true) {
         if (token.IsCancellationRequested()) {
             show(false);
             co_return;
         }
-        timer -= frames.Current().deltaTime;
+        if (frames.Current().frame != counted) {
+            counted = frames.Current().frame;
+            timer -= frames.Current().deltaTime;
+        }
         const float fill = Fill(timer, seconds);
         {
             auto view = weakView.lock();
