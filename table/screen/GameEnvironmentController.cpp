@@ -35,10 +35,17 @@ void GameEnvironmentController::Init(Services services) {
 
 void GameEnvironmentController::Inject(Platform::DI::Context& c) {
     Services s;
-    s.gameData = *c.Resolve<GameData>();
+    auto gameData = c.TryResolve<GameData>();
+    auto participants = c.TryResolve<std::vector<Participant>>();
+    if (!gameData || !participants || !c.HasBinding<ClientGame::ClientGameAgent>()) {
+        // No match to start: the presenter has said so; the controller stays idle.
+        _idle = true;
+        return;
+    }
+    s.gameData = *gameData;
     if (auto start = c.TryResolve<Scenes::GameRoom::GameStartTime>()) s.startTime = start->Utc;
     s.gameViewPresenter = c.Resolve<GameViewPresenter>();
-    s.participants = *c.Resolve<std::vector<Participant>>();
+    s.participants = *participants;
     s.signalBus = c.TryResolve<Platform::DI::SignalBus>();
     s.inGameTutorialController = c.TryResolve<Tutorial::IInGameTutorialController>();
     s.onlineGameRoom = c.TryResolve<Scenes::GameRoom::IOnlineGameRoom>();
@@ -51,6 +58,7 @@ void GameEnvironmentController::Inject(Platform::DI::Context& c) {
 }
 
 void GameEnvironmentController::Start() {
+    if (_idle) return;
     if (_s.inGameTutorialController) {
         auto offline = _s.offlineGameRoom;
         const bool started =

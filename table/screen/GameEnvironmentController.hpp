@@ -73,6 +73,7 @@ private:
     GameLogic::CtsPtr _cancellationTokenSource;
     std::deque<GameLogic::Task<>> _tasksQueue;
     bool _operating = false;
+    bool _idle = false;
     bool _starting = false;
     // Completed whenever a start ends (snapshots that came meanwhile wait for it).
     std::shared_ptr<Platform::Async::TaskCompletionSource<void>> _startEnded;

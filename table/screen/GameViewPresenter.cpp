@@ -51,7 +51,14 @@ void GameViewPresenter::Init(Services services) {
 void GameViewPresenter::Inject(Platform::DI::Context& c) {
     using namespace Foundation;
     Services s;
-    s.clientGameAgent = c.Resolve<ClientGame::ClientGameAgent>();
+    s.clientGameAgent = c.TryResolve<ClientGame::ClientGameAgent>();
+    // A table opened without a match (no room bound one) stays empty instead of failing its
+    // screen.
+    if (!s.clientGameAgent) {
+        Platform::Log::Error("The table was opened without a match.");
+        Init(std::move(s));
+        return;
+    }
     s.gameAnnouncement = c.Resolve<GameViewAnnouncement>();
     s.playerViewFactory = c.Resolve<PlayerViewFactory>();
     s.timerController = c.TryResolve<TimerController>();
