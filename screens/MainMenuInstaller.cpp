@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "platform/ui/Image.hpp"
+#include "rooms/screen/OfflineMatchEntry.hpp"
 
 namespace Scenes::Installers {
 
@@ -27,6 +28,8 @@ void BuildMainMenu(Screen& screen) {
     auto& background = screen.Root().CreateChild("Background");
     background.Transform().Stretch();
     background.AddComponent<Platform::UI::Image>().SetColor(Platform::Render::Color::Hex(0x0F5132));
+    // rooms/: until the carousel offers it, the way into an offline match.
+    Scenes::GameRoom::AddOfflineMatchButton(screen);
 }
 
 void InstallBindings(Context& context) {
