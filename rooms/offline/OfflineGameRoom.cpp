@@ -247,7 +247,7 @@ Platform::Async::Task<void> OfflineGameRoom::OnGameEnded(PlayerData winner, floa
 
     const bool onlineTutorial =
         _roomType == RoomType::Tutorial && !(_networkConfig && _networkConfig->Offline());
-    if (onlineTutorial && init.TutorialAOrBType == 1 /* New */ &&
+    if (onlineTutorial && init.TutorialAOrBType == NewTutorialVariant &&
         user.tutorial_step <= TutorialFinishedStep - 1 && _serverServices) {
         try {
             auto call = Platform::Async::WithCancellation(

@@ -49,6 +49,8 @@ public:
     // The tutorial's start announcement, whatever the factor and the table.
     static constexpr float TutorialStartGameTime = 3;
     static constexpr int TutorialFinishedStep = 10;
+    // ClientInitDataContainer::TutorialAOrBType of the variant that reports its end here.
+    static constexpr int32_t NewTutorialVariant = 1;
     static constexpr int SocketTimeoutMs = 10000;
 
     explicit OfflineGameRoom(OfflineGameRoomConfig config = {})
