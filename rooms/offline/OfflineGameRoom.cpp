@@ -74,6 +74,14 @@ void OfflineGameRoom::OnDestroy() {
         _clientGameAgent->GameEnded.Remove(_gameEndedListener);
     }
     if (_keptAwake) KeepScreenAwake(false);
+    // The table may hold the room after it went; it must not keep the match's services.
+    _clientGameAgent.reset();
+    _scenesController.reset();
+    _gameConfig.reset();
+    _signalBus.reset();
+    _networkConfig.reset();
+    _serverServices.reset();
+    _initDataContainer.reset();
 }
 
 void OfflineGameRoom::KeepScreenAwake(bool awake) {
@@ -91,7 +99,8 @@ void OfflineGameRoom::SetMatchMakingView(MatchMakingViewBase* view) {
 }
 
 GameLogic::DataModel::GamePhasesData OfflineGameRoom::GetGamePhaseData() {
-    return _clientGameAgent->GetGamePhasesData();
+    return _clientGameAgent ? _clientGameAgent->GetGamePhasesData()
+                            : GameLogic::DataModel::GamePhasesData{};
 }
 
 void OfflineGameRoom::Start() {
@@ -237,7 +246,8 @@ void OfflineGameRoom::FireEndGameCommand() {
 
 Platform::Async::Task<void> OfflineGameRoom::OnGameEnded(PlayerData winner, float) {
     auto keep = shared_from_this();
-    auto& init = *_initDataContainer;
+    const auto initData = _initDataContainer;
+    auto& init = *initData;
     auto user = init.User().value_or(NetworkAdapter::Entities::UserDto{});
     const int32_t coinsBefore = user.coins;
     const int32_t trophyBefore = user.trophy.value_or(0);

@@ -87,6 +87,11 @@ struct OfflineMatch : RoomFixture {
         auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
         return table ? table->FindComponent<TableDouble::Table>() : nullptr;
     }
+    // The table shows its end panel (it is gone once the player left for the menu).
+    bool EndPanel() {
+        auto* table = Table();
+        return table && table->panelShown;
+    }
     // Steps half seconds until `done` holds or `seconds` have passed.
     template <typename F> bool RunUntil(F done, double seconds = 3600) {
         for (double t = 0; t < seconds; t += 0.5) {
@@ -171,12 +176,11 @@ TEST_F(OfflineMatch, EverySeatCountIsPlayedToTheEndRecordsAndTheEndPanelLeadsBac
             const GameData deal = config.GameData;
             Open(config);
             ASSERT_TRUE(RunUntil([&] { return Table() != nullptr; }, 5));
-            auto* table = Table();
-            EXPECT_EQ(table->gameData, deal) << "the template's deal";
-            ASSERT_TRUE(
-                RunUntil([&] { return table->panelShown || IsActive(SceneType::MainMenu); }));
+            EXPECT_EQ(Table()->gameData, deal) << "the template's deal";
+            ASSERT_TRUE(RunUntil([&] { return EndPanel() || IsActive(SceneType::MainMenu); }));
             if (IsActive(SceneType::MainMenu)) continue; // out before the end: next seed
             finished = true;
+            auto* table = Table();
 
             ExpectOfflineDeal(deal, static_cast<size_t>(seats));
             const auto& command = table->received.back();
@@ -227,9 +231,8 @@ TEST_F(OfflineMatch, TheLocalPlayerOutLeavesForTheMenuWithTheLeaverRecordAndNoth
         Platform::Async::Random::SeedGlobal(seed);
         Open(Dealt(4));
         ASSERT_TRUE(RunUntil([&] { return Table() != nullptr; }, 5));
-        auto* table = Table();
-        ASSERT_TRUE(RunUntil([&] { return table->panelShown || IsActive(SceneType::MainMenu); }));
-        if (table->panelShown) continue;
+        ASSERT_TRUE(RunUntil([&] { return EndPanel() || IsActive(SceneType::MainMenu); }));
+        if (EndPanel()) continue;
         left = true;
     }
     ASSERT_TRUE(left);
