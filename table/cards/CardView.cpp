@@ -18,28 +18,10 @@ double GameTimeNow() {
     return 0;
 }
 
-const char* TypeName(GameLogic::DataModel::CardType type) {
-    using GameLogic::DataModel::CardType;
-    switch (type) {
-    case CardType::Duke:
-        return "Duke";
-    case CardType::Assassin:
-        return "Assassin";
-    case CardType::Ambassador:
-        return "Ambassador";
-    case CardType::Captain:
-        return "Captain";
-    case CardType::Contessa:
-        return "Contessa";
-    default:
-        return "None";
-    }
-}
-
 } // namespace
 
 std::string CardViewName(GameLogic::DataModel::CardType type) {
-    return std::string(TypeName(type)) + "CardView";
+    return std::string(GameLogic::DataModel::ToString(type)) + "CardView";
 }
 
 // BaseCardView ---------------------------------------------------------------------------------
@@ -181,7 +163,7 @@ void BaseCardView::OnPointerDown(UI::PointerEventData&) {
     _pressed = true;
     HoldCardStartingTime = GameTimeNow();
     _cancellationTokenSource = std::make_shared<Async::CancellationTokenSource>();
-    const auto typeName = TypeName(_card.Type);
+    const auto typeName = GameLogic::DataModel::ToString(_card.Type);
     const float hold = _holdDurationForShowingInfo;
     ComponentRef<BaseCardView> self(*this);
     Async::ForgetAndCallBack<void>(
@@ -200,7 +182,7 @@ void BaseCardView::OnPointerUp(UI::PointerEventData&) { ReleaseStep(); }
 void BaseCardView::ReleaseStep() {
     // Only a press that reached the face counts; an earlier press's time does not.
     if (_pressed && GameTimeNow() - HoldCardStartingTime >= _holdDurationForShowingInfo) {
-        Log::Info("Card {} was released", TypeName(_card.Type));
+        Log::Info("Card {} was released", GameLogic::DataModel::ToString(_card.Type));
         OnToggleReleased.Raise(*this);
     }
     CancelHold();

@@ -21,26 +21,6 @@ using Foundation::Audio::AudioLibraryMusic;
 using Foundation::Audio::AudioLibrarySounds;
 using Platform::Async::OperationCanceledException;
 
-namespace {
-
-const char* CardTypeName(CardType type) {
-    switch (type) {
-    case CardType::Duke:
-        return "Duke";
-    case CardType::Assassin:
-        return "Assassin";
-    case CardType::Ambassador:
-        return "Ambassador";
-    case CardType::Captain:
-        return "Captain";
-    case CardType::Contessa:
-        return "Contessa";
-    default:
-        return "None";
-    }
-}
-
-} // namespace
 
 void GameViewPresenter::Init(Services services) {
     Unsubscribe();
@@ -570,7 +550,7 @@ void GameViewPresenter::ACardWasMaximizedForInfo(CardType cardType) {
     if (!_s.signalBus) return;
     auto model = std::make_shared<Foundation::Analytics::AnalyticsBaseEventModel>(
         Foundation::Analytics::AnalyticsEventType::CardHold);
-    model->AddPostfixToEventName(CardTypeName(cardType));
+    model->AddPostfixToEventName(ToString(cardType));
     Foundation::Analytics::FireEvent(*_s.signalBus, model);
 }
 

@@ -565,7 +565,8 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
                 .GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
-        auto& skull = Place(root, "RedSkull", look.avatarCentre, {look.avatar, look.avatar})
+        const float skullSize = look.avatar * 0.86f;
+        auto& skull = Place(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
                           .AddComponent<Image>();
         skull.SetSprite(SeatArt::Skull());
         skull.SetRaycastTarget(false);

@@ -207,6 +207,13 @@ struct MatchTable : SettingsFolder {
 
     // Loads the game room and the table on it; the match starts at the first frame.
     void Load(TableOptions tableOptions = {}) {
+        // As a room does: the old table goes first (its controller cancels the match's
+        // steps), the loop lets those steps end, and only then is the old match dropped.
+        if (agent) {
+            Host().Scenes().UnloadAll();
+            Host().Poll();
+            agent.reset();
+        }
         options = std::move(tableOptions);
         localization->ChangeLanguage(options.language);
         Platform::Async::Random random(options.seed);

@@ -253,6 +253,7 @@ TEST_F(AnnouncementView, TheCleanBetweenTurnsDestroysStatesButReturnsPooledCards
     pool->Prepare();
     Node& state = view->_mainActionWtfStateParent->CreateChild("MainActionWtfState");
     view->AddWtfState(state);
+    Platform::Scene::NodeRef stateRef(state);
     CardView& burned = pool->Create(Card(3, CardType::Duke), state);
     Platform::Scene::ComponentRef<CardView> burnedRef(burned);
     int synced = 0;
@@ -266,7 +267,7 @@ TEST_F(AnnouncementView, TheCleanBetweenTurnsDestroysStatesButReturnsPooledCards
     harness.Poll();
     EXPECT_TRUE(task.IsCompletedSuccessfully());
     EXPECT_EQ(synced, 1);
-    EXPECT_TRUE(state.IsDestroyed());
+    EXPECT_FALSE(stateRef.IsAlive());
     EXPECT_FALSE(view->_mainAction);
     ASSERT_TRUE(burnedRef.IsAlive()) << "the pooled view survives its state";
     EXPECT_EQ(burnedRef->GetNode().Parent(), &holder);

@@ -1,6 +1,6 @@
-// The table in a real window (only when ZELK_WINDOW_TEST is set and a display is there): six
-// seats play for the given number of frames on the steady clock, taps reach the seats, and the
-// last frame is saved.
+// The table in a real window, only when asked for: ZELK_WINDOW_TEST set, a display, and
+// SDL_VIDEODRIVER=x11 (test processes default to SDL's dummy driver). Six seats play for
+// ZELK_WINDOW_FRAMES frames on the steady clock; ZELK_WINDOW_PNG receives the last one.
 
 #include <gtest/gtest.h>
 
