@@ -13,6 +13,7 @@
 #include "platform/async/Random.hpp"
 #include "platform/async/WithCancellation.hpp"
 #include "platform/scene/Screen.hpp"
+#include "realtime/commands/GameSerializer.hpp"
 
 namespace Scenes::GameRoom {
 
@@ -53,6 +54,8 @@ void OfflineGameRoom::Inject(Platform::DI::Context& container) {
     _signalBus = container.Resolve<Platform::DI::SignalBus>();
     _networkConfig = container.TryResolve<Network::NetworkConfig>();
     _serverServices = container.TryResolve<Network::Socket::IServerServices>();
+    if (_offlineGameRoomConfig.SyncingDebugger())
+        _debugGui = container.TryResolve<Platform::DebugGui::DebugGui>();
 
     std::weak_ptr<OfflineGameRoom> self =
         std::static_pointer_cast<OfflineGameRoom>(shared_from_this());
@@ -73,7 +76,7 @@ void OfflineGameRoom::OnDestroy() {
         _clientGameAgent->Resulted.Remove(_resultedListener);
         _clientGameAgent->GameEnded.Remove(_gameEndedListener);
     }
-    if (_keptAwake) KeepScreenAwake(false);
+    _screenAwake.Release();
     // The table may hold the room after it went; it must not keep the match's services.
     _clientGameAgent.reset();
     _scenesController.reset();
@@ -82,10 +85,6 @@ void OfflineGameRoom::OnDestroy() {
     _networkConfig.reset();
     _serverServices.reset();
     _initDataContainer.reset();
-}
-
-void OfflineGameRoom::KeepScreenAwake(bool awake) {
-    Platform::Log::Debug("offline room: screen kept awake: {}", awake);
 }
 
 Platform::Async::CancellationToken OfflineGameRoom::Closing() const {
@@ -104,8 +103,7 @@ GameLogic::DataModel::GamePhasesData OfflineGameRoom::GetGamePhaseData() {
 }
 
 void OfflineGameRoom::Start() {
-    KeepScreenAwake(true);
-    _keptAwake = true;
+    _screenAwake = Platform::Device::ScreenAwake::KeepAwake();
     if (_offlineGameRoomConfig.FillRandomlyOnStart)
         _offlineGameRoomConfig.FillGameDataRandomly(4, 2);
     _announcementTimes = TableAnnouncementTimes();
@@ -307,7 +305,51 @@ Platform::Async::Task<void> OfflineGameRoom::OnGameEnded(PlayerData winner, floa
     }
     _endGameCommand =
         std::make_shared<EndGameCommand>(EndGameReason::GameFinished, std::move(data));
+    // The match is over: the screen may sleep again.
+    _screenAwake.Release();
     FireEndGameCommand();
+}
+
+void OfflineGameRoom::OnEnable() {
+    if (_debugGui && !_guiListener)
+        _guiListener =
+            _debugGui->OnGui().Add([this](Platform::DebugGui::DebugGui& gui) { OnGui(gui); });
+}
+
+void OfflineGameRoom::OnDisable() {
+    if (_debugGui && _guiListener) _debugGui->OnGui().Remove(_guiListener);
+    _guiListener = 0;
+}
+
+void OfflineGameRoom::OnGui(Platform::DebugGui::DebugGui& gui) {
+    gui.BeginArea({0, 0, 200, 100});
+    const bool sync = gui.Button(SyncButton, 100) || gui.KeyReleased('s');
+    gui.EndArea();
+    if (sync && _syncingInterval <= 0) {
+        _syncingInterval = 1;
+        FireSync(SyncCommand(GetGamePhaseData()));
+    }
+    if (_syncingInterval > 0)
+        if (auto* loop = Platform::Async::MainLoop::TryCurrent())
+            _syncingInterval -= loop->Frames().Current().deltaTime;
+    gui.BeginArea({0, 120, 200, 100});
+    gui.TextField(SyncJsonField, _json, 100);
+    gui.EndArea();
+    gui.BeginArea({220, 120, 200, 100});
+    const bool syncJson = gui.Button(SyncJsonButton, 100);
+    gui.EndArea();
+    if (!syncJson) return;
+    try {
+        using Network::Game::Room::Commands::Serializer::GameSerializer;
+        FireSync(*GameSerializer::Deserialize<SyncCommand>(_json));
+    } catch (const std::exception& e) {
+        // A developer's typing mistake: said, and nothing fired.
+        Platform::Log::Error("offline room: the snapshot does not read: {}", e.what());
+    }
+}
+
+void OfflineGameRoom::FireSync(const SyncCommand& command) {
+    if (_signalBus) _signalBus->Fire(command);
 }
 
 Platform::Scene::Template OfflineGameRoom::MakeTemplate(OfflineGameRoomConfig config) {

@@ -4,7 +4,10 @@
 // waiting view and, after a fixed delay, adds the table screen with the match's bindings. It
 // turns the local player's elimination, a leave request and the end of the game into the same
 // EndGameCommand signal the server sends in online matches, reports the end of the new
-// tutorial to the server, and offers a developer panel that forces a resynchronisation.
+// tutorial to the server, and offers a developer panel that forces a resynchronisation: on the
+// run's debug GUI, while the template's debug mode and sync switch are on, a "Sync" button (or
+// the S key, once a second at most) fires a SyncCommand of the current snapshot, and a text
+// field with its own "Sync" button fires the SyncCommand written there.
 //
 // An offline match changes nothing of the user's: the end records keep the coins and trophies
 // the user had (the online tutorial adds its prize). The screen is kept awake from the room's
@@ -25,6 +28,8 @@
 #include "foundation/scenes/ScenesController.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/debuggui/DebugGui.hpp"
+#include "platform/device/ScreenAwake.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Injection.hpp"
@@ -80,7 +85,14 @@ public:
     const std::shared_ptr<EndGameCommand>& EndCommand() const { return _endGameCommand; }
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
+
+    // The developer panel's labels (the second "Sync" is the text field's).
+    static constexpr const char* SyncButton = "Sync";
+    static constexpr const char* SyncJsonButton = "Sync##json";
+    static constexpr const char* SyncJsonField = "SyncJson";
 
     // The room's template: the room with `config` on its own object.
     static Platform::Scene::Template MakeTemplate(OfflineGameRoomConfig config);
@@ -101,7 +113,8 @@ private:
     EndGameCommand LeaverCommand() const;
     void FireEndGameCommand();
     Platform::Async::CancellationToken Closing() const;
-    void KeepScreenAwake(bool awake);
+    void OnGui(Platform::DebugGui::DebugGui& gui);
+    void FireSync(const SyncCommand& command);
 
     OfflineGameRoomConfig _offlineGameRoomConfig;
     MatchMakingViewBase* _matchMakingView = nullptr;
@@ -125,7 +138,12 @@ private:
     Platform::Core::Event<> _connected, _reconnected, _disconnected;
     GameLogic::Announcement::TurnResultDelegate::ListenerId _resultedListener = 0;
     GameLogic::Announcement::EndGameDelegate::ListenerId _gameEndedListener = 0;
-    bool _keptAwake = false;
+    Platform::Device::ScreenAwake::Lease _screenAwake;
+    std::shared_ptr<Platform::DebugGui::DebugGui> _debugGui;
+    uint64_t _guiListener = 0;
+    // The developer panel's cool-down, shared by every room of the run.
+    static inline float _syncingInterval = 1;
+    std::string _json;
 };
 
 } // namespace Scenes::GameRoom

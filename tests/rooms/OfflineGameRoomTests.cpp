@@ -7,6 +7,8 @@
 #include <set>
 
 #include "client/GameConfig.hpp"
+#include "platform/device/ScreenAwake.hpp"
+#include "realtime/commands/GameSerializer.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
 #include "rooms/screen/GameRoomScreen.hpp"
 #include "rooms/waiting/MatchMakingView.hpp"
@@ -351,6 +353,85 @@ TEST_F(OfflineMatch, AUserWithoutAnAvatarPlaysWithTheFirstOne) {
     EXPECT_EQ(InitData().User()->avatar_enum, 0);
     ASSERT_NE(Table(), nullptr);
     EXPECT_EQ(Table()->local.AvatarId, 0);
+}
+
+TEST_F(OfflineMatch, TheScreenIsKeptAwakeFromTheRoomsStartUntilTheMatchIsOver) {
+    using Platform::Device::ScreenAwake;
+    EXPECT_FALSE(ScreenAwake::IsKeptAwake());
+    Open(Fast());
+    harness->StepFrames(1);
+    EXPECT_TRUE(ScreenAwake::IsKeptAwake());
+    Room()->LeaveGame();
+    harness->StepFrames(2);
+    ASSERT_TRUE(IsActive(SceneType::MainMenu));
+    EXPECT_FALSE(ScreenAwake::IsKeptAwake()) << "back in the menu";
+
+    TableDouble::Table::leaveWhenOut = false;
+    Open(Dealt(2));
+    harness->StepFrames(1);
+    EXPECT_TRUE(ScreenAwake::IsKeptAwake());
+    ASSERT_TRUE(RunUntil([&] { return EndPanel(); }));
+    EXPECT_FALSE(ScreenAwake::IsKeptAwake()) << "on the end panel";
+}
+
+TEST_F(OfflineMatch, TheDeveloperPanelForcesAResynchronisationAtMostOnceASecond) {
+    auto config = Fast();
+    config._debugMode = config._syncingButton = true;
+    Open(config);
+    std::vector<GameLogic::DataModel::GamePhasesData> synced;
+    auto bus = Project().Resolve<Platform::DI::SignalBus>();
+    auto subscription = Platform::DI::SignalSubscription::Make<SyncCommand>(
+        bus, [&](const SyncCommand& c) { synced.push_back(c.GamePhasesData); });
+    ASSERT_TRUE(RunUntil([&] { return Table() && Table()->started; }, 10));
+    harness->StepSeconds(3);
+
+    ASSERT_TRUE(harness->ClickDebug(OfflineGameRoom::SyncButton));
+    harness->StepFrames(2);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(synced[0].StartingTurnGameData, Room()->GetGamePhaseData().StartingTurnGameData)
+        << "the current snapshot";
+    harness->ReleaseKey('s');
+    harness->StepFrames(2);
+    EXPECT_EQ(synced.size(), 1u) << "not again within the second";
+    harness->StepSeconds(1);
+    harness->ReleaseKey('s');
+    harness->StepFrames(2);
+    EXPECT_EQ(synced.size(), 2u) << "the S key, once the second has passed";
+
+    // A snapshot typed into the field: one that does not read fires nothing.
+    ASSERT_TRUE(harness->Debug().TypeByLabel(OfflineGameRoom::SyncJsonField, "{ not json"));
+    harness->StepFrames(3);
+    ASSERT_TRUE(harness->ClickDebug(OfflineGameRoom::SyncJsonButton));
+    harness->StepFrames(2);
+    EXPECT_EQ(synced.size(), 2u);
+}
+
+TEST_F(OfflineMatch, TheDeveloperPanelFiresTheSnapshotTypedIntoItsField) {
+    auto config = Fast();
+    config._debugMode = config._syncingButton = true;
+    Open(config);
+    std::vector<GameLogic::DataModel::GamePhasesData> synced;
+    auto bus = Project().Resolve<Platform::DI::SignalBus>();
+    auto subscription = Platform::DI::SignalSubscription::Make<SyncCommand>(
+        bus, [&](const SyncCommand& c) { synced.push_back(c.GamePhasesData); });
+    ASSERT_TRUE(RunUntil([&] { return Table() && Table()->started; }, 10));
+    const auto snapshot = Room()->GetGamePhaseData();
+    const auto text =
+        Network::Game::Room::Commands::Serializer::GameSerializer::Serialize(SyncCommand(snapshot));
+    ASSERT_TRUE(harness->Debug().TypeByLabel(OfflineGameRoom::SyncJsonField, text));
+    harness->StepFrames(3);
+    ASSERT_TRUE(harness->ClickDebug(OfflineGameRoom::SyncJsonButton));
+    harness->StepFrames(2);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_EQ(Network::Game::Room::Commands::Serializer::GameSerializer::Serialize(
+                  SyncCommand(synced[0])),
+              text);
+}
+
+TEST_F(OfflineMatch, WithoutTheDeveloperSwitchesThereIsNoPanel) {
+    Open(Fast());
+    harness->StepFrames(5);
+    EXPECT_FALSE(harness->ClickDebug(OfflineGameRoom::SyncButton));
 }
 
 } // namespace
