@@ -89,6 +89,17 @@ struct OfflineMatch : RoomFixture {
         auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
         return table ? table->FindComponent<TableDouble::Table>() : nullptr;
     }
+    // Every snapshot the room fires on the SyncCommand signal.
+    std::vector<GameLogic::DataModel::GamePhasesData> synced;
+    // The room with its developer panel switched on.
+    Platform::DI::SignalSubscription OpenWithDeveloperPanel() {
+        auto config = Fast();
+        config._debugMode = config._syncingButton = true;
+        Open(config);
+        return Platform::DI::SignalSubscription::Make<SyncCommand>(
+            Project().Resolve<Platform::DI::SignalBus>(),
+            [this](const SyncCommand& c) { synced.push_back(c.GamePhasesData); });
+    }
     // The table shows its end panel (it is gone once the player left for the menu).
     bool EndPanel() {
         auto* table = Table();
@@ -375,13 +386,7 @@ TEST_F(OfflineMatch, TheScreenIsKeptAwakeFromTheRoomsStartUntilTheMatchIsOver) {
 }
 
 TEST_F(OfflineMatch, TheDeveloperPanelForcesAResynchronisationAtMostOnceASecond) {
-    auto config = Fast();
-    config._debugMode = config._syncingButton = true;
-    Open(config);
-    std::vector<GameLogic::DataModel::GamePhasesData> synced;
-    auto bus = Project().Resolve<Platform::DI::SignalBus>();
-    auto subscription = Platform::DI::SignalSubscription::Make<SyncCommand>(
-        bus, [&](const SyncCommand& c) { synced.push_back(c.GamePhasesData); });
+    auto subscription = OpenWithDeveloperPanel();
     ASSERT_TRUE(RunUntil([&] { return Table() && Table()->started; }, 10));
     harness->StepSeconds(3);
 
@@ -407,13 +412,7 @@ TEST_F(OfflineMatch, TheDeveloperPanelForcesAResynchronisationAtMostOnceASecond)
 }
 
 TEST_F(OfflineMatch, TheDeveloperPanelFiresTheSnapshotTypedIntoItsField) {
-    auto config = Fast();
-    config._debugMode = config._syncingButton = true;
-    Open(config);
-    std::vector<GameLogic::DataModel::GamePhasesData> synced;
-    auto bus = Project().Resolve<Platform::DI::SignalBus>();
-    auto subscription = Platform::DI::SignalSubscription::Make<SyncCommand>(
-        bus, [&](const SyncCommand& c) { synced.push_back(c.GamePhasesData); });
+    auto subscription = OpenWithDeveloperPanel();
     ASSERT_TRUE(RunUntil([&] { return Table() && Table()->started; }, 10));
     const auto snapshot = Room()->GetGamePhaseData();
     const auto text =
