@@ -3,7 +3,6 @@
 #include "client/ClientGameAgent.hpp"
 #include "client/GameLogger.hpp"
 #include "client/GameRequirementSolverFactory.hpp"
-#include "platform/async/GameClock.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/Screen.hpp"
 #include "table/devtable/GuiGameAnnouncement.hpp"
@@ -64,18 +63,12 @@ void InstallDevTable(Context& context, DevTableTemplates templates) {
 }
 
 void BuildDevTable(Platform::Scene::Screen& screen) {
-    auto& c = screen.Context();
-    auto templates = c.Resolve<DevTableTemplates>();
-    auto& node = screen.Root().CreateChild("GuiGameManager");
-    auto& manager = node.AddComponent<GuiGameManager>(templates->turnColor, templates->targetColor,
-                                                      templates->defaultSkin);
-    auto startTime = c.TryResolve<Platform::Async::UtcTimePoint>();
-    manager.Init(c.Resolve<ClientGameAgent>(), c.Resolve<Announcement::IGameAnnouncementBus>(),
-                 *c.Resolve<DataModel::GameData>(),
-                 *c.Resolve<DataModel::AnnouncementTimesConfig>(),
-                 *c.Resolve<DataModel::DecisionTimesConfig>(),
-                 c.Resolve<GuiPlayerDecisionsFactory>(), c.Resolve<GameRequirementSolverFactory>(),
-                 startTime ? *startTime : Platform::Async::UtcTimePoint{});
+    auto templates = screen.Context().Resolve<DevTableTemplates>();
+    // The screen load hands it its services (GuiGameManager::Inject).
+    screen.Root()
+        .CreateChild("GuiGameManager")
+        .AddComponent<GuiGameManager>(templates->turnColor, templates->targetColor,
+                                      templates->defaultSkin);
 }
 
 } // namespace Scenes::GuiEnvironment

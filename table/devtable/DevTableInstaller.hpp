@@ -1,9 +1,9 @@
 #pragma once
 // The developer table's screen (GuiEnvironment): what its context binds and what its build
-// puts on the screen. The screen's context is a child of the game room's, which binds the
-// match: the ClientGameAgent, the deal (GameData), both time tables, the room type, the local
-// Participant, the start time (a UTC time point) and, online, the commands handler and the
-// message sender. No dialogs: the developer table has none.
+// puts on the screen. Its context hangs below the game room's, and the room binds the match
+// as contracts/rooms/TableBindings.hpp lists it; the developer table reads the agent, the deal,
+// both time tables, the start time, the room type, the local participant and, online, the
+// commands handler and the message sender. No dialogs: the developer table has none.
 
 #include "platform/debuggui/DebugGui.hpp"
 #include "platform/di/Context.hpp"
@@ -26,8 +26,7 @@ struct DevTableTemplates {
 // solver factory, each a single instance made on first resolve.
 void InstallDevTable(Platform::DI::Context& context, DevTableTemplates templates = {});
 
-// Puts the game manager on the screen, initialised from the context. Its debug GUI pass is
-// GuiGameManager::OnGui.
+// Puts the game manager on the screen. Its debug GUI pass is GuiGameManager::OnGui.
 void BuildDevTable(Platform::Scene::Screen& screen);
 
 } // namespace Scenes::GuiEnvironment

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "contracts/rooms/TableBindings.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -23,6 +24,15 @@ using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using Platform::DebugGui::DebugGui;
 using Platform::DebugGui::GuiRect;
+
+void GuiGameManager::Inject(Platform::DI::Context& c) {
+    auto startTime = c.TryResolve<Scenes::GameRoom::GameStartTime>();
+    Init(c.Resolve<ClientGame::ClientGameAgent>(), c.Resolve<Announcement::IGameAnnouncementBus>(),
+         *c.Resolve<GameData>(), *c.Resolve<AnnouncementTimesConfig>(),
+         *c.Resolve<DecisionTimesConfig>(), c.Resolve<GuiPlayerDecisionsFactory>(),
+         c.Resolve<ClientGame::GameRequirementSolverFactory>(),
+         startTime ? startTime->Utc : Platform::Async::UtcTimePoint{});
+}
 
 void GuiGameManager::Init(std::shared_ptr<ClientGame::ClientGameAgent> gameAgent,
                           Announcement::IGameAnnouncementBusPtr gameAnnouncement, GameData gameData,

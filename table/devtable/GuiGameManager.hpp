@@ -12,18 +12,22 @@
 #include "client/GameRequirementSolverFactory.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/scene/Injection.hpp"
 #include "table/devtable/GuiPlayerDecisionsFactory.hpp"
 #include "table/devtable/GuiSkin.hpp"
 
 namespace Scenes::GuiEnvironment {
 
-class GuiGameManager final : public Platform::Scene::Component {
+class GuiGameManager final : public Platform::Scene::Component,
+                             public Platform::Scene::IInjectable {
 public:
     GuiGameManager(Platform::DebugGui::GuiColor turnColor, Platform::DebugGui::GuiColor targetColor,
                    GuiSkin defaultSkin = {})
         : _turnColor(turnColor), _targetColor(targetColor), _defaultSkin(defaultSkin) {}
 
-    // From the game room's bindings and the screen's own.
+    // The game room's bindings for the table (contracts/rooms/TableBindings.hpp) and the
+    // screen's own; the developer table takes no room object and no participants.
+    void Inject(Platform::DI::Context& container) override;
     void Init(std::shared_ptr<ClientGame::ClientGameAgent> gameAgent,
               GameLogic::Announcement::IGameAnnouncementBusPtr gameAnnouncement,
               GameLogic::DataModel::GameData gameData,

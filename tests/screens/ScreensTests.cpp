@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "client/BotMatch.hpp"
 #include "contracts/rooms/GameRoomBindings.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
@@ -18,6 +19,7 @@
 #include "platform/testing/ScreenHarness.hpp"
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
+#include "table/devtable/GuiGameManager.hpp"
 #include "testing/support/TempFolder.hpp"
 
 namespace {
@@ -58,6 +60,17 @@ struct Screens : ::testing::Test {
     Screen& Load(SceneType type, LoadSceneMode mode = LoadSceneMode::Single,
                  Platform::DI::Installer bindings = {}) {
         return harness->Load(type, mode, std::move(bindings));
+    }
+    // What a room binds for the table when it adds it (contracts/rooms/TableBindings.hpp).
+    static Platform::DI::Installer Match() {
+        return [](Platform::DI::Context& c) {
+            c.BindInstance(std::make_shared<ClientGame::ClientGameAgent>(
+                std::make_shared<ClientGame::SilentLogger>(), RoomMode::Classic));
+            c.BindInstance(std::make_shared<GameLogic::DataModel::GameData>());
+            c.BindInstance(std::make_shared<GameLogic::DataModel::DecisionTimesConfig>());
+            c.BindInstance(std::make_shared<GameLogic::DataModel::AnnouncementTimesConfig>());
+            c.BindInstance(std::make_shared<GameStartTime>());
+        };
     }
     Platform::DI::Installer Online() {
         return GameRoomBindings(std::make_shared<NormalRoomConfig>(
@@ -121,9 +134,7 @@ TEST_F(Screens, TheTableScreensResolveThroughTheGameRoomAndNotThroughASibling) {
         SCOPED_TRACE(static_cast<int>(table));
         Screen& room = Load(SceneType::GameRoom, LoadSceneMode::Single, Online());
         harness->Load(kSibling, LoadSceneMode::Additive);
-        Screen& screen = Load(table, LoadSceneMode::Additive, [](Platform::DI::Context& c) {
-            c.BindInstance(std::make_shared<GameStartTime>());
-        });
+        Screen& screen = Load(table, LoadSceneMode::Additive, Match());
         EXPECT_EQ(screen.Parent(), &room);
         EXPECT_EQ(*screen.Context().Resolve<RoomType>(), RoomType::Online);
         EXPECT_EQ(screen.Context().Resolve<GameRoomConfigBase>(),
@@ -146,8 +157,9 @@ TEST_F(Screens, TheTableHasADialogStackOfItsOwnAndTheDeveloperTableNone) {
     EXPECT_NE(table.Context().Resolve<Foundation::Dialogs::IDialogsController>(),
               room.Context().Resolve<Foundation::Dialogs::IDialogsController>());
     Load(SceneType::GameRoom, LoadSceneMode::Single, Online());
-    Screen& developer = Load(SceneType::GuiEnvironment, LoadSceneMode::Additive);
+    Screen& developer = Load(SceneType::GuiEnvironment, LoadSceneMode::Additive, Match());
     EXPECT_FALSE(developer.Context().HasLocalBinding<Foundation::Dialogs::IDialogsController>());
+    EXPECT_NE(developer.FindComponent<Scenes::GuiEnvironment::GuiGameManager>(), nullptr);
 }
 
 TEST_F(Screens, ResumingARecordOpensAnOnlineRoomWithoutTimeoutForItsRoomAndMode) {

@@ -12,6 +12,7 @@
 
 #include "client/BotMatch.hpp"
 #include "client/players/FirstGenerationBot.hpp"
+#include "contracts/rooms/TableBindings.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "table/devtable/DevTableInstaller.hpp"
@@ -69,12 +70,15 @@ struct DevTableScreen : ::testing::Test {
     uint64_t passes = 0;
     bool capturing = false;
     Strings announced;
+    Platform::Scene::Screen* table = nullptr;
 
     void SetUp() override {
+        // A stand-in game room, and the developer table below it as the app registers it.
+        h.Scenes().Register(SceneType::GameRoom, {"GameRoom", {}, {}});
         h.Scenes().Register(SceneType::GuiEnvironment,
                             {"GuiEnvironment",
                              [this](Platform::DI::Context& c) { InstallDevTable(c, look); },
-                             BuildDevTable});
+                             BuildDevTable, static_cast<int>(SceneType::GameRoom)});
         // One debug GUI pass a frame, as the window runs it; one more for a picture.
         passes = h.Loop().Frames().Subscribe([this](const Platform::Async::FrameInfo& f) {
             if (!capturing) Pass(f.unscaledDeltaTime);
@@ -96,25 +100,29 @@ struct DevTableScreen : ::testing::Test {
     GuiGameManager* Manager() { return h.Scenes().FindObjectOfType<GuiGameManager>(); }
     Platform::Async::UtcTimePoint Now() { return h.Loop().Clock().UtcNow(); }
 
-    // The game room's bindings for the table.
+    // The game room (offline) and its bindings for the table.
     void Load(GameData deal, Platform::Async::UtcTimePoint start) {
         agent = MakeAgent(); // one agent per room
-        h.Load(
-            SceneType::GuiEnvironment, Platform::Scene::LoadSceneMode::Single,
-            [this, deal, start](Platform::DI::Context& c) {
-                c.BindInstance(agent);
-                c.BindInstance<Agents::IGameLogger>(std::make_shared<ClientGame::SilentLogger>());
-                c.BindInstance(std::make_shared<GameData>(deal));
-                c.BindInstance(std::make_shared<AnnouncementTimesConfig>()); // all 0
-                c.BindInstance(
-                    std::make_shared<DecisionTimesConfig>(DecisionTimesConfig{30, 30, 30}));
-                c.BindInstance(std::make_shared<Scenes::GameRoom::RoomType>(
-                    Scenes::GameRoom::RoomType::Offline));
-                c.BindInstance(
-                    std::make_shared<Participant>(Participant{false, "You", "You", 0, 0, 0, 0, 0}));
-                c.BindInstance(std::make_shared<Platform::Async::UtcTimePoint>(start));
-            });
-        auto bus = h.Scenes().ActiveScene()->Context().Resolve<GuiGameAnnouncement>();
+        h.Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
+               [](Platform::DI::Context& c) {
+                   c.BindInstance(std::make_shared<Scenes::GameRoom::RoomType>(
+                       Scenes::GameRoom::RoomType::Offline));
+                   c.BindInstance<Agents::IGameLogger>(
+                       std::make_shared<ClientGame::SilentLogger>());
+               });
+        table = &h.Load(SceneType::GuiEnvironment, Platform::Scene::LoadSceneMode::Additive,
+                        [this, deal, start](Platform::DI::Context& c) {
+                            c.BindInstance(agent);
+                            c.BindInstance(std::make_shared<GameData>(deal));
+                            c.BindInstance(std::make_shared<AnnouncementTimesConfig>()); // all 0
+                            c.BindInstance(std::make_shared<DecisionTimesConfig>(
+                                DecisionTimesConfig{30, 30, 30}));
+                            c.BindInstance(std::make_shared<Participant>(
+                                Participant{false, "You", "You", 0, 0, 0, 0, 0}));
+                            c.BindInstance(std::make_shared<Scenes::GameRoom::GameStartTime>(
+                                Scenes::GameRoom::GameStartTime{start}));
+                        });
+        auto bus = table->Context().Resolve<GuiGameAnnouncement>();
         bus->GameStarted().Add([this](const GameData&, int32_t, Announcement::StartMode, float) {
             announced.push_back("started");
         });
@@ -205,7 +213,7 @@ TEST_F(DevTableScreen, TheOverviewShowsEveryHandFaceUpWithTurnAndTargetBackgroun
     EXPECT_TRUE(Near(colour(picture, local), look.turnColor)) << "seat 1 starts";
 
     // Seat 2 steals from the developer: its area is the turn's, the developer's the target's.
-    auto& bus = *h.Scenes().ActiveScene()->Context().Resolve<GuiGameAnnouncement>();
+    auto& bus = *table->Context().Resolve<GuiGameAnnouncement>();
     bus.TurnHolderChanged().Raise(1, 0);
     bus.MainActionHappened().Raise(std::make_shared<GameActions::MainActions::Steal>(1, 0, false),
                                    {}, 0);
