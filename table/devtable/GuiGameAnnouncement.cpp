@@ -8,8 +8,18 @@ using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using namespace GameLogic::GameActions;
 
-// Each timed operation raises its event before its first wait, so a throwing listener fails
-// the operation's task before any time passes.
+namespace {
+// Raises the event now, so that a throwing listener fails the operation before any time
+// passes, then waits the seconds.
+template <typename Raise> Task<> RaiseThenWait(Raise&& raise, float seconds, CtsPtr ct) {
+    try {
+        raise();
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+    return GuiGameAnnouncement::Delay(seconds, std::move(ct));
+}
+} // namespace
 
 Task<> GuiGameAnnouncement::Delay(float seconds, CtsPtr ct) {
     const auto token = TokenOf(ct);
@@ -27,19 +37,21 @@ Task<> GuiGameAnnouncement::Delay(float seconds, CtsPtr ct) {
 Task<> GuiGameAnnouncement::AnnounceStartGame(const GameData& gameData, int32_t turnHolderIndex,
                                               Announcement::StartMode startMode, float seconds,
                                               CtsPtr ct) {
-    GameStarted().Raise(gameData, turnHolderIndex, startMode, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait(
+        [&] { GameStarted().Raise(gameData, turnHolderIndex, startMode, seconds); }, seconds,
+        std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceMainAction(MainActionResultPtr mainActionResult, float seconds,
                                                CtsPtr ct) {
     static const Announcement::Effects none;
-    MainActionHappened().Raise(mainActionResult ? mainActionResult->MainAction : nullptr,
-                               mainActionResult ? mainActionResult->MainActionInitialEffects : none,
-                               seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait(
+        [&] {
+            MainActionHappened().Raise(
+                mainActionResult ? mainActionResult->MainAction : nullptr,
+                mainActionResult ? mainActionResult->MainActionInitialEffects : none, seconds);
+        },
+        seconds, std::move(ct));
 }
 
 void GuiGameAnnouncement::AnnounceMainActionChallengeStats(
@@ -49,23 +61,20 @@ void GuiGameAnnouncement::AnnounceMainActionChallengeStats(
 
 Task<> GuiGameAnnouncement::AnnounceMainActionChallenged(ChallengePtr challenge, float seconds,
                                                          CtsPtr ct) {
-    MainActionChallenged().Raise(challenge, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { MainActionChallenged().Raise(challenge, seconds); }, seconds,
+                         std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceMainActionChallengeResult(ChallengeResultPtr challengeResult,
                                                               float seconds, CtsPtr ct) {
-    MainActionChallengeResult().Raise(challengeResult, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { MainActionChallengeResult().Raise(challengeResult, seconds); },
+                         seconds, std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceCounterAction(CounterActions::CounterActionPtr counterAction,
                                                   float seconds, CtsPtr ct) {
-    CounterActionHappened().Raise(counterAction, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { CounterActionHappened().Raise(counterAction, seconds); }, seconds,
+                         std::move(ct));
 }
 
 void GuiGameAnnouncement::AnnounceNewMainActionTargets(const std::vector<int32_t>&) {}
@@ -77,40 +86,37 @@ void GuiGameAnnouncement::AnnounceCounterActionChallengeStats(
 
 Task<> GuiGameAnnouncement::AnnounceCounterActionChallenged(ChallengePtr challenge, float seconds,
                                                             CtsPtr ct) {
-    CounterActionChallenged().Raise(challenge, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { CounterActionChallenged().Raise(challenge, seconds); }, seconds,
+                         std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceCounterActionChallengeResult(ChallengeResultPtr challengeResult,
                                                                  float seconds, CtsPtr ct) {
-    CounterActionChallengeResult().Raise(challengeResult, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { CounterActionChallengeResult().Raise(challengeResult, seconds); },
+                         seconds, std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceTurnResult(TurnResultPtr turnResult, float seconds, CtsPtr ct) {
-    Resulted().Raise(turnResult, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { Resulted().Raise(turnResult, seconds); }, seconds, std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr ct) {
-    TurnHolderChanged().Raise(playerIndex, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { TurnHolderChanged().Raise(playerIndex, seconds); }, seconds,
+                         std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnounceEndGame(const PlayerData& winnerPlayer, float seconds,
                                             CtsPtr ct) {
-    GameEnded().Raise(winnerPlayer, seconds);
-    auto wait = Delay(seconds, std::move(ct));
-    co_await wait;
+    return RaiseThenWait([&] { GameEnded().Raise(winnerPlayer, seconds); }, seconds, std::move(ct));
 }
 
 Task<> GuiGameAnnouncement::AnnouncementSync(CtsPtr) {
-    Synced().Raise();
-    co_return;
+    try {
+        Synced().Raise();
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+    return CompletedStep();
 }
 
 } // namespace Scenes::GuiEnvironment
