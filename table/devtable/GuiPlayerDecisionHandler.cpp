@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "client/ai/BotSupport.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
@@ -68,27 +69,12 @@ template <typename T> void GuiPlayerDecisionHandler::Answer(const SourcePtr<T>& 
 MainActions::MainActionPtr GuiPlayerDecisionHandler::GetAction(const Player::IZelkPlayer& player,
                                                                MainActionType actionType,
                                                                int32_t playerIndex) {
-    switch (actionType) {
-    case MainActionType::Income:
-        return PlayerExtension::Income(player);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(player);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(player, playerIndex);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(player);
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(player, playerIndex);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(player);
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(player, playerIndex);
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(player, playerIndex);
-    default:
+    // The bots' builder reads None as Income; a seat that asks for no action asks for nothing.
+    if (actionType == MainActionType::None)
         throw Platform::Core::ArgumentOutOfRange("actionType",
                                                  std::to_string(static_cast<int32_t>(actionType)));
-    }
+    return AI::BuildMainAction(player, actionType,
+                               [playerIndex](MainActionType) { return playerIndex; });
 }
 
 Task<MainActions::MainActionPtr>
