@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/MatchRecords.hpp"
 #include "contracts/rooms/IGameRoom.hpp"
 #include "platform/core/Event.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Scenes::GameRoom {
 
 class IOnlineGameRoom : public IGameRoom {
 public:
     using EndMatchTagActionDto =
-        Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto;
+        Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto;
 
     // True when the room was opened to resume an interrupted match.
     virtual bool IsStartingRecoveryRoom() const = 0;

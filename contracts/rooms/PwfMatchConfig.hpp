@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "platform/async/GameClock.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Scenes::GameRoom {
 

@@ -10,6 +10,7 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/settings/RecoveryRoomData.hpp"
 #include "foundation/startup/Application.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -342,16 +343,15 @@ Task<void> LoadingSceneController::GetShopItems() {
     auto items = co_await request;
     if (_s.initData)
         _s.initData->StoreItemData =
-            items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
+            items.value_or(std::vector<NetworkAdapter::Entities::StoreItemDto>{});
 }
 
 Task<void> LoadingSceneController::HandleRoomRecovery() {
     auto record = _s.server->ReadRecoveryRecord();
     if (record && _s.initData) {
         const auto now = Platform::Async::MainLoop::Current().Clock().UtcNow();
-        const auto minutes =
-            std::chrono::duration<double, std::ratio<60>>(now - record->startGameTime).count();
-        if (minutes >= _s.initData->RoomRecoveryExpiryTimeInMinutes) {
+        if (Settings::RecoveryRoomData::IsExpired(record->startGameTime, now,
+                                                  _s.initData->RoomRecoveryExpiryTimeInMinutes)) {
             _s.server->DeleteRecoveryRecord(true);
             record.reset();
         }
@@ -470,7 +470,7 @@ void LoadingSceneController::FillInitData(GameInitDataVM& data) {
         c.TutorialAOrBType = 1;
         Platform::Log::Info("AB Data is null");
     }
-    c.RoomRecoveryExpiryTimeInMinutes = production ? 60.f : 5.f;
+    c.RoomRecoveryExpiryTimeInMinutes = Settings::RecoveryRoomData::ExpiryMinutes(production);
     c.DailyReward = data.DailyReward;
 }
 

@@ -22,7 +22,7 @@
 #include "platform/di/Context.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/LocalNotifications.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Foundation::Wiring {
 
