@@ -139,7 +139,9 @@ struct DevTableScreen : ::testing::Test {
     Platform::Render::Color PixelAt(const Platform::Render::Bitmap& picture, float x, float y) {
         return picture.GetPixel(static_cast<int>(x), static_cast<int>(y));
     }
+    // Offscreen the debug GUI draws onto the frame itself, so the frame is composed whole first.
     Platform::Render::Bitmap Picture() {
+        h.Output().Invalidate();
         capturing = true;
         auto picture = h.Capture();
         capturing = false;
@@ -148,6 +150,7 @@ struct DevTableScreen : ::testing::Test {
     void SavePicture(const std::string& name) {
         const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
         const auto path = std::filesystem::path(dir ? dir : ::testing::TempDir()) / (name + ".png");
+        h.Output().Invalidate();
         capturing = true;
         EXPECT_TRUE(h.SavePng(path.string()));
         capturing = false;
