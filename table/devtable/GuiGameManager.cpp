@@ -26,6 +26,7 @@ using Platform::DebugGui::DebugGui;
 using Platform::DebugGui::GuiRect;
 
 void GuiGameManager::Inject(Platform::DI::Context& c) {
+    _debugGui = c.TryResolve<DebugGui>();
     auto startTime = c.TryResolve<Scenes::GameRoom::GameStartTime>();
     Init(c.Resolve<ClientGame::ClientGameAgent>(), c.Resolve<Announcement::IGameAnnouncementBus>(),
          *c.Resolve<GameData>(), *c.Resolve<AnnouncementTimesConfig>(),
@@ -73,6 +74,16 @@ void GuiGameManager::GameAnnouncementOnMainActionHappened(
 void GuiGameManager::GameAnnouncementOnTurnHolderChanged(int32_t turnHolderIndex, float) {
     _targetedPlayer = nullptr;
     _turnHolderIndex = turnHolderIndex;
+}
+
+void GuiGameManager::OnEnable() {
+    if (_debugGui && _guiListener == 0)
+        _guiListener = _debugGui->OnGui().Add([this](DebugGui& gui) { OnGui(gui); });
+}
+
+void GuiGameManager::OnDisable() {
+    if (_debugGui && _guiListener != 0) _debugGui->OnGui().Remove(_guiListener);
+    _guiListener = 0;
 }
 
 void GuiGameManager::Start() {

@@ -37,6 +37,9 @@ public:
               std::shared_ptr<ClientGame::GameRequirementSolverFactory> requirementSolverFactory,
               Platform::Async::UtcTimePoint startTime);
 
+    // While active it draws on the run's debug GUI.
+    void OnEnable() override;
+    void OnDisable() override;
     // First activation: the seats, the solver, and the start at the start time.
     void Start() override;
     // Takes the listeners off the bus and stops the game: nothing of it outlives the seats'
@@ -55,6 +58,7 @@ public:
     }
 
     // One pass of the debug GUI: the overview, then the open question of the developer's seat.
+    // Without a debug GUI in the container (a build that has none) nothing is drawn.
     void OnGui(Platform::DebugGui::DebugGui& gui);
 
     int32_t TurnHolderIndex() const { return _turnHolderIndex; }
@@ -99,6 +103,8 @@ private:
     GameLogic::CtsPtr _screen = std::make_shared<GameLogic::CancellationTokenSource>();
     GameLogic::Announcement::MainActionDelegate::ListenerId _mainActionListener = 0;
     GameLogic::Announcement::TurnHolderChangeDelegate::ListenerId _turnListener = 0;
+    std::shared_ptr<Platform::DebugGui::DebugGui> _debugGui;
+    uint64_t _guiListener = 0;
 };
 
 } // namespace Scenes::GuiEnvironment

@@ -60,15 +60,13 @@ GameData StealFromTheDeveloper() {
 
 struct DevTableScreen : ::testing::Test {
     Platform::Testing::ScreenHarness h{{540, 960, 30, 1}};
-    std::unique_ptr<DebugGui> gui = std::make_unique<DebugGui>(h.Output().SdlRenderer());
+    DebugGui* gui = &h.Debug(); // the run's, which the table draws on
     static std::shared_ptr<ClientGame::ClientGameAgent> MakeAgent() {
         return std::make_shared<ClientGame::ClientGameAgent>(
             std::make_shared<ClientGame::SilentLogger>(), Scenes::GameRoom::RoomMode::Classic);
     }
     std::shared_ptr<ClientGame::ClientGameAgent> agent = MakeAgent();
     DevTableTemplates look;
-    uint64_t passes = 0;
-    bool capturing = false;
     Strings announced;
     Platform::Scene::Screen* table = nullptr;
 
@@ -79,23 +77,10 @@ struct DevTableScreen : ::testing::Test {
                             {"GuiEnvironment",
                              [this](Platform::DI::Context& c) { InstallDevTable(c, look); },
                              BuildDevTable, static_cast<int>(SceneType::GameRoom)});
-        // One debug GUI pass a frame, as the window runs it; one more for a picture.
-        passes = h.Loop().Frames().Subscribe([this](const Platform::Async::FrameInfo& f) {
-            if (!capturing) Pass(f.unscaledDeltaTime);
-        });
-        h.Ui().OnAfterDraw([this] {
-            if (capturing) Pass(1.0f / 30);
-        });
     }
     void TearDown() override {
         h.Scenes().UnloadAll(); // the screen stops its game as it goes
         h.Poll();
-        h.Loop().Frames().Unsubscribe(passes);
-    }
-    void Pass(float dt) {
-        gui->BeginFrame(dt);
-        if (auto* manager = Manager()) manager->OnGui(*gui);
-        gui->EndFrame();
     }
     GuiGameManager* Manager() { return h.Scenes().FindObjectOfType<GuiGameManager>(); }
     Platform::Async::UtcTimePoint Now() { return h.Loop().Clock().UtcNow(); }
@@ -132,28 +117,19 @@ struct DevTableScreen : ::testing::Test {
     }
     // Presses and releases over the next two frames; `label` exactly as drawn, since a box of
     // the overview may show the same text.
-    void Click(const std::string& label) {
-        ASSERT_TRUE(gui->ClickByLabel(label)) << label;
-        h.StepFrames(2);
-    }
+    void Click(const std::string& label) { ASSERT_TRUE(h.ClickDebug(label)) << label; }
     Platform::Render::Color PixelAt(const Platform::Render::Bitmap& picture, float x, float y) {
         return picture.GetPixel(static_cast<int>(x), static_cast<int>(y));
     }
-    // Offscreen the debug GUI draws onto the frame itself, so the frame is composed whole first.
+    // A picture shows the debug GUI's last pass: one more frame draws what changed.
     Platform::Render::Bitmap Picture() {
-        h.Output().Invalidate();
-        capturing = true;
-        auto picture = h.Capture();
-        capturing = false;
-        return picture;
+        h.StepFrames(1);
+        return h.Capture();
     }
     void SavePicture(const std::string& name) {
         const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
         const auto path = std::filesystem::path(dir ? dir : ::testing::TempDir()) / (name + ".png");
-        h.Output().Invalidate();
-        capturing = true;
         EXPECT_TRUE(h.SavePng(path.string()));
-        capturing = false;
     }
 };
 
@@ -289,8 +265,7 @@ TEST_F(DevTableScreen, AMatchPlayedToItsEndByClicksIncludingTheCombinedDecision)
             Click(controls.front());
             kinds.insert("target");
         } else if (controls.size() > agent->GetIZelkPlayer(0)->Cards().size()) {
-            ASSERT_TRUE(gui->ClickByLabel(controls.at(ticks++)));
-            h.StepFrames(2);
+            Click(controls.at(ticks++));
             kinds.insert("exchange");
         } else {
             Click(controls.front());
