@@ -7,6 +7,7 @@
 #include "contracts/rooms/TableBindings.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/Screen.hpp"
@@ -27,6 +28,11 @@ using Platform::DebugGui::GuiRect;
 
 void GuiGameManager::Inject(Platform::DI::Context& c) {
     _debugGui = c.TryResolve<DebugGui>();
+    // Opened without a match (no room bound one), the screen stays empty instead of failing.
+    if (!c.HasBinding<ClientGame::ClientGameAgent>()) {
+        Platform::Log::Error("The developer table was opened without a match.");
+        return;
+    }
     auto startTime = c.TryResolve<Scenes::GameRoom::GameStartTime>();
     Init(c.Resolve<ClientGame::ClientGameAgent>(), c.Resolve<Announcement::IGameAnnouncementBus>(),
          *c.Resolve<GameData>(), *c.Resolve<AnnouncementTimesConfig>(),

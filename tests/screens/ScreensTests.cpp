@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include "client/BotMatch.hpp"
 #include "contracts/rooms/GameRoomBindings.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
@@ -60,17 +59,6 @@ struct Screens : ::testing::Test {
     Screen& Load(SceneType type, LoadSceneMode mode = LoadSceneMode::Single,
                  Platform::DI::Installer bindings = {}) {
         return harness->Load(type, mode, std::move(bindings));
-    }
-    // What a room binds for the table when it adds it (contracts/rooms/TableBindings.hpp).
-    static Platform::DI::Installer Match() {
-        return [](Platform::DI::Context& c) {
-            c.BindInstance(std::make_shared<ClientGame::ClientGameAgent>(
-                std::make_shared<ClientGame::SilentLogger>(), RoomMode::Classic));
-            c.BindInstance(std::make_shared<GameLogic::DataModel::GameData>());
-            c.BindInstance(std::make_shared<GameLogic::DataModel::DecisionTimesConfig>());
-            c.BindInstance(std::make_shared<GameLogic::DataModel::AnnouncementTimesConfig>());
-            c.BindInstance(std::make_shared<GameStartTime>());
-        };
     }
     Platform::DI::Installer Online() {
         return GameRoomBindings(std::make_shared<NormalRoomConfig>(
@@ -134,7 +122,9 @@ TEST_F(Screens, TheTableScreensResolveThroughTheGameRoomAndNotThroughASibling) {
         SCOPED_TRACE(static_cast<int>(table));
         Screen& room = Load(SceneType::GameRoom, LoadSceneMode::Single, Online());
         harness->Load(kSibling, LoadSceneMode::Additive);
-        Screen& screen = Load(table, LoadSceneMode::Additive, Match());
+        Screen& screen = Load(table, LoadSceneMode::Additive, [](Platform::DI::Context& c) {
+            c.BindInstance(std::make_shared<GameStartTime>());
+        });
         EXPECT_EQ(screen.Parent(), &room);
         EXPECT_EQ(*screen.Context().Resolve<RoomType>(), RoomType::Online);
         EXPECT_EQ(screen.Context().Resolve<GameRoomConfigBase>(),
@@ -157,7 +147,7 @@ TEST_F(Screens, TheTableHasADialogStackOfItsOwnAndTheDeveloperTableNone) {
     EXPECT_NE(table.Context().Resolve<Foundation::Dialogs::IDialogsController>(),
               room.Context().Resolve<Foundation::Dialogs::IDialogsController>());
     Load(SceneType::GameRoom, LoadSceneMode::Single, Online());
-    Screen& developer = Load(SceneType::GuiEnvironment, LoadSceneMode::Additive, Match());
+    Screen& developer = Load(SceneType::GuiEnvironment, LoadSceneMode::Additive);
     EXPECT_FALSE(developer.Context().HasLocalBinding<Foundation::Dialogs::IDialogsController>());
     EXPECT_NE(developer.FindComponent<Scenes::GuiEnvironment::GuiGameManager>(), nullptr);
 }

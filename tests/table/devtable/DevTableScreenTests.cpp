@@ -155,6 +155,14 @@ TEST_F(DevTableScreen, TheGameStartsAtTheStartTimeOrAtOnceWhenItHasPassed) {
     EXPECT_EQ(announced, Strings{"started"});
 }
 
+TEST_F(DevTableScreen, OpenedWithoutAMatchItStaysEmpty) {
+    h.Load(SceneType::GameRoom);
+    auto& screen = h.Load(SceneType::GuiEnvironment, Platform::Scene::LoadSceneMode::Additive);
+    h.StepFrames(3);
+    EXPECT_NE(screen.FindComponent<GuiGameManager>(), nullptr);
+    EXPECT_TRUE(gui->Labels().empty());
+}
+
 TEST_F(DevTableScreen, TheSeatsAreTheDevelopersHandlerAndThreeFirstGenerationBots) {
     Load(StealFromTheDeveloper(), Now());
     h.StepFrames(1);
