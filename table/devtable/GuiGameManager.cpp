@@ -28,8 +28,9 @@ using Platform::DebugGui::GuiRect;
 
 void GuiGameManager::Inject(Platform::DI::Context& c) {
     _debugGui = c.TryResolve<DebugGui>();
-    // Opened without a match (no room bound one), the screen stays empty instead of failing.
-    if (!c.HasBinding<ClientGame::ClientGameAgent>()) {
+    // Opened without a match (no room bound a deal), the screen stays empty instead of failing;
+    // the game room binds its agent for the whole screen, so the deal is what tells a match.
+    if (!c.HasBinding<ClientGame::ClientGameAgent>() || !c.HasBinding<GameData>()) {
         Platform::Log::Error("The developer table was opened without a match.");
         return;
     }
