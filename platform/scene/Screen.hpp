@@ -1,6 +1,7 @@
 #pragma once
-// A loaded screen: its type number, its own context (below the project context) and one root
-// object covering the canvas. Screens added to the current one draw above it.
+// A loaded screen: its type number, its own context (below the project context, or below its
+// parent screen's) and one root object covering the canvas. Screens added to the current one
+// draw above it.
 
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
     std::shared_ptr<DI::Context> ContextPtr() const { return _context; }
     SceneManager& Manager() const { return _manager; }
     bool IsLoaded() const { return _loaded; }
+    // The loaded screen whose context this screen's context hangs below (the table's game
+    // room); none for a screen below the project context.
+    Screen* Parent() const { return _parent; }
 
     // A descendant of the root by path ("Panel/Button"), inactive ones included.
     Node* Find(std::string_view path) const { return _root->Find(path); }
@@ -46,6 +50,7 @@ private:
     std::string _name;
     std::shared_ptr<DI::Context> _context;
     std::shared_ptr<Node> _root;
+    Screen* _parent = nullptr;
     bool _loaded = false;
 };
 

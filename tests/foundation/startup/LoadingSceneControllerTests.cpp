@@ -113,7 +113,7 @@ struct ScriptedServer final : IStartupServer {
         record.reset();
     }
     Platform::DI::Installer ResumeBindings(const RecoveryRecord& r) override {
-        calls.push_back("resume " + r.roomId);
+        calls.push_back("resume R" + std::to_string(r.roomId));
         return {};
     }
     Task<bool> SetCampaignStatus(const Analytics::TrackerData&) override {
@@ -379,7 +379,7 @@ TEST_F(Startup, InterruptedMatchIsOfferedAndExpiredRecordsAreDropped) {
         server->running = c.running;
         RecoveryRecord record;
         record.roomType = c.kind;
-        record.roomId = "R1";
+        record.roomId = 1;
         record.startGameTime =
             Platform::Async::UtcTimePoint(std::chrono::system_clock::from_time_t(1767225600)) -
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
