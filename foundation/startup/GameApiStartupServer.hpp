@@ -46,8 +46,8 @@ public:
     Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int timeoutMs) override;
     Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) override;
-    // The recovery record belongs to the rooms screen, which does not exist yet: none is read.
-    std::optional<RecoveryRecord> ReadRecoveryRecord() override { return std::nullopt; }
+    // The stored record of the device settings (LastMatchStartedData).
+    std::optional<RecoveryRecord> ReadRecoveryRecord() override;
     void DeleteRecoveryRecord(bool withLikedPlayers) override;
     Platform::DI::Installer ResumeBindings(const RecoveryRecord& record) override {
         return _p.resumeBindings ? _p.resumeBindings(record) : Platform::DI::Installer{};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/async/CancellationToken.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Node.hpp"
 
@@ -30,6 +31,9 @@ public:
     // The loaded screen whose context this screen's context hangs below (the table's game
     // room); none for a screen below the project context.
     Screen* Parent() const { return _parent; }
+    // Cancelled when the screen closes, before its objects are destroyed: the screen's work
+    // awaits under it, so nothing resumes into a closed screen.
+    Async::CancellationToken ClosingToken() const { return _closing.Token(); }
 
     // A descendant of the root by path ("Panel/Button"), inactive ones included.
     Node* Find(std::string_view path) const { return _root->Find(path); }
@@ -51,6 +55,7 @@ private:
     std::shared_ptr<DI::Context> _context;
     std::shared_ptr<Node> _root;
     Screen* _parent = nullptr;
+    Async::CancellationTokenSource _closing;
     bool _loaded = false;
 };
 
