@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/dialogs/DialogsController.hpp"
+#include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Component.hpp"
@@ -46,5 +48,10 @@ public:
 private:
     PageType _type;
 };
+
+// A dialog whose content a later part of the menu fills: its title and a close button.
+Foundation::Dialogs::IDialogContent* ShowNamedEmptyDialog(Foundation::Dialogs::IDialogsController& dialogs,
+                          const Foundation::Localization::ILocalizationContainer* localization,
+                          const std::string& titleKey, const std::string& englishTitle);
 
 } // namespace Scenes::MainMenu
