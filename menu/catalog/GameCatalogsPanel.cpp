@@ -136,6 +136,15 @@ void GameCatalogsPanel::OnAutomaticSwipeCentered(int32_t centered) {
 
 void GameCatalogsPanel::OnDestroy() { _closing.Cancel(); }
 
+void GameCatalogsPanel::OnEndDrag(Platform::UI::PointerEventData& e) {
+    if (!circularScroll.Handler() || _isAutomaticScroll) return;
+    const float dx = e.position.x - e.pressPosition.x;
+    if (dx <= -SwipeDistance)
+        circularScroll.SwipeLeft();
+    else if (dx >= SwipeDistance)
+        circularScroll.SwipeRight();
+}
+
 Platform::Scene::Template GameCatalogsPanel::MakeTemplate() {
     return [](Platform::Scene::Node& root) {
         root.Transform().Stretch();
@@ -147,9 +156,9 @@ Platform::Scene::Template GameCatalogsPanel::MakeTemplate() {
             node.Transform().SetSizeDelta({10, 10});
             return node;
         };
-        auto& left = place("LeftPosition", -410);
+        auto& left = place("LeftPosition", -570);
         auto& centre = place("CenterPosition", 0);
-        auto& right = place("RightPosition", 410);
+        auto& right = place("RightPosition", 570);
         auto& single = root.CreateChild("SingleViewport");
         single.Transform().Stretch();
         auto& catalogs = single.CreateChild("Catalogs");

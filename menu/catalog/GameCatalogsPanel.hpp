@@ -11,13 +11,19 @@
 
 #include "foundation/carousel/CircularScroll.hpp"
 #include "menu/catalog/GameRoomCatalog.hpp"
+#include "platform/ui/PointerEvents.hpp"
 
 namespace Scenes::MainMenu::Catalog {
 
 class GameCatalogsPanel final : public Platform::Scene::Component,
-                                public Platform::Scene::IInjectable {
+                                public Platform::Scene::IInjectable,
+                                public Platform::UI::IBeginDragHandler,
+                                public Platform::UI::IDragHandler,
+                                public Platform::UI::IEndDragHandler {
 public:
     static constexpr int UnlockStartDelayMs = 1000;
+    // A finger drawn this far sideways over the cards turns the carousel one step.
+    static constexpr float SwipeDistance = 80;
 
     Platform::Scene::NodeRef _gameCatalogsContainer;
     Platform::Scene::NodeRef _gameCatalogsContainerViewport;
@@ -40,6 +46,9 @@ public:
     static void ResetRunState() { _lastVisitedCatalogIndex = 0; }
 
     void OnDestroy() override;
+    void OnBeginDrag(Platform::UI::PointerEventData&) override {}
+    void OnDrag(Platform::UI::PointerEventData&) override {}
+    void OnEndDrag(Platform::UI::PointerEventData& e) override;
 
     // The carousel's viewport with its three places, and the holder a lone card shows in.
     static Platform::Scene::Template MakeTemplate();

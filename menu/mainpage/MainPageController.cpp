@@ -130,16 +130,16 @@ void MainPageController::OnGameRoomClicked(int32_t roomId, RoomMode roomMode) {
         if (room == rooms.end()) return;
         const int32_t coins = _dataContainer->User() ? _dataContainer->User()->coins : 0;
         if (coins < room->entry) {
-            auto event = std::make_shared<AnalyticsBaseEventModel>(AnalyticsEventType::NotEnoughCoins);
+            auto event =
+                std::make_shared<AnalyticsBaseEventModel>(AnalyticsEventType::NotEnoughCoins);
             event->AddPostfixToEventName("Room");
             if (_signalBus) Foundation::Analytics::FireEvent(*_signalBus, event);
             ClientOfflineDataContainer::OnNotEnoughMoney(room->entry - coins);
             return;
         }
         _gameRoomClicked.Raise();
-        config = std::make_shared<NormalRoomConfig>(RoomType::Online,
-                                                    std::chrono::seconds(room->per_match_sec),
-                                                    roomId, roomMode);
+        config = std::make_shared<NormalRoomConfig>(
+            RoomType::Online, std::chrono::seconds(room->per_match_sec), roomId, roomMode);
     }
     if (_scenesController)
         _scenesController->LoadScene(Foundation::SceneControl::SceneType::GameRoom,
@@ -152,8 +152,8 @@ void MainPageController::OnProfileClicked() {
         ShowNamedEmptyDialog(*_dialogsController, _localizationContainer.get(), "ProfileTitle",
                              "Profile");
     if (_signalBus)
-        Foundation::Analytics::FireEvent(
-            *_signalBus, std::make_shared<AnalyticsBaseEventModel>(AnalyticsEventType::ProfileButtonClick));
+        Foundation::Analytics::FireEvent(*_signalBus, std::make_shared<AnalyticsBaseEventModel>(
+                                                          AnalyticsEventType::ProfileButtonClick));
 }
 
 void MainPageController::UpdateFloatButtons(
@@ -179,10 +179,9 @@ void MainPageController::UpdateFloatButtons(
 }
 
 void MainPageController::RemoveFloatButton(FloatButtons::FloatButtonType type) {
-    auto it = std::find_if(_instantiatedFloatButtons.begin(), _instantiatedFloatButtons.end(),
-                           [&](const auto& b) {
-                               return b->GetFloatButtonModelBase()->FloatButtonType == type;
-                           });
+    auto it = std::find_if(
+        _instantiatedFloatButtons.begin(), _instantiatedFloatButtons.end(),
+        [&](const auto& b) { return b->GetFloatButtonModelBase()->FloatButtonType == type; });
     std::shared_ptr<FloatButtons::IFloatButton> button;
     if (it != _instantiatedFloatButtons.end()) {
         button = *it;

@@ -81,8 +81,10 @@ void ProfileVitrinPresenter::Inject(Platform::DI::Context& container) {
 }
 
 void ProfileVitrinPresenter::OnEnable() {
-    const auto* user = _dataContainer && _dataContainer->User() ? &*_dataContainer->User() : nullptr;
-    if (auto* text = usernameText.Get()) text->SetTextWithoutLocalization(user ? DisplayName(*user) : "");
+    const auto* user =
+        _dataContainer && _dataContainer->User() ? &*_dataContainer->User() : nullptr;
+    if (auto* text = usernameText.Get())
+        text->SetTextWithoutLocalization(user ? DisplayName(*user) : "");
     if (auto* image = userPictureImage.Get(); image && _idSpriteGetter)
         image->SetSprite(_idSpriteGetter->GetSprite(user ? user->avatar_enum.value_or(0) : 0));
 }

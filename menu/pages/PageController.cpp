@@ -31,15 +31,16 @@ Platform::Scene::Template NamedEmptyPage::MakeTemplate(PageType type, std::strin
     };
 }
 
-Foundation::Dialogs::IDialogContent* ShowNamedEmptyDialog(Foundation::Dialogs::IDialogsController& dialogs,
-                          const Foundation::Localization::ILocalizationContainer* localization,
-                          const std::string& titleKey, const std::string& englishTitle) {
+Foundation::Dialogs::IDialogContent*
+ShowNamedEmptyDialog(Foundation::Dialogs::IDialogsController& dialogs,
+                     const Foundation::Localization::ILocalizationContainer* localization,
+                     const std::string& titleKey, const std::string& englishTitle) {
     const auto title =
         localization ? localization->GetLocalizedText(titleKey, englishTitle) : englishTitle;
     return dialogs.ShowDialog(std::make_shared<Foundation::Dialogs::MessageDialogModel>(
-                           title, "", std::vector<Foundation::Dialogs::ButtonSetPtr>{},
-                           Foundation::Dialogs::DialogSetting::Identity()),
-                       false);
+                                  title, "", std::vector<Foundation::Dialogs::ButtonSetPtr>{},
+                                  Foundation::Dialogs::DialogSetting::Identity()),
+                              false);
 }
 
 } // namespace Scenes::MainMenu

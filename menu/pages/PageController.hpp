@@ -50,8 +50,9 @@ private:
 };
 
 // A dialog whose content a later part of the menu fills: its title and a close button.
-Foundation::Dialogs::IDialogContent* ShowNamedEmptyDialog(Foundation::Dialogs::IDialogsController& dialogs,
-                          const Foundation::Localization::ILocalizationContainer* localization,
-                          const std::string& titleKey, const std::string& englishTitle);
+Foundation::Dialogs::IDialogContent*
+ShowNamedEmptyDialog(Foundation::Dialogs::IDialogsController& dialogs,
+                     const Foundation::Localization::ILocalizationContainer* localization,
+                     const std::string& titleKey, const std::string& englishTitle);
 
 } // namespace Scenes::MainMenu

@@ -41,9 +41,7 @@ public:
     int32_t GetInGameScenariosCount() const override { return 0; }
     void LoadTutorialScene(int32_t) override {}
     bool TutorialIsFinished() const override { return true; }
-    bool TryDoStuffIfFirstTimeTutorialFinished(std::function<void(bool)>) override {
-        return false;
-    }
+    bool TryDoStuffIfFirstTimeTutorialFinished(std::function<void(bool)>) override { return false; }
     bool IsPlayedFromSettings() const override { return false; }
 };
 

@@ -70,31 +70,46 @@ void MainMenuController::Awake() {
         coins = _s.initData->User() ? _s.initData->User()->coins : 0;
         ClientOfflineDataContainer::TopBarCoins = coins;
     }
-    auto listen = [this](Platform::Core::Event<>& event, std::function<void()> handler) {
-        _listeners.push_back({&event, event.Add(std::move(handler))});
-    };
+    // The event belongs to `owner`, which the screen may destroy before this controller.
+    auto listen =
+        [this](auto owner,
+               Platform::Core::Event<>& (std::remove_pointer_t<decltype(owner.Get())>::*event)(),
+               std::function<void()> handler) {
+            auto* target = owner.Get();
+            if (!target) return;
+            const auto id = (target->*event)().Add(std::move(handler));
+            _unsubscribers.push_back([owner, event, id] {
+                if (auto* alive = owner.Get()) (alive->*event)().Remove(id);
+            });
+        };
+    using Foundation::TopBar::MenuTopBar;
     if (auto* bar = _widgets.menuTopBar.Get()) {
         bar->SetCoins(coins, false);
-        listen(bar->SettingButtonClicked(), [this] { OpenSideMenu(); });
-        listen(bar->CoinCurrencyButtonClicked(), [this] {
+        listen(_widgets.menuTopBar, &MenuTopBar::SettingButtonClicked, [this] { OpenSideMenu(); });
+        listen(_widgets.menuTopBar, &MenuTopBar::CoinCurrencyButtonClicked, [this] {
             GoToPage(PageType::Shop);
             Fire(std::make_shared<AnalyticsStringEventModel>(AnalyticsEventType::ShopPageOpened,
                                                              "Value", "Coin"));
         });
-        listen(bar->LeaderboardButtonClicked(), [this] { ShowLeaderboard(); });
+        listen(_widgets.menuTopBar, &MenuTopBar::LeaderboardButtonClicked,
+               [this] { ShowLeaderboard(); });
     }
     if (auto* pages = _widgets.activePageController.Get())
-        _mainPageController = dynamic_cast<MainPageController*>(&pages->GetPageController(PageType::Main));
-    if (auto* page = _mainPageController.Get()) {
-        listen(page->GameRoomClicked(), [this] { OnRoomClicked(); });
-        listen(page->MainPageTrophyButtonClicked(), [this] {
-            GoToPage(PageType::Pwf);
-            FirePageEvent(PageType::Pwf, "button_main_menu");
+        _mainPageController =
+            dynamic_cast<MainPageController*>(&pages->GetPageController(PageType::Main));
+    listen(_mainPageController, &MainPageController::GameRoomClicked, [this] { OnRoomClicked(); });
+    listen(_mainPageController, &MainPageController::MainPageTrophyButtonClicked, [this] {
+        GoToPage(PageType::Pwf);
+        FirePageEvent(PageType::Pwf, "button_main_menu");
+    });
+    listen(_mainPageController, &MainPageController::LeaderboardButtonClicked,
+           [this] { ShowLeaderboard(); });
+    if (auto* selector = _widgets.pageSelector.Get()) {
+        const auto id = selector->ToggleClicked().Add([this](PageType p) { OnToggleClicked(p); });
+        _unsubscribers.push_back([selector = _widgets.pageSelector, id] {
+            if (auto* alive = selector.Get()) alive->ToggleClicked().Remove(id);
         });
-        listen(page->LeaderboardButtonClicked(), [this] { ShowLeaderboard(); });
     }
-    if (auto* selector = _widgets.pageSelector.Get())
-        _toggleListener = selector->ToggleClicked().Add([this](PageType p) { OnToggleClicked(p); });
     if (_s.audio) {
         _s.audio->TryStopMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
         _s.audio->PlayMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
@@ -103,14 +118,14 @@ void MainMenuController::Awake() {
         _invitationListener = _s.eventSocket->EventListeners().OnNewInvitationReceived.Add(
             [this](const auto& invitation) { OnInvitation(invitation); });
     if (_s.earnCoin)
-        _s.earnCoin->SetItemsActions([this] { GoToPage(PageType::Shop); },
-                                     [this] { GoToPage(PageType::Shop); },
-                                     [this] { ShowDailyRewardDialog(); },
-                                     [this] { ShowNewReferralDialog(); });
+        _s.earnCoin->SetItemsActions(
+            [this] { GoToPage(PageType::Shop); }, [this] { GoToPage(PageType::Shop); },
+            [this] { ShowDailyRewardDialog(); }, [this] { ShowNewReferralDialog(); });
     // A report of too few coins opens the earn-coin prompt, whatever the amount missing.
-    _notEnoughListener = ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
-        if (_s.earnCoin) _s.earnCoin->ShowConditionalFeature();
-    });
+    _notEnoughListener =
+        ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
+            if (_s.earnCoin) _s.earnCoin->ShowConditionalFeature();
+        });
 }
 
 void MainMenuController::Start() {
@@ -119,14 +134,14 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::OnDestroy() {
-    for (auto& l : _listeners)
-        l.event->Remove(l.id);
-    _listeners.clear();
-    if (auto* selector = _widgets.pageSelector.Get()) selector->ToggleClicked().Remove(_toggleListener);
+    for (auto& unsubscribe : _unsubscribers)
+        unsubscribe();
+    _unsubscribers.clear();
     if (_s.eventSocket)
         _s.eventSocket->EventListeners().OnNewInvitationReceived.Remove(_invitationListener);
     ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Remove(_notEnoughListener);
-    if (auto* links = _widgets.deepLinkManager.Get()) links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
+    if (auto* links = _widgets.deepLinkManager.Get(); links && _appLinkListener)
+        links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
     if (_s.prompts) _s.prompts->Dispose();
 }
 
@@ -157,14 +172,16 @@ void MainMenuController::UpdateCoinsAfterTutorial() {
             auto* controller = self.Get();
             if (!controller) return;
             if (immediateCoinUpdate) {
-                if (auto* bar = controller->_widgets.menuTopBar.Get()) bar->SetCoins(coins(), false);
+                if (auto* bar = controller->_widgets.menuTopBar.Get())
+                    bar->SetCoins(coins(), false);
             } else {
                 controller->UpdateCoinCounter(coins());
             }
-            if (controller->_s.tutorial->IsPlayedFromSettings() || !controller->_s.tutorialHand) return;
+            if (controller->_s.tutorial->IsPlayedFromSettings() || !controller->_s.tutorialHand)
+                return;
             if (auto* page = controller->MainPage())
-                controller->_s.tutorialHand->ShowHand(page->GetFirstCatalogPlayButtonRectTransform(),
-                                                      {0, 50}, 0);
+                controller->_s.tutorialHand->ShowHand(
+                    page->GetFirstCatalogPlayButtonRectTransform(), {0, 50}, 0);
         });
     if (!congratulating) UpdateCoinCounter(coins());
 }
@@ -187,12 +204,12 @@ std::vector<std::shared_ptr<FloatButtonModelBase>> MainMenuController::MakeFloat
     return {std::make_shared<ReferralFloatButtonModel>([this] { ShowNewReferralDialog(); },
                                                        FloatButtonSide::Left,
                                                        FloatButtonType::Referral, true),
-            std::make_shared<DailyRewardFloatButtonModel>([this] { ShowDailyRewardDialog(); },
-                                                          FloatButtonSide::UpRight,
-                                                          FloatButtonType::DailyReward, dailyReward),
-            std::make_shared<DailyAdRewardFloatButtonModel>([this] { ShowDailyAdEntry(); },
-                                                            FloatButtonSide::Right,
-                                                            FloatButtonType::DailyAdReward, dailyAd)};
+            std::make_shared<DailyRewardFloatButtonModel>(
+                [this] { ShowDailyRewardDialog(); }, FloatButtonSide::UpRight,
+                FloatButtonType::DailyReward, dailyReward),
+            std::make_shared<DailyAdRewardFloatButtonModel>(
+                [this] { ShowDailyAdEntry(); }, FloatButtonSide::Right,
+                FloatButtonType::DailyAdReward, dailyAd)};
 }
 
 void MainMenuController::ShowFloatButtons() {
@@ -221,9 +238,8 @@ void MainMenuController::LightNewsAndInboxBadges() {
         return std::find(seen.begin(), seen.end(), id) == seen.end();
     };
     const auto seenNews = ClientOfflineDataContainer::GetSeenInboxNews().Ids;
-    if (std::any_of(_s.initData->Notices.begin(), _s.initData->Notices.end(), [&](const auto& n) {
-            return n.notice_type == 1 && unseen(seenNews, n.id);
-        }))
+    if (std::any_of(_s.initData->Notices.begin(), _s.initData->Notices.end(),
+                    [&](const auto& n) { return n.notice_type == 1 && unseen(seenNews, n.id); }))
         _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::News, true);
     const auto seenMessages = ClientOfflineDataContainer::GetSeenInboxMessages().Ids;
     if (std::any_of(_s.initData->InboxMessages.begin(), _s.initData->InboxMessages.end(),
@@ -286,13 +302,14 @@ void MainMenuController::OnRoomClicked() {
 
 void MainMenuController::OnInvitation(
     const NetworkAdapter::Entities::FriendlyMatchInvitationVM& invitation) {
-    if (_s.notices) _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::PwfInvitation, true);
+    if (_s.notices)
+        _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::PwfInvitation, true);
     if (!_s.toast) return;
     const std::string sender = invitation.Sender ? invitation.Sender->Name.value_or("") : "";
     // The sender's name is another player's own text: never read as markup.
-    const auto text = Foundation::Localization::FormatComposite(
-        Text("InvitationReceived", "Invitation received"),
-        {Platform::UI::Text::EscapeMarkup(sender)});
+    const auto text =
+        Foundation::Localization::FormatComposite(Text("InvitationReceived", "Invitation received"),
+                                                  {Platform::UI::Text::EscapeMarkup(sender)});
     _s.toast->Show(Foundation::UiKit::TextToastModel(WorldPosition(), text, 0));
 }
 
@@ -305,7 +322,8 @@ void MainMenuController::OpenSideMenu() {
     Platform::Scene::ComponentRef<MainMenuController> self(this);
     auto* shown = _settingsBurgerDialog;
     _settingsBurgerDialog->Closed().Add([self, shown] {
-        if (auto* c = self.Get(); c && c->_settingsBurgerDialog == shown) c->_settingsBurgerDialog = nullptr;
+        if (auto* c = self.Get(); c && c->_settingsBurgerDialog == shown)
+            c->_settingsBurgerDialog = nullptr;
     });
 }
 
@@ -318,13 +336,14 @@ void MainMenuController::ShowNewReferralDialog() {
 }
 
 void MainMenuController::ShowDailyRewardDialog() {
-    _dailyRewardDialog =
-        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "DailyRewardTitle", "Daily reward");
+    _dailyRewardDialog = ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(),
+                                              "DailyRewardTitle", "Daily reward");
     if (!_dailyRewardDialog) return;
     Platform::Scene::ComponentRef<MainMenuController> self(this);
     auto* shown = _dailyRewardDialog;
     _dailyRewardDialog->Closed().Add([self, shown] {
-        if (auto* c = self.Get(); c && c->_dailyRewardDialog == shown) c->_dailyRewardDialog = nullptr;
+        if (auto* c = self.Get(); c && c->_dailyRewardDialog == shown)
+            c->_dailyRewardDialog = nullptr;
     });
 }
 
@@ -340,12 +359,11 @@ void MainMenuController::ShowDailyAdEntry() {
     Platform::Scene::ComponentRef<MainMenuController> self(this);
     std::vector<ButtonSetPtr> buttons{
         std::make_shared<NeutralButtonSet>(Text("Ok", "OK"), true, false, false, nullptr),
-        std::make_shared<PositiveButtonSet>(Text("WatchAdTitle2", "WatchAdTitle2"), true, false,
-                                            false, [self] {
-                                                if (auto* c = self.Get(); c && c->_s.adManager)
-                                                    c->_s.adManager->ShowAd(
-                                                        Foundation::Adverts::AdSdkType::DefaultNetwork);
-                                            })};
+        std::make_shared<PositiveButtonSet>(
+            Text("WatchAdTitle2", "WatchAdTitle2"), true, false, false, [self] {
+                if (auto* c = self.Get(); c && c->_s.adManager)
+                    c->_s.adManager->ShowAd(Foundation::Adverts::AdSdkType::DefaultNetwork);
+            })};
     _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Guide", "Guide"), text,
                                                                 buttons, DialogSetting::Identity()),
                            false);
@@ -387,7 +405,8 @@ Task<void> MainMenuController::ClaimFreeCoins() {
     }
     std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> answer;
     try {
-        auto call = Platform::Async::WithCancellation(_s.gameApi->ConsumeFreeCoinAsync(id), _closing);
+        auto call =
+            Platform::Async::WithCancellation(_s.gameApi->ConsumeFreeCoinAsync(id), _closing);
         answer = co_await call;
         auto wait = Platform::Async::Delay(std::chrono::milliseconds(FreeCoinWaitMs), _closing);
         co_await wait;
@@ -445,7 +464,8 @@ void MainMenuController::ShowFreeGiftDialog(int32_t previous, int32_t current,
 }
 
 void MainMenuController::ShowErrorDialog(const std::string& message) {
-    const auto text = message.empty() ? Text("SomethingWentWrong", "Something went wrong") : message;
+    const auto text =
+        message.empty() ? Text("SomethingWentWrong", "Something went wrong") : message;
     _s.dialogs->ShowDialog(
         std::make_shared<MessageDialogModel>(
             Text("Error", "Error"), text,

@@ -127,13 +127,9 @@ private:
     Foundation::Dialogs::IDialogContent* _dailyRewardDialog = nullptr;
     Platform::Async::CancellationToken _closing;
     bool _started = false;
-    struct Listener {
-        Platform::Core::Event<>* event = nullptr;
-        uint64_t id = 0;
-    };
-    std::vector<Listener> _listeners;
-    uint64_t _toggleListener = 0, _invitationListener = 0, _notEnoughListener = 0,
-             _appLinkListener = 0;
+    // Each removes one subscription, when what it listens to still exists.
+    std::vector<std::function<void()>> _unsubscribers;
+    uint64_t _invitationListener = 0, _notEnoughListener = 0, _appLinkListener = 0;
 };
 
 } // namespace Scenes::MainMenu

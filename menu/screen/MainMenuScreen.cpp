@@ -59,8 +59,8 @@ void BindAdManager(Context& context) {
         // The desktop's advert network stands in where the platform gives none.
         auto network = c.TryResolve<Platform::Services::IRewardedAdNetwork>();
         if (!network) network = std::make_shared<Platform::Services::SimulatedAdNetwork>();
-        manager->Init(s, std::make_shared<Foundation::Adverts::RewardedAdProvider>(
-                             network, "zelk", "daily-reward"));
+        manager->Init(s, std::make_shared<Foundation::Adverts::RewardedAdProvider>(network, "zelk",
+                                                                                   "daily-reward"));
         return manager;
     });
 }
@@ -78,19 +78,20 @@ public:
 } // namespace
 
 void BindInMenuTutorial(Context& context) {
-    context.BindSingle<InMenuTutorialManager>([](Context& c) -> std::shared_ptr<InMenuTutorialManager> {
-        auto data = c.Resolve<Foundation::InitData::ClientInitDataContainer>();
-        const bool newTutorial =
-            data->TutorialAOrBType == static_cast<int32_t>(TutorialAOrBType::New);
-        auto variant = c.TryResolve<InMenuTutorialVariant>(newTutorial ? InMenuTutorialVariant::New
-                                                                        : InMenuTutorialVariant::Old);
-        if (!variant || !variant->makePresenter) return std::make_shared<NoInMenuTutorial>();
-        // The first menu of a run starts the replays from the variant's own step.
-        if (Foundation::Settings::ClientOfflineDataContainer::FirstTimeEnteredMenu &&
-            variant->setActiveStep)
-            variant->setActiveStep(newTutorial ? 3 : 8);
-        return variant->makePresenter(c);
-    });
+    context.BindSingle<InMenuTutorialManager>(
+        [](Context& c) -> std::shared_ptr<InMenuTutorialManager> {
+            auto data = c.Resolve<Foundation::InitData::ClientInitDataContainer>();
+            const bool newTutorial =
+                data->TutorialAOrBType == static_cast<int32_t>(TutorialAOrBType::New);
+            auto variant = c.TryResolve<InMenuTutorialVariant>(
+                newTutorial ? InMenuTutorialVariant::New : InMenuTutorialVariant::Old);
+            if (!variant || !variant->makePresenter) return std::make_shared<NoInMenuTutorial>();
+            // The first menu of a run starts the replays from the variant's own step.
+            if (Foundation::Settings::ClientOfflineDataContainer::FirstTimeEnteredMenu &&
+                variant->setActiveStep)
+                variant->setActiveStep(newTutorial ? 3 : 8);
+            return variant->makePresenter(c);
+        });
     context.NonLazy<InMenuTutorialManager>();
 }
 
@@ -107,7 +108,8 @@ void InstallMainMenu(Context& context) {
     context.BindInstance<IMenuEventsTrigger>(events);
     context.BindInstance<IMenuEventsManipulator>(events);
     context.BindSingle<MenuConditionalFeaturesHandler>([](Context& c) {
-        return std::make_shared<MenuConditionalFeaturesHandler>(c.Resolve<IMenuEventsManipulator>());
+        return std::make_shared<MenuConditionalFeaturesHandler>(
+            c.Resolve<IMenuEventsManipulator>());
     });
     context.BindSingle<IMenuConditionalFeatureAdder>(
         [](Context& c) { return c.Resolve<MenuConditionalFeaturesHandler>(); });

@@ -45,12 +45,13 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     page.Transform().Stretch();
     auto& controller = page.AddComponent<MainPageController>();
 
-    Node& bar = Platform::Scene::Instantiate(MainPageProfileBar::MakeTemplate(), page, "ProfileBar");
+    Node& bar =
+        Platform::Scene::Instantiate(MainPageProfileBar::MakeTemplate(), page, "ProfileBar");
     bar.Transform().SetAnchoredPosition({0, -(TopBarHeight + 16)});
     controller._mainPageProfileBar = bar.GetComponent<MainPageProfileBar>();
 
-    Node& catalog = Platform::Scene::Instantiate(Catalog::GameCatalogsPanel::MakeTemplate(), page,
-                                                 "Catalog");
+    Node& catalog =
+        Platform::Scene::Instantiate(Catalog::GameCatalogsPanel::MakeTemplate(), page, "Catalog");
     catalog.Transform().SetOffsetMin({0, BottomBarHeight + 20});
     catalog.Transform().SetOffsetMax({0, -(TopBarHeight + 260)});
     controller._gameCatalogsPanel = catalog.GetComponent<Catalog::GameCatalogsPanel>();
@@ -99,7 +100,8 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl) {
     Node& pageRoot = pages.CreateChild("PageRoot");
     pageRoot.Transform().Stretch();
     Node& shop = Platform::Scene::Instantiate(
-        NamedEmptyPage::MakeTemplate(PageType::Shop, "ShopPageTitle", "Shop"), pageRoot, "ShopPage");
+        NamedEmptyPage::MakeTemplate(PageType::Shop, "ShopPageTitle", "Shop"), pageRoot,
+        "ShopPage");
     Node& main = MainPage(pageRoot, view);
     Node& pwf = Platform::Scene::Instantiate(
         NamedEmptyPage::MakeTemplate(PageType::Pwf, "PwfPageTitle", "Play with friends"), pageRoot,
@@ -114,8 +116,8 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl) {
     controller._activePageContainer = active;
     view.widgets.activePageController = &controller;
 
-    Node& topBar =
-        Platform::Scene::Instantiate(Foundation::TopBar::MenuTopBar::MakeTemplate(), root, "TopBar");
+    Node& topBar = Platform::Scene::Instantiate(Foundation::TopBar::MenuTopBar::MakeTemplate(),
+                                                root, "TopBar");
     topBar.Transform().SetSizeDelta({0, TopBarHeight});
     // Every button of the bar at least 120 units high.
     for (const char* name : {"SettingButton", "LeaderboardButton"})

@@ -107,6 +107,22 @@ TEST_F(Carousel, CardsFollowTheDisplayOrderAndInactiveRoomsHaveNone) {
     EXPECT_FALSE(Card(1)._startGameButton->Interactable());
 }
 
+TEST_F(Carousel, AFingerDrawnSidewaysTurnsTheCarouselOneStep) {
+    ClientOfflineDataContainer::UnlockRoom(1);
+    ClientOfflineDataContainer::UnlockRoom(2);
+    Show({Room(1, 1, "A"), Room(2, 2, "B"), Room(3, 3, "C")});
+    harness->Drag(Card(0).GetNode(), {-200, 0});
+    harness->StepSeconds(0.6);
+    EXPECT_EQ(Centre(), 1);
+    harness->Drag(Card(1).GetNode(), {200, 0});
+    harness->StepSeconds(0.6);
+    EXPECT_EQ(Centre(), 0);
+    harness->Drag(Card(0).GetNode(), {-30, 0});
+    harness->StepSeconds(0.6);
+    EXPECT_EQ(Centre(), 0) << "a short move is no swipe";
+    EXPECT_TRUE(entered.empty()) << "a dragged press is no click";
+}
+
 TEST_F(Carousel, ALoneRoomStaysPressableWithoutCarouselOrUnlocking) {
     Show({Room(5, 1, "Solo")});
     ASSERT_EQ(panel->Cards().size(), 1u);
