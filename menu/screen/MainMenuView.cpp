@@ -83,9 +83,29 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     return page;
 }
 
+// A red dot at the top corner of `owner`, shown while its group of notices is active.
+void Badge(Node& owner, Foundation::Notice::UiObjectType type, const char* name,
+           const std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager>& groups) {
+    if (!groups) return;
+    Node& badge = owner.CreateChild(name);
+    auto& b = badge.Transform();
+    b.SetAnchors({1, 1}, {1, 1});
+    b.SetAnchoredPosition({-18, -18});
+    b.SetSizeDelta({38, 38});
+    Node& dot = badge.CreateChild("Dot");
+    dot.Transform().Stretch();
+    auto& image = dot.AddComponent<Platform::UI::Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetColor(Color::Hex(0xE74C3C));
+    image.SetRaycastTarget(false);
+    badge.AddComponent<Foundation::Notice::UiNoticeObject>(type, Platform::Scene::NodeRef(dot),
+                                                           groups);
+}
+
 } // namespace
 
-MainMenuView BuildMainMenuView(Node& root, bool rtl) {
+MainMenuView BuildMainMenuView(Node& root, bool rtl,
+                               std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager> badges) {
     MainMenuView view;
     Node& background = root.CreateChild("Background");
     background.Transform().Stretch();
@@ -124,6 +144,10 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl) {
         if (Node* button = topBar.Find(name)) button->Transform().SetSizeDelta({130, 130});
     if (Node* coins = topBar.Find("CoinButton")) coins->Transform().SetSizeDelta({340, 124});
     view.widgets.menuTopBar = topBar.GetComponent<Foundation::TopBar::MenuTopBar>();
+    if (Node* settings = topBar.Find("SettingButton")) {
+        Badge(*settings, Foundation::Notice::UiObjectType::News, "NewsBadge", badges);
+        Badge(*settings, Foundation::Notice::UiObjectType::Messages, "MessagesBadge", badges);
+    }
 
     Node& bottomBar = Platform::Scene::Instantiate(
         PageSelector::MakeTemplate(
@@ -133,6 +157,9 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl) {
             PageType::Main),
         root, "BottomBar");
     view.widgets.pageSelector = bottomBar.GetComponent<PageSelector>();
+    if (auto* friends = view.widgets.pageSelector->ToggleOf(PageType::Pwf))
+        Badge(friends->GetNode(), Foundation::Notice::UiObjectType::PwfInvitation,
+              "InvitationBadge", badges);
     return view;
 }
 

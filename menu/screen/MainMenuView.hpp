@@ -4,6 +4,7 @@
 // profile bar, carousel, leaderboard button and float-button places, the top bar and the
 // bottom bar. No logic: it hands the controller the widgets it drives.
 
+#include "foundation/notice/UiNoticeCenter.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
 #include "menu/screen/MainMenuController.hpp"
 #include "platform/scene/Node.hpp"
@@ -16,6 +17,9 @@ struct MainMenuView {
 };
 
 // Builds the view under `root`; `rtl` mirrors the pages' hidden places with the bottom bar.
-MainMenuView BuildMainMenuView(Platform::Scene::Node& root, bool rtl);
+// The badges (friendly invitations on the friends page's toggle, news and messages on the side
+// menu's button) join `badges`' groups.
+MainMenuView BuildMainMenuView(Platform::Scene::Node& root, bool rtl,
+                               std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager> badges);
 
 } // namespace Scenes::MainMenu

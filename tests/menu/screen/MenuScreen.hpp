@@ -40,6 +40,7 @@ struct MenuScreen : ::testing::Test {
 
     void SetUp() override {
         ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
         store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
         Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
         Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
@@ -67,6 +68,7 @@ struct MenuScreen : ::testing::Test {
         Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
         ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
     }
 
     Foundation::InitData::ClientInitDataContainer& Data() {
