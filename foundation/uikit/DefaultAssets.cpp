@@ -49,8 +49,13 @@ std::shared_ptr<Sprite> ZelkWord(const char* word, const char* name) {
     });
 }
 
-Platform::Scene::Template Burst(EmitterSettings settings) {
-    return [settings](Platform::Scene::Node& root) {
+// A burst whose picture is painted when its first copy is made, not at start-up.
+Platform::Scene::Template Burst(EmitterSettings settings,
+                                std::function<std::shared_ptr<Sprite>()> paint) {
+    auto painted = std::make_shared<std::shared_ptr<Sprite>>();
+    return [settings, paint, painted](Platform::Scene::Node& root) mutable {
+        if (!*painted) *painted = paint();
+        settings.sprite = *painted;
         root.Transform().SetSizeDelta({10, 10});
         root.AddComponent<ParticleSystem>(settings);
     };
@@ -71,7 +76,8 @@ std::shared_ptr<IdSpriteContainer> MakeAvatarSprites() {
     std::vector<IdSprite> sprites;
     sprites.reserve(kAvatarCount);
     for (int id = 0; id < kAvatarCount; ++id)
-        sprites.push_back({std::to_string(id), Platform::Render::Art::Avatar(id)});
+        sprites.push_back(
+            {std::to_string(id), nullptr, [id] { return Platform::Render::Art::Avatar(id); }});
     return std::make_shared<IdSpriteContainer>(std::move(sprites), UnknownAvatar());
 }
 
@@ -87,7 +93,6 @@ std::shared_ptr<IdParticleContainer> MakeParticleEffects() {
     bluff.gravity = {0, -260};
     bluff.startSize = 54;
     bluff.endSize = 30;
-    bluff.sprite = BluffMask();
 
     EmitterSettings challenge;
     challenge.burst = 28;
@@ -100,7 +105,6 @@ std::shared_ptr<IdParticleContainer> MakeParticleEffects() {
     challenge.startSize = 42;
     challenge.endSize = 12;
     challenge.color = Color::Hex(0xF7DC6F);
-    challenge.sprite = Platform::Render::Art::Icon("star");
 
     // One word that swells and fades where it is.
     EmitterSettings zelk;
@@ -109,15 +113,15 @@ std::shared_ptr<IdParticleContainer> MakeParticleEffects() {
     zelk.speedMin = zelk.speedMax = 0;
     zelk.startSize = 150;
     zelk.endSize = 300;
-    EmitterSettings zelkPersian = zelk, zelkEnglish = zelk;
-    zelkPersian.sprite = ZelkWord("زلک!", "particle-zelk-fa");
-    zelkEnglish.sprite = ZelkWord("ZELK!", "particle-zelk-en");
 
     return std::make_shared<IdParticleContainer>(std::vector<IdParticle>{
-        {ParticleType::Bluff, Burst(bluff)},
-        {ParticleType::SuccessfulChallenge, Burst(challenge)},
-        {ParticleType::ZelkPersian, Burst(zelkPersian)},
-        {ParticleType::ZelkEnglish, Burst(zelkEnglish)},
+        {ParticleType::Bluff, Burst(bluff, BluffMask)},
+        {ParticleType::SuccessfulChallenge,
+         Burst(challenge, [] { return Platform::Render::Art::Icon("star"); })},
+        {ParticleType::ZelkPersian,
+         Burst(zelk, [] { return ZelkWord("زلک!", "particle-zelk-fa"); })},
+        {ParticleType::ZelkEnglish,
+         Burst(zelk, [] { return ZelkWord("ZELK!", "particle-zelk-en"); })},
     });
 }
 

@@ -147,16 +147,20 @@ std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetSprite(int32_t i
 
 std::shared_ptr<Platform::Render::Sprite>
 IdSpriteContainer::GetSprite(const std::string& id) const {
-    for (const auto& entry : _idSprites)
-        if (entry.id == id) return entry.sprite;
+    for (auto& entry : _idSprites)
+        if (entry.id == id) return SpriteOf(entry);
     return _defaultSprite;
+}
+
+std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::SpriteOf(IdSprite& entry) const {
+    if (!entry.sprite && entry.paint) entry.sprite = entry.paint();
+    return entry.sprite;
 }
 
 std::shared_ptr<Platform::Render::Sprite> IdSpriteContainer::GetRandomSprite() const {
     if (_idSprites.empty()) return _defaultSprite;
-    return _idSprites[static_cast<size_t>(Platform::Async::Random::Global().Range(
-                          0, static_cast<int>(_idSprites.size())))]
-        .sprite;
+    return SpriteOf(_idSprites[static_cast<size_t>(
+        Platform::Async::Random::Global().Range(0, static_cast<int>(_idSprites.size())))]);
 }
 
 std::vector<std::string> IdSpriteContainer::GetSpritesIds() const {

@@ -108,6 +108,8 @@ public:
 struct IdSprite {
     std::string id;
     std::shared_ptr<Platform::Render::Sprite> sprite;
+    // Paints the sprite when it is first asked for (generated sets), when `sprite` is empty.
+    std::function<std::shared_ptr<Platform::Render::Sprite>()> paint = {};
 };
 
 class IdSpriteContainer final : public IIdSpriteGetter {
@@ -124,7 +126,10 @@ public:
     std::vector<std::string> GetSpritesIds() const override;
 
 private:
-    std::vector<IdSprite> _idSprites;
+    std::shared_ptr<Platform::Render::Sprite> SpriteOf(IdSprite& entry) const;
+
+    // Painted entries fill in their sprite on first use.
+    mutable std::vector<IdSprite> _idSprites;
     std::shared_ptr<Platform::Render::Sprite> _defaultSprite;
 };
 
