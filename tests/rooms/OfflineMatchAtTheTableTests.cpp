@@ -1,6 +1,8 @@
-// The offline match through the app's own screens: the menu's offline button opens the game
-// room as the carousel's offline room does, and the real table plays the match (every seat on
-// a bot until the local controls exist) to the room's own end records.
+// The offline match through the app's own screens: the carousel's offline classic room opens the
+// game room, and the real table plays the match (every seat on a bot until the local controls
+// exist) to the room's own end records.
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/catalog/GameCatalogsPanel.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
 #include "tests/rooms/RoomFixture.hpp"
 
@@ -12,12 +14,16 @@ using NetworkAdapter::Entities::MatchResult;
 
 struct OfflineMatchAtTheTable : RoomFixture {};
 
-TEST_F(OfflineMatchAtTheTable, TheMenusButtonOpensAnOfflineRoomWhoseMatchTheTablePlaysToTheEnd) {
+TEST_F(OfflineMatchAtTheTable, TheCarouselsOfflineRoomOpensARoomWhoseMatchTheTablePlaysToTheEnd) {
+    // The Plus room was freed on an earlier visit: the classic room stays in the centre.
+    Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
     app->Start();
     harness->StepSeconds(3);
     ASSERT_TRUE(IsActive(SceneType::MainMenu));
     auto user = InitData().User().value_or(NetworkAdapter::Entities::UserDto{});
-    ASSERT_TRUE(harness->Tap("OfflineMatchButton"));
+    auto* catalog = Active()->FindComponent<Scenes::MainMenu::Catalog::GameCatalogsPanel>();
+    ASSERT_NE(catalog, nullptr);
+    ASSERT_TRUE(harness->Tap(*catalog->Cards().at(0)->GetButtonTransform()));
     harness->StepFrames(3);
     ASSERT_TRUE(IsActive(SceneType::GameRoom));
     auto& room = *Active();
