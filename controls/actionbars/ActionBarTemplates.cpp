@@ -99,6 +99,8 @@ BlockButton& MakeBlockButton(Node& parent, const std::string& name, const std::s
     if (auto* image = node.GetComponent<Image>()) image->SetColor(color);
     auto* text = node.GetComponent<Foundation::TopBar::TextBasedButton>();
     text->SetText(key, true);
+    if (auto* label = node.Find("Text"))
+        if (auto* shown = label->GetComponent<Text>()) shown->SetFontSize(38);
     auto& block = node.AddComponent<BlockButton>();
     block._blockButton = ComponentRef<Foundation::TopBar::TextBasedButton>(*text);
     block._notSafeSign = NodeRef(NotSafeSign(node));

@@ -23,9 +23,15 @@ void MainActionBar::Inject(DI::Context& container) {
     Init(std::move(s));
 }
 
-void MainActionBar::Awake() {
-    if (auto* row = _mainActionButtonsParent.Get())
+void MainActionBar::Awake() { SaveInitialPosition(); }
+
+void MainActionBar::SaveInitialPosition() {
+    // Once, before the first showing moves the row away.
+    if (_initialSaved) return;
+    if (auto* row = _mainActionButtonsParent.Get()) {
         _mainActionButtonsParentInitialPos = row->Transform().LocalPosition();
+        _initialSaved = true;
+    }
 }
 
 void MainActionBar::OnDestroy() {
@@ -158,6 +164,7 @@ void MainActionBar::SetRowLayoutsEnabled(bool enabled) {
 }
 
 void MainActionBar::AnimateShowingMainActionButtons() {
+    SaveInitialPosition();
     for (auto* button : _actionButtons)
         button->SetInteractableToOrigin();
     auto* row = _mainActionButtonsParent.Get();

@@ -78,6 +78,7 @@ private:
     void AnimateShowingMainActionButtons();
     SequencePtr AnimateHidingMainActionButtons(ActionButton& selectedButton, Callback onComplete);
     void SetRowLayoutsEnabled(bool enabled);
+    void SaveInitialPosition();
 
     Services _s;
     std::vector<ActionButton*> _actionButtons;
@@ -87,6 +88,7 @@ private:
     SequencePtr _showMainActionsSequence;
     SequencePtr _hideMainActionsSequence;
     ActionButton* _selectedButton = nullptr;
+    bool _initialSaved = false;
 };
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -160,12 +160,13 @@ Platform::Scene::Template MakeCardPanelTemplate() {
             Node& node = root.CreateChild(name);
             node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
             node.Transform().SetAnchoredPosition({0, y});
-            node.Transform().SetSizeDelta({1000, size * 2.4f});
+            // Between the side seats, whose panels stay above the dimmed background.
+            node.Transform().SetSizeDelta({560, size * 2.4f});
             auto& text = node.AddComponent<Text>();
             text.SetFontSize(size);
             text.SetStyle(Platform::UI::FontStyle::Bold);
             text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-            text.SetAutoSize(true, size * 0.6f);
+            text.SetAutoSize(true, size * 0.45f);
             return node.AddComponent<RtlTmpLocalizer>();
         };
         auto& declaration = line("Declaration", 1500, 46);

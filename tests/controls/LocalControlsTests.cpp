@@ -369,7 +369,7 @@ TEST_F(LocalControls, EveryBarInBothLanguages) {
         harness->Tap(Main().ButtonOf(MainActionType::Steal)->GetNode());
         harness->StepSeconds(1.5);
         Shot("targets" + suffix);
-        harness->Tap(Targets().Buttons().front()->GetNode());
+        // The match waits for the target from now on; the seat is asked directly.
         auto steal = GameLogic::Player::PlayerExtension::Steal(*agent->GetIZelkPlayer(1), 0);
         auto& seat = Seat();
         auto ask = [&](auto task, const std::string& name, std::function<void()> more = {}) {
