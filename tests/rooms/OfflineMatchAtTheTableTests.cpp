@@ -1,9 +1,11 @@
 // The offline match through the app's own screens: the carousel's offline classic room opens the
-// game room, and the real table plays the match (every seat on a bot until the local controls
-// exist) to the room's own end records.
+// game room, and the real table plays the match to the room's own end records, the local seat
+// answered by the plainest taps on its controls.
+#include "controls/localseat/LocalPlayerView.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
+#include "tests/controls/PlainTaps.hpp"
 #include "tests/rooms/RoomFixture.hpp"
 
 namespace {
@@ -39,8 +41,15 @@ TEST_F(OfflineMatchAtTheTable, TheCarouselsOfflineRoomOpensARoomWhoseMatchTheTab
         const auto& end = offline->EndCommand();
         return end && end->EndGameReason == EndGameReason::GameFinished;
     };
-    for (int i = 0; i < 3600 && !finished(); ++i)
-        harness->StepSeconds(1);
+    auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    for (int frame = 0; frame < 60 * 3600 && !finished(); ++frame) {
+        harness->StepFrames(1);
+        if (frame % 20 != 0) continue;
+        auto* seat = table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>();
+        if (seat)
+            ControlsTesting::TapPlainAnswer(
+                *harness, *seat, table->FindComponent<Scenes::Environment::CardPanelPresenter>());
+    }
     ASSERT_TRUE(finished()) << "the match did not end within an hour of game time";
     const auto& results = offline->EndCommand()->Data->EndUsersResult;
     ASSERT_EQ(results.size(), 4u);
