@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "wire/records/MatchRecords.hpp"
 #include "platform/async/GameClock.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "rules/room/RoomMode.hpp"

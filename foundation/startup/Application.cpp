@@ -1,5 +1,6 @@
 #include "foundation/startup/Application.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
@@ -55,6 +56,10 @@ bool TalksToServer(const ApplicationOptions& options) {
     return !config.Offline();
 }
 
+bool ParseGuiGameView(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--gui-game-view") != args.end();
+}
+
 namespace {
 
 void BuildMainMenu(Screen& screen) { Dialogs::AddDialogLayer(screen.Root(), screen.Context()); }
@@ -90,6 +95,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         Platform::Log::Warning("tweens: {}", e.what());
     }
     _assets = Wiring::MakeDefaultAssets();
+    if (ParseGuiGameView(_options.args))
+        _assets.gameConfig = std::make_shared<ClientGame::GameConfig>(true);
     _assets.audio = _options.audio;
     _assets.networkConfig->ApplyLocalOverrides(_options.args);
     if (_options.serverType) _assets.networkConfig->SetServerType(*_options.serverType);
