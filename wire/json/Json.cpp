@@ -113,6 +113,18 @@ int64_t DateTime::UtcTicks() const {
     return ticks;
 }
 
+Platform::Async::UtcTimePoint DateTime::ToUtcTimePoint() const {
+    using Clock = Platform::Async::UtcTimePoint::duration;
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    constexpr int64_t first = std::chrono::duration_cast<Ticks>(Clock::min()).count();
+    constexpr int64_t last = std::chrono::duration_cast<Ticks>(Clock::max()).count();
+    const int64_t since = UtcTicks() - UnixEpochTicks;
+    if (since < first || since > last)
+        throw JsonReadError(
+            fmt::format("The date {} is outside the clock's years 1678 to 2262.", ToIsoString()));
+    return Platform::Async::UtcTimePoint(std::chrono::duration_cast<Clock>(Ticks{since}));
+}
+
 DateTime DateTime::AddTicks(int64_t delta) const {
     DateTime result = *this;
     result.ticks += delta;

@@ -52,6 +52,9 @@ struct DateTime {
     static DateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     // Text without a zone is taken as UTC: the server sends UTC.
     int64_t UtcTicks() const;
+    // The clock's time of this date; JsonReadError outside the clock's years (1678 to 2262),
+    // such as 0001-01-01, a server's usual "no date".
+    Platform::Async::UtcTimePoint ToUtcTimePoint() const;
     DateTime AddTicks(int64_t delta) const;
     // ISO 8601 with up to seven fraction digits, trailing zeros left out.
     std::string ToIsoString() const;
