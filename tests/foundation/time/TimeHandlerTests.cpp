@@ -72,8 +72,8 @@ TEST(TimeHandlerTest, AServerTimeCenturiesAwayIsRefusedAndKeepsTheOffset) {
         [&]() -> Task<UtcTimePoint> { return Task<UtcTimePoint>::FromResult(reading); });
     handler.UpdateServerTime().GetResult();
     // 330 years back: the difference alone does not fit the clock's nanoseconds.
-    for (const auto far :
-         {clock->UtcNow() - std::chrono::years(330), clock->UtcNow() + std::chrono::years(200)}) {
+    for (const auto far : {clock->UtcNow() - std::chrono::years(200) - std::chrono::years(130),
+                           clock->UtcNow() + std::chrono::years(200)}) {
         reading = far;
         auto update = handler.UpdateServerTime();
         EXPECT_THROW(update.GetResult(), std::out_of_range);
