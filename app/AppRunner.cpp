@@ -12,6 +12,8 @@
 #include "platform/async/Log.hpp"
 #include "platform/debuggui/DebugGui.hpp"
 #include "platform/host/ScreenHost.hpp"
+#include "screens/LoadingInstaller.hpp"
+#include "screens/Screens.hpp"
 
 namespace App {
 
@@ -50,6 +52,8 @@ std::unique_ptr<Foundation::Startup::Application> OpenFirstScreen(const AppOptio
     Foundation::Startup::ApplicationOptions game;
     game.args = options.gameArgs;
     game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
+    game.registerScreens = Scenes::Installers::RegisterScreens;
+    game.resumeBindings = Scenes::Installers::ResumeBindings;
     auto app = std::make_unique<Foundation::Startup::Application>(host.Scenes(), std::move(game));
     app->Start();
     return app;
