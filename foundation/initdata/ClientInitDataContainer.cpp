@@ -92,8 +92,8 @@ void ClientInitDataContainer::UpdateLevelsData(const std::vector<LevelDTO>& leve
                                    level.id, e.what());
         }
         league->UpdateTrophyData(level.from_amount, level.to_amount,
-                                FirstAmount(metas, LevelMetaType::WinAmount),
-                                FirstAmount(metas, LevelMetaType::LoseAmount));
+                                 FirstAmount(metas, LevelMetaType::WinAmount),
+                                 FirstAmount(metas, LevelMetaType::LoseAmount));
     }
 }
 

@@ -42,8 +42,7 @@ LeagueDataContainer LeagueDataContainer::MakeDefault() {
     std::vector<LeagueData> leagues;
     for (const auto& r : rows)
         leagues.push_back(make(r.id, r.key, r.color, r.low, r.high, r.win, r.lose));
-    return LeagueDataContainer(std::move(leagues),
-                               make(0, "LeagueUnranked", 0x8A93A6, 0, 0, 0, 0));
+    return LeagueDataContainer(std::move(leagues), make(0, "LeagueUnranked", 0x8A93A6, 0, 0, 0, 0));
 }
 
 LeagueData& LeagueDataContainer::GetDataById(int32_t id) {

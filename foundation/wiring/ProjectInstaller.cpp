@@ -2,8 +2,8 @@
 
 #include "foundation/common/AssetPaths.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
-#include "foundation/uikit/DefaultAssets.hpp"
 #include "foundation/time/TimeHandlerBehaviour.hpp"
+#include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/di/SignalBus.hpp"

@@ -3,6 +3,7 @@
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/ui/Layout.hpp"
 
 namespace Dialogs::Concretes::Profile {
 
@@ -38,6 +39,14 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     Node& root = parent.CreateChild("Achievements");
     root.Transform().SetSizeDelta({width, 330});
     auto& view = root.AddComponent<AchievementsView>();
+    // The cells in a centred row, so that a hidden one leaves no gap.
+    Node& row = root.CreateChild("Counts");
+    Look::PlaceTopWide(row, 0, 170, 0);
+    auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
+    layout.SetSpacing(20);
+    layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
     const float cellWidth = (width - 40) / 3;
     struct CellLook {
         const char* name;
@@ -49,12 +58,8 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
                               {"Wins", "star", "Wins", "Wins"},
                               {"Losses", "close", "Losses", "Losses"}};
     for (int i = 0; i < 3; ++i) {
-        Node& cell = root.CreateChild(cells[i].name);
-        auto& t = cell.Transform();
-        t.SetAnchors({0, 1}, {0, 1});
-        t.SetPivot({0, 1});
-        t.SetAnchoredPosition({i * (cellWidth + 20), 0});
-        t.SetSizeDelta({cellWidth, 170});
+        Node& cell = row.CreateChild(cells[i].name);
+        cell.Transform().SetSizeDelta({cellWidth, 170});
         Look::Panel(cell, Look::FieldColor, 26);
         Node& icon = cell.CreateChild("Icon");
         Look::PlaceTop(icon, 16, {52, 52});
@@ -91,8 +96,8 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     nt.SetAnchors({0, 0}, {1, 1});
     nt.SetOffsetMin({160, 10});
     nt.SetOffsetMax({-30, -10});
-    auto& leagueText = Look::Label(name, 44, Color::White(), true,
-                                   Platform::UI::HorizontalAlignment::Left);
+    auto& leagueText =
+        Look::Label(name, 44, Color::White(), true, Platform::UI::HorizontalAlignment::Left);
     view._leagueBadge = badge;
     view._leagueIcon = &leagueIcon;
     view._leagueText = &leagueText;

@@ -133,6 +133,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         ht.SetSizeDelta({52, 52});
         auto& heartImage = heart.AddComponent<Platform::UI::Image>();
         heartImage.SetSprite(Platform::Render::Art::Icon("star"));
+        heartImage.SetColor(Color::Hex(0xFF7BA5));
         heartImage.SetRaycastTarget(false);
         Node& likesCount = likes.CreateChild("Count");
         auto& lt = likesCount.Transform();
@@ -143,7 +144,8 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         auto& achievements = AchievementsView::Build(safeArea, 760);
         Look::PlaceTop(achievements.GetNode(), 520, {760, 330});
         // The add-friend button with its two labels.
-        auto& add = Look::TextButton(safeArea, "AddToFriends", {560, Look::ButtonHeight}, Look::Accent);
+        auto& add =
+            Look::TextButton(safeArea, "AddToFriends", {560, Look::ButtonHeight}, Look::Accent);
         Look::PlaceTop(add.GetNode(), 880, {560, Look::ButtonHeight});
         if (auto* text = add._text.Get()) text->GetNode().SetActive(false);
         Node& addLabel = add.GetNode().CreateChild("AddFriendText");
@@ -171,8 +173,8 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         // The report panel: the button, and what replaces it once pressed.
         Node& report = safeArea.CreateChild("ReportPanel");
         Look::PlaceTop(report, 1040, {560, Look::ButtonHeight});
-        auto& reportButton = Look::TextButton(report, "Report", {560, Look::ButtonHeight},
-                                              Color::Hex(0x8E3B46));
+        auto& reportButton =
+            Look::TextButton(report, "Report", {560, Look::ButtonHeight}, Color::Hex(0x8E3B46));
         reportButton.SetText("ReportPlayer", true);
         reportButton.GetNode().Transform().Stretch();
         Node& reported = report.CreateChild("AlreadyReported");
@@ -180,7 +182,8 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Look::Panel(reported, Look::FieldColor, 30);
         Node& reportedText = reported.CreateChild("Text");
         reportedText.Transform().Stretch();
-        Look::Label(reportedText, 38, Look::Muted, true).SetDynamicText("PlayerReported", "Reported");
+        Look::Label(reportedText, 38, Look::Muted, true)
+            .SetDynamicText("PlayerReported", "Reported");
         reported.SetActive(false);
         auto& close = Look::CloseButton(safeArea);
         auto& dialog = root.AddComponent<MiniProfileDialog>();
@@ -203,16 +206,16 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
 // --- presenter ---
 
 MiniProfileDialogPresenter::MiniProfileDialogPresenter(
-    LazyDialogs dialogsController,
-    std::shared_ptr<Network::Game::Api::IPwfGameApi> gameApi,
+    LazyDialogs dialogsController, std::shared_ptr<Network::Game::Api::IPwfGameApi> gameApi,
     std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> spriteGetter,
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer,
     std::shared_ptr<Foundation::UiKit::TextToast> textToast,
     std::shared_ptr<Network::Socket::IServerServices> serverServices,
     std::shared_ptr<Foundation::InitData::LeagueDataContainer> leagueDataContainer)
     : _dialogsController(std::move(dialogsController)), _gameApi(std::move(gameApi)),
-      _spriteGetter(std::move(spriteGetter)), _localizationContainer(std::move(localizationContainer)),
-      _textToast(std::move(textToast)), _serverServices(std::move(serverServices)),
+      _spriteGetter(std::move(spriteGetter)),
+      _localizationContainer(std::move(localizationContainer)), _textToast(std::move(textToast)),
+      _serverServices(std::move(serverServices)),
       _leagueDataContainer(leagueDataContainer
                                ? std::move(leagueDataContainer)
                                : std::make_shared<Foundation::InitData::LeagueDataContainer>()) {}
@@ -244,14 +247,16 @@ Task<void> MiniProfileDialogPresenter::ShowMiniProfileDialog(const std::string& 
     const auto& profile = result.Data;
     const auto& league = _leagueDataContainer->GetDataById(profile.League);
     auto model = std::make_shared<MiniProfileDialogModel>();
-    model->AvatarSprite = _spriteGetter ? _spriteGetter->GetSprite(profile.AvatarSpriteId) : nullptr;
+    model->AvatarSprite =
+        _spriteGetter ? _spriteGetter->GetSprite(profile.AvatarSpriteId) : nullptr;
     model->Username = profile.Username.value_or("");
     model->UserId = profile.UserId.value_or(userId);
     model->TrophyCount = profile.Trophies;
     model->WinCount = profile.Wins;
-    model->LeagueName = _localizationContainer
-                            ? _localizationContainer->GetLocalizedText(league.LeagueNameKey, "League")
-                            : "League";
+    model->LeagueName =
+        _localizationContainer
+            ? _localizationContainer->GetLocalizedText(league.LeagueNameKey, "League")
+            : "League";
     model->LeagueIconSprite = Look::LeagueEmblem(league);
     std::weak_ptr<MiniProfileDialogPresenter> weak = weak_from_this();
     model->AddToFriendsAction = [weak](const std::string& id) {
@@ -327,9 +332,10 @@ void MiniProfileDialogPresenter::ReportUserAction(const std::string& userId) {
 
 void MiniProfileDialogPresenter::ShowError(const std::string& messageKey) {
     if (!_textToast) return;
-    const std::string text = _localizationContainer
-                                 ? _localizationContainer->GetLocalizedText(messageKey, "There is an Error")
-                                 : "There is an Error";
+    const std::string text =
+        _localizationContainer
+            ? _localizationContainer->GetLocalizedText(messageKey, "There is an Error")
+            : "There is an Error";
     if (auto* dialog = _dialog.Get(); dialog && !dialog->IsClosed()) {
         const auto p = dialog->GetNode().Transform().Position();
         _textToast->Show(Foundation::UiKit::TextToastModel({p.x, p.y, 0}, text, 0));

@@ -93,8 +93,7 @@ class MiniProfileDialogPresenter final
       public std::enable_shared_from_this<MiniProfileDialogPresenter> {
 public:
     MiniProfileDialogPresenter(
-        LazyDialogs dialogsController,
-        std::shared_ptr<Network::Game::Api::IPwfGameApi> gameApi,
+        LazyDialogs dialogsController, std::shared_ptr<Network::Game::Api::IPwfGameApi> gameApi,
         std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> spriteGetter,
         std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer,
         std::shared_ptr<Foundation::UiKit::TextToast> textToast,

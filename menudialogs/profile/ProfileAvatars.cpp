@@ -26,9 +26,9 @@ using namespace Scenes::MainMenu::ConditionalFeatures;
 ProfileAvatarItemView& ProfileAvatarItemView::Factory::Create(int32_t avatarId, bool bought,
                                                               bool selected, Node& parent) {
     const std::string name = "Avatar" + std::to_string(avatarId);
-    Node& node = _container ? Platform::Scene::InstantiateInjected(_template, parent, name,
-                                                                   *_container)
-                            : Platform::Scene::Instantiate(_template, parent, name);
+    Node& node = _container
+                     ? Platform::Scene::InstantiateInjected(_template, parent, name, *_container)
+                     : Platform::Scene::Instantiate(_template, parent, name);
     auto* view = node.GetComponent<ProfileAvatarItemView>();
     if (!view) throw std::logic_error("the avatar item template has no item view");
     view->Initialize(avatarId, bought, selected);
@@ -51,7 +51,8 @@ void ProfileAvatarItemView::Awake() {
 
 void ProfileAvatarItemView::Start() {
     // The buy button answers from the first frame on, as every view with a buy button does.
-    if (auto* buy = _buyButton.Get()) _buyListener = buy->Clicked().Add([this] { OnBuyButtonClick(); });
+    if (auto* buy = _buyButton.Get())
+        _buyListener = buy->Clicked().Add([this] { OnBuyButtonClick(); });
 }
 
 void ProfileAvatarItemView::OnDestroy() {
@@ -153,8 +154,8 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         labelText.Transform().Stretch();
         Look::Label(labelText, 36, Color::White(), true).SetDynamicText("Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
-        auto& select = Look::TextButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
-                                        Look::Slate);
+        auto& select =
+            Look::TextButton(content, "SelectButton", {size - 20, Look::ButtonHeight}, Look::Slate);
         select.SetText("Select", true);
         auto& st = select.GetNode().Transform();
         st.SetAnchors({0.5f, 0}, {0.5f, 0});
@@ -217,9 +218,10 @@ ProfileAvatarItemsPresenter::ProfileAvatarItemsPresenter(
     : _services(std::move(services)), _avatarItemFactory(std::move(avatarItemFactory)),
       _menu(std::move(menu)) {}
 
-std::vector<ProfileAvatarItemView*> ProfileAvatarItemsPresenter::AddProfileAvatarItems(
-    const std::vector<BuyableItemsDto>& avatars, int32_t selectedAvatarId, Node& container,
-    Node* coinAnimationParent) {
+std::vector<ProfileAvatarItemView*>
+ProfileAvatarItemsPresenter::AddProfileAvatarItems(const std::vector<BuyableItemsDto>& avatars,
+                                                   int32_t selectedAvatarId, Node& container,
+                                                   Node* coinAnimationParent) {
     _avatarsContainer = container;
     _profileModelAvatars = avatars;
     _avatarItems.clear();
@@ -349,10 +351,9 @@ Task<void> ProfileAvatarItemsPresenter::BuyAvatar(int32_t avatarId) {
                 const auto p = container->Parent()->Transform().Position();
                 position = {p.x, p.y, 0};
             }
-            _menu.coinAnimator->ShowCoinAnimation(position, result->CoinsBefor, result->CoinsAfter,
-                                                  view->CoinAnimationParent.Get(),
-                                                  Foundation::TopBar::RenderMode::ScreenSpaceCamera,
-                                                  1.5f);
+            _menu.coinAnimator->ShowCoinAnimation(
+                position, result->CoinsBefor, result->CoinsAfter, view->CoinAnimationParent.Get(),
+                Foundation::TopBar::RenderMode::ScreenSpaceCamera, 1.5f);
         }
     }
     Platform::Async::Forget(SelectAvatar(avatarId));
@@ -373,7 +374,8 @@ void ProfileAvatarSelectBar::SetScrollStartingIndex(int32_t index) {
 }
 
 void ProfileAvatarSelectBar::SnapAvatarScroll(int32_t index) {
-    if (auto* snap = _horizontalScrollSnap.Get(); snap && index >= 0) snap->GoToScreen(index, false);
+    if (auto* snap = _horizontalScrollSnap.Get(); snap && index >= 0)
+        snap->GoToScreen(index, false);
 }
 
 void ProfileAvatarSelectBar::AddToScrollSnapChildObjects(const std::vector<Node*>& objects) {
@@ -383,8 +385,13 @@ void ProfileAvatarSelectBar::AddToScrollSnapChildObjects(const std::vector<Node*
         if (object) snap->AddChild(*object);
 }
 
-ProfileAvatarSelectBar& ProfileAvatarSelectBar::Build(Node& parent, Platform::Render::Vector2 size) {
-    Node& root = parent.CreateChild("AvatarSelectBar");
+ProfileAvatarSelectBar& ProfileAvatarSelectBar::Build(Node& parent,
+                                                      Platform::Render::Vector2 size) {
+    // The strip between a previous and a next arrow; the caller places the whole picker (the
+    // bar's parent).
+    Node& picker = parent.CreateChild("AvatarPicker");
+    picker.Transform().SetSizeDelta({size.x + 2 * (Look::ButtonHeight + 20), size.y});
+    Node& root = picker.CreateChild("AvatarSelectBar");
     root.Transform().SetSizeDelta(size);
     Look::Panel(root, Color(0, 0, 0, 0.18f), 30);
     root.AddComponent<Platform::UI::Mask>().SetShowMaskGraphic(true);
@@ -394,10 +401,44 @@ ProfileAvatarSelectBar& ProfileAvatarSelectBar::Build(Node& parent, Platform::Re
     content.Transform().SetSizeDelta({size.x, 0});
     auto& snap = root.AddComponent<Platform::UI::HorizontalScrollSnap>();
     snap.SetContent(&content);
+    auto arrow = [&](const char* name, float anchorX, float flip) -> Platform::UI::Button& {
+        auto& button = Look::IconButton(picker, name, "back", Look::ButtonHeight, Look::Slate);
+        auto& t = button.GetNode().Transform();
+        t.SetAnchors({anchorX, 0.5f}, {anchorX, 0.5f});
+        t.SetPivot({anchorX, 0.5f});
+        t.SetAnchoredPosition({0, 0});
+        button.GetNode().Child(0).Transform().SetLocalScale({flip, 1});
+        return button;
+    };
+    auto& previous = arrow("Previous", 0, 1);
+    auto& next = arrow("Next", 1, -1);
     auto& bar = root.AddComponent<ProfileAvatarSelectBar>();
     bar._avatarContainer = content;
     bar._horizontalScrollSnap = &snap;
+    bar._previousButton = &previous;
+    bar._nextButton = &next;
     return bar;
+}
+
+void ProfileAvatarSelectBar::Awake() {
+    // The card mirrors the arrows' places in a right-to-left language; they keep pointing out.
+    const auto texts = Foundation::Localization::RtlTmpLocalizer::Container();
+    if (texts && texts->IsRtl())
+        for (auto* b : {_previousButton.Get(), _nextButton.Get()})
+            if (b && b->GetNode().ChildCount() > 0) {
+                auto& icon = b->GetNode().Child(0).Transform();
+                icon.SetLocalScale({-icon.LocalScale().x, icon.LocalScale().y});
+            }
+    auto step = [this](int by) {
+        if (auto* snap = _horizontalScrollSnap.Get()) snap->GoToScreen(snap->CurrentPage() + by);
+    };
+    if (auto* b = _previousButton.Get()) _previousListener = b->OnClick().Add([step] { step(-1); });
+    if (auto* b = _nextButton.Get()) _nextListener = b->OnClick().Add([step] { step(1); });
+}
+
+void ProfileAvatarSelectBar::OnDestroy() {
+    if (auto* b = _previousButton.Get()) b->OnClick().Remove(_previousListener);
+    if (auto* b = _nextButton.Get()) b->OnClick().Remove(_nextListener);
 }
 
 ProfileAvatarSelectBarPresenter::ProfileAvatarSelectBarPresenter(
@@ -496,8 +537,7 @@ AvatarSelectDialogPresenter::AvatarSelectDialogPresenter(
     : _services(std::move(services)), _avatarItemsPresenter(std::move(itemsPresenter)) {}
 
 void AvatarSelectDialogPresenter::ShowAvatarSelectDialog() {
-    auto* shown =
-        _services.dialogs->ShowDialog(std::make_shared<AvatarSelectDialogModel>(), false);
+    auto* shown = _services.dialogs->ShowDialog(std::make_shared<AvatarSelectDialogModel>(), false);
     auto* dialog = dynamic_cast<AvatarSelectDialog*>(shown);
     _dialog = dialog;
     if (!dialog || !dialog->GetAvatarsContainer()) return;

@@ -145,15 +145,24 @@ class ProfileAvatarSelectBar final : public Platform::Scene::Component {
 public:
     Platform::Scene::NodeRef _avatarContainer;
     Platform::Scene::ComponentRef<Platform::UI::HorizontalScrollSnap> _horizontalScrollSnap;
+    // One avatar back and forth (a drag works as well).
+    Platform::Scene::ComponentRef<Platform::UI::Button> _previousButton;
+    Platform::Scene::ComponentRef<Platform::UI::Button> _nextButton;
 
     Platform::Scene::Node* AvatarContainer() const { return _avatarContainer.Get(); }
     void SetScrollStartingIndex(int32_t index);
     void SnapAvatarScroll(int32_t index);
     void AddToScrollSnapChildObjects(const std::vector<Platform::Scene::Node*>& objects);
 
-    // A snapping strip `size` large, one avatar at a time.
+    void Awake() override;
+    void OnDestroy() override;
+
+    // A snapping strip `size` large, one avatar at a time, between two arrows.
     static ProfileAvatarSelectBar& Build(Platform::Scene::Node& parent,
                                          Platform::Render::Vector2 size);
+
+private:
+    uint64_t _previousListener = 0, _nextListener = 0;
 };
 
 class ProfileAvatarSelectBarPresenter {

@@ -49,20 +49,22 @@ std::string MessageOf(const std::exception_ptr& error) {
 // --- the panel ---
 
 void ProfileConnectionPanel::Awake() {
-    auto listen = [this](const Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>& ref,
-                         Platform::Core::Event<>& event) {
-        if (auto* button = ref.Get())
-            _listeners.emplace_back(button, button->Clicked().Add([&event] {
-                if (event.HasListeners()) event.Raise();
-            }));
-    };
+    auto listen =
+        [this](const Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>& ref,
+               Platform::Core::Event<>& event) {
+            if (auto* button = ref.Get())
+                _listeners.emplace_back(button, button->Clicked().Add([&event] {
+                    if (event.HasListeners()) event.Raise();
+                }));
+        };
     listen(_cellphoneConnectionButton, CellphoneButtonClicked);
     listen(_emailConnectionButton, EmailButtonClicked);
     listen(_recoveryButton, RecoveryButtonClicked);
     if (auto* b = _cellphoneConnectionButton.Get()) b->SetText("ConnectCellphone", true);
     if (auto* b = _emailConnectionButton.Get()) b->SetText("ConnectEmail", true);
     SetDescription("LinkYourAccountDesc");
-    if (auto* t = _cellphoneDescText.Get()) t->SetDynamicText("NoPhoneLinkedDesc", "No phone linked");
+    if (auto* t = _cellphoneDescText.Get())
+        t->SetDynamicText("NoPhoneLinkedDesc", "No phone linked");
     if (auto* t = _emailDescText.Get()) t->SetDynamicText("NoEmailLinkedDesc", "No email linked");
 }
 
@@ -132,7 +134,8 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
         t.SetAnchors({0, 0}, {1, 1});
         t.SetOffsetMin({10, 0});
         t.SetOffsetMax({-300, 0});
-        auto& label = Look::Label(text, 32, Look::BodyColor, false, HorizontalAlignment::Left, false);
+        auto& label =
+            Look::Label(text, 32, Look::BodyColor, false, HorizontalAlignment::Left, false);
         auto& button = Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Accent);
         if (auto* caption = button._text.Get()) caption->Widget().SetFontSize(32);
         auto& bt = button.GetNode().Transform();
@@ -166,7 +169,8 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
 std::string ProfileConnectionPanelPresenter::EncodeTime(std::optional<UtcTimePoint> time) {
     if (!time) return "0";
     const int64_t ticks = NetworkAdapter::Json::DateTime::FromUtc(*time).UtcTicks();
-    return std::to_string(static_cast<int64_t>((static_cast<uint64_t>(ticks) & TicksMask) | UtcKind));
+    return std::to_string(
+        static_cast<int64_t>((static_cast<uint64_t>(ticks) & TicksMask) | UtcKind));
 }
 
 std::optional<UtcTimePoint> ProfileConnectionPanelPresenter::DecodeTime(const std::string& text) {
@@ -365,11 +369,12 @@ Task<void> ProfileConnectionPanelPresenter::CellphoneEntered(std::string number)
     }
     if (!_services.gameApi) co_return;
     auto request = _services.gameApi->LinkPhoneNumberToAccount(number, _services.Started(),
-                                                                 _services.Ended(), ErrorLine());
+                                                               _services.Ended(), ErrorLine());
     const auto response = co_await request;
     if (!response) co_return;
     if (response->tokenExpiresInMS <= 0) {
-        ShowError(_services.Text("PhoneLinkRequestLimitReached", "Phone Link Request Limit Reached!"));
+        ShowError(
+            _services.Text("PhoneLinkRequestLimitReached", "Phone Link Request Limit Reached!"));
         co_return;
     }
     const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
@@ -400,7 +405,8 @@ Task<void> ProfileConnectionPanelPresenter::CellphoneValidated(std::string smsTo
             updated.phone = phone;
             _services.data->SetUser(updated);
         }
-        if (auto* panel = _profileConnectionPanel.Get()) panel->SetCellphoneSectionAsVerified(phone);
+        if (auto* panel = _profileConnectionPanel.Get())
+            panel->SetCellphoneSectionAsVerified(phone);
         ShowLinked();
         WriteTime(CellphoneValidationExpiryTimeKey, std::nullopt);
         std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
@@ -442,7 +448,8 @@ Task<void> ProfileConnectionPanelPresenter::EmailEntered(std::string email) {
     const auto response = co_await request;
     if (!response) co_return;
     if (response->tokenExpiresInMS <= 0) {
-        ShowError(_services.Text("EmailLinkRequestLimitReached", "Email Link Request Limit Reached!"));
+        ShowError(
+            _services.Text("EmailLinkRequestLimitReached", "Email Link Request Limit Reached!"));
         co_return;
     }
     const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
@@ -583,10 +590,9 @@ Task<void> ProfileConnectionPanelPresenter::RecoveryValidated(RecoveryMethod met
     auto self = shared_from_this();
     if (!_services.gameApi) co_return;
     // The address the code went to, not whatever the field holds now.
-    auto request = _services.gameApi->VerifyRecovery(method, ReadText(RecoveryAddressKey),
-                                                     verificationToken, _services.gameApi->Uuid(),
-                                                     _services.Started(), _services.Ended(),
-                                                     ErrorLine());
+    auto request = _services.gameApi->VerifyRecovery(
+        method, ReadText(RecoveryAddressKey), verificationToken, _services.gameApi->Uuid(),
+        _services.Started(), _services.Ended(), ErrorLine());
     const auto userInfo = co_await request;
     if (!userInfo) co_return;
     std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
@@ -614,9 +620,11 @@ void ProfileConnectionPanelPresenter::OnCloseVerificationDialog() {
     _verificationDialog = nullptr;
 }
 
-void ProfileConnectionPanelPresenter::ShowDialogMessageWithOkButton(
-    const std::string& titleKey, const std::string& titleEnglish, const std::string& textKey,
-    const std::string& textEnglish, std::function<void()> action) {
+void ProfileConnectionPanelPresenter::ShowDialogMessageWithOkButton(const std::string& titleKey,
+                                                                    const std::string& titleEnglish,
+                                                                    const std::string& textKey,
+                                                                    const std::string& textEnglish,
+                                                                    std::function<void()> action) {
     auto ok = std::make_shared<Foundation::Dialogs::NeutralButtonSet>(
         _services.Text("Ok", "OK"), true, false, false, std::move(action));
     auto model = std::make_shared<Foundation::Dialogs::MessageDialogModel>(

@@ -58,8 +58,8 @@ public:
     static ProfileConnectionPanel& Build(Platform::Scene::Node& parent, float width);
 
 private:
-    std::vector<std::pair<Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>,
-                          uint64_t>>
+    std::vector<
+        std::pair<Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>, uint64_t>>
         _listeners;
 };
 
@@ -126,10 +126,11 @@ private:
     enum class Flow { Cellphone, Email, Recovery };
     using ContentType = Foundation::Dialogs::CodeInputField::ContentType;
 
-    void ShowVerificationDialog(std::shared_ptr<Foundation::Dialogs::ExpirableInputFieldDialogModel>,
-                                std::function<void(const std::string&)> check,
-                                std::function<void(const std::string&)> verify,
-                                ContentType contentType, Flow flow);
+    void
+    ShowVerificationDialog(std::shared_ptr<Foundation::Dialogs::ExpirableInputFieldDialogModel>,
+                           std::function<void(const std::string&)> check,
+                           std::function<void(const std::string&)> verify, ContentType contentType,
+                           Flow flow);
     // Reopened while a code is pending: straight to code entry with the remaining countdown.
     void ResumePendingCode(const char* expiryKey, const char* sentKey, const char* addressKey);
     // The resend button asks again for the address the flow's code went to, not for the text
@@ -148,7 +149,8 @@ private:
     ProfileServices _services;
     Services _more;
     Platform::Scene::ComponentRef<ProfileConnectionPanel> _profileConnectionPanel;
-    Platform::Scene::ComponentRef<Foundation::Dialogs::ExpirableInputFieldDialog> _verificationDialog;
+    Platform::Scene::ComponentRef<Foundation::Dialogs::ExpirableInputFieldDialog>
+        _verificationDialog;
     RecoveryMethod _recoveryMethod = RecoveryMethod::Email;
     uint64_t _cellphoneListener = 0, _emailListener = 0, _recoveryListener = 0;
 };

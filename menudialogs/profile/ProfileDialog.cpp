@@ -61,8 +61,8 @@ void ProfileTab::SetToggleOnWithoutNotify(bool on) {
 void ProfileTabSelector::Awake() {
     for (auto& ref : _ProfileTabs)
         if (auto* tab = ref.Get())
-            _listeners.emplace_back(tab, tab->ToggleClicked.Add(
-                                             [this](ProfileTabType t) { PageToggleClicked(t); }));
+            _listeners.emplace_back(
+                tab, tab->ToggleClicked.Add([this](ProfileTabType t) { PageToggleClicked(t); }));
 }
 
 void ProfileTabSelector::OnDestroy() {
@@ -164,7 +164,8 @@ void ProfileDialog::Init(std::shared_ptr<Foundation::InitData::ClientInitDataCon
 }
 
 void ProfileDialog::OnCreated() {
-    if (auto* close = _closeButton.Get()) _closeListener = close->OnClick().Add([this] { Close(); });
+    if (auto* close = _closeButton.Get())
+        _closeListener = close->OnClick().Add([this] { Close(); });
     if (!_dataContainer) return;
     _avatarListener = _dataContainer->UserAvatarChanged.Add([this](int32_t id) {
         if (auto* page = _profilePage.Get()) page->SetAvatarSprite(id);
@@ -181,14 +182,15 @@ void ProfileDialog::OnCreated() {
     page->SetWinCount(user->wins);
     page->SetLoseCount(user->loses);
     page->SetTrophyCount(user->trophy.value_or(0));
-    auto& leagues = _leagueDataContainer ? *_leagueDataContainer
-                                         : _dataContainer->GetLeagueDataContainer();
+    auto& leagues =
+        _leagueDataContainer ? *_leagueDataContainer : _dataContainer->GetLeagueDataContainer();
     const auto& league = user->UserTrophyLevelInfo
                              ? leagues.GetDataById(user->UserTrophyLevelInfo->LevelId)
                              : leagues.GetDefaultLeagueData();
     const std::string name =
-        _localizationContainer ? _localizationContainer->GetLocalizedText(league.LeagueNameKey, "League")
-                               : "League";
+        _localizationContainer
+            ? _localizationContainer->GetLocalizedText(league.LeagueNameKey, "League")
+            : "League";
     page->SetLeagueText(name, Look::LeagueEmblem(league));
 }
 
@@ -256,7 +258,8 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
             selector._ProfileTabs.emplace_back(&view);
             return &toggle;
         };
-        auto* profileToggle = makeTab("ProfileTab", ProfileTabType::Profile, "ProfileTab", "Profile");
+        auto* profileToggle =
+            makeTab("ProfileTab", ProfileTabType::Profile, "ProfileTab", "Profile");
         auto* vitrinToggle = makeTab("VitrinTab", ProfileTabType::Vitrin, "VitrinTab", "Showcase");
         auto& group = tabs.AddComponent<Platform::UI::ToggleGroup>();
         profileToggle->SetGroup(&group);
@@ -322,8 +325,8 @@ void ProfileDialogPresenter::ShowProfileDialog() {
     }
     int32_t remaining = 0;
     if (user->name_changes)
-        remaining = std::max(0, _services.data->AppConfigDtoData.AllowedNameChanges -
-                                    *user->name_changes);
+        remaining =
+            std::max(0, _services.data->AppConfigDtoData.AllowedNameChanges - *user->name_changes);
     auto model = std::make_shared<ProfileDialogModel>(
         user->user_id.value_or(""), user->name.value_or(""), user->exp.value_or(0),
         user->avatar_enum.value_or(0), remaining);

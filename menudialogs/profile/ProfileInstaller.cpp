@@ -32,8 +32,8 @@ std::shared_ptr<MiniProfileDialogPresenter> MakeMiniProfile(Context& c) {
 void InstallProfileDialogs(Context& context) {
     Context* screen = &context;
     context.BindSingle<ProfileAvatarItemView::Factory>([screen](Context&) {
-        return std::make_shared<ProfileAvatarItemView::Factory>(screen,
-                                                               ProfileAvatarItemView::MakeTemplate());
+        return std::make_shared<ProfileAvatarItemView::Factory>(
+            screen, ProfileAvatarItemView::MakeTemplate());
     });
     context.BindSingle<ProfileTabsPresenter>(
         [](Context&) { return std::make_shared<ProfileTabsPresenter>(); });

@@ -102,8 +102,8 @@ Button& CloseButton(Node& safeArea) {
     return button;
 }
 
-Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::string& name,
-                                                Vector2 size, Color color) {
+Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::string& name, Vector2 size,
+                                                Color color) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size.x, std::max(size.y, ButtonHeight)});
     auto& image = Panel(node, color, 30);
@@ -114,6 +114,9 @@ Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::string&
     label.Transform().SetOffsetMin({16, 8});
     label.Transform().SetOffsetMax({-16, -8});
     auto& text = Label(label, 40, Color::White(), true);
+    // Captions stay on one line, smaller when a language's word is long.
+    text.Widget().SetWordWrap(false);
+    text.Widget().SetAutoSize(true, 22);
     auto& textButton = node.AddComponent<Foundation::TopBar::TextBasedButton>();
     textButton._button = &button;
     textButton._text = &text;
@@ -141,6 +144,9 @@ Platform::UI::InputField& Field(Node& parent, const std::string& name, float fon
         .SetDynamicText(placeholderKey, placeholderEnglish);
     auto& field = node.AddComponent<Platform::UI::InputField>();
     field.SetTargetGraphic(&back);
+    // Still a field when it cannot be edited yet, only a little dimmer.
+    field.SetTransitionColors(Color::White(), Color(0.9f, 0.9f, 0.9f, 1),
+                              Color(0.8f, 0.8f, 0.8f, 1));
     field.SetTextComponent(&text);
     field.SetPlaceholder(&placeholder);
     return field;
@@ -216,17 +222,17 @@ Color Shade(Color c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
 std::shared_ptr<Sprite> LeagueEmblem(const Foundation::InitData::LeagueData& league) {
     const Color color = league.LeagueNameTextColor;
     const int stars = league.LeagueId;
-    return Cached(league.LeagueSprite.empty() ? "league-emblem" : league.LeagueSprite, 192,
-                  [color, stars](Painter& p) {
-                      // A shield: a round top over a point, in the league's colour.
-                      p.FillCircle({96, 80}, 74, Shade(color, 0.55f));
-                      p.FillTriangle({26, 96}, {166, 96}, {96, 186}, Shade(color, 0.55f));
-                      p.FillCircle({96, 80}, 62, color);
-                      p.FillTriangle({40, 96}, {152, 96}, {96, 170}, color);
-                      p.StrokeCircle({96, 80}, 44, 6, Color(1, 1, 1, 0.85f));
-                      p.Text(std::to_string(stars > 0 ? stars : 0), {96, 84}, 54,
-                             Color::Hex(0x1E2336), true);
-                  });
+    return Cached(
+        league.LeagueSprite.empty() ? "league-emblem" : league.LeagueSprite, 192,
+        [color, stars](Painter& p) {
+            // A shield: a round top over a point, in the league's colour.
+            p.FillCircle({96, 80}, 74, Shade(color, 0.55f));
+            p.FillTriangle({26, 96}, {166, 96}, {96, 186}, Shade(color, 0.55f));
+            p.FillCircle({96, 80}, 62, color);
+            p.FillTriangle({40, 96}, {152, 96}, {96, 170}, color);
+            p.StrokeCircle({96, 80}, 44, 6, Color(1, 1, 1, 0.85f));
+            p.Text(std::to_string(stars > 0 ? stars : 0), {96, 84}, 54, Color::Hex(0x1E2336), true);
+        });
 }
 
 std::shared_ptr<Sprite> LeagueHeader(const Foundation::InitData::LeagueData& league) {

@@ -55,8 +55,8 @@ Foundation::Localization::RtlTmpLocalizer& Title(Node& safeArea, const std::stri
 // A round 120-unit close button at the card's top corner.
 Platform::UI::Button& CloseButton(Node& safeArea);
 // A rounded button with a localized caption (a text button of the top bar's kind).
-Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::string& name,
-                                                Vector2 size, Color color);
+Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::string& name, Vector2 size,
+                                                Color color);
 // A one-line text field with a placeholder.
 Platform::UI::InputField& Field(Node& parent, const std::string& name, float fontSize,
                                 const std::string& placeholderKey,
@@ -73,7 +73,6 @@ Color HexColor(const char* hex);
 // League pictures by the league's sprite names, painted in its colour at first use.
 std::shared_ptr<Platform::Render::Sprite> LeagueEmblem(const Foundation::InitData::LeagueData&);
 std::shared_ptr<Platform::Render::Sprite> LeagueHeader(const Foundation::InitData::LeagueData&);
-std::shared_ptr<Platform::Render::Sprite>
-LeagueHighlight(const Foundation::InitData::LeagueData&);
+std::shared_ptr<Platform::Render::Sprite> LeagueHighlight(const Foundation::InitData::LeagueData&);
 
 } // namespace Dialogs::Concretes::Profile::Look

@@ -6,7 +6,8 @@
 namespace Dialogs::Concretes::Profile {
 
 std::shared_ptr<Foundation::Dialogs::IDialogsController> LazyDialogs::Shared() const {
-    if (!_dialogs && _screen) _dialogs = _screen->TryResolve<Foundation::Dialogs::IDialogsController>();
+    if (!_dialogs && _screen)
+        _dialogs = _screen->TryResolve<Foundation::Dialogs::IDialogsController>();
     return _dialogs;
 }
 

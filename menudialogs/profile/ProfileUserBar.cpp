@@ -153,8 +153,11 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     at.SetAnchors({0, 1}, {0, 1});
     at.SetPivot({0, 1});
     at.SetAnchoredPosition({10, -10});
+    auto& avatarHit = avatar.GetNode().AddComponent<Platform::UI::Image>();
+    avatarHit.SetShape(Platform::UI::ShapeKind::Circle);
+    avatarHit.SetColor(Color(1, 1, 1, 0));
     auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
-    avatarButton.SetTargetGraphic(avatar._avatarImage.Get());
+    avatarButton.SetTargetGraphic(&avatarHit);
     Node& level = avatar.GetNode().CreateChild("Level");
     auto& lt = level.Transform();
     lt.SetAnchors({1, 0}, {1, 0});
@@ -190,18 +193,18 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
         t.SetSizeDelta({w, h});
     };
     const float left = 270;
-    const float fieldWidth = width - left - 270;
+    const float fieldWidth = width - left - 300;
     auto& field = Look::Field(root, "Username", 44, "EnterYourName", "Your name");
     place(field.GetNode(), left, 10, fieldWidth, Look::ButtonHeight);
     field.SetCharacterLimit(25);
     field.SetContentType(Platform::UI::InputField::ContentType::Name);
     field.SetInteractable(false);
-    auto& edit = Look::TextButton(root, "Edit", {125, Look::ButtonHeight}, Look::Slate);
+    auto& edit = Look::TextButton(root, "Edit", {155, Look::ButtonHeight}, Look::Slate);
     edit.SetText("Edit", true);
-    if (auto* text = edit._text.Get()) text->Widget().SetFontSize(30);
-    place(edit.GetNode(), left + fieldWidth + 10, 10, 125, Look::ButtonHeight);
+    if (auto* text = edit._text.Get()) text->Widget().SetFontSize(32);
+    place(edit.GetNode(), left + fieldWidth + 12, 10, 155, Look::ButtonHeight);
     auto& submit = Look::IconButton(root, "Submit", "check", Look::ButtonHeight, Look::Accent);
-    place(submit.GetNode(), left + fieldWidth + 145, 10, Look::ButtonHeight, Look::ButtonHeight);
+    place(submit.GetNode(), left + fieldWidth + 180, 10, Look::ButtonHeight, Look::ButtonHeight);
     submit.GetNode().SetActive(false);
     Node& changes = root.CreateChild("UsernameChanges");
     place(changes, left, 140, width - left, 60);
@@ -251,8 +254,8 @@ ProfileUserBarPresenter::ProfileUserBarPresenter(
     ProfileServices services, std::shared_ptr<AvatarSelectDialogPresenter> avatarSelectDialog,
     std::shared_ptr<Platform::Device::Clipboard> clipboard)
     : _services(std::move(services)), _avatarSelectDialogPresenter(std::move(avatarSelectDialog)),
-      _clipboard(clipboard ? std::move(clipboard) : std::make_shared<Platform::Device::Clipboard>()) {
-}
+      _clipboard(clipboard ? std::move(clipboard)
+                           : std::make_shared<Platform::Device::Clipboard>()) {}
 
 ProfileUserBarPresenter::~ProfileUserBarPresenter() { Dispose(); }
 
@@ -291,7 +294,8 @@ void ProfileUserBarPresenter::Dispose() {
 
 std::string ProfileUserBarPresenter::VerifyUsernameClientSide(const std::string& newName) const {
     if (Utf16Length(newName) <= 3)
-        return _services.Text("UsernameCharLimit", "Username must have between 3 and 25 characters");
+        return _services.Text("UsernameCharLimit",
+                              "Username must have between 3 and 25 characters");
     if (_services.data->HasRemainingUsernameChange()) return {};
     return _services.Text("UsernameChangeLimitReached",
                           "The number of username changes has reached the limit");
@@ -357,7 +361,8 @@ void UserInfoDialog::OnCreated() {
         _submitListener = submit->OnClick().Add([this] { OnSubmit(); });
     }
     if (auto* remaining = _remainingChangesText.Get()) remaining->GetNode().SetActive(false);
-    if (auto* close = _closeButton.Get()) _closeListener = close->OnClick().Add([this] { Close(); });
+    if (auto* close = _closeButton.Get())
+        _closeListener = close->OnClick().Add([this] { Close(); });
 }
 
 void UserInfoDialog::OnDestroy() {
@@ -414,8 +419,9 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         Look::PlaceTopWide(desc, 160, 100, 70);
         Look::Label(desc, 36, Look::BodyColor, false)
             .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
-        auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 340});
-        Look::PlaceTop(bar.GetNode(), 290, {300, 340});
+        auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
+        auto* picker = bar.GetNode().Parent();
+        Look::PlaceTop(*picker, 285, picker->Transform().SizeDelta());
         auto& field = Look::Field(safeArea, "Username", 46, "EnterYourName", "Your name");
         Look::PlaceTopWide(field.GetNode(), 670, Look::ButtonHeight, 90);
         field.SetCharacterLimit(25);
@@ -426,7 +432,8 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         Node& remaining = safeArea.CreateChild("RemainingChanges");
         Look::PlaceTopWide(remaining, 880, 60, 70);
         auto& remainingText = Look::Label(remaining, 30, Look::Muted, false);
-        auto& submit = Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Accent);
+        auto& submit =
+            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Accent);
         submit.SetText("Submit", true);
         auto& st = submit.GetNode().Transform();
         st.SetAnchors({0.5f, 0}, {0.5f, 0});

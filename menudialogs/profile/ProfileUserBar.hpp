@@ -88,9 +88,10 @@ private:
 
 class ProfileUserBarPresenter final : public std::enable_shared_from_this<ProfileUserBarPresenter> {
 public:
-    ProfileUserBarPresenter(ProfileServices services,
-                            std::shared_ptr<AvatarSelectDialogPresenter> avatarSelectDialogPresenter,
-                            std::shared_ptr<Platform::Device::Clipboard> clipboard);
+    ProfileUserBarPresenter(
+        ProfileServices services,
+        std::shared_ptr<AvatarSelectDialogPresenter> avatarSelectDialogPresenter,
+        std::shared_ptr<Platform::Device::Clipboard> clipboard);
     ~ProfileUserBarPresenter();
 
     void SetUserBar(ProfileDialogUserBar& userBar);
@@ -158,8 +159,9 @@ private:
     bool _wasFocused = false;
 };
 
-class UserInfoPresenter final : public Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature,
-                                public std::enable_shared_from_this<UserInfoPresenter> {
+class UserInfoPresenter final
+    : public Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature,
+      public std::enable_shared_from_this<UserInfoPresenter> {
 public:
     UserInfoPresenter(ProfileServices services,
                       std::shared_ptr<ProfileAvatarSelectBarPresenter> avatarSelectBarPresenter);

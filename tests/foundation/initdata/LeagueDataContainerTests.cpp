@@ -48,8 +48,8 @@ TEST(LeagueTable, UnknownIdsAndTheTopLeagueHaveNoNextLeague) {
 }
 
 TEST(LeagueTable, ALevelOfNoLeagueLeavesTheDefaultRowAlone) {
-    auto leagues = std::make_shared<LeagueDataContainer>(
-        std::vector<LeagueData>{League(1, 0, 100)}, League(0, 0, 0));
+    auto leagues = std::make_shared<LeagueDataContainer>(std::vector<LeagueData>{League(1, 0, 100)},
+                                                         League(0, 0, 0));
     ClientInitDataContainer data(leagues);
     NetworkAdapter::Entities::LevelDTO stray;
     stray.id = 42;
