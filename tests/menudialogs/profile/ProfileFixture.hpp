@@ -88,6 +88,8 @@ struct ProfileScreen : DialogScreen {
     }
 
     void SetUp() override {
+        // The init data over the same league table the screen binds.
+        data = std::make_shared<Foundation::InitData::ClientInitDataContainer>(leagues);
         DialogScreen::SetUp();
         rest->Install(server);
         events->Install(server);
@@ -136,8 +138,13 @@ struct ProfileScreen : DialogScreen {
         socket->StartSocket();
         ASSERT_TRUE(Drive([&] { return socket->IsConnected(); }));
         socketApi = std::make_shared<Network::Socket::ServerServices>(*socket);
-        harness->Project().BindInstance(socket);
-        harness->Project().BindInstance<Network::Socket::IServerServices>(socketApi);
+        // The screen sees both without owning them: the socket API refers to the socket, so
+        // the fixture ends them in that order, while the loop still runs.
+        harness->Project().BindInstance(std::shared_ptr<Network::EventSocket::EventSocketServices>(
+            std::shared_ptr<void>(), socket.get()));
+        harness->Project().BindInstance<Network::Socket::IServerServices>(
+            std::shared_ptr<Network::Socket::ServerServices>(std::shared_ptr<void>(),
+                                                             socketApi.get()));
     }
 
     void TearDown() override {
@@ -149,6 +156,7 @@ struct ProfileScreen : DialogScreen {
         }
         socketApi.reset();
         socket.reset();
+        harness->Poll();
         api.reset();
         DialogScreen::TearDown();
         server.Stop();
