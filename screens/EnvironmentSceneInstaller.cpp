@@ -3,6 +3,7 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "table/screen/TableInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -18,14 +19,16 @@ using Scenes::GameRoom::RoomType;
 void InstallControls(Context&, RoomType) {}
 // table/: the table's controller (created at once), the session-recording handler for it, and
 // the game view (presenter, seats, pools, factories, overlay states, badges).
-void InstallGameView(Context&, RoomType) {}
+void InstallGameView(Context& context, RoomType roomType) {
+    Scenes::Environment::InstallGameView(context, roomType);
+}
 // menudialogs/: the settings side menu and the mini profile with its presenter.
 void InstallDialogs(Context&, RoomType) {}
 // tutorial/game/: in Tutorial rooms the tutorial's controller and its variants of the
 // announcement view, action bar, card panel and dialogs.
 void InstallTutorial(Context&, RoomType) {}
 // table/: the table's objects.
-void BuildTable(Screen&) {}
+void BuildTable(Screen& screen) { Scenes::Environment::BuildTable(screen); }
 
 // The room type comes from the game room's context, before anything is bound.
 RoomType Init(Context& context) {

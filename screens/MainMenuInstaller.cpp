@@ -1,7 +1,9 @@
 #include "screens/MainMenuInstaller.hpp"
 
 #include "foundation/dialogs/DialogTemplates.hpp"
-#include "platform/ui/Image.hpp"
+#include "menu/floatbuttons/FloatButtonsController.hpp"
+#include "menu/screen/MainMenuScreen.hpp"
+#include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 
 namespace Scenes::Installers {
 
@@ -13,21 +15,22 @@ using Platform::Scene::Screen;
 // Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
 
 // menu/: the general bindings (catalog, pages, top bar, prompts queue, presenters).
-void InstallMainMenu(Context&) {}
+void InstallMainMenu(Context& context) { Scenes::MainMenu::InstallMainMenu(context); }
 // menudialogs/: the menu's dialog templates and their presenters.
-void InstallDialogs(Context&) {}
-// tutorial/menu/: the in-menu tutorial, its variant chosen from the init data.
+void InstallDialogs(Context& context) {
+    Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
+}
+// tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
+// "Old"); the menu chooses the user's from the init data.
 void InstallTutorialBindings(Context&) {}
 // menu/: the float buttons' factory, controller and templates.
-void InstallFloatButtons(Context&) {}
+void InstallFloatButtons(Context& context) {
+    Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
+}
 // rooms/friends/: the play-with-friends page, tabs and rows.
 void InstallPwf(Context&) {}
-// menu/: the menu's objects. Until it builds them the menu is a plain background.
-void BuildMainMenu(Screen& screen) {
-    auto& background = screen.Root().CreateChild("Background");
-    background.Transform().Stretch();
-    background.AddComponent<Platform::UI::Image>().SetColor(Platform::Render::Color::Hex(0x0F5132));
-}
+// menu/: the menu's objects.
+void BuildMainMenu(Screen& screen) { Scenes::MainMenu::BuildMainMenu(screen); }
 
 void InstallBindings(Context& context) {
     InstallMainMenu(context);

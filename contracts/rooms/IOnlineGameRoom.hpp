@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "wire/records/MatchRecords.hpp"
 #include "contracts/rooms/IGameRoom.hpp"
 #include "platform/core/Event.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Scenes::GameRoom {
 

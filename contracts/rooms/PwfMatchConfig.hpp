@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "wire/records/InitDataRecords.hpp"
 #include "platform/async/GameClock.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Scenes::GameRoom {
 

@@ -20,6 +20,7 @@
 #include "platform/async/GameClock.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "wire/records/MatchRecords.hpp"
 
 namespace Foundation::Settings {
 

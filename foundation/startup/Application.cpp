@@ -8,10 +8,10 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/GameApiStartupServer.hpp"
 #include "foundation/startup/LoadingScreen.hpp"
+#include "online/installer/NetworkInstaller.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/host/ScreenHost.hpp"
-#include "online/installer/NetworkInstaller.hpp"
 
 namespace Foundation::Startup {
 

@@ -3,6 +3,7 @@
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "wire/config/NetworkConfig.hpp"
 #include "wire/json/Json.hpp"
 
 namespace Dialogs::Concretes::EarnCoin {
@@ -12,11 +13,14 @@ using Foundation::InitData::ClientInitDataContainer;
 
 EarnCoinDialogPresenter::EarnCoinDialogPresenter(
     std::shared_ptr<IDialogsController> dialogsController,
-    std::shared_ptr<ClientInitDataContainer> dataContainer, UtcClock utcNow)
+    std::shared_ptr<ClientInitDataContainer> dataContainer, UtcClock utcNow,
+    std::optional<int32_t> firstRoomEntry)
     : _dialogsController(std::move(dialogsController)), _dataContainer(std::move(dataContainer)),
       _utcNow(std::move(utcNow)) {
     if (!_utcNow) _utcNow = [] { return Platform::Async::MainLoop::Current().Clock().UtcNow(); };
-    if (_dataContainer && !_dataContainer->Rooms().empty())
+    if (firstRoomEntry)
+        _firstRoomEntry = *firstRoomEntry;
+    else if (_dataContainer && !_dataContainer->Rooms().empty())
         _firstRoomEntry = _dataContainer->Rooms().front().entry;
 }
 
@@ -72,8 +76,12 @@ void InstallEarnCoinDialog(Platform::DI::Context& context) {
         EarnCoinDialogPresenter::UtcClock now;
         if (auto time = c.TryResolve<Foundation::Time::TimeHandler>())
             now = [time] { return time->UtcNow(); };
-        return std::make_shared<EarnCoinDialogPresenter>(c.Resolve<IDialogsController>(),
-                                                         c.Resolve<ClientInitDataContainer>(), now);
+        // The offline configuration's rooms are free: too few coins never stop a match there.
+        std::optional<int32_t> entry;
+        if (auto network = c.TryResolve<Network::NetworkConfig>(); network && network->Offline())
+            entry = 0;
+        return std::make_shared<EarnCoinDialogPresenter>(
+            c.Resolve<IDialogsController>(), c.Resolve<ClientInitDataContainer>(), now, entry);
     });
     context.BindSingle<Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature>(
         [](Platform::DI::Context& c) { return c.Resolve<EarnCoinDialogPresenter>(); },

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "contracts/menu/MenuConditionalFeature.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
@@ -23,12 +24,12 @@ public:
     static constexpr int32_t DefaultFirstRoomEntry = 100;
 
     // The threshold is the first room's entry (the rooms are kept in display order), or 100
-    // without rooms, taken once. `utcNow` is the server's clock (the loop's calendar time when
-    // empty).
+    // without rooms, taken once; `firstRoomEntry` gives it instead (the offline rooms are
+    // free). `utcNow` is the server's clock (the loop's calendar time when empty).
     EarnCoinDialogPresenter(
         std::shared_ptr<Foundation::Dialogs::IDialogsController> dialogsController,
         std::shared_ptr<Foundation::InitData::ClientInitDataContainer> dataContainer,
-        UtcClock utcNow = {});
+        UtcClock utcNow = {}, std::optional<int32_t> firstRoomEntry = {});
 
     void SetItemsActions(std::function<void()> shopItemClicked,
                          std::function<void()> freeCoinItemClicked,

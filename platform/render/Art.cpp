@@ -221,6 +221,10 @@ std::shared_ptr<Sprite> Icon(std::string_view name) {
         } else if (key == "video") {
             p.FillRoundedRect({14, 34, 70, 60}, 12, ink);
             p.FillTriangle({88, 64}, {116, 40}, {116, 88}, ink);
+        } else if (key == "clock") {
+            p.StrokeCircle({64, 64}, 46, 11, ink);
+            p.Line({64, 64}, {64, 36}, 10, ink);
+            p.Line({64, 64}, {84, 76}, 10, ink);
         } else if (key == "leaderboard") {
             p.FillRoundedRect({18, 60, 28, 48}, 4, ink);
             p.FillRoundedRect({50, 30, 28, 78}, 4, ink);

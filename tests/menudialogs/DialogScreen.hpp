@@ -31,6 +31,8 @@ struct DialogScreen : ::testing::Test {
 
     // Binds what the dialogs under test need in the screen's context.
     virtual void Install(Platform::DI::Context&) {}
+    // Places the screen's own objects, under the dialog layer.
+    virtual void Build(Platform::Scene::Screen&) {}
 
     void SetUp() override {
         ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
@@ -58,6 +60,7 @@ struct DialogScreen : ::testing::Test {
             1, Platform::Scene::ScreenDefinition{
                    "Menu", [this](Platform::DI::Context& c) { Install(c); },
                    [this](Platform::Scene::Screen& s) {
+                       Build(s);
                        dialogs = &Foundation::Dialogs::AddDialogLayer(s.Root(), s.Context());
                        Scenes::MainMenu::MenuDialogTemplates::Of(s.Context())
                            .RegisterAll(*s.Context().Resolve<Foundation::Dialogs::DialogFactory>());
