@@ -70,8 +70,11 @@ void InstallProfileDialogs(Context& context) {
             std::make_shared<ProfileAvatarSelectBarPresenter>(
                 c.Resolve<Foundation::InitData::ClientInitDataContainer>(), ItemsPresenter(c)));
     });
-    context.BindSingle<Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature>(
-        [](Context& c) { return c.Resolve<UserInfoPresenter>(); }, "UserInfoDialog");
+    // A caller's own name prompt (bound with the screen's extra bindings) stays in place.
+    using Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature;
+    if (!context.HasBinding<MenuConditionalFeature>("UserInfoDialog"))
+        context.BindSingle<MenuConditionalFeature>(
+            [](Context& c) { return c.Resolve<UserInfoPresenter>(); }, "UserInfoDialog");
     context.BindSingle<MiniProfileDialogPresenter>([](Context& c) { return MakeMiniProfile(c); });
     context.BindSingle<IMiniProfileDialogPresenter>(
         [](Context& c) { return c.Resolve<MiniProfileDialogPresenter>(); });

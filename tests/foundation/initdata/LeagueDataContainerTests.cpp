@@ -75,7 +75,9 @@ TEST(LeagueTable, TheShippedTableHasConsecutiveIdsAndContiguousRanges) {
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].LeagueId, static_cast<int32_t>(i + 1));
         EXPECT_FALSE(rows[i].LeagueNameKey.empty());
-        if (i > 0) EXPECT_EQ(rows[i].LeagueLowestTrophies, rows[i - 1].LeagueHighestTrophies);
+        if (i > 0) {
+            EXPECT_EQ(rows[i].LeagueLowestTrophies, rows[i - 1].LeagueHighestTrophies);
+        }
     }
     EXPECT_EQ(leagues.FindNextLeague(leagues.GetDefaultLeagueData())->LeagueId, 1);
 }
