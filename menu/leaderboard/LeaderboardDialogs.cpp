@@ -525,16 +525,7 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
     dialog._topArrowButton = &arrow("TopArrow", -90, true);
     dialog._downArrowButton = &arrow("DownArrow", 90, false);
 
-    Node& spinner = viewport.CreateChild("LoadingIcon");
-    spinner.Transform().SetSizeDelta({120, 120});
-    auto& ring = spinner.AddComponent<Platform::UI::Image>();
-    ring.SetShape(Platform::UI::ShapeKind::Ring);
-    ring.SetRingThickness(0.28f);
-    ring.SetType(Platform::UI::ImageType::Filled);
-    ring.SetFillAmount(0.75f);
-    ring.SetColor(Look::TitleColor);
-    ring.SetRaycastTarget(false);
-    dialog._loadingIcon = &spinner.AddComponent<Foundation::UiKit::LoadingIcon>();
+    dialog._loadingIcon = &Look::Spinner(viewport, "LoadingIcon", 120, Look::TitleColor);
 
     // The "Show profile" bubble, placed on a tapped row when it opens.
     Node& bubbleRoot = safeArea.CreateChild("Bubble");
@@ -621,17 +612,11 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
         nt.SetOffsetMax({-10, -150});
         Look::Panel(next, Look::FieldColor, 22);
         Node& nextCaption = next.CreateChild("Caption");
-        auto& nct = nextCaption.Transform();
-        nct.SetAnchors({0, 0}, {0.5f, 1});
-        nct.SetOffsetMin({20, 0});
-        nct.SetOffsetMax({0, 0});
+        Look::Inset(nextCaption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});
         Look::Label(nextCaption, 30, Look::Muted, false, HorizontalAlignment::Left)
             .SetDynamicText("NextLeague", "Next league:");
         Node& nextName = next.CreateChild("Name");
-        auto& nnt = nextName.Transform();
-        nnt.SetAnchors({0.5f, 0}, {1, 1});
-        nnt.SetOffsetMin({0, 0});
-        nnt.SetOffsetMax({-20, 0});
+        Look::Inset(nextName, {0.5f, 0}, {1, 1}, {0, 0}, {-20, 0});
         auto& nextText =
             Look::Label(nextName, 34, Color::White(), true, HorizontalAlignment::Right);
         auto& header = headerNode.AddComponent<LeagueLeaderboardHeader>();

@@ -6,6 +6,7 @@
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "menu/leaderboard/LeagueInfoDialog.hpp"
+#include "menudialogs/profile/ProfileInstaller.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -107,15 +108,9 @@ Task<void> LeaderboardPresenter::GetLeaderboard(bool leagueLeaderboard) {
         co_return; // the cached rows of this kind
     std::optional<NetworkAdapter::Entities::Leaderboard> obtained;
     if (leagueLeaderboard) {
-        if (auto* dialog = _leaderboardDialog.Get()) dialog->ShowLoading();
-        Network::Socket::Result<NetworkAdapter::Entities::LeagueLeaderBoardDto> result;
-        if (_serverServices) {
-            auto request = _serverServices->GetLeagueLeaderboard(10000);
-            result = co_await request;
-        } else {
-            result.Error = "no server";
-        }
-        if (auto* dialog = _leaderboardDialog.Get()) dialog->HideLoading();
+        auto request = Ask<NetworkAdapter::Entities::LeagueLeaderBoardDto>(
+            [](Network::Socket::IServerServices& s) { return s.GetLeagueLeaderboard(10000); });
+        const auto result = co_await request;
         if (!result.HasError()) {
             NetworkAdapter::Entities::Leaderboard board;
             board.TopUsers = result.Data.TopUsers;
@@ -283,15 +278,9 @@ void LeaderboardPresenter::LocalLeaderboardItemClicked() {
 Task<void> LeaderboardPresenter::CreateLocalPlayerItemAndItemsAroundIt() {
     auto self = shared_from_this();
     _aroundLocalUserLeaderboardItemModelsAndItself.clear();
-    if (auto* dialog = _leaderboardDialog.Get()) dialog->ShowLoading();
-    Network::Socket::Result<NetworkAdapter::Entities::AroundUserDto> result;
-    if (_serverServices) {
-        auto request = _serverServices->GetLeaderboardAroundUsers(10000);
-        result = co_await request;
-    } else {
-        result.Error = "no server";
-    }
-    if (auto* dialog = _leaderboardDialog.Get()) dialog->HideLoading();
+    auto request = Ask<NetworkAdapter::Entities::AroundUserDto>(
+        [](Network::Socket::IServerServices& s) { return s.GetLeaderboardAroundUsers(10000); });
+    const auto result = co_await request;
     auto* dialog = _leaderboardDialog.Get();
     auto& cache = Current();
     if (result.HasError()) {
@@ -371,15 +360,7 @@ void InstallLeaderboard(Platform::DI::Context& context) {
     using Dialogs::Concretes::Profile::MiniProfileDialogPresenter;
     context.BindSingle<LeaderboardPresenter>([](Platform::DI::Context& c) {
         auto mini = c.TryResolve<MiniProfileDialogPresenter>();
-        if (!mini)
-            mini = std::make_shared<MiniProfileDialogPresenter>(
-                Dialogs::Concretes::Profile::LazyDialogs(&c),
-                c.TryResolve<Network::Game::Api::IPwfGameApi>(),
-                c.TryResolve<Foundation::UiKit::IIdSpriteGetter>(),
-                c.Resolve<Foundation::Localization::ILocalizationContainer>(),
-                c.TryResolve<Foundation::UiKit::TextToast>(),
-                c.TryResolve<Network::Socket::IServerServices>(),
-                c.TryResolve<Foundation::InitData::LeagueDataContainer>());
+        if (!mini) mini = Dialogs::Concretes::Profile::MakeMiniProfileDialogPresenter(c);
         return std::make_shared<LeaderboardPresenter>(
             c.Resolve<Foundation::InitData::ClientInitDataContainer>(),
             Dialogs::Concretes::Profile::LazyDialogs(&c),

@@ -91,6 +91,20 @@ private:
     void ShowFailure();
     void Subscribe(LeaderboardDialogBase& dialog);
     Platform::Async::UtcTimePoint Now() const;
+    // A socket call with the dialog's spinner turning while it runs.
+    template <typename T, typename F>
+    Platform::Async::Task<Network::Socket::Result<T>> Ask(F call) {
+        if (auto* dialog = _leaderboardDialog.Get()) dialog->ShowLoading();
+        Network::Socket::Result<T> result;
+        if (_serverServices) {
+            auto request = call(*_serverServices);
+            result = co_await request;
+        } else {
+            result.Error = "no server";
+        }
+        if (auto* dialog = _leaderboardDialog.Get()) dialog->HideLoading();
+        co_return result;
+    }
     Cache& Current() { return _caches[_leagueShown ? 1 : 0]; }
 
     std::shared_ptr<Foundation::InitData::ClientInitDataContainer> _dataContainer;

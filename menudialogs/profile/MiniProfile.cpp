@@ -136,10 +136,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         heartImage.SetColor(Color::Hex(0xFF7BA5));
         heartImage.SetRaycastTarget(false);
         Node& likesCount = likes.CreateChild("Count");
-        auto& lt = likesCount.Transform();
-        lt.SetAnchors({0, 0}, {1, 1});
-        lt.SetOffsetMin({90, 0});
-        lt.SetOffsetMax({-20, 0});
+        Look::Inset(likesCount, {0, 0}, {1, 1}, {90, 0}, {-20, 0});
         auto& likesText = Look::Label(likesCount, 40, Look::TitleColor, true);
         auto& achievements = AchievementsView::Build(safeArea, 760);
         Look::PlaceTop(achievements.GetNode(), 520, {760, 330});
@@ -156,20 +153,10 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Look::Label(friendLabel, 40, Color::White(), true)
             .SetDynamicText("AlreadyFriend", "Already a friend");
         friendLabel.SetActive(false);
-        Node& loading = add.GetNode().CreateChild("LoadingIcon");
-        auto& lot = loading.Transform();
+        auto& spinner = Look::Spinner(add.GetNode(), "LoadingIcon", 70, Color::White());
+        auto& lot = spinner.GetNode().Transform();
         lot.SetAnchors({1, 0.5f}, {1, 0.5f});
         lot.SetAnchoredPosition({-60, 0});
-        lot.SetSizeDelta({70, 70});
-        auto& ring = loading.AddComponent<Platform::UI::Image>();
-        ring.SetShape(Platform::UI::ShapeKind::Ring);
-        ring.SetRingThickness(0.28f);
-        ring.SetType(Platform::UI::ImageType::Filled);
-        ring.SetFillAmount(0.75f);
-        ring.SetColor(Color::White());
-        ring.SetRaycastTarget(false);
-        auto& spinner = loading.AddComponent<Foundation::UiKit::LoadingIcon>();
-        loading.SetActive(false);
         // The report panel: the button, and what replaces it once pressed.
         Node& report = safeArea.CreateChild("ReportPanel");
         Look::PlaceTop(report, 1040, {560, Look::ButtonHeight});

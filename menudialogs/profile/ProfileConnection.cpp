@@ -181,11 +181,11 @@ std::optional<UtcTimePoint> ProfileConnectionPanelPresenter::DecodeTime(const st
     // Ticks since 0001-01-01; the Unix epoch is 621355968000000000 of them. A time the clock
     // cannot hold (over 250 years from the epoch) reads as no pending code.
     constexpr int64_t epochTicks = 621355968000000000;
-    const int64_t micros = (ticks - epochTicks) / 10;
-    constexpr int64_t limit = int64_t{250} * 365 * 24 * 3600 * 1000000;
-    if (micros > limit || micros < -limit) return std::nullopt;
-    return UtcTimePoint(
-        std::chrono::duration_cast<UtcTimePoint::duration>(std::chrono::microseconds(micros)));
+    const int64_t sinceEpoch = ticks - epochTicks;
+    constexpr int64_t limit = int64_t{250} * 365 * 24 * 3600 * 10'000'000;
+    if (sinceEpoch > limit || sinceEpoch < -limit) return std::nullopt;
+    return UtcTimePoint(std::chrono::duration_cast<UtcTimePoint::duration>(
+        std::chrono::nanoseconds(sinceEpoch * 100)));
 }
 
 UtcTimePoint ProfileConnectionPanelPresenter::ReadTime(const char* key) {

@@ -17,7 +17,9 @@ std::shared_ptr<ProfileAvatarItemsPresenter> ItemsPresenter(Context& c) {
         AvatarMenuServices::Resolve(c));
 }
 
-std::shared_ptr<MiniProfileDialogPresenter> MakeMiniProfile(Context& c) {
+} // namespace
+
+std::shared_ptr<MiniProfileDialogPresenter> MakeMiniProfileDialogPresenter(Context& c) {
     return std::make_shared<MiniProfileDialogPresenter>(
         LazyDialogs(&c), c.TryResolve<Network::Game::Api::IPwfGameApi>(),
         c.TryResolve<Foundation::UiKit::IIdSpriteGetter>(),
@@ -26,8 +28,6 @@ std::shared_ptr<MiniProfileDialogPresenter> MakeMiniProfile(Context& c) {
         c.TryResolve<Network::Socket::IServerServices>(),
         c.TryResolve<Foundation::InitData::LeagueDataContainer>());
 }
-
-} // namespace
 
 void InstallProfileDialogs(Context& context) {
     Context* screen = &context;
@@ -75,7 +75,8 @@ void InstallProfileDialogs(Context& context) {
     if (!context.HasBinding<MenuConditionalFeature>("UserInfoDialog"))
         context.BindSingle<MenuConditionalFeature>(
             [](Context& c) { return c.Resolve<UserInfoPresenter>(); }, "UserInfoDialog");
-    context.BindSingle<MiniProfileDialogPresenter>([](Context& c) { return MakeMiniProfile(c); });
+    context.BindSingle<MiniProfileDialogPresenter>(
+        [](Context& c) { return MakeMiniProfileDialogPresenter(c); });
     context.BindSingle<IMiniProfileDialogPresenter>(
         [](Context& c) { return c.Resolve<MiniProfileDialogPresenter>(); });
     Scenes::MainMenu::MenuDialogTemplates::Of(context).Add(
@@ -93,7 +94,7 @@ void InstallProfileDialogs(Context& context) {
 
 void InstallMiniProfileDialog(Context& context, Scenes::GameRoom::RoomType) {
     context.BindSingle<MiniProfileDialogPresenter>([](Context& c) {
-        auto presenter = MakeMiniProfile(c);
+        auto presenter = MakeMiniProfileDialogPresenter(c);
         // The table's dialog layer is built after its bindings: the template joins the
         // screen's factory before the first opening.
         auto registered = std::make_shared<bool>(false);

@@ -1,5 +1,6 @@
 #include "menudialogs/profile/ProfileLook.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -53,6 +54,36 @@ void PlaceTopWide(Node& node, float y, float height, float margin) {
     t.SetPivot({0.5f, 1});
     t.SetAnchoredPosition({0, -y});
     t.SetSizeDelta({-2 * margin, height});
+}
+
+void Inset(Node& node, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+    auto& t = node.Transform();
+    t.SetAnchors(anchorMin, anchorMax);
+    t.SetOffsetMin(offsetMin);
+    t.SetOffsetMax(offsetMax);
+}
+
+Foundation::UiKit::LoadingIcon& Spinner(Node& parent, const std::string& name, float size,
+                                        Color color) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta({size, size});
+    auto& ring = node.AddComponent<Image>();
+    ring.SetShape(Platform::UI::ShapeKind::Ring);
+    ring.SetRingThickness(0.28f);
+    ring.SetType(Platform::UI::ImageType::Filled);
+    ring.SetFillAmount(0.75f);
+    ring.SetColor(color);
+    ring.SetRaycastTarget(false);
+    auto& icon = node.AddComponent<Foundation::UiKit::LoadingIcon>();
+    node.SetActive(false);
+    return icon;
+}
+
+void ShowChangesLeft(RtlTmpLocalizer& text, int32_t remaining) {
+    text.GetNode().SetActive(true);
+    text.SetDynamicText("UsernameChangeTimes", "Undefined",
+                        std::vector<Foundation::Localization::LocalizeArg>{
+                            Foundation::Localization::LocalizeArg(std::max(0, remaining))});
 }
 
 Node& Card(Node& root, Vector2 size) {

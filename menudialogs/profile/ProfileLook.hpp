@@ -11,6 +11,7 @@
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/topbar/TextBasedButton.hpp"
 #include "foundation/uikit/AvatarView.hpp"
+#include "foundation/uikit/LoadingIcon.hpp"
 #include "platform/render/Color.hpp"
 #include "platform/render/Geometry.hpp"
 #include "platform/render/Sprite.hpp"
@@ -46,6 +47,14 @@ Label(Node& node, float size, Color color, bool bold,
 void PlaceTop(Node& node, float y, Vector2 size);
 // Across the parent's width less `margin` on each side, `y` down from the top.
 void PlaceTopWide(Node& node, float y, float height, float margin);
+// Anchored between `anchorMin` and `anchorMax` of the parent, inset by the two offsets.
+void Inset(Node& node, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax);
+// A turning loading ring, `size` across, hidden until it turns.
+Foundation::UiKit::LoadingIcon& Spinner(Node& parent, const std::string& name, float size,
+                                        Color color);
+// "Name changes left: n" (n below 0 shows as 0) on a text that is shown by it.
+void ShowChangesLeft(Foundation::Localization::RtlTmpLocalizer& text, int32_t remaining);
+
 // The dialog's card: root stretched, a "SafeArea" of `size` with rim and card, mirrored in
 // right-to-left languages. Returns the safe area.
 Node& Card(Node& root, Vector2 size);

@@ -12,7 +12,6 @@
 namespace Dialogs::Concretes::Profile {
 
 using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Localization::LocalizeArg;
 using Foundation::Localization::NumbersLocalizationUtils;
 using Platform::Async::Task;
 using Platform::Render::Color;
@@ -127,11 +126,7 @@ void ProfileDialogUserBar::ResetUsernameBar() {
 }
 
 void ProfileDialogUserBar::SetRemainingUsernameChangeTimes(int32_t remaining) {
-    auto* text = _usernameChangesText.Get();
-    if (!text) return;
-    text->GetNode().SetActive(true);
-    text->SetDynamicText("UsernameChangeTimes", "Undefined",
-                         std::vector<LocalizeArg>{LocalizeArg(std::max(0, remaining))});
+    if (auto* text = _usernameChangesText.Get()) Look::ShowChangesLeft(*text, remaining);
 }
 
 void ProfileDialogUserBar::SetUserId(const std::string& userId) {
@@ -214,18 +209,11 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     place(idRow, left, 220, width - left, Look::ButtonHeight);
     Look::Panel(idRow, Look::FieldColor, 24);
     Node& idCaption = idRow.CreateChild("Caption");
-    auto& ict = idCaption.Transform();
-    ict.SetAnchors({0, 0}, {0, 1});
-    ict.SetPivot({0, 0.5f});
-    ict.SetAnchoredPosition({24, 0});
-    ict.SetSizeDelta({90, 0});
+    Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {114, 0});
     Look::Label(idCaption, 32, Look::Muted, false, HorizontalAlignment::Left)
         .SetDynamicText("UserIdCaption", "ID");
     Node& id = idRow.CreateChild("UserId");
-    auto& idt = id.Transform();
-    idt.SetAnchors({0, 0}, {1, 1});
-    idt.SetOffsetMin({120, 0});
-    idt.SetOffsetMax({-150, 0});
+    Look::Inset(id, {0, 0}, {1, 1}, {120, 0}, {-150, 0});
     auto& idText = Look::Label(id, 34, Color::White(), true, HorizontalAlignment::Left, false);
     auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Slate);
     copy.SetText("CopyId", true);
@@ -404,11 +392,7 @@ void UserInfoDialog::SetSubmitMessage(const std::string& message, bool isFailMes
 }
 
 void UserInfoDialog::SetRemainingUsernameChangeTimes(int32_t remaining) {
-    auto* text = _remainingChangesText.Get();
-    if (!text) return;
-    text->GetNode().SetActive(true);
-    text->SetDynamicText("UsernameChangeTimes", "Undefined",
-                         std::vector<LocalizeArg>{LocalizeArg(std::max(0, remaining))});
+    if (auto* text = _remainingChangesText.Get()) Look::ShowChangesLeft(*text, remaining);
 }
 
 Platform::Scene::Template UserInfoDialog::MakeTemplate() {

@@ -111,7 +111,7 @@ TEST_F(Linking, APhoneIsLinkedWithTheRightCodeAfterAWrongOne) {
     EXPECT_NE(Description().find("09121234567"), std::string::npos) << Description();
     EXPECT_TRUE(Shown(Code()->_expiryTimer->GetNode()));
     const auto expiry = ProfileConnectionPanelPresenter::ReadTime("CellphoneValidationExpiryTime");
-    EXPECT_GE(expiry, sent + 60s) << "the resend limit of the answer";
+    EXPECT_GE(expiry, sent + 60s - 1us) << "the resend limit of the answer (kept in 100 ns)";
     EXPECT_LE(expiry, harness->Clock().UtcNow() + 60s);
 
     Enter("1111", "Verify");
@@ -220,7 +220,7 @@ TEST_F(Linking, RecoveryBringsAnotherDevicesAccountHereAndWipesTheSettings) {
     Enter("me@zelk.io", "Check", [&] { return VerifyShown(); });
     EXPECT_EQ(Stored("RecoveryAddress"), "me@zelk.io");
     const auto expiry = ProfileConnectionPanelPresenter::ReadTime("RecoveryValidationExpiryTime");
-    EXPECT_GE(expiry, asked + 30s) << "a fixed 30 seconds";
+    EXPECT_GE(expiry, asked + 30s - 1us) << "a fixed 30 seconds";
     EXPECT_LE(expiry, harness->Clock().UtcNow() + 30s);
     Enter("123", "Verify");
     EXPECT_EQ(ErrorLine(), "invalid recovery request");
