@@ -427,13 +427,16 @@ void LeaderboardDialogBase::ShowBubbleButton(const std::string& text, Node& pare
     bubble->Show(
         text,
         [self, userId] {
-            auto* dialog = self.Get();
+            // Closing the bubble drops this very action: what it needs is copied first.
+            const auto ref = self;
+            const std::string id = userId;
+            auto* dialog = ref.Get();
             if (!dialog) return;
-            Platform::Log::Debug("Show User Mini-Profile For {}", userId);
+            Platform::Log::Debug("Show User Mini-Profile For {}", id);
             if (auto* b = dialog->_bubbleButton.Get())
                 b->TryHide(dialog->_bubbleButtonScaleDuration);
             if (dialog->UserMiniProfileRequested.HasListeners())
-                dialog->UserMiniProfileRequested.Raise(userId);
+                dialog->UserMiniProfileRequested.Raise(id);
         },
         _bubbleButtonScaleDuration);
 }
