@@ -483,6 +483,10 @@ void ProfileAvatarSelectBarPresenter::RemoveViewListeners() {
 
 void AvatarSelectDialog::OnCreated() {
     if (auto* close = _closeButton.Get()) close->OnClick().Add([this] { Close(); });
+    // The first avatar at the reading start: the right in a right-to-left language.
+    const auto texts = Foundation::Localization::RtlTmpLocalizer::Container();
+    if (auto* grid = _gridLayoutGroup.Get(); grid && texts && texts->IsRtl())
+        grid->SetStartCorner(Platform::UI::GridLayoutGroup::Corner::UpperRight);
 }
 
 void AvatarSelectDialog::GoToSelectedAvatarTransform(int32_t selectedAvatarIndex) {
