@@ -1,5 +1,6 @@
 #include "screens/EnvironmentSceneInstaller.hpp"
 
+#include "controls/localseat/LocalControls.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
@@ -16,8 +17,10 @@ using Scenes::GameRoom::RoomType;
 
 // Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
 
-// controls/: the PlayerToken signal, the local seat, the action bars and their buttons.
-void InstallControls(Context&, RoomType) {}
+// controls/: the local seat, the action bars and their buttons, the target bar's token.
+void InstallControls(Context& context, RoomType roomType) {
+    Scenes::Environment::LocalPlayer::InstallLocalControls(context, roomType);
+}
 // table/: the table's controller (created at once), the session-recording handler for it, and
 // the game view (presenter, seats, pools, factories, overlay states, badges).
 void InstallGameView(Context& context, RoomType roomType) {

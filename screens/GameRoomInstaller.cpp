@@ -3,6 +3,7 @@
 #include "contracts/rooms/NormalRoomConfig.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "rooms/screen/GameRoomScreen.hpp"
 
 namespace Scenes::Installers {
 
@@ -27,9 +28,9 @@ void SetRoomType(Context& context) {
 
 // rooms/: the room object by room type, the online commands handler, the client game agent and
 // logger, the waiting view and its factory.
-void InstallGameRoom(Context&) {}
+void InstallGameRoom(Context& context) { Scenes::GameRoom::InstallGameRoom(context); }
 // rooms/: the room's objects (the waiting view's parent).
-void BuildGameRoom(Screen&) {}
+void BuildGameRoom(Screen& screen) { Scenes::GameRoom::BuildGameRoom(screen); }
 
 void InstallBindings(Context& context) {
     SetRoomType(context);

@@ -1,6 +1,7 @@
 #include "screens/GuiEnvironmentInstaller.hpp"
 
 #include "foundation/scenes/SceneType.hpp"
+#include "table/devtable/DevTableInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -9,12 +10,10 @@ namespace {
 using Platform::DI::Context;
 using Platform::Scene::Screen;
 
-// Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
-
-// table/devtable/: the developer table's announcement bus, game manager and decision handler.
-void InstallDevTable(Context&) {}
-// table/devtable/: its object, which draws on the debug GUI.
-void BuildDevTable(Screen&) {}
+// table/devtable/: the developer table's announcement bus, seat template and factories.
+void InstallDevTable(Context& context) { Scenes::GuiEnvironment::InstallDevTable(context); }
+// table/devtable/: its game manager, which draws on the debug GUI.
+void BuildDevTable(Screen& screen) { Scenes::GuiEnvironment::BuildDevTable(screen); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "foundation/startup/Application.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
@@ -46,6 +47,10 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
     return found;
 }
 
+bool ParseGuiGameView(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--gui-game-view") != args.end();
+}
+
 namespace {
 
 void BuildMainMenu(Screen& screen) { Dialogs::AddDialogLayer(screen.Root(), screen.Context()); }
@@ -81,6 +86,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         Platform::Log::Warning("tweens: {}", e.what());
     }
     _assets = Wiring::MakeDefaultAssets();
+    if (ParseGuiGameView(_options.args))
+        _assets.gameConfig = std::make_shared<ClientGame::GameConfig>(true);
     _assets.audio = _options.audio;
     _assets.networkConfig->ApplyLocalOverrides(_options.args);
     if (_options.serverType) _assets.networkConfig->SetServerType(*_options.serverType);

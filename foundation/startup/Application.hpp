@@ -22,7 +22,8 @@ namespace Foundation::Startup {
 
 struct ApplicationOptions {
     // Arguments such as --server-url=URL and --gamecenter-url=URL (the Local server's addresses;
-    // ZELK_LOCAL_SERVER_URL and ZELK_LOCAL_GAMECENTER_URL otherwise).
+    // ZELK_LOCAL_SERVER_URL and ZELK_LOCAL_GAMECENTER_URL otherwise), and --gui-game-view (the
+    // developer table instead of the normal table: GameConfig.GuiGameView).
     std::vector<std::string> args;
     // Replaces the build's server type (tests, and --server=offline|local on the command line).
     std::optional<Network::ServerType> serverType;
@@ -52,6 +53,8 @@ struct RunOptions {
 
 // Reads "--server=offline|local|dev|staging|production"; throws std::invalid_argument.
 std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args);
+// Whether "--gui-game-view" is among the arguments.
+bool ParseGuiGameView(const std::vector<std::string>& args);
 
 // What lives for the run beside the scene manager.
 class Application {

@@ -181,7 +181,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         Shape(chain, Color(0.03f, 0.04f, 0.08f, 0.45f), 48).SetRaycastTarget(false);
         for (float angle : {28.0f, -28.0f}) {
             Node& band = chain.CreateChild(angle > 0 ? "BandA" : "BandB");
-            band.Transform().SetSizeDelta({900, 54});
+            band.Transform().SetSizeDelta({600, 54});
             band.Transform().SetLocalRotationZ(angle);
             Shape(band, Color::Hex(0x9AA3B5), 27).SetRaycastTarget(false);
         }

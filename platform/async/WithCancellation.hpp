@@ -17,7 +17,9 @@ template <typename T> Task<T> WithCancellation(Task<T> task, CancellationToken t
     token.ThrowIfCancellationRequested();
     if (!task.IsCompleted() && token.CanBeCanceled()) {
         TaskCompletionSource<bool> ended; // true: the task ended, false: the token was cancelled
-        task.State()->OnCompleted([ended]() mutable { ended.TrySetResult(true); });
+        // A task that ends after the cancel (before its posted step) still counts as cancelled.
+        task.State()->OnCompleted(
+            [ended, token]() mutable { ended.TrySetResult(!token.IsCancellationRequested()); });
         auto registration = token.Register([ended]() mutable {
             if (auto* loop = MainLoop::TryCurrent())
                 loop->Post([ended]() mutable { ended.TrySetResult(false); });

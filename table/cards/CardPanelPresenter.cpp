@@ -1,16 +1,44 @@
 #include "table/cards/CardPanelPresenter.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/Random.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "realtime/commands/RoomDataModel.hpp"
 
 namespace Scenes::Environment {
+
+using Foundation::Localization::RtlTmpLocalizer;
 
 void CardPanelPresenter::Init(std::shared_ptr<CardView::Factory> cardViewFactory) {
     _cardViewFactory = std::move(cardViewFactory);
 }
 
-void CardPanelPresenter::Inject(Platform::DI::Context& container) {
-    Init(container.Resolve<CardView::Factory>());
+void CardPanelPresenter::Init(Services services) {
+    _s = std::move(services);
+    _cardViewFactory = _s.cardViewFactory;
 }
+
+void CardPanelPresenter::Inject(Platform::DI::Context& container) {
+    Services s;
+    s.cardViewFactory = container.Resolve<CardView::Factory>();
+    s.cardToggleFactory = container.TryResolve<CardToggle::Factory>();
+    s.highlighter = container.TryResolve<Foundation::UiKit::UiHighlighter>();
+    s.gameManagerMediator = container.TryResolve<GameLogic::Agents::IGameManagerMediator>();
+    if (auto local =
+            container.TryResolve<Network::Game::Room::Commands::DataModel::Participant>())
+        s.localParticipantIndex = local->Index;
+    s.audioPlayer = container.TryResolve<Foundation::Audio::IGameAudioPlayer>();
+    s.handManager = container.TryResolve<Tutorial::ITutorialHandManager>();
+    Init(std::move(s));
+}
+
+void CardPanelPresenter::Awake() { FadeOutObjectsImmediately(); }
 
 void CardPanelPresenter::InitCardView(BaseCardView& view, Vector2 world) {
     // Pooled widgets are wired by the panel alone: a reused one drops its last wiring.
@@ -76,9 +104,12 @@ SequencePtr CardPanelPresenter::GetNewSequence() {
 }
 
 void CardPanelPresenter::Flush() {
+    FadeOutObjectsImmediately();
     for (auto& sequence : _sequences)
         sequence->Kill();
     _sequences.clear();
+    // Dropped, not disposed: a pooled toggle loses its listeners when it is disposed below.
+    _selectingCardsTasks.clear();
     std::vector<BaseCardView*> distinct;
     for (auto& ref : _cardViews)
         if (auto* view = ref.Get();
@@ -93,6 +124,9 @@ void CardPanelPresenter::OnDestroy() {
     for (auto& sequence : _sequences)
         sequence->Kill();
     _sequences.clear();
+    if (_fadingSequence) _fadingSequence->Kill();
+    if (_lightTween) _lightTween->Kill();
+    _selectingCardsTasks.clear();
 }
 
 CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Template& tmpl,
@@ -104,8 +138,59 @@ CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Tem
 }
 
 Platform::Scene::Template MakeCardPanelTemplate() {
+    using Platform::UI::Image;
+    using Platform::UI::Text;
     return [](Node& root) {
         root.Transform().Stretch();
+        // The dimmed background swallows the taps meant for the table below it.
+        Node& back = root.CreateChild("Background");
+        back.Transform().Stretch();
+        back.Transform().SetSizeDelta({0, 2000});
+        auto& background = back.AddComponent<Image>();
+        background.SetColor(Color::Hex(0x0B1320));
+        Node& lightNode = root.CreateChild("Light");
+        lightNode.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        lightNode.Transform().SetAnchoredPosition({0, 1000});
+        lightNode.Transform().SetSizeDelta({900, 900});
+        auto& light = lightNode.AddComponent<Image>();
+        light.SetShape(Platform::UI::ShapeKind::Ring);
+        light.SetRingThickness(0.04f);
+        light.SetRaycastTarget(false);
+        auto line = [&](const char* name, float y, float size) -> RtlTmpLocalizer& {
+            Node& node = root.CreateChild(name);
+            node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+            node.Transform().SetAnchoredPosition({0, y});
+            // Between the side seats, whose panels stay above the dimmed background.
+            node.Transform().SetSizeDelta({560, size * 2.4f});
+            auto& text = node.AddComponent<Text>();
+            text.SetFontSize(size);
+            text.SetStyle(Platform::UI::FontStyle::Bold);
+            text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+            text.SetAutoSize(true, size * 0.45f);
+            return node.AddComponent<RtlTmpLocalizer>();
+        };
+        auto& declaration = line("Declaration", 1500, 46);
+        auto& decision = line("Decision", 1390, 54);
+        // The layer the maximised cards are moved into, with the slots of one to four cards.
+        Node& layer = root.CreateChild("MaximizedCards");
+        layer.Transform().Stretch();
+        auto slots = [&](const char* name, int count, Vector2 size, float spacing) -> Node& {
+            Node& set = layer.CreateChild(name);
+            set.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+            set.Transform().SetAnchoredPosition({0, 1000});
+            set.Transform().SetSizeDelta({0, 0});
+            for (int i = 0; i < count; ++i) {
+                Node& slot = set.CreateChild("Slot" + std::to_string(i));
+                slot.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                slot.Transform().SetAnchoredPosition({(i - (count - 1) / 2.0f) * spacing, 0});
+                slot.Transform().SetSizeDelta(size);
+            }
+            return set;
+        };
+        Node& one = slots("OneCard", 1, {320, 450}, 0);
+        Node& two = slots("TwoCards", 2, {320, 450}, 360);
+        Node& three = slots("ThreeCards", 3, {300, 421}, 330);
+        Node& four = slots("FourCards", 4, {236, 331}, 254);
         Node& hidden = root.CreateChild("RightHidden");
         hidden.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
         hidden.Transform().SetAnchoredPosition({400, 0});
@@ -116,6 +201,14 @@ Platform::Scene::Template MakeCardPanelTemplate() {
         auto& panel = root.AddComponent<CardPanelPresenter>();
         panel._rightHiddenContainer = NodeRef(hidden);
         panel._shuffleCenterContainer = NodeRef(centre);
+        panel._backgroundImage = ComponentRef<Image>(background);
+        panel._lightImage = ComponentRef<Image>(light);
+        panel._declarationMessage = ComponentRef<RtlTmpLocalizer>(declaration);
+        panel._decisionMessage = ComponentRef<RtlTmpLocalizer>(decision);
+        panel._oneCardContainer = NodeRef(one);
+        panel._twoCardContainer = NodeRef(two);
+        panel._threeCardContainer = NodeRef(three);
+        panel._fourCardContainer = NodeRef(four);
     };
 }
 

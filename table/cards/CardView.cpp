@@ -255,42 +255,54 @@ void CardView::Dispose() {
 
 // Templates ------------------------------------------------------------------------------------
 
+CardParts BuildCardParts(Node& root, const std::shared_ptr<CardSpriteContainer>& sprites,
+                         Vector2 size) {
+    root.Transform().SetSizeDelta(size);
+    Node& back = root.CreateChild("Back");
+    back.Transform().Stretch();
+    auto& backImage = back.AddComponent<Image>();
+    backImage.SetSprite(sprites->GetCardBackSpriteByType(CardBackType::Normal));
+    Node& front = root.CreateChild("Front");
+    front.Transform().Stretch();
+    Node& faceNode = front.CreateChild("Face");
+    faceNode.Transform().Stretch();
+    auto& face = faceNode.AddComponent<Image>();
+    Node& titleNode = front.CreateChild("Title");
+    // The band the face leaves for the title (pixels of the 256x360 face, y down).
+    using namespace CardArt;
+    titleNode.Transform().SetAnchors(
+        {14 / kFaceWidth, 1 - (kTitleBandTop + kTitleBandHeight) / kFaceHeight},
+        {1 - 14 / kFaceWidth, 1 - kTitleBandTop / kFaceHeight});
+    titleNode.Transform().SetSizeDelta({0, 0});
+    auto& title = titleNode.AddComponent<Image>();
+    title.SetRaycastTarget(false);
+    front.SetActive(false);
+    return {ComponentRef<Image>(backImage), ComponentRef<Image>(face), ComponentRef<Image>(title),
+            NodeRef(front)};
+}
+
+void CardParts::ApplyTo(BaseCardView& view,
+                        const std::shared_ptr<CardSpriteContainer>& sprites) const {
+    view._backCardImage = back;
+    view._cardFrontImage = face;
+    view._cardTitleImage = title;
+    view._frontCardObject = front;
+    view._cardSpriteContainer = sprites;
+}
+
 Platform::Scene::Template MakeCardViewTemplate(std::shared_ptr<CardSpriteContainer> sprites,
                                                Vector2 size) {
     return [sprites, size](Node& root) {
-        root.Transform().SetSizeDelta(size);
-        Node& back = root.CreateChild("Back");
-        back.Transform().Stretch();
-        auto& backImage = back.AddComponent<Image>();
-        backImage.SetSprite(sprites->GetCardBackSpriteByType(CardBackType::Normal));
-        Node& front = root.CreateChild("Front");
-        front.Transform().Stretch();
-        Node& faceNode = front.CreateChild("Face");
-        faceNode.Transform().Stretch();
-        auto& face = faceNode.AddComponent<Image>();
-        Node& titleNode = front.CreateChild("Title");
-        // The band the face leaves for the title (pixels of the 256x360 face, y down).
-        using namespace CardArt;
-        titleNode.Transform().SetAnchors(
-            {14 / kFaceWidth, 1 - (kTitleBandTop + kTitleBandHeight) / kFaceHeight},
-            {1 - 14 / kFaceWidth, 1 - kTitleBandTop / kFaceHeight});
-        titleNode.Transform().SetSizeDelta({0, 0});
-        auto& title = titleNode.AddComponent<Image>();
-        title.SetRaycastTarget(false);
+        const CardParts parts = BuildCardParts(root, sprites, size);
         Node& badgeNode = root.CreateChild("Badge");
         badgeNode.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         badgeNode.Transform().SetSizeDelta({size.x * 0.6f, size.x * 0.6f});
         auto& badge = badgeNode.AddComponent<Image>();
         badge.SetRaycastTarget(false);
         badge.SetEnabled(false);
-        front.SetActive(false);
         auto& view = root.AddComponent<CardView>();
-        view._backCardImage = ComponentRef<Image>(backImage);
-        view._cardFrontImage = ComponentRef<Image>(face);
-        view._cardTitleImage = ComponentRef<Image>(title);
-        view._frontCardObject = NodeRef(front);
+        parts.ApplyTo(view, sprites);
         view._effectBadgeImage = ComponentRef<Image>(badge);
-        view._cardSpriteContainer = sprites;
     };
 }
 

@@ -102,6 +102,8 @@ protected:
     void ShowCardSide(bool front);
     void SetHoldingThresholdManually(float threshold) { _holdDurationForShowingInfo = threshold; }
     void ResetHoldingThreshold() { _holdDurationForShowingInfo = _initialHoldThreshold; }
+    // A press that reached the face is under way.
+    bool IsPressed() const { return _pressed; }
     // The release of a touch on the card.
     virtual void ReleaseStep();
     // Rotation, scale and the face's effect values back to the template's.
@@ -142,6 +144,18 @@ protected:
 private:
     SequencePtr _burnSequence;
 };
+
+// A card's back, face and title band under `root` (the face hidden), for the card widgets'
+// templates.
+struct CardParts {
+    ComponentRef<Platform::UI::Image> back;
+    ComponentRef<Platform::UI::Image> face;
+    ComponentRef<Platform::UI::Image> title;
+    NodeRef front;
+    void ApplyTo(BaseCardView& view, const std::shared_ptr<CardSpriteContainer>& sprites) const;
+};
+CardParts BuildCardParts(Node& root, const std::shared_ptr<CardSpriteContainer>& sprites,
+                         Vector2 size);
 
 // The card widget's look: a card of the given size with back, face, title band and badge.
 Platform::Scene::Template MakeCardViewTemplate(std::shared_ptr<CardSpriteContainer> sprites,

@@ -85,7 +85,11 @@ Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
 }
 
 Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
-    return [size](Node& root) {
+    return [size](Node& root) { BuildPlayerToken(root, size, root.AddComponent<PlayerTokenView>()); };
+}
+
+void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) {
+    {
         root.Transform().SetSizeDelta(size);
         auto& group = root.AddComponent<UI::CanvasGroup>();
         const float avatar = std::min(size.x, size.y - 60) * 0.86f;
@@ -121,14 +125,13 @@ Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
         name.SetRichText(false);
         name.SetAutoSize(true, 20);
         name.SetAlignment(UI::HorizontalAlignment::Center);
-        auto& token = root.AddComponent<PlayerTokenView>();
         token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         token._avatarImage = ComponentRef<UI::Image>(avatarImage);
         token._defaultAvatar = Render::Art::Avatar(0);
         token._turnHolderIndicator = ComponentRef<UI::Image>(turn);
         token._targetIndicator = ComponentRef<UI::Image>(target);
         token._usernameText = ComponentRef<UI::Text>(name);
-    };
+    }
 }
 
 } // namespace Scenes::Environment

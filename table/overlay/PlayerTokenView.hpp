@@ -64,5 +64,8 @@ struct PlayerTokenSelected {
 
 // A token of `size` (the avatar takes the upper part, the name the band below it).
 Platform::Scene::Template MakePlayerTokenTemplate(Platform::Render::Vector2 size = {200, 250});
+// The same parts under `root` for a token view of a derived kind (the target bar's).
+void BuildPlayerToken(Platform::Scene::Node& root, Platform::Render::Vector2 size,
+                      PlayerTokenView& token);
 
 } // namespace Scenes::Environment

@@ -33,8 +33,8 @@ void GameViewPresenter::Inject(Platform::DI::Context& c) {
     Services s;
     s.clientGameAgent = c.TryResolve<ClientGame::ClientGameAgent>();
     // A table opened without a match (no room bound one) stays empty instead of failing its
-    // screen.
-    if (!s.clientGameAgent) {
+    // screen. The game room binds its agent for the whole screen, so the deal tells.
+    if (!s.clientGameAgent || !c.HasBinding<GameData>()) {
         Platform::Log::Error("The table was opened without a match.");
         Init(std::move(s));
         return;

@@ -18,6 +18,7 @@
 #include "platform/testing/ScreenHarness.hpp"
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
+#include "table/devtable/GuiGameManager.hpp"
 #include "testing/support/TempFolder.hpp"
 
 namespace {
@@ -148,6 +149,7 @@ TEST_F(Screens, TheTableHasADialogStackOfItsOwnAndTheDeveloperTableNone) {
     Load(SceneType::GameRoom, LoadSceneMode::Single, Online());
     Screen& developer = Load(SceneType::GuiEnvironment, LoadSceneMode::Additive);
     EXPECT_FALSE(developer.Context().HasLocalBinding<Foundation::Dialogs::IDialogsController>());
+    EXPECT_NE(developer.FindComponent<Scenes::GuiEnvironment::GuiGameManager>(), nullptr);
 }
 
 TEST_F(Screens, ResumingARecordOpensAnOnlineRoomWithoutTimeoutForItsRoomAndMode) {

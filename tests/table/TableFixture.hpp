@@ -162,6 +162,10 @@ struct MatchTable : SettingsFolder {
     GameLogic::DataModel::GameData deal;
     Platform::Scene::Screen* table = nullptr;
     TableOptions options;
+    // False: the local seat is whatever the table's context binds (the local controls' seat).
+    bool scriptedLocalSeat = true;
+    // What another folder binds into the table's context first (the local controls).
+    std::function<void(Platform::DI::Context&, Scenes::GameRoom::RoomType)> installBefore;
 
     Platform::Host::ScreenHost& Host() { return window ? *window : harness->Host(); }
     // A window when the test asks for one (none: headless).
@@ -186,9 +190,11 @@ struct MatchTable : SettingsFolder {
             SceneType::Environment,
             Platform::Scene::ScreenDefinition{
                 "Environment",
-                [](Platform::DI::Context& context) {
+                [this](Platform::DI::Context& context) {
                     auto type = context.TryResolve<Scenes::GameRoom::RoomType>();
-                    InstallGameView(context, type ? *type : Scenes::GameRoom::RoomType::Offline);
+                    const auto roomType = type ? *type : Scenes::GameRoom::RoomType::Offline;
+                    if (installBefore) installBefore(context, roomType);
+                    InstallGameView(context, roomType);
                 },
                 [](Platform::Scene::Screen& screen) {
                     BuildTable(screen);
@@ -254,6 +260,7 @@ struct MatchTable : SettingsFolder {
                 c.BindInstance<GameLogic::Agents::IGameManagerMediator>(agent);
                 c.BindInstance<Scenes::GameRoom::IOfflineGameRoom>(room);
                 c.BindInstance<Scenes::GameRoom::IConnectionEvent>(room);
+                if (!scriptedLocalSeat) return;
                 auto seat = PlainLocalSeat(c);
                 seat.makeDecisions = [this](IPlayerView& view, Platform::Scene::Node*) {
                     local = std::make_shared<ScriptedHandler>(view.ZelkPlayer(), *agent);

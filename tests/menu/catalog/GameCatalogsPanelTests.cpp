@@ -6,6 +6,7 @@
 #include "foundation/uikit/CustomWidgets.hpp"
 #include "menu/catalog/CatalogArt.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
+#include "tests/menu/RecordingAudio.hpp"
 #include "tests/menudialogs/DialogScreen.hpp"
 
 namespace {
@@ -16,19 +17,6 @@ using Foundation::Audio::AudioLibrarySounds;
 using Foundation::Settings::ClientOfflineDataContainer;
 using NetworkAdapter::Entities::RoomsDTO;
 using Tavrosk::MultiBuild::LanguageType;
-
-struct RecordingAudio final : Foundation::Audio::IGameAudioPlayer {
-    std::vector<AudioLibrarySounds> sounds;
-    void PlaySound(AudioLibrarySounds sound) override { sounds.push_back(sound); }
-    Foundation::Audio::MusicFileObject PlayMusic(AudioLibraryMusic) override { return {}; }
-    bool TryStopMusic(AudioLibraryMusic) override { return false; }
-    bool TryStopMusic(const Foundation::Audio::MusicFileObject&) override { return false; }
-    void StopAllSounds() override {}
-    void FadeOutMusic(AudioLibraryMusic, float) override {}
-    int Count(AudioLibrarySounds s) const {
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), s));
-    }
-};
 
 RoomsDTO Room(int id, int order, std::string name, RoomMode mode = RoomMode::Classic,
               bool locked = false, bool active = true) {

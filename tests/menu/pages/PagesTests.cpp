@@ -8,6 +8,7 @@
 #include "menu/pages/ActivePageController.hpp"
 #include "menu/pages/PageSelector.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "tests/menu/RecordingAudio.hpp"
 
 namespace {
 
@@ -16,16 +17,6 @@ using Foundation::Audio::AudioLibraryMusic;
 using Foundation::Audio::AudioLibrarySounds;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
-
-struct RecordingAudio final : Foundation::Audio::IGameAudioPlayer {
-    std::vector<AudioLibrarySounds> sounds;
-    void PlaySound(AudioLibrarySounds sound) override { sounds.push_back(sound); }
-    Foundation::Audio::MusicFileObject PlayMusic(AudioLibraryMusic) override { return {}; }
-    bool TryStopMusic(AudioLibraryMusic) override { return false; }
-    bool TryStopMusic(const Foundation::Audio::MusicFileObject&) override { return false; }
-    void StopAllSounds() override {}
-    void FadeOutMusic(AudioLibraryMusic, float) override {}
-};
 
 // A page that writes down what the page controller asks of it.
 struct TracedPage final : PageController {

@@ -208,14 +208,17 @@ TEST_F(MainMenu, AnAffordableRoomOpensTheOnlineRoomAndOneTooDearTheEarnCoinPromp
     updated.coins = 100; // equal to the entry is enough
     Data().SetUser(updated);
     auto blocker = harness->Project().Resolve<Foundation::UiKit::BlockerPanel>();
-    PressCentredCard();
-    EXPECT_TRUE(blocker->IsShown()) << "input waits for the room's waiting view";
+    bool blockedAtTheClick = false;
+    Controller().MainPage()->GameRoomClicked().Add([&] { blockedAtTheClick = blocker->IsShown(); });
+    EXPECT_TRUE(harness->Tap(*Panel().Cards().at(0)->GetButtonTransform()));
+    harness->StepFrames(3);
+    EXPECT_TRUE(blockedAtTheClick) << "input waits for the room's waiting view";
     ASSERT_EQ(ActiveType(), static_cast<int>(SceneType::GameRoom));
+    EXPECT_FALSE(blocker->IsShown()) << "the waiting view took over";
     auto& room = Active()->Context();
     EXPECT_EQ(*room.Resolve<RoomType>(), RoomType::Online);
     EXPECT_EQ(room.Resolve<NormalRoomConfig>()->RoomId, 7);
     EXPECT_EQ(room.Resolve<NormalRoomConfig>()->TimeoutDuration, std::chrono::seconds(40));
-    blocker->Hide();
 }
 
 TEST_F(MainMenu, TheAutomaticPromptsFollowEachOtherNamePromptRateUsThenEarnCoins) {

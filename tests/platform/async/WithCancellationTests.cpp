@@ -52,6 +52,16 @@ TEST_F(WithCancellationTest, ACancelEndsTheWaitAsAStepOfItsOwnAndTheOperationRun
     answer.TrySetResult(1);
     EXPECT_TRUE(operation.IsCompletedSuccessfully());
 
+    // The operation ending after the cancel, before the cancel's own step, is still a cancel:
+    // nothing resumes into what the token guards.
+    TaskCompletionSource<int> racing;
+    CancellationTokenSource closing2;
+    auto raced = WithCancellation(Answer(racing), closing2.Token());
+    closing2.Cancel();
+    racing.TrySetResult(2);
+    EXPECT_TRUE(raced.IsCompleted());
+    EXPECT_THROW(raced.GetResult(), OperationCanceledException);
+
     // Already cancelled: no wait at all.
     auto late = WithCancellation(Answer(TaskCompletionSource<int>()), closing.Token());
     EXPECT_TRUE(late.IsCompleted());
