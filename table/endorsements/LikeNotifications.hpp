@@ -34,7 +34,7 @@ public:
     NodeRef glowTransform;
     ComponentRef<Platform::UI::Image> glowImage;
     NodeRef shineTransform;
-    float shineStartOffset = -300, shineEndOffset = 300;
+    float shineStartOffset = -420, shineEndOffset = 420;
     ComponentRef<Platform::UI::Text> notificationTextComponent;
     // How far to the right a new one starts (design units).
     float slideInFrom = 600;

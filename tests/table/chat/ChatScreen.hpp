@@ -46,13 +46,14 @@ struct TermsWith final : Foundation::Localization::ILocalizationContainer {
     }
 };
 
-struct ChatScreen : ::testing::Test {
+template <typename Base = ::testing::Test> struct ChatScreenOf : Base {
     std::unique_ptr<Platform::Testing::ScreenHarness> harness =
         std::make_unique<Platform::Testing::ScreenHarness>();
     std::shared_ptr<Foundation::Localization::LocalizationFilesContainer> localization;
     Platform::Scene::Screen* screen = nullptr;
 
     void SetUp() override {
+        Base::SetUp();
         localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         Foundation::Localization::RtlTmpLocalizer::Init(localization);
         harness->Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
@@ -62,6 +63,7 @@ struct ChatScreen : ::testing::Test {
         harness.reset();
         Foundation::Localization::RtlTmpLocalizer::Init(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
+        Base::TearDown();
     }
     // A screen whose build instantiates `piece` under its root as `name`, injected.
     Platform::Scene::Node& Open(Platform::Scene::Template piece, const std::string& name,
@@ -77,5 +79,6 @@ struct ChatScreen : ::testing::Test {
     }
     void Seconds(double seconds) { harness->StepSeconds(seconds); }
 };
+using ChatScreen = ChatScreenOf<>;
 
 } // namespace ChatTesting
