@@ -94,6 +94,13 @@ void LocalPlayerView::OnDestroy() {
     if (_menuAnimation) _menuAnimation->Kill();
     KillActionBarCardsSequence();
     KillAllSequence();
+    // The local seat decides for itself, so the match holds this view as its handler: what the
+    // view holds of the screen goes with the screen, or the two would keep each other for ever.
+    _decisionsHandler.reset();
+    Services kept;
+    kept.roomType = _s.roomType;
+    kept.roomMode = _s.roomMode;
+    _s = std::move(kept);
 }
 
 void LocalPlayerView::SetActionBar(ActionBar& actionBar) {
