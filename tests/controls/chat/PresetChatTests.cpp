@@ -242,31 +242,34 @@ TEST_F(PresetChat, TheTurnOfTheLocalPlayerClosesAnOpenPanel) {
     EXPECT_FALSE(Panel()->isVisible);
 }
 
-TEST_F(PresetChat, TheLocalControlsSeatShowsItsOwnLineAndScreenshots) {
-    localControls = true;
-    sender->relay = true;
+// The local controls' seat takes its bubble too. One match per test: a table with the local
+// controls is not loaded twice while the local seat's question is open (its pending question
+// would outlive the first match's solver).
+void LocalSeatShowsItsOwnLine(PresetChat& t, Tavrosk::MultiBuild::LanguageType language) {
+    t.localControls = true;
+    t.sender->relay = true;
     const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
-    for (auto language :
-         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
-        Open({.seats = 4, .language = language});
-        harness->StepSeconds(0.5);
-        OnPresetChatMessageReceive::Invoke("user-2", 4);
-        Panel()->TogglePanel();
-        harness->StepSeconds(0.7);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/preset-chat-open-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
-        ASSERT_TRUE(harness->Tap(Panel()->Items().at(0)->GetNode()));
-        harness->StepSeconds(0.6);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/preset-chat-bubble-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
-        auto bubbles = Bubbles("user-0");
-        ASSERT_EQ(bubbles.size(), 1u);
-        EXPECT_EQ(bubbles[0]->ShownText(), "Hello!");
-    }
+    const std::string suffix = language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en";
+    t.Open({.seats = 4, .language = language});
+    t.harness->StepSeconds(0.5);
+    OnPresetChatMessageReceive::Invoke("user-2", 4);
+    t.Panel()->TogglePanel();
+    t.harness->StepSeconds(0.7);
+    if (dir) t.harness->SavePng(std::string(dir) + "/preset-chat-open-" + suffix + ".png");
+    ASSERT_TRUE(t.harness->Tap(t.Panel()->Items().at(0)->GetNode()));
+    t.harness->StepSeconds(0.6);
+    if (dir) t.harness->SavePng(std::string(dir) + "/preset-chat-bubble-" + suffix + ".png");
+    auto bubbles = t.Bubbles("user-0");
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_EQ(bubbles[0]->ShownText(), "Hello!");
+}
+
+TEST_F(PresetChat, TheLocalControlsSeatShowsItsOwnLineInEnglish) {
+    LocalSeatShowsItsOwnLine(*this, Tavrosk::MultiBuild::LanguageType::En);
+}
+
+TEST_F(PresetChat, TheLocalControlsSeatShowsItsOwnLineInPersian) {
+    LocalSeatShowsItsOwnLine(*this, Tavrosk::MultiBuild::LanguageType::Fa);
 }
 
 struct PresetChatInAWindow : PresetChat {
