@@ -43,6 +43,15 @@ inline void ReportFailure(const std::exception_ptr& error, const FailureCallback
 template <typename T> void Forget(Task<T> task, FailureCallback onFailure = {}) {
     if (!task.IsValid()) return;
     auto state = task.State();
+    if (!onFailure) {
+        // Without a callback the waiter holds the state alone and fits in place.
+        state->OnCompleted([state]() mutable {
+            state->MarkObserved();
+            if (!state->Error()) return;
+            detail::RunStep([state] { detail::ReportFailure(state->Error(), {}); });
+        });
+        return;
+    }
     state->OnCompleted([state, onFailure = std::move(onFailure)]() mutable {
         state->MarkObserved();
         if (!state->Error()) return;

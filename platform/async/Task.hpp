@@ -25,12 +25,23 @@ bool IsCancellation(const std::exception_ptr& error);
 
 namespace detail {
 
+// The cancellation every cancelled wait ends with: one object per thread, handed out without
+// throwing (waiters that await it still get it thrown).
+const std::exception_ptr& CanceledError();
+
+// What a task's outcome is shared through. A task belongs to the thread of its loop (as every
+// step does), so the count is a plain integer rather than an atomic.
 class TaskStateBase {
 public:
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
-    ~TaskStateBase();
+    virtual ~TaskStateBase();
+
+    void AddRef() noexcept { ++_refs; }
+    void Release() noexcept {
+        if (--_refs == 0) delete this;
+    }
 
     bool IsCompleted() const { return _done; }
     bool IsFaulted() const { return _error != nullptr; }
@@ -42,45 +53,129 @@ public:
     void OnCompleted(std::function<void()> callback) {
         if (_done)
             callback();
-        else if (!_first)
-            _first = std::move(callback);
         else
-            _more.push_back(std::move(callback));
+            AddWaiter(Waiter{{}, std::move(callback)});
+    }
+    // Resumes `waiter` when the task completes (at once if it has).
+    void OnCompleted(std::coroutine_handle<> waiter) {
+        if (_done)
+            waiter.resume();
+        else
+            AddWaiter(Waiter{waiter, {}});
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
         _done = true;
-        // Most tasks have one waiter: it is kept inline, the rest in a list.
-        auto first = std::move(_first);
-        _first = nullptr;
-        auto more = std::move(_more);
-        _more.clear();
-        if (first) first();
-        for (auto& c : more)
-            c();
+        RunWaiters();
+    }
+    // Completes the task. When its only waiter is a coroutine, hands it back to be resumed in
+    // place of the finishing one; otherwise runs every waiter and hands back nothing to do.
+    std::coroutine_handle<> FinishAndTakeWaiter() noexcept {
+        _done = true;
+        if (_more.empty() && _first.handle) {
+            auto handle = _first.handle;
+            _first.handle = {};
+            return handle;
+        }
+        RunWaiters();
+        return std::noop_coroutine();
     }
 
+    // States come from the thread's block pool.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
+
 private:
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        std::function<void()> callback;
+        bool Empty() const { return !handle && !callback; }
+        void Run() {
+            if (handle)
+                handle.resume();
+            else if (callback)
+                callback();
+        }
+    };
+    void AddWaiter(Waiter waiter) {
+        // Most tasks have one waiter: it is kept inline, the rest in a list.
+        if (_first.Empty())
+            _first = std::move(waiter);
+        else
+            _more.push_back(std::move(waiter));
+    }
+    void RunWaiters() {
+        auto first = std::move(_first);
+        _first = {};
+        if (_more.empty()) {
+            first.Run();
+            return;
+        }
+        auto more = std::move(_more);
+        _more.clear();
+        first.Run();
+        for (auto& waiter : more)
+            waiter.Run();
+    }
+
+    uint32_t _refs = 0;
     bool _done = false;
     bool _observed = false;
     std::exception_ptr _error;
-    std::function<void()> _first;
-    std::vector<std::function<void()>> _more;
+    Waiter _first;
+    std::vector<Waiter> _more;
 };
 
-template <typename T> class TaskState final : public TaskStateBase {
+template <typename T> class TaskState : public TaskStateBase {
 public:
     std::optional<T> value;
 };
-template <> class TaskState<void> final : public TaskStateBase {};
+template <> class TaskState<void> : public TaskStateBase {};
+
+// A counted reference to a task's state.
+template <typename S> class StatePtr {
+public:
+    StatePtr() noexcept = default;
+    StatePtr(std::nullptr_t) noexcept {}
+    explicit StatePtr(S* state) noexcept : _p(state) {
+        if (_p) _p->AddRef();
+    }
+    StatePtr(const StatePtr& other) noexcept : _p(other._p) {
+        if (_p) _p->AddRef();
+    }
+    StatePtr(StatePtr&& other) noexcept : _p(std::exchange(other._p, nullptr)) {}
+    StatePtr& operator=(const StatePtr& other) noexcept {
+        StatePtr(other).Swap(*this);
+        return *this;
+    }
+    StatePtr& operator=(StatePtr&& other) noexcept {
+        StatePtr(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ~StatePtr() {
+        if (_p) _p->Release();
+    }
+
+    S* get() const noexcept { return _p; }
+    S* operator->() const noexcept { return _p; }
+    S& operator*() const noexcept { return *_p; }
+    explicit operator bool() const noexcept { return _p != nullptr; }
+    bool operator==(std::nullptr_t) const noexcept { return _p == nullptr; }
+    bool operator==(const StatePtr& other) const noexcept { return _p == other._p; }
+    void reset() noexcept { StatePtr().Swap(*this); }
+    void Swap(StatePtr& other) noexcept { std::swap(_p, other._p); }
+
+private:
+    S* _p = nullptr;
+};
+
+template <typename T> using TaskStatePtr = StatePtr<TaskState<T>>;
 
 template <typename T> struct TaskAwaiter {
-    std::shared_ptr<TaskState<T>> state;
+    TaskStatePtr<T> state;
     bool move;
     bool await_ready() const noexcept { return state->IsCompleted(); }
-    void await_suspend(std::coroutine_handle<> h) const {
-        state->OnCompleted([h] { h.resume(); });
-    }
+    void await_suspend(std::coroutine_handle<> h) const { state->OnCompleted(h); }
     T await_resume() const {
         state->MarkObserved();
         if (state->Error()) std::rethrow_exception(state->Error());
@@ -91,12 +186,22 @@ template <typename T> struct TaskAwaiter {
     }
 };
 
-template <typename T> std::shared_ptr<TaskState<T>> MakeTaskState() {
-    return std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>());
+template <typename T> TaskStatePtr<T> MakeTaskState() {
+    return TaskStatePtr<T>(new TaskState<T>());
+}
+
+// The finished state every default (completed) task of void shares, one per thread.
+inline const TaskStatePtr<void>& FinishedState() {
+    static thread_local const TaskStatePtr<void> finished = [] {
+        auto state = MakeTaskState<void>();
+        state->Finish();
+        return state;
+    }();
+    return finished;
 }
 
 template <typename T> struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = MakeTaskState<T>();
+    TaskStatePtr<T> state = MakeTaskState<T>();
 
     // Frames come from the thread's block pool.
     static void* operator new(std::size_t size) { return PoolAllocate(size); }
@@ -105,11 +210,13 @@ template <typename T> struct PromiseBase {
     std::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        template <typename P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+        template <typename P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
             // The frame goes first, then whoever waits runs: nothing refers to it afterwards.
+            // A single waiting coroutine is resumed in place of this one.
             auto state = std::move(h.promise().state);
             h.destroy();
-            state->Finish();
+            return state->FinishAndTakeWaiter();
         }
         void await_resume() noexcept {}
     };
@@ -161,14 +268,12 @@ public:
     using promise_type = detail::Promise<T>;
     using ValueType = T;
 
-    // A default task of void is already completed; of any other type it holds nothing.
+    // A default task of void is already completed (one finished state per thread, shared:
+    // nothing waits on a finished task); of any other type it holds nothing.
     Task() {
-        if constexpr (std::is_void_v<T>) {
-            _state = detail::MakeTaskState<void>();
-            _state->Finish();
-        }
+        if constexpr (std::is_void_v<T>) _state = detail::FinishedState();
     }
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+    explicit Task(detail::TaskStatePtr<T> state) : _state(std::move(state)) {}
 
     static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
     template <typename U = T> static Task FromResult(U&& value) requires(!std::is_void_v<T>) {
@@ -183,16 +288,14 @@ public:
         state->Finish();
         return Task(std::move(state));
     }
-    static Task FromCanceled() {
-        return FromException(std::make_exception_ptr(OperationCanceledException()));
-    }
+    static Task FromCanceled() { return FromException(detail::CanceledError()); }
 
     bool IsValid() const { return _state != nullptr; }
     bool IsCompleted() const { return _state && _state->IsCompleted(); }
     bool IsFaulted() const { return _state && _state->IsFaulted(); }
     bool IsCanceled() const { return _state && _state->IsCanceled(); }
     bool IsCompletedSuccessfully() const { return IsCompleted() && !IsFaulted(); }
-    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
+    const detail::TaskStatePtr<T>& State() const { return _state; }
 
     // The outcome of a completed task (rethrows its failure); for tests and callbacks.
     T GetResult() const {
@@ -201,15 +304,16 @@ public:
     }
 
     detail::TaskAwaiter<T> operator co_await() const& noexcept { return {_state, false}; }
+    // A temporary task lives until its await ends: the awaiter takes its reference over.
     detail::TaskAwaiter<T> operator co_await() && noexcept {
         if constexpr (std::is_void_v<T>)
-            return {_state, false};
+            return {std::move(_state), false};
         else
-            return {_state, !std::is_copy_constructible_v<T>};
+            return {std::move(_state), !std::is_copy_constructible_v<T>};
     }
 
 private:
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::TaskStatePtr<T> _state;
 };
 
 template <typename T> Task<T> detail::Promise<T>::get_return_object() {
@@ -244,13 +348,11 @@ public:
         _owner->state->Finish();
         return true;
     }
-    bool TrySetCanceled() {
-        return TrySetException(std::make_exception_ptr(OperationCanceledException()));
-    }
+    bool TrySetCanceled() { return TrySetException(detail::CanceledError()); }
 
 private:
     struct Owner final : detail::PendingSource {
-        std::shared_ptr<detail::TaskState<T>> state = detail::MakeTaskState<T>();
+        detail::TaskStatePtr<T> state = detail::MakeTaskState<T>();
         Owner() = default;
         ~Owner() override { AbandonAtShutdown(); }
         bool IsDone() const override { return state->IsCompleted(); }
