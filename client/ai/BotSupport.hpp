@@ -14,8 +14,8 @@
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "client/ai/OpponentHistoryHandler.hpp"
 #include "platform/async/Awaitables.hpp"
-#include "rules/AsyncTypes.hpp"
 #include "platform/core/Errors.hpp"
+#include "rules/AsyncTypes.hpp"
 #include "rules/Errors.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/datamodel/Card.hpp"
@@ -123,7 +123,8 @@ GameActions::MainActions::MainActionPtr BuildMainAction(const Player::IZelkPlaye
     case MainActionType::Steal:
         return PlayerExtension::Steal(self, targetFor(type));
     }
-    throw Platform::Core::ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("mainActionType",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 // ---- the second and third generations' main action ----
@@ -190,7 +191,7 @@ inline int32_t DrawnActionPercent(const GameActions::MainActions::MainAction& dr
                                   const Player::IZelkPlayer& self,
                                   const Agents::IGameManagerMediator& mediator,
                                   const OpponentHistories& histories) {
-    auto* claim = dynamic_cast<const GameActions::ICardAction*>(&drawn);
+    auto* claim = drawn.AsCardAction();
     if (!claim) return basePercent;
     int32_t burned = CountOf(mediator.BurnedCards(), claim->CardType());
     int32_t own = CountOf(self.Cards(), claim->CardType());
@@ -246,7 +247,8 @@ BlockOf(const Player::IZelkPlayer& self, const Agents::IGameManagerMediator& med
     case CounterActionType::None:
         break;
     }
-    throw Platform::Core::ArgumentOutOfRange("availableAction", std::to_string(static_cast<int32_t>(kind)));
+    throw Platform::Core::ArgumentOutOfRange("availableAction",
+                                             std::to_string(static_cast<int32_t>(kind)));
 }
 
 // The second and third generations' block: honest when a card in hand blocks `kind`; else a
@@ -289,7 +291,8 @@ bool ChallengesByCardsInSight(const Player::IZelkPlayer& self,
                     3.0f;
     if (inSight > 0.9f) return true;
     if (self.Cards().size() == 1) {
-        auto* assassinate = dynamic_cast<const GameActions::MainActions::Assassinate*>(&action);
+        auto* main = action.AsMainAction();
+        auto* assassinate = main ? main->AsAssassinate() : nullptr;
         return assassinate && assassinate->TargetPlayer() == self.GetIndex();
     }
     return self.Cards().size() == 2 && inSight > 0.5f;
@@ -301,7 +304,7 @@ inline Task<std::shared_ptr<GameActions::ICounterAct>>
 BlockOrChallenge(IPlayerDecisionsHandler& bot, GameActions::MainActions::MainActionPtr mainAction,
                  GameActions::CounterActionType kind, CtsPtr ct) {
     auto counter = co_await bot.PickACounterAction(mainAction, kind, ct);
-    auto claim = std::dynamic_pointer_cast<GameActions::ICardAction>(mainAction);
+    auto claim = GameActions::MainActions::CardActionOf(mainAction);
     if (counter->CounterActionType() == GameActions::CounterActionType::None && claim)
         co_return co_await bot.DecideToChallenge(claim, ct);
     co_return counter;

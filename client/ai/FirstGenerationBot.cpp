@@ -85,8 +85,8 @@ FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
         case CounterActionType::BlockForeignAid:
             co_return PlayerExtension::BlockForeignAid(self);
         default:
-            throw Platform::Core::ArgumentOutOfRange("availableAction",
-                                     std::to_string(static_cast<int32_t>(availableAction)));
+            throw Platform::Core::ArgumentOutOfRange(
+                "availableAction", std::to_string(static_cast<int32_t>(availableAction)));
         }
     }
     if (Chance(MistakenlyChanceForPickingCounter)) {

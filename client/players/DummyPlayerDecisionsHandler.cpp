@@ -57,7 +57,8 @@ DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available,
     case MainActionType::None:
         break;
     }
-    throw Platform::Core::ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("availableMainActions",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 Task<CounterActions::CounterActionPtr>
@@ -94,7 +95,7 @@ DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
     }
     }
     throw Platform::Core::ArgumentOutOfRange("availableCounterAction",
-                             std::to_string(static_cast<int32_t>(available)));
+                                             std::to_string(static_cast<int32_t>(available)));
 }
 
 Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,
@@ -106,7 +107,7 @@ Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_pt
 Task<std::shared_ptr<ICounterAct>>
 DummyPlayerDecisionsHandler::PickACounterAct(MainActions::MainActionPtr mainAction,
                                              CounterActionType available, CtsPtr ct) {
-    auto claim = std::dynamic_pointer_cast<ICardAction>(mainAction);
+    auto claim = MainActions::CardActionOf(mainAction);
     if (ThrowCoin() && claim) co_return co_await DecideToChallenge(claim, ct);
     co_return co_await PickACounterAction(mainAction, available, ct);
 }

@@ -54,14 +54,23 @@ public:
         if (_done)
             callback();
         else
-            AddWaiter(Waiter{{}, std::move(callback)});
+            AddWaiter(Waiter{{}, nullptr, nullptr, std::move(callback)});
     }
     // Resumes `waiter` when the task completes (at once if it has).
     void OnCompleted(std::coroutine_handle<> waiter) {
         if (_done)
             waiter.resume();
         else
-            AddWaiter(Waiter{waiter, {}});
+            AddWaiter(Waiter{waiter, nullptr, nullptr, {}});
+    }
+    // Calls `callback(*this, argument)` when the task completes (at once if it has): a
+    // waiter without a callback object. It must not throw; the state is alive while it runs.
+    using PlainCallback = void (*)(TaskStateBase& state, void* argument);
+    void OnCompleted(PlainCallback callback, void* argument) {
+        if (_done)
+            callback(*this, argument);
+        else
+            AddWaiter(Waiter{{}, callback, argument, {}});
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
@@ -88,11 +97,15 @@ public:
 private:
     struct Waiter {
         std::coroutine_handle<> handle;
+        PlainCallback plain = nullptr;
+        void* argument = nullptr;
         std::function<void()> callback;
-        bool Empty() const { return !handle && !callback; }
-        void Run() {
+        bool Empty() const { return !handle && !plain && !callback; }
+        void Run(TaskStateBase& state) {
             if (handle)
                 handle.resume();
+            else if (plain)
+                plain(state, argument);
             else if (callback)
                 callback();
         }
@@ -105,17 +118,22 @@ private:
             _more.push_back(std::move(waiter));
     }
     void RunWaiters() {
+        if (_first.Empty()) return;
+        // A waiter may drop the last reference to this state (a completion source it held):
+        // the state stays until every waiter has run.
+        AddRef();
         auto first = std::move(_first);
         _first = {};
         if (_more.empty()) {
-            first.Run();
-            return;
+            first.Run(*this);
+        } else {
+            auto more = std::move(_more);
+            _more.clear();
+            first.Run(*this);
+            for (auto& waiter : more)
+                waiter.Run(*this);
         }
-        auto more = std::move(_more);
-        _more.clear();
-        first.Run();
-        for (auto& waiter : more)
-            waiter.Run();
+        Release();
     }
 
     uint32_t _refs = 0;

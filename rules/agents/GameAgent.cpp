@@ -112,20 +112,40 @@ bool GameAgent::DeckHolds(const Card& card) const {
 void GameAgent::DoEffects(const std::vector<ActionEffectPtr>& effectActions) {
     for (const auto& effect : effectActions) {
         const ActionEffect* e = effect.get();
-        if (auto* add = dynamic_cast<const AddCoinEffect*>(e)) {
-            AddCoin(add->PlayerIndex, add->Amount);
-        } else if (auto* lose = dynamic_cast<const LoseCoinEffect*>(e)) {
-            LoseCoin(lose->PlayerIndex, lose->Amount);
-        } else if (auto* steal = dynamic_cast<const StealCoinEffect*>(e)) {
-            AddCoin(steal->PlayerIndex, steal->CoinToAddAmount);
-            LoseCoin(steal->TargetPlayerIndex, steal->CoinToAddAmount);
-        } else if (auto* change = dynamic_cast<const ChangeCardEffect*>(e)) {
-            ChangeCard(change->PlayerIndex, change->ChallengedCard, change->ReplacedCard);
-        } else if (auto* exchange = dynamic_cast<const ExchangeCardEffect*>(e)) {
-            ExchangeCards(exchange->PlayerIndex, exchange->ChosenCards);
-        } else if (auto* expire = dynamic_cast<const ExpireCardEffect*>(e)) {
-            ExpireCard(expire->PlayerIndex, expire->ExpiredCard);
-        } else {
+        if (!e) throw Platform::Core::ArgumentOutOfRange("effectAction");
+        switch (e->Kind) {
+        case EffectKind::AddCoin: {
+            auto& add = static_cast<const AddCoinEffect&>(*e);
+            AddCoin(add.PlayerIndex, add.Amount);
+            break;
+        }
+        case EffectKind::LoseCoin: {
+            auto& lose = static_cast<const LoseCoinEffect&>(*e);
+            LoseCoin(lose.PlayerIndex, lose.Amount);
+            break;
+        }
+        case EffectKind::StealCoin: {
+            auto& steal = static_cast<const StealCoinEffect&>(*e);
+            AddCoin(steal.PlayerIndex, steal.CoinToAddAmount);
+            LoseCoin(steal.TargetPlayerIndex, steal.CoinToAddAmount);
+            break;
+        }
+        case EffectKind::ChangeCard: {
+            auto& change = static_cast<const ChangeCardEffect&>(*e);
+            ChangeCard(change.PlayerIndex, change.ChallengedCard, change.ReplacedCard);
+            break;
+        }
+        case EffectKind::ExchangeCard: {
+            auto& exchange = static_cast<const ExchangeCardEffect&>(*e);
+            ExchangeCards(exchange.PlayerIndex, exchange.ChosenCards);
+            break;
+        }
+        case EffectKind::ExpireCard: {
+            auto& expire = static_cast<const ExpireCardEffect&>(*e);
+            ExpireCard(expire.PlayerIndex, expire.ExpiredCard);
+            break;
+        }
+        default:
             throw Platform::Core::ArgumentOutOfRange("effectAction");
         }
     }

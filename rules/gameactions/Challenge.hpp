@@ -17,6 +17,7 @@ public:
     bool Acted() const override { return _challenged; }
     bool Passed() const override { return !_challenged; }
     std::string ToString() const override { return _challenged ? "True" : "False"; }
+    const Challenge* AsChallenge() const override { return this; }
 
 private:
     bool _challenged;

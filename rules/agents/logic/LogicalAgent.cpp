@@ -153,7 +153,7 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
         throw InvalidOperation("The main action of seat " +
                                std::to_string(mainAction->PlayerIndex()) + " came while seat " +
                                std::to_string(holder) + " holds the turn.");
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get())) {
+    if (auto* targetable = mainAction->AsTargetable()) {
         const int32_t target = targetable->TargetPlayer();
         if (target == holder || IsPLayerFired(target))
             throw InvalidOperation("The target " + std::to_string(target) +
@@ -175,7 +175,7 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
 }
 
 std::vector<int32_t> LogicalAgent::GetMainActionTargets(const MainAction& mainAction) const {
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(&mainAction)) {
+    if (auto* targetable = mainAction.AsTargetable()) {
         LogInfo(*_logger, {}, "Targeted player is ", NameOf(targetable->TargetPlayer()), ".");
         return {targetable->TargetPlayer()};
     }
@@ -195,11 +195,11 @@ std::vector<int32_t> LogicalAgent::GetCounterActionEligibleTargetsIndexes() cons
     remove(TurnHolderIndex());
     const auto& result = _gamePhaseHandler->MainActionResult();
     const MainAction* mainAction = result ? result->MainAction.get() : nullptr;
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction))
+    if (auto* targetable = mainAction ? mainAction->AsTargetable() : nullptr)
         remove(targetable->TargetPlayer());
     if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
-        if (!dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get())) return {};
-        if (auto* anarchize = dynamic_cast<const Anarchize*>(mainAction))
+        if (!model->CounterAction || !model->CounterAction->AsBlockAnarchizing()) return {};
+        if (auto* anarchize = mainAction ? mainAction->AsAnarchize() : nullptr)
             for (int32_t previous : anarchize->PreviousTargetPlayers)
                 remove(previous);
     }

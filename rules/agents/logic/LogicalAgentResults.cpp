@@ -83,8 +83,8 @@ Task<> LogicalAgent::HandleMainActionChallengingResult(float decisionTime, CtsPt
                                                        bool syncing) {
     const int32_t challenger = _gamePhaseHandler->MainActionChallenge()->PlayerIndex();
     LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action result.");
-    auto* action = dynamic_cast<const CardMainAction*>(
-        _gamePhaseHandler->MainActionResult()->MainAction.get());
+    const auto& mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto* action = mainAction ? mainAction->AsCardMainAction() : nullptr;
     if (!action) throw InvalidOperation("Only a claim can be challenged.");
     const bool bluff = ChallengeAction(*action);
     auto result = co_await GetChallengeResult(bluff, challenger, action->PlayerIndex(),
@@ -102,10 +102,9 @@ Task<> LogicalAgent::HandleCounterActionChallengingResult(float decisionTime, Ct
     const bool bluff = ChallengeCounterAction(*counterAction);
     auto result = co_await GetChallengeResult(bluff, challenger, counterAction->PlayerIndex(),
                                               counterAction->CardType(), decisionTime, ct, syncing);
-    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+    if (auto* block = counterAction ? counterAction->AsBlockAnarchizing() : nullptr;
         block && block->TargetIndex != -1)
-        if (auto* anarchize =
-                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get()))
+        if (auto* anarchize = AnarchizeOf(_gamePhaseHandler->MainActionResult()->MainAction))
             anarchize->PreviousTargetBluffed =
                 result->Bluff; // a caught passer takes the Anarchist back
     co_await _gamePhaseHandler->SetCounterActionChallengeResult(std::move(result));
@@ -125,10 +124,9 @@ bool LogicalAgent::IsAllowToDoMainAction(const MainAction& mainAction,
     const auto type = mainAction.MainActionType();
     if (type == MainActionType::Zelk || type == MainActionType::Assassinate ||
         type == MainActionType::Anarchize) {
-        const int32_t target =
-            type == MainActionType::Anarchize
-                ? static_cast<const Anarchize&>(mainAction).GetTargetIndex()
-                : dynamic_cast<const ITargetableAction&>(mainAction).TargetPlayer();
+        const int32_t target = type == MainActionType::Anarchize
+                                   ? static_cast<const Anarchize&>(mainAction).GetTargetIndex()
+                                   : Targetable(mainAction).TargetPlayer();
         if (fired(target)) return false;
     }
     if (LogicalExtension::IsRelatedActionBluff(mainActionChallengeResult)) return false;

@@ -46,9 +46,9 @@ void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challen
 
 const char* ClassName(const ICounterAct& act) {
     const char* name = nullptr;
-    if (auto* counterAction = dynamic_cast<const CounterAction*>(&act))
+    if (auto* counterAction = act.AsCounterAction())
         name = GameActions::ClassName(*counterAction);
-    else if (auto* challenge = dynamic_cast<const Challenge*>(&act))
+    else if (auto* challenge = act.AsChallenge())
         name = GameActions::ClassName(*challenge);
     return name ? name : "ICounterAct";
 }
@@ -65,34 +65,48 @@ void RefuseUnlessAsked(int32_t answered, int32_t asked) {
                                " came to the question of seat " + std::to_string(asked) + ".");
 }
 
-// The async core's ForgetAndCallBack, with both callbacks kept in one object: the answer is
-// handled as a later step of the loop; a failure, a cancellation or a throwing `onAnswer`
-// goes to `onFailed`. A window asks every seat, so this runs for most decisions.
+// The async core's ForgetAndCallBack, with both callbacks kept in one pooled object that the
+// task's plain waiter hands to a later step of the loop: the answer is handled there; a
+// failure, a cancellation or a throwing `onAnswer` goes to `onFailed`. A window asks every
+// seat, so this runs for most decisions.
 template <typename T, typename OnAnswer, typename OnFailed>
 void TakeAnswer(Task<T> task, OnAnswer onAnswer, OnFailed onFailed) {
     if (!task.IsValid()) return;
-    struct Handlers {
+    namespace detail = Platform::Async::detail;
+    struct Taker {
         OnAnswer answer;
         OnFailed failed;
+        detail::TaskStatePtr<T> state; // held from completion until the step has run
+        static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept {
+            detail::PoolFree(block, size);
+        }
+        static void Run(void* argument) {
+            std::unique_ptr<Taker> self(static_cast<Taker*>(argument));
+            const Platform::Async::FailureCallback failed = std::ref(self->failed);
+            if (self->state->Error()) {
+                detail::ReportFailure(self->state->Error(), failed);
+                return;
+            }
+            try {
+                self->answer(*self->state->value);
+            } catch (...) {
+                detail::ReportFailure(std::current_exception(), failed);
+            }
+        }
     };
-    auto state = task.State();
-    state->OnCompleted(
-        [state, handlers = Handlers{std::move(onAnswer), std::move(onFailed)}]() mutable {
-            state->MarkObserved();
-            Platform::Async::detail::RunStep(
-                [state = std::move(state), handlers = std::move(handlers)]() mutable {
-                    const Platform::Async::FailureCallback failed = std::ref(handlers.failed);
-                    if (state->Error()) {
-                        Platform::Async::detail::ReportFailure(state->Error(), failed);
-                        return;
-                    }
-                    try {
-                        handlers.answer(*state->value);
-                    } catch (...) {
-                        Platform::Async::detail::ReportFailure(std::current_exception(), failed);
-                    }
-                });
-        });
+    auto* taker = new Taker{std::move(onAnswer), std::move(onFailed), {}};
+    task.State()->OnCompleted(
+        [](detail::TaskStateBase& state, void* argument) {
+            auto* self = static_cast<Taker*>(argument);
+            state.MarkObserved();
+            self->state = detail::TaskStatePtr<T>(static_cast<detail::TaskState<T>*>(&state));
+            if (auto* loop = Platform::Async::MainLoop::TryCurrent())
+                loop->PostStep(&Taker::Run, self);
+            else
+                Taker::Run(self);
+        },
+        taker);
 }
 
 } // namespace
@@ -206,8 +220,7 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction),
-                                              true, decisionTime, ct);
+    auto stats = co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
     auto it = std::find_if(stats.begin(), stats.end(),
                            [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
@@ -238,10 +251,9 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
         challenge = Challenge::NoOne();
     }
     // The Anarchist moves on before the challenge is recorded.
-    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+    if (auto* block = counterAction ? counterAction->AsBlockAnarchizing() : nullptr;
         block && block->TargetIndex != -1) {
-        if (auto* anarchize =
-                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
+        if (auto* anarchize = AnarchizeOf(_gamePhaseHandler->MainActionResult()->MainAction)) {
             anarchize->SetPreviousTargetPlayer(anarchize->TargetPlayer());
             anarchize->PreviousTargetPlayers.push_back(anarchize->TargetPlayer());
             anarchize->SetTargetPlayer(block->TargetIndex);
@@ -335,13 +347,13 @@ void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& 
             try {
                 act = answer.Use();
                 RefuseUnlessAsked(act->PlayerIndex(), seat);
-                auto* block = dynamic_cast<const CounterAction*>(act.get());
+                auto* block = act->AsCounterAction();
                 if (block && block->CounterActionType() != CounterActionType::None &&
                     block->CounterActionType() != window->counterActionType)
                     throw InvalidOperation(std::string("The block ") +
                                            GameActions::ToString(block->CounterActionType()) +
                                            " does not answer this main action.");
-                if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+                if (!block && !act->AsChallenge()) throw InvalidOperation();
             } catch (const std::exception& e) {
                 _logger->Error(e.what());
                 act = std::make_shared<NoneCounterAction>(seat);
@@ -357,9 +369,8 @@ void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window,
         OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
     };
     TakeAnswer<Phase::ChallengeAnswer>(
-        _gameRequirementSolver->ResolveChallenge(
-            seat, std::dynamic_pointer_cast<ICardAction>(window->mainAction), decisionTime,
-            window->reaction),
+        _gameRequirementSolver->ResolveChallenge(seat, CardActionOf(window->mainAction),
+                                                 decisionTime, window->reaction),
         [this, window, seat,
          alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
             if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
@@ -396,9 +407,10 @@ void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICount
 void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,
                                       const ICounterActPtr& counterAct) {
     std::optional<bool> challenged;
-    if (auto* challenge = dynamic_cast<const Challenge*>(counterAct.get()))
+    if (auto* challenge = counterAct->AsChallenge())
         challenged = challenge->Challenged();
-    else if (dynamic_cast<const NoneCounterAction*>(counterAct.get()))
+    else if (auto* counterAction = counterAct->AsCounterAction();
+             counterAction && counterAction->AsNone())
         challenged = false;
 
     auto& stats = _reactionStats;
@@ -427,13 +439,14 @@ void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerInde
 Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
-    if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
+    if (auto challenge = SharedAs<Challenge>(result, result ? result->AsChallenge() : nullptr)) {
         LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenge->PlayerIndex()),
                 " challenged main-action.");
         co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
         co_return;
     }
-    auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
+    auto counterAction =
+        SharedAs<CounterAction>(result, result ? result->AsCounterAction() : nullptr);
     if (counterAction->CounterActionType() != CounterActionType::None)
         LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
                 " picked ", GameActions::ToString(counterAction->CounterActionType()),
@@ -510,7 +523,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
         if (type != CounterActionType::None && type != window.counterActionType)
             throw InvalidOperation(std::string("The block ") + GameActions::ToString(type) +
                                    " does not answer this main action.");
-        if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get())) {
+        if (auto* block = counterAction->AsBlockAnarchizing()) {
             const auto eligible = GetCounterActionEligibleTargetsIndexes();
             if (block->TargetIndex != -1 && !Contains(eligible, block->TargetIndex))
                 throw InvalidOperation("Ineligible target for passing anarchist to");
