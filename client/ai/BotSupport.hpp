@@ -217,7 +217,7 @@ inline GameActions::CounterActions::CounterActionPtr
 BetterBluffBlockForStealing(const Player::IZelkPlayer& self,
                             const Agents::IGameManagerMediator& mediator) {
     using DataModel::CardType;
-    auto burned = mediator.BurnedCards();
+    const auto& burned = mediator.BurnedCards();
     if (CountOf(burned, CardType::Captain) < CountOf(burned, CardType::Ambassador))
         return Player::PlayerExtension::BlockStealingByCaptain(self);
     return Player::PlayerExtension::BlockStealingByAmbassador(self);
@@ -303,10 +303,13 @@ bool ChallengesByCardsInSight(const Player::IZelkPlayer& self,
 inline Task<std::shared_ptr<GameActions::ICounterAct>>
 BlockOrChallenge(IPlayerDecisionsHandler& bot, GameActions::MainActions::MainActionPtr mainAction,
                  GameActions::CounterActionType kind, CtsPtr ct) {
-    auto counter = co_await bot.PickACounterAction(mainAction, kind, ct);
+    auto picked = bot.PickACounterAction(mainAction, kind, ct);
+    auto counter = co_await Platform::Async::Relay(picked);
     auto claim = GameActions::MainActions::CardActionOf(mainAction);
-    if (counter->CounterActionType() == GameActions::CounterActionType::None && claim)
-        co_return co_await bot.DecideToChallenge(claim, ct);
+    if (counter->CounterActionType() == GameActions::CounterActionType::None && claim) {
+        auto challenge = bot.DecideToChallenge(claim, ct);
+        co_return co_await Platform::Async::Relay(challenge);
+    }
     co_return counter;
 }
 
@@ -322,20 +325,15 @@ DataModel::Card CardToLose(const Player::IZelkPlayer& self, Chance&& chance) {
 }
 
 // A thinking pause on the loop's clock, ended early (as cancelled) by the decision's source.
-inline Task<> Think(float seconds, CtsPtr ct) {
-    co_await Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
+// The delay itself, with no coroutine around it.
+inline Task<> Think(float seconds, const CtsPtr& ct) {
+    return Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
 }
 
 // The pause before a challenge: false when the window closed meanwhile (the bot then answers
-// no challenge rather than failing).
-inline Task<bool> ThinkBeforeChallenge(float seconds, CtsPtr ct) {
-    bool closed = false;
-    try {
-        co_await Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
-    } catch (const Platform::Async::OperationCanceledException&) {
-        closed = true;
-    }
-    co_return !closed;
+// no challenge rather than failing). A closed window ends the pause without an exception.
+inline Task<bool> ThinkBeforeChallenge(float seconds, const CtsPtr& ct) {
+    return Platform::Async::DelayUnlessCancelled(Platform::Async::Seconds(seconds), TokenOf(ct));
 }
 
 // The kept cards of an exchange: uniformly drawn positions of own cards then additional ones,

@@ -14,7 +14,7 @@ using namespace GameLogic::GameActions;
 using GameLogic::Player::PlayerExtension;
 
 Task<> FirstGenerationBot::Wait(int32_t min, int32_t max, CtsPtr ct) {
-    co_await Think(static_cast<float>(GetRandomIntBetween(min, max)), std::move(ct));
+    return Think(static_cast<float>(GetRandomIntBetween(min, max)), ct);
 }
 
 int32_t FirstGenerationBot::GetBestTargetForKilling() const {
@@ -31,7 +31,8 @@ MainActions::MainActionPtr FirstGenerationBot::GetMainAction(MainActionType type
 
 Task<MainActions::MainActionPtr>
 FirstGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
-    co_await Wait(2, 4, ct);
+    auto pause = Wait(2, 4, ct);
+    co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     if (Chance(MistakenlyChanceForPickingMainAction))
         co_return GetMainAction(
@@ -66,7 +67,8 @@ int32_t FirstGenerationBot::GetARandomTargetForAnarchy() {
 Task<CounterActions::CounterActionPtr>
 FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
                                        CounterActionType availableAction, CtsPtr ct) {
-    co_await Wait(4, 5, ct);
+    auto pause = Wait(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     const auto& self = *_player;
     bool honest = false;
     for (const auto& card : self.Cards()) {
@@ -131,14 +133,16 @@ FirstGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
 
 Task<std::vector<Card>>
 FirstGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
-    co_await Wait(4, 5, ct);
+    auto pause = Wait(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     co_return DrawKeptCards(_player->Cards(), additionalCards,
                             [this](int32_t size) { return GetRandomIntBetween(0, size); });
 }
 
 Task<Card> FirstGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                       CtsPtr ct) {
-    co_await Wait(2, 4, ct);
+    auto pause = Wait(2, 4, ct);
+    co_await Platform::Async::Relay(pause);
     co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 

@@ -385,4 +385,89 @@ private:
     std::shared_ptr<Owner> _owner;
 };
 
+// ---- awaits that pass failures on without throwing -------------------------------------------
+//
+// A failure thrown through a coroutine costs an unwind at every layer it crosses. These end
+// the awaiting coroutine with the failure instead, as if it had been thrown and not caught
+// there, without unwinding: only for awaits that no try block around them is meant to catch.
+// Inside our Task coroutines only.
+
+namespace detail {
+// Ends the suspended coroutine `h` with `error` (its locals destroyed, its task failed) and
+// hands back whom to resume next.
+template <typename P>
+std::coroutine_handle<> EndCoroutine(std::coroutine_handle<P> h,
+                                     std::exception_ptr error) noexcept {
+    auto state = std::move(h.promise().state);
+    state->SetError(std::move(error));
+    h.destroy();
+    return state->FinishAndTakeWaiter();
+}
+
+template <typename T> struct RelayAwaiter {
+    TaskStatePtr<T> state;
+    std::coroutine_handle<> resume;
+    std::coroutine_handle<> (*end)(std::coroutine_handle<>, std::exception_ptr) noexcept = nullptr;
+
+    bool await_ready() const noexcept { return state->IsCompleted() && !state->Error(); }
+    template <typename P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) {
+        if (state->IsCompleted()) {
+            state->MarkObserved();
+            return EndCoroutine(h, state->Error());
+        }
+        resume = h;
+        end = [](std::coroutine_handle<> waiting, std::exception_ptr error) noexcept {
+            return EndCoroutine(std::coroutine_handle<P>::from_address(waiting.address()),
+                                std::move(error));
+        };
+        state->OnCompleted(
+            [](TaskStateBase& done, void* self) {
+                auto& awaiter = *static_cast<RelayAwaiter*>(self);
+                if (!done.Error()) {
+                    awaiter.resume.resume();
+                    return;
+                }
+                done.MarkObserved();
+                awaiter.end(awaiter.resume, done.Error()).resume();
+            },
+            this);
+        return std::noop_coroutine();
+    }
+    T await_resume() const {
+        state->MarkObserved();
+        if constexpr (!std::is_void_v<T>) return std::move(*state->value);
+    }
+};
+
+template <typename T> struct SettledAwaiter {
+    TaskStatePtr<T> state;
+    bool await_ready() const noexcept { return state->IsCompleted(); }
+    void await_suspend(std::coroutine_handle<> h) const { state->OnCompleted(h); }
+    void await_resume() const noexcept { state->MarkObserved(); }
+};
+
+struct EndAwaiter {
+    std::exception_ptr error;
+    bool await_ready() const noexcept { return false; }
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+        return EndCoroutine(h, std::move(error));
+    }
+    void await_resume() const noexcept {}
+};
+} // namespace detail
+
+// `co_await Relay(task)`: the task's value; its failure ends the awaiting coroutine with that
+// same failure. The task's value is moved out: relay a task nobody else reads.
+template <typename T> detail::RelayAwaiter<T> Relay(const Task<T>& task) {
+    return {task.State(), {}, nullptr};
+}
+// `co_await Settled(task)`: waits for the task to end, whatever its outcome, and throws
+// nothing; read the outcome from the task afterwards.
+template <typename T> detail::SettledAwaiter<T> Settled(const Task<T>& task) {
+    return {task.State()};
+}
+// `co_await EndWith(error)`: ends the coroutine with `error`, as an uncaught throw would.
+inline detail::EndAwaiter EndWith(std::exception_ptr error) { return {std::move(error)}; }
+
 } // namespace Platform::Async

@@ -28,11 +28,11 @@ std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
     return players;
 }
 
-std::vector<Card> GameAgent::BurnedCards() const {
-    std::vector<Card> cards;
+const std::vector<Card>& GameAgent::BurnedCards() const {
+    _burnedCards.clear();
     for (const auto& p : _players)
-        cards.insert(cards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
-    return cards;
+        _burnedCards.insert(_burnedCards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    return _burnedCards;
 }
 
 Player::ZelkPlayer& GameAgent::Seat(int32_t playerIndex) const {
@@ -178,7 +178,7 @@ void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const 
 
 void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chosenCards) {
     auto& seat = Seat(playerIndex);
-    if (InfoLinesWanted()) {
+    if (InfoLinesWanted(*_logger)) {
         std::string chosen;
         for (const auto& c : chosenCards)
             chosen += ToString(c.Type);
@@ -204,7 +204,7 @@ void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chos
 void GameAgent::ExpireCard(int32_t playerIndex, const Card& card) {
     auto& seat = Seat(playerIndex);
     seat.BurnCard(card);
-    if (!InfoLinesWanted()) return;
+    if (!InfoLinesWanted(*_logger)) return;
     LogInfo(*_logger, {}, "The ", seat.Name(), " selected (type:", ToString(card.Type),
             ",number:", LineNumber(card.Number), ") card for expiring.");
     std::string left;

@@ -121,7 +121,7 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
     // A cancelled phase leaves a line; the watch is set only while lines are wanted.
     if (step.IsCompleted()) {
         if (step.IsCanceled()) LogInfo(*_logger, {}, "Logic canceled by CancellationToken.");
-    } else if (InfoLinesWanted()) {
+    } else if (InfoLinesWanted(*_logger)) {
         step.State()->OnCompleted([logger = _logger, state = step.State().get()] {
             if (state->IsCanceled()) LogInfo(*logger, {}, "Logic canceled by CancellationToken.");
         });
