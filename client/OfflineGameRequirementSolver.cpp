@@ -69,7 +69,7 @@ PlainestAnswer(const Agents::IGameManagerMediator& table, int32_t seat,
 
 std::optional<ChallengePtr> PlainestAnswer(const Agents::IGameManagerMediator&, int32_t seat,
                                            const ChallengeRequest&) {
-    return std::make_shared<Challenge>(seat, false);
+    return Platform::Async::MakePooled<Challenge>(seat, false);
 }
 
 std::optional<std::shared_ptr<ICounterAct>>

@@ -114,15 +114,16 @@ Task<ChallengePtr> FirstGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
                                                          CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(static_cast<float>(GetRandomIntBetween(4, 8)), ct);
     const int32_t self = _player->GetIndex();
-    if (!open) co_return std::make_shared<Challenge>(self, false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(self, false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    if (Chance(MistakenlyChanceForChallenging)) co_return std::make_shared<Challenge>(self, true);
+    if (Chance(MistakenlyChanceForChallenging))
+        co_return Platform::Async::MakePooled<Challenge>(self, true);
     float inSight =
         static_cast<float>(CountOf(_gameManagerMediator.BurnedCards(), action->CardType()) +
                            CountOf(_player->Cards(), action->CardType())) /
         3.0f;
     bool challenged = inSight > 0.9f || (inSight > 0.5f && _player->Cards().size() == 2);
-    co_return std::make_shared<Challenge>(self, challenged);
+    co_return Platform::Async::MakePooled<Challenge>(self, challenged);
 }
 
 Task<std::shared_ptr<ICounterAct>>

@@ -116,9 +116,9 @@ Task<ChallengePtr> SecondGenerationBot::DecideToChallenge(std::shared_ptr<ICardA
                                                           CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(GetRandomBetween(2.0f, 8.0f), ct);
     const int32_t self = _player->GetIndex();
-    if (!open) co_return std::make_shared<Challenge>(self, false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(self, false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    co_return std::make_shared<Challenge>(
+    co_return Platform::Async::MakePooled<Challenge>(
         self, ChallengesByCardsInSight(*_player, _gameManagerMediator, *action,
                                        MistakenlyChanceForChallenging,
                                        [this](int32_t percent) { return Chance(percent); }));

@@ -154,9 +154,9 @@ bool ThirdGenerationBot::DecideChallenge(const ICardAction& action) {
 Task<ChallengePtr> ThirdGenerationBot::DecideToChallenge(std::shared_ptr<ICardAction> action,
                                                          CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(GetRandomBetween(2.0f, 8.0f), ct);
-    if (!open) co_return std::make_shared<Challenge>(_player->GetIndex(), false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    co_return std::make_shared<Challenge>(_player->GetIndex(), DecideChallenge(*action));
+    co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), DecideChallenge(*action));
 }
 
 Task<std::shared_ptr<ICounterAct>>

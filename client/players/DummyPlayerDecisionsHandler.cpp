@@ -103,7 +103,7 @@ DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
 Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,
                                                                   CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(static_cast<float>(Random::Global().Range(4, 8)), ct);
-    co_return std::make_shared<Challenge>(_player->GetIndex(), open && ThrowCoin());
+    co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), open && ThrowCoin());
 }
 
 Task<std::shared_ptr<ICounterAct>>

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/async/BlockPool.hpp"
 #include "platform/async/MainLoop.hpp"
 
 namespace Platform::Async {
 
 uint64_t detail::CancellationState::Add(std::function<void()> callback) {
     const uint64_t id = nextId++;
+    if (callbacks.capacity() == 0) callbacks.reserve(4); // most tokens take a few
     callbacks.push_back(Callback{id, std::move(callback)});
     ++live;
     return id;
@@ -85,13 +87,13 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
 }
 
 CancellationTokenSource::CancellationTokenSource()
-    : _state(std::make_shared<detail::CancellationState>()) {}
+    : _state(MakePooled<detail::CancellationState>()) {}
 
 CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
 
 std::shared_ptr<CancellationTokenSource>
 CancellationTokenSource::CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens) {
-    auto source = std::make_shared<CancellationTokenSource>();
+    auto source = MakePooled<CancellationTokenSource>();
     std::weak_ptr<detail::CancellationState> weak = source->_state;
     for (const auto& token : tokens) {
         if (token.IsCancellationRequested()) {

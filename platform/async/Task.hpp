@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -40,7 +41,19 @@ public:
 
     void AddRef() noexcept { ++_refs; }
     void Release() noexcept {
-        if (--_refs == 0) delete this;
+        if (--_refs != 0) return;
+        if (_blockSize == 0)
+            delete this;
+        else if (_frameGone)
+            FreeBlock();
+    }
+
+    // A coroutine's state lives in front of its frame, in the same block: the block goes
+    // when both the frame and the last reference have.
+    void PlaceInFrontOfFrame(uint32_t blockSize) noexcept { _blockSize = blockSize; }
+    void FrameGone() noexcept {
+        _frameGone = true;
+        if (_refs == 0) FreeBlock();
     }
 
     bool IsCompleted() const { return _done; }
@@ -60,17 +73,23 @@ public:
     void OnCompleted(std::coroutine_handle<> waiter) {
         if (_done)
             waiter.resume();
+        else if (_first.Empty())
+            _first.handle = waiter;
         else
-            AddWaiter(Waiter{waiter, nullptr, nullptr, {}});
+            _more.push_back(Waiter{waiter, nullptr, nullptr, {}});
     }
     // Calls `callback(*this, argument)` when the task completes (at once if it has): a
     // waiter without a callback object. It must not throw; the state is alive while it runs.
     using PlainCallback = void (*)(TaskStateBase& state, void* argument);
     void OnCompleted(PlainCallback callback, void* argument) {
-        if (_done)
+        if (_done) {
             callback(*this, argument);
-        else
-            AddWaiter(Waiter{{}, callback, argument, {}});
+        } else if (_first.Empty()) {
+            _first.plain = callback;
+            _first.argument = argument;
+        } else {
+            _more.push_back(Waiter{{}, callback, argument, {}});
+        }
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
@@ -119,6 +138,14 @@ private:
     }
     void RunWaiters() {
         if (_first.Empty()) return;
+        if (_more.empty() && _first.handle) {
+            // The common case: one coroutine, resumed after this state is left alone (it may
+            // drop the last reference).
+            auto handle = _first.handle;
+            _first.handle = {};
+            handle.resume();
+            return;
+        }
         // A waiter may drop the last reference to this state (a completion source it held):
         // the state stays until every waiter has run.
         AddRef();
@@ -136,9 +163,18 @@ private:
         Release();
     }
 
+    void FreeBlock() noexcept {
+        const uint32_t size = _blockSize;
+        void* block = this;
+        this->~TaskStateBase();
+        PoolFree(block, size);
+    }
+
     uint32_t _refs = 0;
+    uint32_t _blockSize = 0; // 0: a block of its own
     bool _done = false;
     bool _observed = false;
+    bool _frameGone = false;
     std::exception_ptr _error;
     Waiter _first;
     std::vector<Waiter> _more;
@@ -219,11 +255,25 @@ inline const TaskStatePtr<void>& FinishedState() {
 }
 
 template <typename T> struct PromiseBase {
-    TaskStatePtr<T> state = MakeTaskState<T>();
+    TaskStatePtr<T> state; // set by the promise from the state in front of the frame
 
-    // Frames come from the thread's block pool.
-    static void* operator new(std::size_t size) { return PoolAllocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
+    // Frames come from the thread's block pool, each with its task's state in front of it
+    // (one block per coroutine instead of two).
+    static constexpr std::size_t kStateSpace = (sizeof(TaskState<T>) + 15) & ~std::size_t{15};
+    static void* operator new(std::size_t size) {
+        const std::size_t total = kStateSpace + size;
+        void* block = PoolAllocate(total);
+        auto* placed = ::new (block) TaskState<T>();
+        placed->PlaceInFrontOfFrame(static_cast<uint32_t>(total));
+        return static_cast<char*>(block) + kStateSpace;
+    }
+    static void operator delete(void* frame, std::size_t) noexcept {
+        StateOfFrame(frame)->FrameGone();
+    }
+    static TaskState<T>* StateOfFrame(void* frame) noexcept {
+        return std::launder(
+            reinterpret_cast<TaskState<T>*>(static_cast<char*>(frame) - kStateSpace));
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -270,12 +320,20 @@ private:
 };
 
 template <typename T> struct Promise : PromiseBase<T> {
+    Promise() noexcept {
+        this->state = TaskStatePtr<T>(PromiseBase<T>::StateOfFrame(
+            std::coroutine_handle<Promise>::from_promise(*this).address()));
+    }
     Task<T> get_return_object();
     template <typename U> void return_value(U&& value) {
         this->state->value.emplace(std::forward<U>(value));
     }
 };
 template <> struct Promise<void> : PromiseBase<void> {
+    Promise() noexcept {
+        this->state = TaskStatePtr<void>(
+            StateOfFrame(std::coroutine_handle<Promise>::from_promise(*this).address()));
+    }
     Task<void> get_return_object();
     void return_void() noexcept {}
 };
@@ -344,7 +402,7 @@ inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>
 // waiting for ever.
 template <typename T = void> class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _owner(std::make_shared<Owner>()) {}
+    TaskCompletionSource() : _owner(MakePooled<Owner>()) {}
 
     Task<T> GetTask() const { return Task<T>(_owner->state); }
     bool IsCompleted() const { return _owner->state->IsCompleted(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/async/BlockPool.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 
@@ -78,7 +79,8 @@ void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& 
     _players.clear();
     _playerViews.clear();
     for (int32_t i = 0; i < playerCount; ++i) {
-        auto seat = std::make_shared<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
+        auto seat =
+            Platform::Async::MakePooled<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
         _players.push_back(seat);
         _playerViews.push_back(seat);
     }

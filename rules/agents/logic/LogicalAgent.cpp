@@ -50,7 +50,7 @@ void LogicalAgent::SetGameRequirements(Phase::IGameRequirementSolverPtr gameRequ
     _announcementTimesConfig = announcementTimesConfig;
     _decisionTimesConfig = decisionTimesConfig;
     if (activeSafetyValve)
-        gameAnnouncementBus = std::make_shared<Announcement::SafetyValveAnnouncement>(
+        gameAnnouncementBus = Platform::Async::MakePooled<Announcement::SafetyValveAnnouncement>(
             std::move(gameAnnouncementBus), _logger);
     _gameAnnouncementBus = gameAnnouncementBus;
     _gamePhaseHandler->SetGameRequirements(_gameAnnouncementBus, announcementTimesConfig,
@@ -171,7 +171,8 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
         initialEffects = Utils::ActionEffectExtension::GetActionInitialEffects(*mainAction);
     }
     co_await _gamePhaseHandler->SetMainActionResult(
-        std::make_shared<DataModel::MainActionResult>(mainAction, std::move(initialEffects)));
+        Platform::Async::MakePooled<DataModel::MainActionResult>(mainAction,
+                                                                 std::move(initialEffects)));
 }
 
 std::vector<int32_t> LogicalAgent::GetMainActionTargets(const MainAction& mainAction) const {

@@ -52,7 +52,7 @@ Task<ChallengeResultPtr> LogicalAgent::GetChallengeResult(bool bluff, int32_t ch
                                                           int32_t challenged, CardType cardType,
                                                           float decisionTime, CtsPtr ct,
                                                           bool syncing) {
-    auto reason = std::make_shared<ChallengeExpiringCardReason>();
+    auto reason = Platform::Async::MakePooled<ChallengeExpiringCardReason>();
     reason->isChallengedPlayerExpiringACard = bluff;
     reason->challengedPlayerIndex = challenged;
     reason->challengerPlayerIndex = challenger;
@@ -144,7 +144,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         const auto& assassinate = static_cast<const Assassinate&>(*action);
         if (GetIZelkPlayer(actor)->Coins() < Assassinate::CoinsNeededToAssassinate)
             throw InvalidOperation();
-        auto reason = std::make_shared<AssassinateExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<AssassinateExpiringCardReason>();
         reason->assassinPlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(assassinate.TargetPlayer(), reason, decisionTime, ct);
@@ -152,7 +152,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
     }
     case MainActionType::Zelk: {
         const auto& zelk = static_cast<const Zelk&>(*action);
-        auto reason = std::make_shared<ZelkExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<ZelkExpiringCardReason>();
         reason->zelkPlayerIndex = actor;
         const Card card = co_await AskCardToLose(zelk.TargetPlayer(), reason, decisionTime, ct);
         co_return ActionEffectExtension::GetActionFinalEffects(zelk, card);
@@ -199,7 +199,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
     case MainActionType::Anarchize: {
         const auto& anarchize = static_cast<const Anarchize&>(*action);
-        auto reason = std::make_shared<AnarchizeExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<AnarchizeExpiringCardReason>();
         reason->anarchizePlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(anarchize.GetTargetIndex(), reason, decisionTime, ct);
@@ -232,7 +232,7 @@ Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct,
                 GameActions::ToString(mainAction->MainActionType()), ".");
         finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
     }
-    co_await _gamePhaseHandler->SetTurnResult(std::make_shared<DataModel::TurnResult>(
+    co_await _gamePhaseHandler->SetTurnResult(Platform::Async::MakePooled<DataModel::TurnResult>(
         mainAction, mainChallenge, mainChallengeResult, counterAction, counterChallenge,
         counterChallengeResult, std::move(finalEffects)));
 }

@@ -127,7 +127,7 @@ std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeSta
     std::vector<ICounterActPtr> acts;
     for (const auto& s : challengingStats)
         if (s.PlayerDecided && !s.Challenged && Contains(targetsIndex, s.PlayerIndex))
-            acts.push_back(std::make_shared<NoneCounterAction>(s.PlayerIndex));
+            acts.push_back(Platform::Async::MakePooled<NoneCounterAction>(s.PlayerIndex));
     return acts;
 }
 
@@ -138,7 +138,7 @@ struct LogicalAgent::ChallengeWindow {
     std::shared_ptr<ICardAction> action;
     bool onMainAction = true;
     TaskCompletionSource<std::vector<ChallengeStat>> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<std::vector<ChallengeStat>>
@@ -155,7 +155,7 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
         }))
         co_return stats;
 
-    auto window = std::make_shared<ChallengeWindow>();
+    auto window = Platform::Async::MakePooled<ChallengeWindow>();
     window->action = action;
     window->onMainAction = onMainAction;
     auto registration = TokenOf(ct).Register([window] {
@@ -166,7 +166,8 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
         if (entry.PlayerDecided) continue;
         const int32_t seat = entry.PlayerIndex;
         auto passed = [this, window, seat] {
-            auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
+            auto answer =
+                Phase::ChallengeAnswer(Platform::Async::MakePooled<Challenge>(seat, false));
             OnChallengeAnswer(*window, seat, &answer);
         };
         TakeAnswer<Phase::ChallengeAnswer>(
@@ -227,7 +228,7 @@ Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr
     if (it != stats.end()) {
         LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
                 " challenged main-action.");
-        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
         challenge = Challenge::NoOne();
@@ -245,7 +246,7 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
     if (it != stats.end()) {
         LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
                 " challenged counter-action.");
-        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
         challenge = Challenge::NoOne();
@@ -272,7 +273,7 @@ struct LogicalAgent::CombinedWindow {
     std::vector<int32_t> inGamePlayerIndexes;
     std::vector<ICounterActPtr> counterActs;
     TaskCompletionSource<ICounterActPtr> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime,
@@ -305,7 +306,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
 
 std::shared_ptr<LogicalAgent::CombinedWindow>
 LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
-    auto window = std::make_shared<CombinedWindow>();
+    auto window = Platform::Async::MakePooled<CombinedWindow>();
     window->mainAction = mainAction;
     window->targets = GetMainActionTargets(*mainAction);
     window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
@@ -327,15 +328,16 @@ ICounterActPtr LogicalAgent::RestoredCombinedOutcome(const std::vector<Challenge
     // Restored reactions (after a resynchronisation) may already decide the window.
     auto decided = std::find_if(stats.begin(), stats.end(),
                                 [](const auto& s) { return s.PlayerDecided && s.Challenged; });
-    if (decided != stats.end()) return std::make_shared<Challenge>(decided->PlayerIndex, true);
-    if (AllDecided(stats)) return std::make_shared<NoneCounterAction>(-1);
+    if (decided != stats.end())
+        return Platform::Async::MakePooled<Challenge>(decided->PlayerIndex, true);
+    if (AllDecided(stats)) return Platform::Async::MakePooled<NoneCounterAction>(-1);
     return nullptr;
 }
 
 void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& window,
                                          int32_t seat, float decisionTime) {
     auto passed = [this, window, seat] {
-        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+        OnCombinedAnswer(*window, seat, Platform::Async::MakePooled<NoneCounterAction>(seat));
     };
     TakeAnswer<Phase::CounterActAnswer>(
         _gameRequirementSolver->ResolveCounterAct(
@@ -356,7 +358,7 @@ void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& 
                 if (!block && !act->AsChallenge()) throw InvalidOperation();
             } catch (const std::exception& e) {
                 _logger->Error(e.what());
-                act = std::make_shared<NoneCounterAction>(seat);
+                act = Platform::Async::MakePooled<NoneCounterAction>(seat);
             }
             OnCombinedAnswer(*window, seat, act);
         },
@@ -366,7 +368,7 @@ void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& 
 void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
                                   float decisionTime) {
     auto passed = [this, window, seat] {
-        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+        OnCombinedAnswer(*window, seat, Platform::Async::MakePooled<NoneCounterAction>(seat));
     };
     TakeAnswer<Phase::ChallengeAnswer>(
         _gameRequirementSolver->ResolveChallenge(seat, CardActionOf(window->mainAction),
@@ -381,7 +383,7 @@ void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window,
                 act = challenge;
             } catch (const std::exception& e) {
                 _logger->Error(e.what());
-                act = std::make_shared<Challenge>(seat, false);
+                act = Platform::Async::MakePooled<Challenge>(seat, false);
             }
             if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
             OnCombinedAnswer(*window, seat, act);
@@ -433,7 +435,8 @@ void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerInde
     }
     // Every seat decided: count distinct decided seats, not answers, so that passes restored
     // by a resynchronisation and new ones never overshoot.
-    if (AllDecided(stats)) window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+    if (AllDecided(stats))
+        window.completion.TrySetResult(Platform::Async::MakePooled<NoneCounterAction>(-1));
 }
 
 Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct) {
@@ -465,13 +468,13 @@ struct LogicalAgent::CounterWindow {
     std::vector<ICounterActPtr> counterActions;
     std::vector<int32_t> decidedSeats;
     TaskCompletionSource<CounterActionPtr> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> targetPlayers,
                                                            CounterActionType counterActionType,
                                                            float decisionTime, CtsPtr ct) {
-    auto window = std::make_shared<CounterWindow>();
+    auto window = Platform::Async::MakePooled<CounterWindow>();
     window->targetPlayers = targetPlayers;
     window->counterActionType = counterActionType;
     window->counterActions = ExtractUserCounterActsFromChallengeStats(
@@ -480,7 +483,7 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
         window->decidedSeats.push_back(act->PlayerIndex());
     if (std::all_of(targetPlayers.begin(), targetPlayers.end(),
                     [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
-        co_return std::make_shared<NoneCounterAction>(-1);
+        co_return Platform::Async::MakePooled<NoneCounterAction>(-1);
 
     auto registration = TokenOf(ct).Register([window] {
         window->completion.TrySetCanceled();
@@ -489,7 +492,8 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     for (int32_t seat : targetPlayers) {
         auto passed = [this, window, seat] {
-            auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
+            auto answer =
+                Phase::CounterActionAnswer(Platform::Async::MakePooled<NoneCounterAction>(seat));
             OnCounterActionAnswer(*window, seat, &answer);
         };
         TakeAnswer<Phase::CounterActionAnswer>(
@@ -531,7 +535,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     } catch (const std::exception& e) {
         // Refused: the seat counts as passing, so the window can still close.
         _logger->Error(e.what());
-        counterAction = std::make_shared<NoneCounterAction>(seat);
+        counterAction = Platform::Async::MakePooled<NoneCounterAction>(seat);
     }
     window.counterActions.push_back(counterAction);
     const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
@@ -553,7 +557,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     if (!Contains(window.decidedSeats, seat)) window.decidedSeats.push_back(seat);
     if (std::all_of(window.targetPlayers.begin(), window.targetPlayers.end(),
                     [&](int32_t s) { return Contains(window.decidedSeats, s); }))
-        window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+        window.completion.TrySetResult(Platform::Async::MakePooled<NoneCounterAction>(-1));
 }
 
 Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {

@@ -404,7 +404,8 @@ Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
 
 Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActionPtr counterAction,
                                                                     float seconds, bool fireLogic) {
-    _currentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(counterAction);
+    _currentCounterActionPhaseModel =
+        Platform::Async::MakePooled<CounterActionPhaseModel>(counterAction);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterAction(counterAction, seconds, ct);
     SetCounterActionChallengingStatsImmediately(GetChallengers(counterAction->PlayerIndex()));
