@@ -29,13 +29,15 @@ function(zelk_tests)
   cmake_parse_arguments(ARG "HEAVY" "FOLDER" "SOURCES;DEPS" ${ARGN})
   string(REPLACE "/" "_" exe "tests_${ARG_FOLDER}")
   string(REPLACE "/" "." prefix "${ARG_FOLDER}.")
-  add_executable(${exe} ${ARG_SOURCES})
+  add_executable(${exe} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testing/support/TestEnvironment.cpp)
+  target_compile_definitions(${exe} PRIVATE ZELK_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zelk_testing_support GTest::gtest GTest::gmock
     GTest::gtest_main)
   zelk_warnings(${exe})
   if(ARG_HEAVY)
     set_property(TARGET ${exe} PROPERTY JOB_POOL_COMPILE zelk_heavy)
   endif()
+  # The rest of the test environment is set by the process itself (TestEnvironment.cpp).
   gtest_discover_tests(${exe} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ZELK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endfunction()

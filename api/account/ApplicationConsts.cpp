@@ -3,7 +3,7 @@
 #include <regex>
 #include <vector>
 
-namespace NetworkAdapter::Services {
+namespace Network::Game::Api::Login {
 namespace {
 
 // Decodes one UTF-8 code point at `pos`; returns 0 and advances by one on a bad byte.
@@ -84,4 +84,4 @@ std::string ApplicationConsts::NormalizeDigits(std::string_view text) {
     return out;
 }
 
-} // namespace NetworkAdapter::Services
+} // namespace Network::Game::Api::Login

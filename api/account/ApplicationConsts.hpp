@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace NetworkAdapter::Services {
+namespace Network::Game::Api::Login {
 
 struct ApplicationConsts {
     static constexpr const char* GameKey = "Plendo";
@@ -24,4 +24,4 @@ struct ApplicationConsts {
     static std::string NormalizeDigits(std::string_view text);
 };
 
-} // namespace NetworkAdapter::Services
+} // namespace Network::Game::Api::Login

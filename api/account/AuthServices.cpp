@@ -6,18 +6,20 @@
 
 #include "api/account/ApplicationConsts.hpp"
 
-namespace NetworkAdapter::Services {
+namespace Network::Game::Api::Login {
 namespace {
 
-using Entities::ApiException;
-using Json::Value;
+using NetworkAdapter::Entities::ApiException;
+using NetworkAdapter::Json::Value;
 
-Value TextValue(const Json::Text& text) { return text ? Value(*text) : Value(nullptr); }
+Value TextValue(const NetworkAdapter::Json::Text& text) {
+    return text ? Value(*text) : Value(nullptr);
+}
 
 } // namespace
 
-AuthServices::AuthServices(Brokers::NetworkHttpBrocker& networkHttpBrocker, std::string uuid,
-                           std::string gameCenterBaseUrl, std::string language,
+AuthServices::AuthServices(NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBrocker,
+                           std::string uuid, std::string gameCenterBaseUrl, std::string language,
                            std::string appPackage)
     : UUId(std::move(uuid)), httpClient(networkHttpBrocker),
       gameCenter(std::move(gameCenterBaseUrl), std::move(language),
@@ -29,18 +31,21 @@ void AuthServices::SetLoginInfoExternaly(UserInfoPtr userInfo) {
     UserInfo = std::move(userInfo);
 }
 
-const Entities::UserInfo& AuthServices::User() const {
+const NetworkAdapter::Entities::UserInfo& AuthServices::User() const {
     if (!UserInfo) throw std::logic_error("No login has succeeded yet.");
     return *UserInfo;
 }
 
-Task<Entities::V2GameLogic> AuthServices::LoginVORQAsync(Json::Text userRegion) {
+Task<NetworkAdapter::Entities::V2GameLogic>
+AuthServices::LoginVORQAsync(NetworkAdapter::Json::Text userRegion) {
     Value body = Value::object();
     body["uuid"] = UUId;
     body["appid"] = gameKey;
     body["region"] = TextValue(userRegion);
-    auto answer = co_await gameCenter.CallApiPost<Entities::V2GameLogic>("/v2/auth/login", body);
-    if (!answer || Entities::IsBlank(answer->userId) || Entities::IsBlank(answer->loginToken))
+    auto answer = co_await gameCenter.CallApiPost<NetworkAdapter::Entities::V2GameLogic>(
+        "/v2/auth/login", body);
+    if (!answer || NetworkAdapter::Entities::IsBlank(answer->userId) ||
+        NetworkAdapter::Entities::IsBlank(answer->loginToken))
         throw ApiException(400, "account login", "The account service sent no login.");
     co_return *answer;
 }
@@ -49,7 +54,8 @@ Task<UserInfoPtr> AuthServices::LoginWithUuidV2Async() {
     Value body = Value::object();
     body["uuid"] = UUId;
     body["appid"] = gameKey;
-    auto answer = co_await gameCenter.CallApiPost<Entities::V2GameLogic>("/v2/auth/login", body);
+    auto answer = co_await gameCenter.CallApiPost<NetworkAdapter::Entities::V2GameLogic>(
+        "/v2/auth/login", body);
     if (!answer) throw ApiException(400, "account login", "The account service sent no login.");
     co_return co_await LoginUserAcync(answer->userId.value_or(""), answer->loginToken.value_or(""));
 }
@@ -80,7 +86,7 @@ bool AuthServices::IsNegativeAnswer(const std::string& text) {
     if (json.is_discarded()) return false;
     if (json.is_boolean()) return !json.get<bool>();
     if (json.is_object()) {
-        const Value* success = Json::detail::FindMember(json, "success");
+        const Value* success = NetworkAdapter::Json::detail::FindMember(json, "success");
         return success && success->is_boolean() && !success->get<bool>();
     }
     return false;
@@ -93,7 +99,7 @@ Task<bool> AuthServices::VerifyEmailAsync(std::string verificationToken) {
     body["token"] = verificationToken;
     body["appid"] = gameKey;
     const std::string text = co_await gameCenter.Call("POST", "/v2/auth/verify-email", body);
-    const Value json = text.empty() ? Value(nullptr) : Json::ParseText(text);
+    const Value json = text.empty() ? Value(nullptr) : NetworkAdapter::Json::ParseText(text);
     if (json.is_null()) co_return false;
     co_return !IsNegativeAnswer(text);
 }
@@ -113,7 +119,7 @@ Task<bool> AuthServices::VerifyPhoneNumberAsync(std::string smsToken) {
 Task<std::optional<RecoveryResponde>> AuthServices::RequestRecoveryAsync(RecoveryMethod method,
                                                                          std::string address) {
     Value body = Value::object();
-    body["method"] = Json::EnumToName(method);
+    body["method"] = NetworkAdapter::Json::EnumToName(method);
     body["address"] = address;
     body["appid"] = gameKey;
     return gameCenter.CallApiPost<RecoveryResponde>("/v2/auth/recovery", std::move(body));
@@ -122,7 +128,7 @@ Task<std::optional<RecoveryResponde>> AuthServices::RequestRecoveryAsync(Recover
 Task<UserInfoPtr> AuthServices::RecoveryVerifyAsync(std::string address, RecoveryMethod method,
                                                     std::string temppass, std::string uuid) {
     Value body = Value::object();
-    body["method"] = Json::EnumToName(method);
+    body["method"] = NetworkAdapter::Json::EnumToName(method);
     body["address"] = address;
     body["tempPass"] = temppass;
     body["uuid"] = uuid;
@@ -137,15 +143,13 @@ Task<UserInfoPtr> AuthServices::RecoveryVerifyAsync(std::string address, Recover
     co_return record;
 }
 
-Task<Tavrosk::MultiBuild::InAppPurchase::Models::GameCenterPayment>
-AuthServices::Purchase(std::string gateway, std::string sku) {
-    using namespace Tavrosk::MultiBuild::InAppPurchase::Models;
+Task<GameCenterPayment> AuthServices::Purchase(std::string gateway, std::string sku) {
     const auto& user = User();
     GameCenterPurchaseRequestModel request{user.userId, user.gameCenterToken,
                                            gateway,     _appPackage,
                                            sku,         std::string(paymentCallbackUrl)};
-    auto answer = co_await gameCenter.CallApiPost<GameCenterPayment>("/v2/payment/request",
-                                                                     Json::ToJson(request));
+    auto answer = co_await gameCenter.CallApiPost<GameCenterPayment>(
+        "/v2/payment/request", NetworkAdapter::Json::ToJson(request));
     co_return answer.value_or(GameCenterPayment{});
 }
 
@@ -159,8 +163,8 @@ Task<UserInfoPtr> AuthServices::LoginUserAcync(std::string userId, std::string g
         Value body = Value::object();
         body["userId"] = userId;
         body["loginToken"] = gamecentertoken;
-        auto record = std::make_shared<Entities::UserInfo>(
-            co_await httpClient.Post<Value, Entities::UserInfo>(loginUri, body));
+        auto record = std::make_shared<NetworkAdapter::Entities::UserInfo>(
+            co_await httpClient.Post<Value, NetworkAdapter::Entities::UserInfo>(loginUri, body));
         record->gameCenterToken = gamecentertoken;
         httpClient.SetUserInfoExternaly(record);
         UserInfo = record;
@@ -177,4 +181,4 @@ Task<UserInfoPtr> AuthServices::LoginUserAcync(std::string userId, std::string g
     }
 }
 
-} // namespace NetworkAdapter::Services
+} // namespace Network::Game::Api::Login

@@ -7,15 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "api/account/AccountRecords.hpp"
+#include "api/account/AuthRecords.hpp"
 #include "api/account/TavroskGameCenterBrocker.hpp"
-#include "api/account/UserInfo.hpp"
 #include "api/rest/NetworkHttpBrocker.hpp"
+#include "wire/records/AccountRecords.hpp"
+#include "wire/records/UserInfo.hpp"
 
-namespace NetworkAdapter::Services {
+namespace Network::Game::Api::Login {
 
 using Platform::Async::Task;
-using UserInfoPtr = std::shared_ptr<Entities::UserInfo>;
+using UserInfoPtr = std::shared_ptr<NetworkAdapter::Entities::UserInfo>;
 
 class AuthServices {
 public:
@@ -24,7 +25,7 @@ public:
     static constexpr const char* paymentCallbackUrl = "zelk://";
 
     // `appPackage` is the application's package identifier (payment requests name it).
-    AuthServices(Brokers::NetworkHttpBrocker& networkHttpBrocker, std::string UUId,
+    AuthServices(NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBrocker, std::string UUId,
                  std::string GameCenterBaseUrl, std::string language, std::string appPackage = {});
 
     UserInfoPtr UserInfo;
@@ -32,11 +33,12 @@ public:
 
     bool IsAuth() const { return UserInfo && UserInfo->userId; }
     void ChangeLanguage(std::string language) { gameCenter.ChangeLanguage(std::move(language)); }
-    const Brokers::TavroskGameCenterBrocker& GameCenter() const { return gameCenter; }
+    const TavroskGameCenterBrocker& GameCenter() const { return gameCenter; }
     // Makes the record the current one here and at the REST broker.
     void SetLoginInfoExternaly(UserInfoPtr userInfo);
 
-    Task<Entities::V2GameLogic> LoginVORQAsync(Json::Text userRegion);
+    Task<NetworkAdapter::Entities::V2GameLogic>
+    LoginVORQAsync(NetworkAdapter::Json::Text userRegion);
     Task<UserInfoPtr> LoginWithUuidV2Async();
     Task<std::optional<LinkEmailResponse>> LinkEmailAsync(std::string email);
     Task<std::optional<LinkPhoneResponse>> LinkPhoneNumberAsync(std::string phoneNumber);
@@ -47,8 +49,7 @@ public:
                                                                std::string address);
     Task<UserInfoPtr> RecoveryVerifyAsync(std::string address, RecoveryMethod method,
                                           std::string temppass, std::string uuid);
-    Task<Tavrosk::MultiBuild::InAppPurchase::Models::GameCenterPayment>
-    Purchase(std::string gateway, std::string sku);
+    Task<GameCenterPayment> Purchase(std::string gateway, std::string sku);
 
     Task<UserInfoPtr> LoginBRASKAsync(std::string userId, std::string loginToken);
     // Every failure becomes ApiException 400: "http exception code <n>" for the broker's HTTP
@@ -57,12 +58,12 @@ public:
 
 private:
     // The logged-in user, or a failure before anything is sent.
-    const Entities::UserInfo& User() const;
+    const NetworkAdapter::Entities::UserInfo& User() const;
     static bool IsNegativeAnswer(const std::string& text);
 
-    Brokers::NetworkHttpBrocker& httpClient;
-    Brokers::TavroskGameCenterBrocker gameCenter;
+    NetworkAdapter::Brokers::NetworkHttpBrocker& httpClient;
+    TavroskGameCenterBrocker gameCenter;
     std::string _appPackage;
 };
 
-} // namespace NetworkAdapter::Services
+} // namespace Network::Game::Api::Login

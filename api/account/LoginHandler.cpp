@@ -41,7 +41,7 @@ std::optional<std::vector<int64_t>> ParseVersion(const std::string& text) {
 
 } // namespace
 
-LoginHandler::LoginHandler(NetworkAdapter::Services::AuthServices& authServices,
+LoginHandler::LoginHandler(AuthServices& authServices,
                            NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBroker,
                            UserInfoHandler& userInfoHandler, std::string appVersion)
     : _appVersion(std::move(appVersion)), _authServices(authServices),
@@ -74,8 +74,7 @@ void LoginHandler::InvalidateToken(const std::string& rejectedToken) {
     if (held && held->token && *held->token == rejectedToken) held->token = std::string();
 }
 
-Task<NetworkAdapter::Services::UserInfoPtr> LoginHandler::LoginBrask(std::string userId,
-                                                                     std::string gcToken) {
+Task<UserInfoPtr> LoginHandler::LoginBrask(std::string userId, std::string gcToken) {
     auto record = co_await _authServices.LoginBRASKAsync(std::move(userId), std::move(gcToken));
     // A missing or unreadable version would make every later check log in again.
     if (IsBlank(record->clientVersion) || !ParseVersion(*record->clientVersion))

@@ -29,7 +29,7 @@ public:
     // Sessions are renewed this long before they end.
     static constexpr int64_t RenewBeforeTicks = 3 * NetworkAdapter::Json::DateTime::TicksPerHour;
 
-    LoginHandler(NetworkAdapter::Services::AuthServices& authServices,
+    LoginHandler(AuthServices& authServices,
                  NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBroker,
                  UserInfoHandler& userInfoHandler, std::string appVersion);
 
@@ -51,10 +51,10 @@ public:
 
 private:
     Task<void> RunLogin(bool forceLogin, std::string uuid, NetworkAdapter::Json::Text region);
-    Task<NetworkAdapter::Services::UserInfoPtr> LoginBrask(std::string userId, std::string gcToken);
+    Task<UserInfoPtr> LoginBrask(std::string userId, std::string gcToken);
 
     std::string _appVersion;
-    NetworkAdapter::Services::AuthServices& _authServices;
+    AuthServices& _authServices;
     NetworkAdapter::Brokers::NetworkHttpBrocker& _networkHttpBroker;
     UserInfoHandler& _userInfoHandler;
     std::optional<Task<void>> _inFlight;

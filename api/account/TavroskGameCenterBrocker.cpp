@@ -1,6 +1,6 @@
 #include "api/account/TavroskGameCenterBrocker.hpp"
 
-namespace NetworkAdapter::Brokers {
+namespace Network::Game::Api::Login {
 namespace {
 
 Platform::Net::Http::HttpClientOptions WithLimit(Platform::Net::Http::HttpClientOptions options) {
@@ -11,9 +11,9 @@ Platform::Net::Http::HttpClientOptions WithLimit(Platform::Net::Http::HttpClient
 // An HTML error page can be long: keep the start of it.
 constexpr size_t MaxNameLength = 200;
 
-bool IsPlainValue(const Json::Value& value) { return value.is_primitive(); }
+bool IsPlainValue(const NetworkAdapter::Json::Value& value) { return value.is_primitive(); }
 
-std::string PlainText(const Json::Value& value) {
+std::string PlainText(const NetworkAdapter::Json::Value& value) {
     if (value.is_null()) return {};
     if (value.is_string()) return value.get<std::string>();
     return value.dump();
@@ -33,30 +33,37 @@ std::string TavroskGameCenterBrocker::GetApiUrl(const std::string& endpoint) con
     return base + endpoint;
 }
 
-Entities::ApiException TavroskGameCenterBrocker::MapError(int status, const std::string& body) {
+NetworkAdapter::Entities::ApiException TavroskGameCenterBrocker::MapError(int status,
+                                                                          const std::string& body) {
     try {
-        const Json::Value json = Json::ParseText(body);
-        if (!json.is_object()) throw Json::JsonReadError("The answer is not a JSON object.");
-        const Json::Value* detail = Json::detail::FindMember(json, "detail");
-        const Json::Value* message = Json::detail::FindMember(json, "message");
+        const NetworkAdapter::Json::Value json = NetworkAdapter::Json::ParseText(body);
+        if (!json.is_object())
+            throw NetworkAdapter::Json::JsonReadError("The answer is not a JSON object.");
+        const NetworkAdapter::Json::Value* detail =
+            NetworkAdapter::Json::detail::FindMember(json, "detail");
+        const NetworkAdapter::Json::Value* message =
+            NetworkAdapter::Json::detail::FindMember(json, "message");
         if ((detail && !IsPlainValue(*detail)) || (message && !IsPlainValue(*message)))
-            throw Json::JsonReadError("The error's detail or message is not a plain value.");
-        return Entities::ApiException(status, detail ? PlainText(*detail) : std::string(),
-                                      message ? PlainText(*message) : std::string());
-    } catch (const Json::JsonReadError& e) {
+            throw NetworkAdapter::Json::JsonReadError(
+                "The error's detail or message is not a plain value.");
+        return NetworkAdapter::Entities::ApiException(
+            status, detail ? PlainText(*detail) : std::string(),
+            message ? PlainText(*message) : std::string());
+    } catch (const NetworkAdapter::Json::JsonReadError& e) {
         std::string name = body.substr(0, MaxNameLength);
-        return Entities::ApiException(status, std::move(name), e.what());
+        return NetworkAdapter::Entities::ApiException(status, std::move(name), e.what());
     }
 }
 
 Platform::Async::Task<std::string>
-TavroskGameCenterBrocker::Call(std::string method, std::string endpoint, Json::Value body) {
+TavroskGameCenterBrocker::Call(std::string method, std::string endpoint,
+                               NetworkAdapter::Json::Value body) {
     Platform::Net::Http::HttpRequest request;
     request.method = std::move(method);
     request.url = GetApiUrl(endpoint);
     request.headers.emplace_back("lang", _language);
     if (!body.is_null()) {
-        request.body = Json::Dump(body);
+        request.body = NetworkAdapter::Json::Dump(body);
         request.contentType = "application/json; charset=utf-8";
     }
     auto response = co_await _httpClient.Send(std::move(request));
@@ -64,4 +71,4 @@ TavroskGameCenterBrocker::Call(std::string method, std::string endpoint, Json::V
     co_return std::move(response.body);
 }
 
-} // namespace NetworkAdapter::Brokers
+} // namespace Network::Game::Api::Login

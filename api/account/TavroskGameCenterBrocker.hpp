@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "api/rest/ApiException.hpp"
-#include "api/rest/Json.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/net/http/HttpClient.hpp"
+#include "wire/json/Json.hpp"
+#include "wire/records/ApiException.hpp"
 
-namespace NetworkAdapter::Brokers {
+namespace Network::Game::Api::Login {
 
 class TavroskGameCenterBrocker {
 public:
@@ -27,27 +27,28 @@ public:
 
     // Decodes a successful answer; an empty body or null gives no value.
     template <typename T>
-    Platform::Async::Task<std::optional<T>> CallApiPost(std::string endpoint, Json::Value body) {
+    Platform::Async::Task<std::optional<T>> CallApiPost(std::string endpoint,
+                                                        NetworkAdapter::Json::Value body) {
         const std::string text = co_await Call("POST", std::move(endpoint), std::move(body));
         if (text.empty()) co_return std::nullopt;
-        Json::Value json = Json::ParseText(text);
+        NetworkAdapter::Json::Value json = NetworkAdapter::Json::ParseText(text);
         if (json.is_null()) co_return std::nullopt;
         T value{};
-        Json::FromJson(json, value);
+        NetworkAdapter::Json::FromJson(json, value);
         co_return value;
     }
     // A successful answer's text as it stands.
     Platform::Async::Task<std::string> CallVerfyPhoneApi(std::string method, std::string endpoint,
-                                                         Json::Value body) {
+                                                         NetworkAdapter::Json::Value body) {
         return Call(std::move(method), std::move(endpoint), std::move(body));
     }
 
     // The request cycle; `body` null sends no content.
     Platform::Async::Task<std::string> Call(std::string method, std::string endpoint,
-                                            Json::Value body);
+                                            NetworkAdapter::Json::Value body);
 
     // The ApiException of an unsuccessful answer.
-    static Entities::ApiException MapError(int status, const std::string& body);
+    static NetworkAdapter::Entities::ApiException MapError(int status, const std::string& body);
 
 private:
     std::string _baseUrl;
@@ -55,4 +56,4 @@ private:
     Platform::Net::Http::HttpClient _httpClient;
 };
 
-} // namespace NetworkAdapter::Brokers
+} // namespace Network::Game::Api::Login

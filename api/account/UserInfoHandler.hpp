@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "api/account/UserInfo.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Network::Game::Api::Login {
 

@@ -20,7 +20,7 @@ std::string GetLanguage(LanguageType type) {
 
 namespace Network::Game {
 
-using Tavrosk::MultiBuild::InAppPurchase::Models::GameCenterPayment;
+using Network::Game::Api::Login::GameCenterPayment;
 
 GameApi::GameApi(NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBroker,
                  std::string platform, int32_t clientVersion, int32_t catalogVersion,
@@ -55,8 +55,8 @@ Task<bool> GameApi::Init(bool forceLogin, std::string uuid, NetworkAdapter::Json
         _retired.push_back(_authService);
         _retired.push_back(_loginHandler);
     }
-    _authService = std::make_shared<S::AuthServices>(_networkHttpBroker, _uuid, _gameCenterBaseUrl,
-                                                     language, _device.appIdentifier);
+    _authService = std::make_shared<Api::Login::AuthServices>(
+        _networkHttpBroker, _uuid, _gameCenterBaseUrl, language, _device.appIdentifier);
     std::weak_ptr<bool> alive = _alive;
     localizationContainer.SubscribeLanguageChanged(
         [this, alive](Tavrosk::MultiBuild::LanguageType type) {
@@ -65,7 +65,7 @@ Task<bool> GameApi::Init(bool forceLogin, std::string uuid, NetworkAdapter::Json
                 _authService->ChangeLanguage(
                     PrepareLanguageForGameCenter(Tavrosk::MultiBuild::GetLanguage(type)));
         });
-    _apiServices = std::make_shared<S::ApiServices>(_networkHttpBroker);
+    _apiServices = std::make_shared<NetworkAdapter::Brokers::ApiServices>(_networkHttpBroker);
     _loginHandler = std::make_shared<Api::Login::LoginHandler>(
         *_authService, _networkHttpBroker, _userInfoHandler, _device.appVersion);
     _unauthorizedSubscription =
@@ -126,7 +126,7 @@ Task<std::optional<E::Leaderboard>> GameApi::GetLeaderboard(ApiCallback apiStart
                                                             ApiCallback apiEnded) {
     return CallApi(Optional<E::Leaderboard>([this] {
                        return _apiServices->GetLeaderboardAsync(
-                           S::ApplicationConsts::DefaultLeadboardName);
+                           Api::Login::ApplicationConsts::DefaultLeadboardName);
                    }),
                    std::move(apiStarted), std::move(apiEnded), {}, std::optional<E::Leaderboard>());
 }
@@ -155,13 +155,12 @@ GameApi::UpdateUsername(std::string displayName, ApiCallback apiStarted, ApiCall
                    std::optional<E::UserNameChangeResult>());
 }
 
-Task<std::optional<S::LinkEmailResponse>> GameApi::LinkEmailToAccount(std::string email,
-                                                                      ApiCallback apiStarted,
-                                                                      ApiCallback apiEnded,
-                                                                      ApiFailedCallback apiFailed) {
+Task<std::optional<Api::Login::LinkEmailResponse>>
+GameApi::LinkEmailToAccount(std::string email, ApiCallback apiStarted, ApiCallback apiEnded,
+                            ApiFailedCallback apiFailed) {
     return CallApi([this, email] { return _authService->LinkEmailAsync(email); },
                    std::move(apiStarted), std::move(apiEnded), std::move(apiFailed),
-                   std::optional<S::LinkEmailResponse>());
+                   std::optional<Api::Login::LinkEmailResponse>());
 }
 
 Task<bool> GameApi::VerifyEmail(std::string verificationToken, ApiCallback apiStarted,
@@ -171,12 +170,12 @@ Task<bool> GameApi::VerifyEmail(std::string verificationToken, ApiCallback apiSt
         std::move(apiStarted), std::move(apiEnded), std::move(apiFailed), false);
 }
 
-Task<std::optional<S::LinkPhoneResponse>>
+Task<std::optional<Api::Login::LinkPhoneResponse>>
 GameApi::LinkPhoneNumberToAccount(std::string phoneNumber, ApiCallback apiStarted,
                                   ApiCallback apiEnded, ApiFailedCallback apiFailed) {
     return CallApi([this, phoneNumber] { return _authService->LinkPhoneNumberAsync(phoneNumber); },
                    std::move(apiStarted), std::move(apiEnded), std::move(apiFailed),
-                   std::optional<S::LinkPhoneResponse>());
+                   std::optional<Api::Login::LinkPhoneResponse>());
 }
 
 Task<bool> GameApi::VerifyPhoneNumber(std::string smsToken, ApiCallback apiStarted,
@@ -185,19 +184,20 @@ Task<bool> GameApi::VerifyPhoneNumber(std::string smsToken, ApiCallback apiStart
                    std::move(apiStarted), std::move(apiEnded), std::move(apiFailed), false);
 }
 
-Task<std::optional<S::RecoveryResponde>>
-GameApi::RequestRecovery(S::RecoveryMethod method, std::string address, ApiCallback apiStarted,
-                         ApiCallback apiEnded, ApiFailedCallback apiFailed) {
+Task<std::optional<Api::Login::RecoveryResponde>>
+GameApi::RequestRecovery(Api::Login::RecoveryMethod method, std::string address,
+                         ApiCallback apiStarted, ApiCallback apiEnded,
+                         ApiFailedCallback apiFailed) {
     return CallApi(
         [this, method, address] { return _authService->RequestRecoveryAsync(method, address); },
         std::move(apiStarted), std::move(apiEnded), std::move(apiFailed),
-        std::optional<S::RecoveryResponde>());
+        std::optional<Api::Login::RecoveryResponde>());
 }
 
 Task<std::shared_ptr<E::UserInfo>>
-GameApi::VerifyRecovery(S::RecoveryMethod method, std::string address, std::string tempPass,
-                        std::string uuid, ApiCallback apiStarted, ApiCallback apiEnded,
-                        ApiFailedCallback apiFailed) {
+GameApi::VerifyRecovery(Api::Login::RecoveryMethod method, std::string address,
+                        std::string tempPass, std::string uuid, ApiCallback apiStarted,
+                        ApiCallback apiEnded, ApiFailedCallback apiFailed) {
     return CallApi(
         [this, method, address, tempPass, uuid] {
             return _authService->RecoveryVerifyAsync(address, method, tempPass, uuid);
@@ -262,10 +262,10 @@ GameApi::ConsumeEnteredReferralAsync(int32_t freeCoinId, std::string referralCod
                    std::optional<E::FreeCoinConsumResult>());
 }
 
-Task<std::optional<std::vector<Network::Adapter::Entities::ReferralPrize>>>
+Task<std::optional<std::vector<NetworkAdapter::Entities::ReferralPrize>>>
 GameApi::GetReferralPrizes(ApiCallback apiStarted, ApiCallback apiEnded,
                            ApiFailedCallback apiFailed) {
-    using Prizes = std::vector<Network::Adapter::Entities::ReferralPrize>;
+    using Prizes = std::vector<NetworkAdapter::Entities::ReferralPrize>;
     return CallApi(Optional<Prizes>([this] { return _apiServices->GetReferralPrizes(); }),
                    std::move(apiStarted), std::move(apiEnded), std::move(apiFailed),
                    std::optional<Prizes>());

@@ -26,7 +26,6 @@
 namespace Network::Game {
 
 namespace E = NetworkAdapter::Entities;
-namespace S = NetworkAdapter::Services;
 using Platform::Async::Task;
 
 using ApiCallback = std::function<void()>;
@@ -54,8 +53,8 @@ public:
     Task<bool> Init(bool forceLogin, std::string uuid, NetworkAdapter::Json::Text region,
                     ILanguageSource& localizationContainer);
 
-    S::ApiServices* APIServices() const { return _apiServices.get(); }
-    S::AuthServices* AuthService() const { return _authService.get(); }
+    NetworkAdapter::Brokers::ApiServices* APIServices() const { return _apiServices.get(); }
+    Api::Login::AuthServices* AuthService() const { return _authService.get(); }
     Api::Login::LoginHandler* GetLoginHandler() const { return _loginHandler.get(); }
     // The session record the REST broker holds now (null before the first login).
     std::shared_ptr<E::UserInfo> UserInfo() const { return _networkHttpBroker.userInfo(); }
@@ -107,23 +106,23 @@ public:
                                                     ApiCallback apiEnded = {});
     Task<std::optional<E::UserNameChangeResult>>
     UpdateUsername(std::string displayName, ApiCallback apiStarted = {}, ApiCallback apiEnded = {});
-    Task<std::optional<S::LinkEmailResponse>> LinkEmailToAccount(std::string email,
-                                                                 ApiCallback apiStarted = {},
-                                                                 ApiCallback apiEnded = {},
-                                                                 ApiFailedCallback apiFailed = {});
+    Task<std::optional<Api::Login::LinkEmailResponse>>
+    LinkEmailToAccount(std::string email, ApiCallback apiStarted = {}, ApiCallback apiEnded = {},
+                       ApiFailedCallback apiFailed = {});
     Task<bool> VerifyEmail(std::string verificationToken, ApiCallback apiStarted = {},
                            ApiCallback apiEnded = {}, ApiFailedCallback apiFailed = {});
-    Task<std::optional<S::LinkPhoneResponse>>
+    Task<std::optional<Api::Login::LinkPhoneResponse>>
     LinkPhoneNumberToAccount(std::string phoneNumber, ApiCallback apiStarted = {},
                              ApiCallback apiEnded = {}, ApiFailedCallback apiFailed = {});
     Task<bool> VerifyPhoneNumber(std::string smsToken, ApiCallback apiStarted = {},
                                  ApiCallback apiEnded = {}, ApiFailedCallback apiFailed = {});
-    Task<std::optional<S::RecoveryResponde>>
-    RequestRecovery(S::RecoveryMethod method, std::string address, ApiCallback apiStarted = {},
-                    ApiCallback apiEnded = {}, ApiFailedCallback apiFailed = {});
-    Task<std::shared_ptr<E::UserInfo>> VerifyRecovery(S::RecoveryMethod method, std::string address,
-                                                      std::string tempPass, std::string uuid,
-                                                      ApiCallback apiStarted = {},
+    Task<std::optional<Api::Login::RecoveryResponde>>
+    RequestRecovery(Api::Login::RecoveryMethod method, std::string address,
+                    ApiCallback apiStarted = {}, ApiCallback apiEnded = {},
+                    ApiFailedCallback apiFailed = {});
+    Task<std::shared_ptr<E::UserInfo>> VerifyRecovery(Api::Login::RecoveryMethod method,
+                                                      std::string address, std::string tempPass,
+                                                      std::string uuid, ApiCallback apiStarted = {},
                                                       ApiCallback apiEnded = {},
                                                       ApiFailedCallback apiFailed = {});
     Task<std::optional<E::CodeConsumedResult>>
@@ -133,16 +132,16 @@ public:
                                                                ApiCallback apiEnded = {});
     Task<std::optional<E::WofConsumeResult>> GetWheelOfFortune(ApiCallback apiStarted = {},
                                                                ApiCallback apiEnded = {});
-    Task<Tavrosk::MultiBuild::InAppPurchase::Models::GameCenterPayment>
-    PurchaseAsync(std::string gateway, std::string sku, ApiCallback apiStarted = {},
-                  ApiCallback apiEnded = {});
+    Task<Api::Login::GameCenterPayment> PurchaseAsync(std::string gateway, std::string sku,
+                                                      ApiCallback apiStarted = {},
+                                                      ApiCallback apiEnded = {});
     Task<std::optional<E::FreeCoinConsumResult>> ConsumeFreeCoinAsync(int32_t freeCoinId,
                                                                       ApiCallback apiStarted = {},
                                                                       ApiCallback apiEnded = {});
     Task<std::optional<E::FreeCoinConsumResult>>
     ConsumeEnteredReferralAsync(int32_t freeCoinId, std::string referralCode,
                                 ApiCallback apiStarted = {}, ApiCallback apiEnded = {});
-    Task<std::optional<std::vector<Network::Adapter::Entities::ReferralPrize>>>
+    Task<std::optional<std::vector<NetworkAdapter::Entities::ReferralPrize>>>
     GetReferralPrizes(ApiCallback apiStarted = {}, ApiCallback apiEnded = {},
                       ApiFailedCallback apiFailed = {});
     Task<std::optional<E::QuantityChangeResult>>
@@ -189,8 +188,8 @@ private:
     Api::Login::UserInfoHandler& _userInfoHandler;
     std::string _gameCenterBaseUrl;
     std::string _roomUri;
-    std::shared_ptr<S::ApiServices> _apiServices;
-    std::shared_ptr<S::AuthServices> _authService;
+    std::shared_ptr<NetworkAdapter::Brokers::ApiServices> _apiServices;
+    std::shared_ptr<Api::Login::AuthServices> _authService;
     std::shared_ptr<Api::Login::LoginHandler> _loginHandler;
     NetworkAdapter::Json::Text _region;
     bool _isLoggedIn = false;

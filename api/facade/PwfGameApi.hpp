@@ -35,7 +35,7 @@ class PwfGameApi final : public IPwfGameApi {
 public:
     explicit PwfGameApi(GameApi& gameApi) : _gameApi(gameApi) {}
 
-    NetworkAdapter::Services::ApiServices* APIServices() const { return _gameApi.APIServices(); }
+    NetworkAdapter::Brokers::ApiServices* APIServices() const { return _gameApi.APIServices(); }
 
     Task<bool> AddFriendAsync(std::string friendUserId) override;
     Task<bool> RemoveFriendsAsync(std::vector<std::string> friendsUserId) override;

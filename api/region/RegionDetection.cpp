@@ -1,7 +1,7 @@
 #include "api/region/RegionDetection.hpp"
 
 #include "platform/async/Log.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace SarvoGateway {
 

@@ -7,12 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "api/rest/Json.hpp"
 #include "platform/async/Task.hpp"
-
-namespace Network {
-class NetworkConfig;
-}
+#include "wire/config/NetworkConfig.hpp"
+#include "wire/json/Json.hpp"
 
 namespace SarvoGateway {
 

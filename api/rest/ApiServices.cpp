@@ -4,7 +4,7 @@
 
 #include "platform/net/http/HttpClient.hpp"
 
-namespace NetworkAdapter::Services {
+namespace NetworkAdapter::Brokers {
 namespace {
 
 using Entities::ApiException;
@@ -40,8 +40,7 @@ std::vector<Entities::NoticeButton> ParseButtons(const Json::Text& buttons) {
 
 } // namespace
 
-ApiServices::ApiServices(Brokers::NetworkHttpBrocker& networkHttpBrocker)
-    : httpClient(networkHttpBrocker) {
+ApiServices::ApiServices(NetworkHttpBrocker& networkHttpBrocker) : httpClient(networkHttpBrocker) {
     _brokerSubscription =
         httpClient.SubscribeUnauthorizedCall([this] { HttpClientOnOnUnauthorizedCall(); });
 }
@@ -160,7 +159,7 @@ Task<E::Leaderboard> ApiServices::GetLeaderboardAsync(std::string boardName) {
 }
 
 Task<E::GameInitDataVM> ApiServices::GetGameInitDataAsync(E::GameInitParams gameInitParams) {
-    auto call = [](Brokers::NetworkHttpBrocker& broker,
+    auto call = [](NetworkHttpBrocker& broker,
                    E::GameInitParams params) -> Task<E::GameInitDataVM> {
         auto data = co_await broker.Post<E::GameInitParams, E::GameInitDataVM>(GetInitData, params);
         PostProcess(data);
@@ -274,9 +273,9 @@ Task<E::EquiptedItems> ApiServices::EquipItemAsync(int32_t buyableItemId) {
         FormatPath(EquiptItem, {std::to_string(buyableItemId)}), nullptr));
 }
 
-Task<std::vector<Network::Adapter::Entities::ReferralPrize>> ApiServices::GetReferralPrizes() {
-    return ApiExceptionOnly(httpClient.Get<std::vector<Network::Adapter::Entities::ReferralPrize>>(
-        GetReferralPrizesUri));
+Task<std::vector<NetworkAdapter::Entities::ReferralPrize>> ApiServices::GetReferralPrizes() {
+    return ApiExceptionOnly(
+        httpClient.Get<std::vector<NetworkAdapter::Entities::ReferralPrize>>(GetReferralPrizesUri));
 }
 
 Task<E::QuantityChangeResult> ApiServices::ClaimReferralPrizeAsync(int32_t itemIndex) {
@@ -284,4 +283,4 @@ Task<E::QuantityChangeResult> ApiServices::ClaimReferralPrizeAsync(int32_t itemI
         ClaimReceivedReferralPrizeUri, itemIndex));
 }
 
-} // namespace NetworkAdapter::Services
+} // namespace NetworkAdapter::Brokers

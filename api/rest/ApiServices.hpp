@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
-#include "api/rest/MatchRecords.hpp"
 #include "api/rest/NetworkHttpBrocker.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/MatchRecords.hpp"
 
-namespace NetworkAdapter::Services {
+namespace NetworkAdapter::Brokers {
 
 namespace E = NetworkAdapter::Entities;
 using Platform::Async::Task;
 
 class ApiServices {
 public:
-    explicit ApiServices(Brokers::NetworkHttpBrocker& networkHttpBrocker);
+    explicit ApiServices(NetworkHttpBrocker& networkHttpBrocker);
     ~ApiServices();
     ApiServices(const ApiServices&) = delete;
     ApiServices& operator=(const ApiServices&) = delete;
@@ -103,7 +103,7 @@ public:
     Task<bool> SetRateUsAsync(E::UserRateUs rateUsDate);
     Task<E::ConsumeBuyableResult> ConsumeBuyableAsync(int32_t buyableItemId);
     Task<E::EquiptedItems> EquipItemAsync(int32_t buyableItemId);
-    Task<std::vector<Network::Adapter::Entities::ReferralPrize>> GetReferralPrizes();
+    Task<std::vector<NetworkAdapter::Entities::ReferralPrize>> GetReferralPrizes();
     Task<E::QuantityChangeResult> ClaimReferralPrizeAsync(int32_t itemIndex);
 
     // Post-processing of the init data: the buttons of notices and inbox messages and the
@@ -113,10 +113,10 @@ public:
 private:
     void HttpClientOnOnUnauthorizedCall();
 
-    Brokers::NetworkHttpBrocker& httpClient;
+    NetworkHttpBrocker& httpClient;
     size_t _brokerSubscription = 0;
     std::map<size_t, std::function<void()>> _unauthorized;
     size_t _nextSubscription = 1;
 };
 
-} // namespace NetworkAdapter::Services
+} // namespace NetworkAdapter::Brokers

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "api/account/UserInfo.hpp"
-#include "api/rest/ApiException.hpp"
-#include "api/rest/Json.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/net/http/HttpClient.hpp"
+#include "wire/json/Json.hpp"
+#include "wire/records/ApiException.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace NetworkAdapter::Brokers {
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/services/RewardedAds.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::Adverts {
 

@@ -12,7 +12,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/services/SessionRecording.hpp"
 #include "platform/ui/Button.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Foundation::Developer {
 

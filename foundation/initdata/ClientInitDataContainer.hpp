@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "foundation/initdata/LeagueDataContainer.hpp"
 #include "platform/core/Event.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::InitData {
 
@@ -51,7 +51,7 @@ public:
     NetworkAdapter::Entities::AppConfigDto Config;
     NetworkAdapter::Entities::AppConfigDtoData AppConfigDtoData;
     std::vector<NetworkAdapter::Entities::FreeCoinsDto> FreeCoins;
-    std::vector<Scenes::MainMenu::Shop::StoreItemDto> StoreItemData;
+    std::vector<NetworkAdapter::Entities::StoreItemDto> StoreItemData;
     int32_t TutorialAOrBType = 0;
     float RoomRecoveryExpiryTimeInMinutes = 5;
 

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace Foundation::Localization {
@@ -22,8 +26,11 @@ std::string ChatBoxActionsLocalizationKeysContainer::GetRandomLocalizationKey(
     throw std::logic_error("Sequence contains no matching element");
 }
 
-ChatBoxActionsLocalizationKeysContainer
-ChatBoxActionsLocalizationKeysContainer::FromTermFile(const std::string& text) {
+namespace {
+
+using Pools = std::map<ChatBoxLocalizationKeyEnum, std::vector<std::string>>;
+
+void ReadPools(const std::string& text, Pools& pools) {
     static const std::pair<const char*, ChatBoxLocalizationKeyEnum> names[] = {
         {"Wow", ChatBoxLocalizationKeyEnum::Wow},
         {"Ok", ChatBoxLocalizationKeyEnum::Ok},
@@ -46,21 +53,52 @@ ChatBoxActionsLocalizationKeysContainer::FromTermFile(const std::string& text) {
         {"ExchangeTwoCardsAction", ChatBoxLocalizationKeyEnum::ExchangeTwoCardsAction},
         {"ExchangeTwoCardsDone", ChatBoxLocalizationKeyEnum::ExchangeTwoCardsDone},
         {"ExchangeChallenge", ChatBoxLocalizationKeyEnum::ExchangeChallenge}};
-    std::vector<ChatBoxActionLocalizationKeysContainer> pools;
     const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_object() && j.contains("keyPools") && j["keyPools"].is_object()) {
-        for (const auto& [name, keys] : j["keyPools"].items()) {
-            if (!keys.is_array()) continue;
-            for (const auto& [known, value] : names) {
-                if (name != known) continue;
-                std::vector<std::string> list;
-                for (const auto& k : keys)
-                    if (k.is_string()) list.push_back(k.get<std::string>());
-                pools.emplace_back(value, std::move(list));
-            }
+    if (!j.is_object() || !j.contains("keyPools") || !j["keyPools"].is_object()) return;
+    for (const auto& [name, keys] : j["keyPools"].items()) {
+        if (!keys.is_array()) continue;
+        for (const auto& [known, value] : names) {
+            if (name != known) continue;
+            std::vector<std::string> list;
+            for (const auto& k : keys)
+                if (k.is_string()) list.push_back(k.get<std::string>());
+            pools[value] = std::move(list);
         }
     }
-    return ChatBoxActionsLocalizationKeysContainer(std::move(pools));
+}
+
+ChatBoxActionsLocalizationKeysContainer FromPools(Pools pools) {
+    std::vector<ChatBoxActionLocalizationKeysContainer> containers;
+    for (auto& [kind, keys] : pools)
+        containers.emplace_back(kind, std::move(keys));
+    return ChatBoxActionsLocalizationKeysContainer(std::move(containers));
+}
+
+} // namespace
+
+ChatBoxActionsLocalizationKeysContainer
+ChatBoxActionsLocalizationKeysContainer::FromTermFile(const std::string& text) {
+    Pools pools;
+    ReadPools(text, pools);
+    return FromPools(std::move(pools));
+}
+
+ChatBoxActionsLocalizationKeysContainer
+ChatBoxActionsLocalizationKeysContainer::FromTermFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    Pools pools;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ReadPools(text.str(), pools);
+    }
+    return FromPools(std::move(pools));
 }
 
 } // namespace Foundation::Localization

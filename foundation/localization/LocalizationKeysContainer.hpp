@@ -2,6 +2,7 @@
 // Pools of localization keys from which the match table's speech boxes draw a random line.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     std::string GetRandomLocalizationKey(ChatBoxLocalizationKeyEnum keyEnum);
     // Reads the "keyPools" member of a term file ({"Wow": ["ChatWow1", ...], ...}).
     static ChatBoxActionsLocalizationKeysContainer FromTermFile(const std::string& text);
+    // The pools of every term file of a folder, read in file-name order; a later file's pool
+    // of a kind replaces an earlier one's. Unreadable files add nothing.
+    static ChatBoxActionsLocalizationKeysContainer
+    FromTermFolder(const std::filesystem::path& folder);
 
 private:
     std::vector<ChatBoxActionLocalizationKeysContainer> _localizationKeysContainer;

@@ -16,7 +16,7 @@
 
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "platform/services/MarketType.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Tavrosk::MultiBuild {
 

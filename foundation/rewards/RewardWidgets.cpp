@@ -18,10 +18,14 @@ void AnimatedRewardView::Start() {
         if (auto* n = p.Get()) n->SetActive(false);
 }
 
-void AnimatedRewardView::SetAmount(int32_t amount) {
+void AnimatedRewardView::SetAmount(const std::string& amount) {
     if (auto* text = _rewardAmountText2.Get())
-        text->SetText(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(amount)));
+        text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(amount));
+}
+
+void AnimatedRewardView::ModifyRewardTextByLanguage() {
+    if (auto* text = _rewardAmountText2.Get())
+        text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text->GetText()));
 }
 
 std::shared_ptr<Platform::Tween::Sequence> AnimatedRewardView::DoNumberSequence(int32_t value) {
@@ -33,14 +37,42 @@ std::shared_ptr<Platform::Tween::Sequence> AnimatedRewardView::DoNumberSequence(
     _sequence->PrependCallback([label] {
         if (auto* t = label.Get()) t->GetNode().Transform().SetLocalScale(1.5f);
     });
-    std::weak_ptr<Platform::Scene::Component> self = weak_from_this();
-    _sequence->Append(
-        Platform::Tween::Tweens::Counter(start, start + value, 1.f, [self, this](int v) {
-            if (self.lock()) SetAmount(v);
-        }));
+    Platform::Scene::ComponentRef<AnimatedRewardView> self(*this);
+    _sequence->Append(Platform::Tween::Tweens::Counter(start, start + value, 1.f, [self](int v) {
+        if (auto* view = self.Get()) view->SetAmount(std::to_string(v));
+    }));
     if (auto* t = label.Get())
         _sequence->Insert(0, Platform::Tween::DOScale(t->GetNode(), 1.f, 1.f));
     return _sequence;
+}
+
+std::shared_ptr<Platform::Tween::Sequence> AnimatedRewardView::DoGlowSequence() {
+    if (_glowSequence) _glowSequence->Kill();
+    _glowSequence = Platform::Tween::Sequence::Create();
+    auto* glow = iconGlowImage.Get();
+    auto* icon = iconTransform.Get();
+    Platform::Scene::ComponentRef<Platform::UI::Image> glowRef = iconGlowImage;
+    Platform::Scene::NodeRef iconRef = iconTransform;
+    _glowSequence->PrependCallback([glowRef, iconRef] {
+        if (auto* g = glowRef.Get()) {
+            g->SetColor(Platform::Render::Color(0.5f, 0.8f, 0.9f, 1));
+            g->GetNode().Transform().SetLocalScale(1);
+        }
+        if (auto* i = iconRef.Get()) i->Transform().SetLocalScale(1);
+    });
+    if (glow) {
+        _glowSequence->Insert(0, Platform::Tween::DOScale(glow->GetNode(), 5.f, 2.f));
+        _glowSequence->Insert(
+            0, Platform::Tween::DOColor(*glow, Platform::Render::Color(0, 0, 0, 0), 2.f));
+    }
+    if (icon) {
+        _glowSequence->Insert(0, Platform::Tween::DOScale(*icon, 0.5f, 0.2f));
+        _glowSequence->Insert(0.2, Platform::Tween::DOScale(*icon, 1.5f, 0.2f));
+        auto settle = Platform::Tween::DOScale(*icon, 1.f, 0.3f);
+        settle->SetEase(Platform::Tween::Ease::OutBack);
+        _glowSequence->Insert(0.4, settle);
+    }
+    return _glowSequence;
 }
 
 void AnimatedRewardView::ShowFX(size_t index) {
@@ -48,47 +80,33 @@ void AnimatedRewardView::ShowFX(size_t index) {
         if (auto* n = particles[index].Get()) n->SetActive(true);
 }
 
-std::shared_ptr<Platform::Tween::Sequence> CoinCollector::AnimateParticles(
-    int count, Platform::Render::Vector2 position, Platform::Render::Vector2 target,
-    std::function<void()> onHitParticle, std::function<void()> onComplete) {
-    if (count <= 0) return Platform::Tween::Sequence::Create();
-    if (auto* field = forceField.Get()) field->SetActive(false);
-    Reset();
-    _onHitParticle = std::move(onHitParticle);
-    if (auto* main = mainParticleSystem.Get()) main->GetNode().Transform().SetPosition(position);
-    if (auto* sparks = sparksParticleSystem.Get())
-        sparks->GetNode().Transform().SetPosition(target);
-    count = std::min(count, 20);
-    if (auto* main = mainParticleSystem.Get()) main->Emit(count);
-    _sequence = Platform::Tween::Sequence::Create();
-    _sequence->AppendInterval(delayBeforeForceField);
-    Platform::Scene::NodeRef field = forceField;
-    _sequence->AppendCallback([field] {
-        if (auto* f = field.Get()) f->SetActive(true);
-    });
-    _sequence->AppendInterval(0.2);
-    const int volleys = (count + 2) / 3;
-    auto sparks = sparksParticleSystem, riotchet = riotchetParticleSystem,
-         circles = circlesParticleSystem;
-    for (int i = 0; i < volleys; ++i) {
-        _sequence->AppendCallback([sparks, riotchet, circles] {
-            if (auto* s = sparks.Get()) s->Emit(5);
-            if (auto* r = riotchet.Get()) r->Emit(1);
-            if (auto* c = circles.Get()) c->Emit(2);
+void TrailPath::Start() {
+    // The zigzag is drawn about where the object stands.
+    const auto base = GetNode().Transform().LocalPosition();
+    std::vector<Platform::Render::Vector2> points;
+    for (const auto& p : std::initializer_list<Platform::Render::Vector2>{
+             {0, 0}, {0.4f, 70}, {0.3f, 0}, {0, 0}, {-0.2f, -70}, {-0.4f, 0}})
+        points.push_back(base + p);
+    Platform::Scene::NodeRef self(GetNode());
+    auto tween = Platform::Tween::Tweens::Path<Platform::Render::Vector2>(
+        [self] {
+            auto* n = self.Get();
+            return n ? n->Transform().LocalPosition() : Platform::Render::Vector2{};
+        },
+        [self](const Platform::Render::Vector2& v) {
+            if (auto* n = self.Get()) n->Transform().SetLocalPosition(v);
+        },
+        std::move(points), 0.4f,
+        [](const Platform::Render::Vector2& a, const Platform::Render::Vector2& b) {
+            return (b - a).Length();
         });
-        _sequence->AppendInterval(0.2);
-    }
-    _sequence->AppendInterval(2);
-    _sequence->AppendCallback([onComplete = std::move(onComplete)] {
-        if (onComplete) onComplete();
-    });
-    return _sequence;
+    tween->SetLoops(-1, Platform::Tween::LoopType::Restart);
+    tween->SetTarget(&GetNode()).SetLink([self] { return self.IsAlive(); });
+    _tween = tween;
 }
 
-void CoinCollector::Reset() {
-    if (_sequence) _sequence->Kill();
-    _sequence.reset();
-    if (auto* main = mainParticleSystem.Get()) main->Clear();
+void TrailPath::OnDestroy() {
+    if (_tween) _tween->Kill();
 }
 
 void BubbleButton::Show(const std::string& text, std::function<void()> clickAction,

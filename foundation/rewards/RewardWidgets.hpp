@@ -1,64 +1,62 @@
 #pragma once
-// Animated widgets that other screens place and drive: the counting reward view, the coin
-// collector's flight, the open-and-close text bubble, and layout decorators on an ellipse and
-// by height.
+// Animated widgets that other screens place and drive: the counting and glowing reward view,
+// the wiggle path, the open-and-close text bubble, and layout decorators on an ellipse and by
+// height. The coin flight is in CoinCollector.hpp, the plain reward label in RewardView.hpp.
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "foundation/rewards/RewardView.hpp"
 #include "platform/particles/ParticleSystem.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/tween/Sequence.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Foundation::Rewards {
 
-// Counts an amount up in the current language's digits.
-class AnimatedRewardView final : public Platform::Scene::Component {
+// The trophy counter of the end panels: counts an amount up in the current language's digits
+// and makes its icon glow. It shows its own amount label, not the base view's.
+class AnimatedRewardView final : public RewardView {
 public:
     int32_t CurrentAmount = 0;
+    RewardType _rewardType2 = RewardType::Trophy;
+    Platform::Scene::ComponentRef<Platform::UI::Image> _rewardIconImage2;
     Platform::Scene::ComponentRef<Platform::UI::Text> _rewardAmountText2;
+    Platform::Scene::ComponentRef<Platform::UI::Image> iconGlowImage;
+    // Played by the owner.
+    Platform::Scene::ComponentRef<Platform::Particles::ParticleSystem> trophyBlast;
+    Platform::Scene::NodeRef iconTransform;
     std::vector<Platform::Scene::NodeRef> particles;
 
     void Start() override;
-    void SetAmount(int32_t amount);
+    void SetAmount(const std::string& amount) override;
+    void ModifyRewardTextByLanguage() override;
+    Platform::Scene::Node* GetIconTransform() const { return iconTransform.Get(); }
+    Platform::UI::Image* GetGlowImage() const { return iconGlowImage.Get(); }
     // Stops a running count; counts from CurrentAmount by `value` over 1 s.
     std::shared_ptr<Platform::Tween::Sequence> DoNumberSequence(int32_t value);
+    // The glow swells to 5 and fades over 2 s while the icon dips and pops back.
+    std::shared_ptr<Platform::Tween::Sequence> DoGlowSequence();
     void ShowFX(size_t index);
 
 private:
     std::shared_ptr<Platform::Tween::Sequence> _sequence;
+    std::shared_ptr<Platform::Tween::Sequence> _glowSequence;
 };
 
-// Coins or gems flying from a point to the collector: at most 20 particles, then the hit
-// volleys (one per three particles), then the end.
-class CoinCollector final : public Platform::Scene::Component {
+// Wiggles its object along a short zigzag about where it stands, 0.4 s a pass, for ever.
+class TrailPath final : public Platform::Scene::Component {
 public:
-    Platform::Scene::NodeRef forceField;
-    float delayBeforeForceField = 0.3f;
-    Platform::Scene::ComponentRef<Platform::Particles::ParticleSystem> mainParticleSystem;
-    Platform::Scene::ComponentRef<Platform::Particles::ParticleSystem> sparksParticleSystem;
-    Platform::Scene::ComponentRef<Platform::Particles::ParticleSystem> riotchetParticleSystem;
-    Platform::Scene::ComponentRef<Platform::Particles::ParticleSystem> circlesParticleSystem;
-
-    // None (and no completion) for a count of 0 or less.
-    std::shared_ptr<Platform::Tween::Sequence> AnimateParticles(int count,
-                                                                Platform::Render::Vector2 position,
-                                                                Platform::Render::Vector2 target,
-                                                                std::function<void()> onHitParticle,
-                                                                std::function<void()> onComplete);
-    void Reset();
-    // The current run's hit callback (the collector's trigger calls it per particle).
-    void OnParticleHit() const {
-        if (_onHitParticle) _onHitParticle();
-    }
+    void Start() override;
+    void OnDestroy() override;
 
 private:
-    std::function<void()> _onHitParticle;
-    std::shared_ptr<Platform::Tween::Sequence> _sequence;
+    Platform::Tween::TweenPtr _tween;
 };
 
 class BubbleButton final : public Platform::Scene::Component {

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "api/rest/Json.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/storage/PreferenceStore.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Foundation::Settings {
 

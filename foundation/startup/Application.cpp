@@ -9,13 +9,13 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/GameApiStartupServer.hpp"
 #include "foundation/startup/LoadingSceneController.hpp"
+#include "online/installer/NetworkInstaller.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "platform/host/ScreenHost.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
-#include "realtime/installer/NetworkInstaller.hpp"
 
 namespace Foundation::Startup {
 

@@ -56,7 +56,7 @@ Task<void> GameApiStartupServer::UpdatePresetChat(int timeoutMs) {
                                                 answer.Data, false);
 }
 
-Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
 GameApiStartupServer::GetShopItems(int timeoutMs) {
     auto answer = co_await _p.serverServices->GetShopItems(timeoutMs);
     if (answer.HasError()) co_return std::nullopt;

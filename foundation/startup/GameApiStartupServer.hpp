@@ -11,7 +11,7 @@
 #include "foundation/startup/IStartupServer.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "realtime/event/ServerServices.hpp"
+#include "realtime/socketapi/ServerServices.hpp"
 
 namespace Foundation::Startup {
 
@@ -40,7 +40,7 @@ public:
     Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::RoomsDTO>>>
     GetMatches(int timeoutMs) override;
     Platform::Async::Task<void> UpdatePresetChat(int timeoutMs) override;
-    Platform::Async::Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+    Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int timeoutMs) override;
     Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) override;
     // The recovery record belongs to the rooms screen, which does not exist yet: none is read.

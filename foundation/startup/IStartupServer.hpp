@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "foundation/analytics/Analytics.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::Startup {
 
@@ -56,7 +56,8 @@ public:
     // Asks for the preset chat packages with the stored version and stores the answer as the
     // chat panel expects it (a stored non-empty list survives an empty or failed answer).
     virtual Platform::Async::Task<void> UpdatePresetChat(int timeoutMs) = 0;
-    virtual Platform::Async::Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+    virtual Platform::Async::Task<
+        std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int timeoutMs) = 0;
     // True only for an answer without error that says the match still runs.
     virtual Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) = 0;

@@ -328,7 +328,7 @@ Task<void> LoadingSceneController::GetShopItems() {
     if (!*alive) co_return;
     if (_s.initData)
         _s.initData->StoreItemData =
-            items.value_or(std::vector<Scenes::MainMenu::Shop::StoreItemDto>{});
+            items.value_or(std::vector<NetworkAdapter::Entities::StoreItemDto>{});
 }
 
 Task<void> LoadingSceneController::HandleRoomRecovery() {

@@ -1,6 +1,8 @@
 #include "foundation/wiring/ProjectInstaller.hpp"
 
+#include "foundation/common/AssetPaths.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/DefaultAssets.hpp"
 #include "foundation/time/TimeHandlerBehaviour.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -34,16 +36,17 @@ ProjectAssets MakeDefaultAssets() {
     a.gameConfig = std::make_shared<ClientGame::GameConfig>();
     a.leagueContainer = std::make_shared<LeagueDataContainer>();
     a.initDataContainer = std::make_shared<ClientInitDataContainer>(a.leagueContainer);
-    a.avatarSprites =
-        std::make_shared<UiKit::IdSpriteContainer>(std::vector<UiKit::IdSprite>{}, nullptr);
+    a.avatarSprites = UiKit::MakeAvatarSprites();
     a.localizationContainer = Localization::LocalizationFilesContainer::LoadDefault();
-    a.chatBoxKeys = std::make_shared<Localization::ChatBoxActionsLocalizationKeysContainer>();
-    a.particleContainer =
-        std::make_shared<UiKit::IdParticleContainer>(std::vector<UiKit::IdParticle>{});
+    a.chatBoxKeys = std::make_shared<Localization::ChatBoxActionsLocalizationKeysContainer>(
+        Localization::ChatBoxActionsLocalizationKeysContainer::FromTermFolder(
+            Common::AssetPaths::Resolve("localization")));
+    a.particleContainer = UiKit::MakeParticleEffects();
     a.characterVisuals = std::make_shared<CharacterVisualContainer>();
     a.tutorialContainer = std::make_shared<TutorialContainer>();
     a.blockerPanelTemplate = UiKit::BlockerPanel::MakeTemplate();
     a.textToastTemplate = UiKit::TextToast::MakeTemplate();
+    a.rewardViewTemplates = Rewards::MakeRewardViewTemplates();
     return a;
 }
 
@@ -143,6 +146,8 @@ void InstallProject(Context& context, ProjectAssets& a, Platform::Scene::SceneMa
     // 20-21.
     context.BindInstance(a.tutorialContainer);
     context.BindInstance(a.leagueContainer);
+    // The reward labels' factory, for the room cards and the end-of-match panels.
+    Rewards::InstallRewards(context, a.rewardViewTemplates);
 }
 
 } // namespace Foundation::Wiring

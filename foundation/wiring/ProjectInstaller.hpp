@@ -14,6 +14,7 @@
 #include "foundation/localization/LocalizationKeysContainer.hpp"
 #include "foundation/multibuild/MultiBuildConfig.hpp"
 #include "foundation/notice/UiNoticeCenter.hpp"
+#include "foundation/rewards/RewardView.hpp"
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/time/RemainTimeManager.hpp"
 #include "foundation/time/TimeHandler.hpp"
@@ -22,7 +23,7 @@
 #include "platform/di/Context.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/services/LocalNotifications.hpp"
-#include "realtime/config/NetworkConfig.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Foundation::Wiring {
 
@@ -45,6 +46,7 @@ struct ProjectAssets {
     std::shared_ptr<InitData::LeagueDataContainer> leagueContainer;
     Platform::Scene::Template blockerPanelTemplate;
     Platform::Scene::Template textToastTemplate;
+    std::vector<Rewards::RewardViewTemplate> rewardViewTemplates;
     // Optional: a new RemainTimeManager is made (and kept here) when empty.
     std::shared_ptr<Time::IRemainTimeManager> remainTimeManager;
     // The server's time for TimeHandler: GameApi's time request, set by Application when it
@@ -54,11 +56,12 @@ struct ProjectAssets {
     std::shared_ptr<Platform::Audio::AudioManager> audio;
 };
 
-// The shipped assets: build configuration, network configuration, terms and templates.
+// The shipped assets: build configuration, network configuration, terms and templates, the
+// avatar set, the table's particle effects, the chat-box key pools and the reward labels.
 ProjectAssets MakeDefaultAssets();
 
 // Binds the project context, eager objects created at once (TimeHandler, the blocker, the toast
-// under the run's persistent objects).
+// under the run's persistent objects), then the rewards' bindings.
 void InstallProject(Platform::DI::Context& context, ProjectAssets& assets,
                     Platform::Scene::SceneManager& scenes);
 

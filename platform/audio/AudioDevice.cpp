@@ -2,14 +2,77 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/async/Log.hpp"
 
 namespace Platform::Audio {
+
+namespace {
+
+// SDL_mixer is opened with the first device, not linked: it brings a dozen codec and synthesiser
+// libraries that every start of the app (headless ones too) would otherwise load.
+struct MixerFunctions {
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_GetChunk) GetChunk = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_HookMusic) HookMusic = nullptr;
+    decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+};
+
+template <typename F> bool Find(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+struct LoadedMixer {
+    MixerFunctions functions;
+    std::string error; // why it could not be loaded, if it could not
+    bool ok = false;
+};
+
+const LoadedMixer& LoadMixer() {
+    static const LoadedMixer loaded = [] {
+        LoadedMixer out;
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            out.error = why ? why : "cannot open libSDL2_mixer";
+            return out;
+        }
+        MixerFunctions& m = out.functions;
+        out.ok = Find(library, "Mix_AllocateChannels", m.AllocateChannels) &&
+                 Find(library, "Mix_CloseAudio", m.CloseAudio) &&
+                 Find(library, "Mix_FreeChunk", m.FreeChunk) &&
+                 Find(library, "Mix_GetChunk", m.GetChunk) &&
+                 Find(library, "Mix_HaltChannel", m.HaltChannel) &&
+                 Find(library, "Mix_HookMusic", m.HookMusic) &&
+                 Find(library, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
+                 Find(library, "Mix_PlayChannel", m.PlayChannel) &&
+                 Find(library, "Mix_Playing", m.Playing) &&
+                 Find(library, "Mix_QuickLoad_RAW", m.QuickLoad_RAW) &&
+                 Find(library, "Mix_Volume", m.Volume);
+        if (!out.ok) out.error = "libSDL2_mixer lacks a function this device uses";
+        return out;
+    }();
+    return loaded;
+}
+
+// Only a device that opened (so the library is loaded) calls these.
+const MixerFunctions& Mixer() { return LoadMixer().functions; }
+
+} // namespace
 
 void NullAudioDevice::PlaySound(const std::string& name, std::shared_ptr<const Pcm>) {
     std::lock_guard lock(_mutex);
@@ -54,34 +117,38 @@ struct SdlMixerDevice::Chunk {
     std::shared_ptr<const Pcm> pcm;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) Mixer().FreeChunk(chunk);
     }
 };
 
 std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
+    if (const auto& mixer = LoadMixer(); !mixer.ok) {
+        Log::Warning("no audio: {}", mixer.error);
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("no audio: {}", SDL_GetError());
         return nullptr;
     }
     // No format changes allowed: SDL converts, so our samples are always 16-bit stereo.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mixer().OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         Log::Warning("no audio device: {}", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(16);
+    Mixer().AllocateChannels(16);
     std::unique_ptr<SdlMixerDevice> device(new SdlMixerDevice());
-    Mix_HookMusic(&SdlMixerDevice::MixMusic, device.get());
+    Mixer().HookMusic(&SdlMixerDevice::MixMusic, device.get());
     Log::Info("audio: {} at {} Hz", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
               kRate);
     return device;
 }
 
 SdlMixerDevice::~SdlMixerDevice() {
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    Mixer().HookMusic(nullptr, nullptr);
+    Mixer().HaltChannel(-1);
     _chunks.clear();
-    Mix_CloseAudio();
+    Mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -90,8 +157,8 @@ void SdlMixerDevice::PlaySound(const std::string& name, std::shared_ptr<const Pc
     // Chunks of finished sounds are dropped once no channel plays them.
     _chunks.erase(std::remove_if(_chunks.begin(), _chunks.end(),
                                  [](const std::shared_ptr<Chunk>& c) {
-                                     for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
-                                         if (Mix_Playing(i) && Mix_GetChunk(i) == c->chunk)
+                                     for (int i = 0; i < Mixer().AllocateChannels(-1); ++i)
+                                         if (Mixer().Playing(i) && Mixer().GetChunk(i) == c->chunk)
                                              return false;
                                      return true;
                                  }),
@@ -99,18 +166,18 @@ void SdlMixerDevice::PlaySound(const std::string& name, std::shared_ptr<const Pc
     auto chunk = std::make_shared<Chunk>();
     chunk->pcm = pcm;
     chunk->chunk =
-        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->frames.data())),
-                          static_cast<Uint32>(pcm->frames.size() * sizeof(int16_t)));
+        Mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->frames.data())),
+                              static_cast<Uint32>(pcm->frames.size() * sizeof(int16_t)));
     if (!chunk->chunk) return;
     chunk->chunk->volume = _soundsMuted ? 0 : MIX_MAX_VOLUME;
-    if (Mix_PlayChannel(-1, chunk->chunk, 0) < 0) {
+    if (Mixer().PlayChannel(-1, chunk->chunk, 0) < 0) {
         Log::Debug("audio: no free channel for {}", name);
         return;
     }
     _chunks.push_back(std::move(chunk));
 }
 
-void SdlMixerDevice::StopAllSounds() { Mix_HaltChannel(-1); }
+void SdlMixerDevice::StopAllSounds() { Mixer().HaltChannel(-1); }
 
 void SdlMixerDevice::StartMusic(VoiceId voice, const std::string&, std::shared_ptr<const Pcm> pcm,
                                 double loopStart, double loopEnd) {
@@ -143,7 +210,7 @@ void SdlMixerDevice::FadeOutMusic(VoiceId voice, double seconds) {
 
 void SdlMixerDevice::SetSoundsMuted(bool muted) {
     _soundsMuted = muted;
-    Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    Mixer().Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
 }
 
 void SdlMixerDevice::SetMusicMuted(bool muted) {

@@ -67,8 +67,16 @@ void ParticleSystem::SetTrigger(Rect worldZone, std::function<void(Particle&)> o
 
 void ParticleSystem::Simulate(float seconds) {
     if (seconds <= 0) return;
+    const float pull = _forceField ? 1 - std::exp(-_forceField->strength * seconds) : 0;
     for (auto& p : _particles) {
         p.age += seconds;
+        if (_forceField) {
+            const Vector2 to = _forceField->point - p.position;
+            const float distance = to.Length();
+            const float speed = std::min(_forceField->speed, distance * 6);
+            const Vector2 desired = distance > 0 ? to * (speed / distance) : Vector2{0, 0};
+            p.velocity += (desired - p.velocity) * pull;
+        }
         Vector2 extra = _settings.velocityOverLifetime
                             ? _settings.velocityOverLifetime(p.Progress())
                             : Vector2{0, 0};

@@ -3,8 +3,8 @@
 // direction cone, gravity, a fade and a size change over the lifetime, and a velocity added
 // over the lifetime. Particles live in world space, starting at the object's position. A
 // trigger zone calls back once for each particle that reaches it; the callback may change the
-// particle's remaining lifetime (0 ends it). It simulates in the object's Update (scaled game
-// time) and draws as quads; headless runs only count.
+// particle's remaining lifetime (0 ends it). A force field draws the particles to a point. It
+// simulates in the object's Update (scaled game time) and draws as quads; headless runs only count.
 
 #include <functional>
 #include <memory>
@@ -58,6 +58,14 @@ struct EmitterSettings {
     std::shared_ptr<Render::Sprite> sprite;
 };
 
+// Steers every particle towards `point`: the velocity turns to `speed` towards it (slowing
+// down within a sixth of a second of arrival), `strength` per second, so they settle on it.
+struct ForceField {
+    Vector2 point;
+    float speed = 1400;
+    float strength = 8;
+};
+
 class ParticleSystem : public UI::Graphic {
 public:
     ParticleSystem();
@@ -79,6 +87,8 @@ public:
     void SetEmitPosition(std::optional<Vector2> world) { _emitPosition = world; }
     void SetTrigger(Rect worldZone, std::function<void(Particle&)> onEnter);
     void ClearTrigger() { _trigger.reset(); }
+    void SetForceField(std::optional<ForceField> field) { _forceField = field; }
+    const std::optional<ForceField>& GetForceField() const { return _forceField; }
 
     void Simulate(float seconds);
     void SetRandom(Async::Random* random) { _random = random; }
@@ -101,6 +111,7 @@ private:
         std::function<void(Particle&)> onEnter;
     };
     std::optional<Trigger> _trigger;
+    std::optional<ForceField> _forceField;
     Async::Random* _random = nullptr;
     bool _awake = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/render/Bitmap.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <atomic>
@@ -100,26 +100,16 @@ Bitmap Bitmap::Resized(int width, int height) const {
 
 bool Bitmap::SavePng(const std::string& path) const {
     if (Empty()) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(_pixels.data()), _width, _height, 32, Pitch(), SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    return ok;
+    return stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), Pitch()) != 0;
 }
 
 Bitmap Bitmap::LoadPng(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return {};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!rgba) return {};
-    Bitmap out(rgba->w, rgba->h);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.Data() + static_cast<size_t>(y) * out.Pitch(),
-                    static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(out.Pitch()));
-    SDL_FreeSurface(rgba);
+    Bitmap out(width, height);
+    std::memcpy(out.Data(), rgba, static_cast<size_t>(out.Pitch()) * height);
+    stbi_image_free(rgba);
     return out;
 }
 

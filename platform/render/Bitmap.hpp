@@ -37,7 +37,7 @@ public:
     // their colour).
     Bitmap Resized(int width, int height) const;
 
-    // PNG file through SDL2_image; false on failure.
+    // PNG file; false on failure.
     bool SavePng(const std::string& path) const;
     static Bitmap LoadPng(const std::string& path);
 

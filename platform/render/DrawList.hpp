@@ -22,6 +22,7 @@ struct Vertex {
     Vector2 position;
     Color color;
     Vector2 uv; // 0..1 over the bitmap, (0,0) at its top-left
+    bool operator==(const Vertex&) const = default;
 };
 
 struct GlyphItem {
@@ -32,6 +33,7 @@ struct GlyphItem {
     Vector2 axisX;  // world vector of one design unit to the right
     Vector2 axisY;  // world vector of one design unit up
     Color color;
+    bool operator==(const GlyphItem&) const = default;
 };
 
 // Shapes the renderer draws as cached coverage masks (anti-aliased, fast to copy).
@@ -48,6 +50,7 @@ struct BlitItem {
     bool flipX = false;
     bool flipY = false;
     Color color;
+    bool operator==(const BlitItem&) const = default;
 };
 
 struct DrawCommand {
@@ -58,6 +61,7 @@ struct DrawCommand {
     uint32_t first = 0; // first index (triangles) or first glyph
     uint32_t count = 0;
     Rect clip; // world-space clip (PushClip), intersected with the enclosing one
+    bool operator==(const DrawCommand&) const = default;
 };
 
 class DrawList {
@@ -79,6 +83,9 @@ public:
     void AddBlit(const BlitItem& blit, BlendMode blend = BlendMode::Alpha);
     void PushClip(const Rect& worldRect);
     void PopClip();
+
+    // The same commands and items (pictures compared by address, not by their pixels).
+    bool operator==(const DrawList&) const = default;
 
     const std::vector<Vertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }

@@ -18,8 +18,12 @@ std::vector<SDL_Vertex>& VertexScratch() {
 }
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 constexpr uint64_t kTextureIdleFrames = 600;
-// The software renderer's blitters are fastest between surfaces of this format.
+// The software renderer's blitters are fastest between surfaces of this format, and it is
+// pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
+// The glyph atlas starts this tall and doubles as glyphs fill it.
+constexpr int kAtlasFirstHeight = 256;
+constexpr int kAtlasMaxHeight = 2048;
 
 // Bitmaps are RGBA bytes; textures take native pixels.
 void UploadBitmap(SDL_Texture* texture, const SDL_Rect* rect, const uint8_t* rgba, int width,
@@ -32,14 +36,39 @@ void UploadBitmap(SDL_Texture* texture, const SDL_Rect* rect, const uint8_t* rgb
     }
     SDL_UpdateTexture(texture, rect, native.data(), width * 4);
 }
+
+void UploadGlyph(SDL_Texture* texture, int x, int y, const Text::GlyphBitmap& bm) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(bm.width) * bm.height * 4);
+    for (size_t i = 0; i < bm.coverage.size(); ++i) {
+        rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = bm.coverage[i];
+    }
+    const SDL_Rect rect{x, y, bm.width, bm.height};
+    UploadBitmap(texture, &rect, rgba.data(), bm.width, bm.height);
+}
+
+// The blit's destination in whole pixels (copies of shapes and sprites land on the same grid in
+// every output); false when it covers no pixel.
+bool PixelRectOf(const BlitItem& b, const Renderer& r, SDL_Rect& out) {
+    const Vector2 tl = r.ToPixels({b.world.x, b.world.yMax()});
+    const Vector2 br = r.ToPixels({b.world.xMax(), b.world.y});
+    const int x0 = static_cast<int>(std::lround(tl.x)), y0 = static_cast<int>(std::lround(tl.y));
+    const int x1 = static_cast<int>(std::lround(br.x)), y1 = static_cast<int>(std::lround(br.y));
+    if (x1 <= x0 || y1 <= y0) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 } // namespace
 
+Renderer::Renderer() : _compositor(std::make_unique<Compositor>()) {}
+
 Renderer::~Renderer() {
-    for (auto& [id, entry] : _textures)
-        SDL_DestroyTexture(entry.texture);
-    if (_atlas) SDL_DestroyTexture(_atlas);
+    DestroyTextures();
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+    if (_windowFrame) SDL_DestroyTexture(_windowFrame);
+    if (_windowRenderer) SDL_DestroyRenderer(_windowRenderer);
     if (_window) {
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -63,26 +92,25 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const RendererOptions& option
     }
     Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    r->_renderer = SDL_CreateRenderer(r->_window, -1, flags);
-    if (!r->_renderer && !options.software)
-        r->_renderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!r->_renderer) return fail("no renderer");
+    r->_windowRenderer = SDL_CreateRenderer(r->_window, -1, flags);
+    if (!r->_windowRenderer && !options.software)
+        r->_windowRenderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->_windowRenderer) return fail("no renderer");
     int w = options.width, h = options.height;
-    SDL_GetRendererOutputSize(r->_renderer, &w, &h);
+    SDL_GetRendererOutputSize(r->_windowRenderer, &w, &h);
     r->_width = w;
     r->_height = h;
-    r->Init(options);
+    try {
+        r->Init(options);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
     return r;
 }
 
 std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& options) {
     std::unique_ptr<Renderer> r(new Renderer());
-    r->_surface =
-        SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, kNativeFormat);
-    if (!r->_surface) throw std::runtime_error(std::string("offscreen surface: ") + SDL_GetError());
-    r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
-    if (!r->_renderer)
-        throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
     r->_width = options.width;
     r->_height = options.height;
     r->Init(options);
@@ -91,17 +119,58 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 
 void Renderer::Init(const RendererOptions& options) {
     _design = options.designSize;
+    _pixman = options.compositing == Compositing::Pixman;
     Resize(_width, _height);
-    _atlas = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, _atlasSize,
-                               _atlasSize);
-    if (_atlas) SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
+    MakeFrame();
+}
+
+void Renderer::MakeFrame() {
+    DestroyTextures();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, kNativeFormat);
+    if (!_surface) throw std::runtime_error(std::string("frame surface: ") + SDL_GetError());
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
+    _compositor->Bind(static_cast<uint32_t*>(_surface->pixels), _width, _height, _surface->pitch);
+    if (_windowRenderer) {
+        if (_windowFrame) SDL_DestroyTexture(_windowFrame);
+        _windowFrame = SDL_CreateTexture(_windowRenderer, kNativeFormat,
+                                         SDL_TEXTUREACCESS_STREAMING, _width, _height);
+        if (!_windowFrame) throw std::runtime_error(std::string("window frame: ") + SDL_GetError());
+        SDL_SetTextureBlendMode(_windowFrame, SDL_BLENDMODE_NONE);
+    }
+    _sdlPending = false;
+    Invalidate();
+}
+
+void Renderer::DestroyTextures() {
+    auto destroy = [](auto& textures) {
+        for (auto& [key, entry] : textures)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+        textures.clear();
+    };
+    destroy(_textures);
+    destroy(_scaled);
+    destroy(_masks);
+    if (_atlas) SDL_DestroyTexture(_atlas);
+    _atlas = nullptr;
+    _atlasHeight = 0;
+    _atlasEntries.clear();
+    _shelfX = _shelfY = _shelfHeight = 0;
 }
 
 void Renderer::Resize(int width, int height) {
-    _width = std::max(1, width);
-    _height = std::max(1, height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const bool changed = width != _width || height != _height;
+    _width = width;
+    _height = height;
     _scale = std::min(_width / _design.x, _height / _design.y);
     if (_scale <= 0) _scale = 1;
+    if (changed && _surface) MakeFrame();
+    Invalidate();
 }
 
 SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
@@ -150,35 +219,116 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
 }
 
 void Renderer::ApplyClip() {
-    if (_clips.empty()) {
+    if (_clips.empty() && !_area) {
         SDL_RenderSetClipRect(_renderer, nullptr);
+        _compositor->SetClip(nullptr);
         return;
     }
-    const Rect& r = _clips.back();
-    const int x0 = static_cast<int>(std::floor(r.x * _scale));
-    const int x1 = static_cast<int>(std::ceil(r.xMax() * _scale));
-    const int y0 = static_cast<int>(std::floor(_height - r.yMax() * _scale));
-    const int y1 = static_cast<int>(std::ceil(_height - r.y * _scale));
+    PixelRect clip = _area ? *_area : PixelRect{0, 0, _width, _height};
+    if (!_clips.empty()) {
+        const Rect& r = _clips.back();
+        const int x0 = static_cast<int>(std::floor(r.x * _scale));
+        const int x1 = static_cast<int>(std::ceil(r.xMax() * _scale));
+        const int y0 = static_cast<int>(std::floor(_height - r.yMax() * _scale));
+        const int y1 = static_cast<int>(std::ceil(_height - r.y * _scale));
+        const PixelRect inside{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        clip = _area ? inside.Intersect(clip) : inside;
+    }
+    _compositor->SetClip(&clip);
     // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
     if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
     SDL_RenderSetClipRect(_renderer, &rect);
 }
 
+void Renderer::SyncSdl() {
+    if (!_sdlPending) return;
+    SDL_RenderFlush(_renderer);
+    _sdlPending = false;
+}
+
+void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const {
+    auto of = [](const Bitmap* b) {
+        return b ? std::make_pair(b->Id(), b->Version()) : std::pair<uint64_t, uint64_t>{};
+    };
+    out.commands.clear();
+    out.blits.clear();
+    for (const auto& cmd : list.Commands())
+        out.commands.push_back(of(cmd.bitmap));
+    for (const auto& blit : list.Blits())
+        out.blits.push_back(of(blit.bitmap));
+}
+
 void Renderer::Draw(const DrawList& list, const Color& clear) {
+    CollectVersions(list, _versions);
+    const bool same = _haveLast && clear == _lastClear;
+    if (!same || !_provisional.Empty() || _versions != _lastVersions || list != _last) {
+        std::optional<PixelRect> area;
+        if (same && _pixman) area = ChangedArea(list);
+        _provisional = {};
+        Compose(list, clear, area ? &*area : nullptr);
+        _last = list;
+        std::swap(_lastVersions, _versions);
+        _lastClear = clear;
+        _haveLast = true;
+    }
+    if (_windowRenderer && _windowFrame)
+        SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
+}
+
+void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect* area) {
     ++_frame;
+    if (area) ++_partlyComposed;
+    _area = area ? std::optional<PixelRect>(*area) : std::nullopt;
     _clips.clear();
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
-    SDL_RenderClear(_renderer);
-    for (const auto& cmd : list.Commands()) {
+    _compositor->SetArea(area);
+    ApplyClip();
+    _compositor->BeginFrame(_frame, kTextureIdleFrames);
+    const auto& commands = list.Commands();
+    // Nothing under an opaque fill of the whole frame shows: start at the last one, uncleared.
+    size_t startCommand = 0, startItem = 0;
+    bool covered = false;
+    if (_pixman) {
+        int depth = 0;
+        for (size_t ci = 0; ci < commands.size(); ++ci) {
+            const DrawCommand& cmd = commands[ci];
+            if (cmd.kind == DrawCommand::Kind::PushClip) ++depth;
+            if (cmd.kind == DrawCommand::Kind::PopClip) depth = std::max(0, depth - 1);
+            if (cmd.kind != DrawCommand::Kind::Blits || depth != 0 || cmd.blend != BlendMode::Alpha)
+                continue;
+            for (uint32_t i = 0; i < cmd.count; ++i) {
+                const BlitItem& b = list.Blits()[cmd.first + i];
+                SDL_Rect dst;
+                if (!b.bitmap && b.shape == MaskShape::Rectangle && b.color.A8() == 255 &&
+                    PixelRectOf(b, *this, dst) && dst.x <= 0 && dst.y <= 0 &&
+                    dst.x + dst.w >= _width && dst.y + dst.h >= _height) {
+                    startCommand = ci;
+                    startItem = i;
+                    covered = true;
+                }
+            }
+        }
+    }
+    if (!covered) {
+        if (_pixman) {
+            SyncSdl();
+            _compositor->Clear((uint32_t(clear.A8()) << 24) | (uint32_t(clear.R8()) << 16) |
+                               (uint32_t(clear.G8()) << 8) | clear.B8());
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
+            SDL_RenderClear(_renderer);
+            _sdlPending = true;
+        }
+    }
+    for (size_t ci = startCommand; ci < commands.size(); ++ci) {
+        const DrawCommand& cmd = commands[ci];
         switch (cmd.kind) {
         case DrawCommand::Kind::Triangles:
             DrawTriangles(list, cmd);
             break;
         case DrawCommand::Kind::Blits:
-            DrawBlits(list, cmd);
+            DrawBlits(list, cmd, ci == startCommand ? startItem : 0);
             break;
         case DrawCommand::Kind::Glyphs:
             DrawGlyphs(list, cmd);
@@ -193,11 +343,12 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
             break;
         }
     }
+    SyncSdl();
     if (_frame % kTextureIdleFrames == 0) {
         auto sweep = [this](auto& textures) {
             for (auto it = textures.begin(); it != textures.end();) {
                 if (_frame - it->second.lastUsed > kTextureIdleFrames) {
-                    SDL_DestroyTexture(it->second.texture);
+                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                     it = textures.erase(it);
                 } else {
                     ++it;
@@ -208,6 +359,16 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         sweep(_masks);
         sweep(_scaled);
     }
+    if (_windowFrame) {
+        const SDL_Rect all{0, 0, _width, _height};
+        const SDL_Rect part = _area ? SDL_Rect{_area->x, _area->y, _area->w, _area->h} : all;
+        if (part.w > 0 && part.h > 0)
+            SDL_UpdateTexture(_windowFrame, &part,
+                              static_cast<uint8_t*>(_surface->pixels) + part.y * _surface->pitch +
+                                  part.x * 4,
+                              _surface->pitch);
+    }
+    _area.reset();
 }
 
 void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
@@ -234,8 +395,25 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         SDL_SetRenderDrawBlendMode(_renderer, blend);
     SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
                        0);
+    _sdlPending = true;
     if (texture && blend != SDL_BLENDMODE_BLEND)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+bool Renderer::GrowAtlas(int height) {
+    SDL_Texture* grown =
+        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, _atlasWidth, height);
+    if (!grown) return false;
+    SDL_SetTextureBlendMode(grown, SDL_BLENDMODE_BLEND);
+    // The glyphs placed so far keep their places (the atlas only grows downwards).
+    for (const auto& [key, entry] : _atlasEntries)
+        if (entry.w > 0 && entry.h > 0)
+            UploadGlyph(grown, entry.x, entry.y,
+                        _rasterizer.Get(*std::get<0>(key), std::get<1>(key), std::get<2>(key)));
+    if (_atlas) SDL_DestroyTexture(_atlas);
+    _atlas = grown;
+    _atlasHeight = height;
+    return true;
 }
 
 const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uint32_t glyph,
@@ -249,45 +427,63 @@ const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uin
     entry.h = bm.height;
     entry.left = bm.left;
     entry.top = bm.top;
+    if (!_atlas && !GrowAtlas(kAtlasFirstHeight)) return nullptr;
     if (bm.width > 0 && bm.height > 0) {
-        if (bm.width + 2 > _atlasSize || bm.height + 2 > _atlasSize) return nullptr;
-        if (_shelfX + bm.width + 1 > _atlasSize) {
+        if (bm.width + 2 > _atlasWidth || bm.height + 2 > kAtlasMaxHeight) return nullptr;
+        if (_shelfX + bm.width + 1 > _atlasWidth) {
             _shelfX = 0;
             _shelfY += _shelfHeight + 1;
             _shelfHeight = 0;
         }
-        if (_shelfY + bm.height + 1 > _atlasSize) return nullptr; // full
+        while (_shelfY + bm.height + 1 > _atlasHeight)
+            if (_atlasHeight >= kAtlasMaxHeight || !GrowAtlas(_atlasHeight * 2))
+                return nullptr; // full
         entry.x = _shelfX;
         entry.y = _shelfY;
         _shelfX += bm.width + 1;
         _shelfHeight = std::max(_shelfHeight, bm.height);
-        std::vector<uint8_t> rgba(static_cast<size_t>(bm.width) * bm.height * 4);
-        for (size_t i = 0; i < bm.coverage.size(); ++i) {
-            rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-            rgba[i * 4 + 3] = bm.coverage[i];
-        }
-        SDL_Rect rect{entry.x, entry.y, bm.width, bm.height};
-        if (_atlas) UploadBitmap(_atlas, &rect, rgba.data(), bm.width, bm.height);
+        UploadGlyph(_atlas, entry.x, entry.y, bm);
     }
     return &_atlasEntries.emplace(key, entry).first->second;
 }
 
 void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
-    if (!_atlas) return;
     auto& verts = VertexScratch();
     verts.clear();
     auto flush = [&] {
         if (verts.empty()) return;
-        SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()), nullptr,
-                           0);
+        if (_atlas)
+            SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()),
+                               nullptr, 0);
         verts.clear();
+        _sdlPending = true;
     };
-    const float inv = 1.0f / static_cast<float>(_atlasSize);
+    bool modulated = false;
     for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
         const GlyphItem& g = list.Glyphs()[i];
         if (!g.face || g.size <= 0) continue;
         const float unit = std::sqrt(g.axisY.x * g.axisY.x + g.axisY.y * g.axisY.y);
         const int px = std::max(1, static_cast<int>(std::lround(g.size * unit * _scale)));
+        const float u = g.size / static_cast<float>(px);
+        const bool upright = std::fabs(g.axisX.y) < 1e-6f && std::fabs(g.axisY.x) < 1e-6f &&
+                             g.axisX.x > 0 && g.axisY.y > 0;
+        const SDL_Color c = ToSdl(g.color);
+        if (_pixman && upright) {
+            // Where SDL would copy it unscaled, pixman does, from a tinted copy of the glyph.
+            const Text::GlyphBitmap& bm = _rasterizer.Get(*g.face, g.glyphId, px);
+            if (bm.width == 0 || bm.height == 0) continue;
+            const Vector2 o = ToPixels(g.origin);
+            const float k = g.axisX.x * _scale * u;
+            const SDL_FRect dst{o.x + bm.left * k, o.y - bm.top * k, bm.width * k, bm.height * k};
+            if (static_cast<int>(dst.w) == bm.width && static_cast<int>(dst.h) == bm.height) {
+                flush();
+                SyncSdl();
+                _compositor->Glyph(*g.face, g.glyphId, px, bm, static_cast<int>(dst.x),
+                                   static_cast<int>(dst.y), Modulation{c.r, c.g, c.b, c.a});
+                continue;
+            }
+        }
+        const int heightBefore = _atlasHeight;
         const AtlasEntry* e = GlyphEntry(*g.face, g.glyphId, px);
         if (!e) {
             // The atlas is full: draw what is batched, start the atlas afresh, try once more.
@@ -297,20 +493,23 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
             e = GlyphEntry(*g.face, g.glyphId, px);
             if (!e) continue;
         }
-        if (e->w == 0 || e->h == 0) continue;
-        const float u = g.size / static_cast<float>(px);
-        if (std::fabs(g.axisX.y) < 1e-6f && std::fabs(g.axisY.x) < 1e-6f && g.axisX.x > 0 &&
-            g.axisY.y > 0) {
+        if (heightBefore != 0 && _atlasHeight != heightBefore)
+            for (auto& v : verts) // batched coordinates were relative to the shorter atlas
+                v.tex_coord.y *=
+                    static_cast<float>(heightBefore) / static_cast<float>(_atlasHeight);
+        if (e->w == 0 || e->h == 0 || !_atlas) continue;
+        if (upright) {
             // Upright glyphs are copied from the atlas: much faster than triangles in software.
             flush();
             const Vector2 o = ToPixels(g.origin);
             const float k = g.axisX.x * _scale * u; // output pixels per atlas pixel
             const SDL_FRect dst{o.x + e->left * k, o.y - e->top * k, e->w * k, e->h * k};
             const SDL_Rect src{e->x, e->y, e->w, e->h};
-            const SDL_Color c = ToSdl(g.color);
             SDL_SetTextureColorMod(_atlas, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(_atlas, c.a);
+            modulated = true;
             SDL_RenderCopyF(_renderer, _atlas, &src, &dst);
+            _sdlPending = true;
             continue;
         }
         auto corner = [&](float gx, float gy) {
@@ -321,17 +520,20 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
         const Vector2 tr = corner((e->left + e->w) * u, e->top * u);
         const Vector2 br = corner((e->left + e->w) * u, (e->top - e->h) * u);
         const Vector2 bl = corner(e->left * u, (e->top - e->h) * u);
-        const float u0 = e->x * inv, v0 = e->y * inv, u1 = (e->x + e->w) * inv,
-                    v1 = (e->y + e->h) * inv;
-        const SDL_Color c = ToSdl(g.color);
+        const float iw = 1.0f / static_cast<float>(_atlasWidth),
+                    ih = 1.0f / static_cast<float>(_atlasHeight);
+        const float u0 = e->x * iw, v0 = e->y * ih, u1 = (e->x + e->w) * iw,
+                    v1 = (e->y + e->h) * ih;
         const SDL_Vertex quad[6] = {{{tl.x, tl.y}, c, {u0, v0}}, {{tr.x, tr.y}, c, {u1, v0}},
                                     {{br.x, br.y}, c, {u1, v1}}, {{tl.x, tl.y}, c, {u0, v0}},
                                     {{br.x, br.y}, c, {u1, v1}}, {{bl.x, bl.y}, c, {u0, v1}}};
         verts.insert(verts.end(), quad, quad + 6);
     }
     flush();
-    SDL_SetTextureColorMod(_atlas, 255, 255, 255);
-    SDL_SetTextureAlphaMod(_atlas, 255);
+    if (_atlas && modulated) {
+        SDL_SetTextureColorMod(_atlas, 255, 255, 255);
+        SDL_SetTextureAlphaMod(_atlas, 255);
+    }
 }
 
 SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
@@ -426,76 +628,122 @@ void Renderer::DrawOpaqueShape(SDL_Texture* mask, const BlitItem& b, const SDL_R
     }
 }
 
-void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd) {
-    const SDL_BlendMode blend =
-        cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+bool Renderer::PixmanBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Color& c, bool add) {
+    const PixelRect to{dst.x, dst.y, dst.w, dst.h};
+    if (!b.bitmap && b.shape == MaskShape::Rectangle) {
+        SyncSdl();
+        _compositor->FillRect(to, Modulation{c.r, c.g, c.b, c.a, add});
+        return true;
+    }
+    if (!b.bitmap) {
+        ShapeKey key;
+        key.shape = b.shape;
+        key.width = dst.w;
+        key.height = dst.h;
+        key.radius = static_cast<int>(std::lround(b.radius * _scale));
+        key.thickness = static_cast<int>(std::lround(b.thickness * 1000));
+        key.ring = b.thickness;
+        SyncSdl();
+        // Masks are painted in their colour and copied with only the alpha modulated.
+        _compositor->Shape(key, to, c.r, c.g, c.b, Modulation{255, 255, 255, c.a, add});
+        return true;
+    }
+    if (b.flipX || b.flipY) return false;
+    const Bitmap* source = b.bitmap;
+    const float bw = static_cast<float>(source->Width()), bh = static_cast<float>(source->Height());
+    SDL_Rect src{static_cast<int>(std::lround(b.source.x * bw)),
+                 static_cast<int>(std::lround(b.source.y * bh)),
+                 std::max(1, static_cast<int>(std::lround(b.source.width * bw))),
+                 std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
+    if (b.source == Rect{0, 0, 1, 1} && (src.w != dst.w || src.h != dst.h)) {
+        source = _compositor->Resized(*b.bitmap, dst.w, dst.h);
+        if (!source) {
+            // SDL scales it this once; if it stays, its resized copy is drawn next frame.
+            if (dst.w <= 4096 && dst.h <= 4096) _provisional = _provisional.Union(to);
+            return false;
+        }
+        src = {0, 0, dst.w, dst.h};
+    }
+    // Only 1:1 copies from inside the picture; SDL scales the rest.
+    if (src.w != dst.w || src.h != dst.h || src.x < 0 || src.y < 0 ||
+        src.x + src.w > source->Width() || src.y + src.h > source->Height())
+        return false;
+    SyncSdl();
+    _compositor->Copy(*source, src.x, src.y, to, Modulation{c.r, c.g, c.b, c.a, add});
+    return true;
+}
+
+void Renderer::SdlBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Color& c, int blendMode) {
+    const auto blend = static_cast<SDL_BlendMode>(blendMode);
+    _sdlPending = true;
+    if (!b.bitmap && b.shape == MaskShape::Rectangle) {
+        SDL_SetRenderDrawBlendMode(
+            _renderer, c.a == 255 && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(_renderer, &dst);
+        return;
+    }
+    SDL_Texture* texture = b.bitmap ? TextureFor(*b.bitmap) : MaskFor(b, dst.w, dst.h);
+    if (!texture) return;
+    if (!b.bitmap && c.a == 255 && blend == SDL_BLENDMODE_BLEND &&
+        (b.shape == MaskShape::RoundedRectangle || b.shape == MaskShape::Ellipse)) {
+        // An opaque shape's inside needs no blending: fill it, blend only its rim.
+        DrawOpaqueShape(texture, b, dst, c);
+        return;
+    }
+    SDL_Rect src{0, 0, dst.w, dst.h};
+    if (b.bitmap) {
+        const float bw = static_cast<float>(b.bitmap->Width()),
+                    bh = static_cast<float>(b.bitmap->Height());
+        src = {static_cast<int>(std::lround(b.source.x * bw)),
+               static_cast<int>(std::lround(b.source.y * bh)),
+               std::max(1, static_cast<int>(std::lround(b.source.width * bw))),
+               std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
+    }
+    if (b.bitmap && b.source == Rect{0, 0, 1, 1} && (src.w != dst.w || src.h != dst.h)) {
+        if (SDL_Texture* scaled = ScaledTextureFor(*b.bitmap, dst.w, dst.h)) {
+            texture = scaled;
+            src = {0, 0, dst.w, dst.h};
+        } else if (!_pixman && dst.w <= 4096 && dst.h <= 4096) {
+            _provisional = _provisional.Union({dst.x, dst.y, dst.w, dst.h});
+        }
+    }
+    if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (b.flipX || b.flipY) {
+        const int flip = (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+    } else {
+        // The plain copy: the software renderer's Ex path goes through a temporary surface.
+        SDL_RenderCopy(_renderer, texture, &src, &dst);
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from) {
+    const bool add = cmd.blend == BlendMode::Add;
+    const SDL_BlendMode blend = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    for (uint32_t i = cmd.first + from; i < cmd.first + cmd.count; ++i) {
         const BlitItem& b = list.Blits()[i];
-        const Vector2 tl = ToPixels({b.world.x, b.world.yMax()});
-        const Vector2 br = ToPixels({b.world.xMax(), b.world.y});
-        // Whole pixels: copies of shapes and sprites land on the same grid in every output.
-        const int x0 = static_cast<int>(std::lround(tl.x)),
-                  y0 = static_cast<int>(std::lround(tl.y));
-        const int x1 = static_cast<int>(std::lround(br.x)),
-                  y1 = static_cast<int>(std::lround(br.y));
-        if (x1 <= x0 || y1 <= y0) continue;
-        const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_Rect dst;
+        if (!PixelRectOf(b, *this, dst)) continue;
         const SDL_Color c = ToSdl(b.color);
         if (c.a == 0) continue;
-        if (!b.bitmap && b.shape == MaskShape::Rectangle) {
-            SDL_SetRenderDrawBlendMode(
-                _renderer, c.a == 255 && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);
-            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRect(_renderer, &dst);
-            continue;
-        }
-        SDL_Texture* texture = b.bitmap ? TextureFor(*b.bitmap) : MaskFor(b, dst.w, dst.h);
-        if (!texture) continue;
-        if (!b.bitmap && c.a == 255 && blend == SDL_BLENDMODE_BLEND &&
-            (b.shape == MaskShape::RoundedRectangle || b.shape == MaskShape::Ellipse)) {
-            // An opaque shape's inside needs no blending: fill it, blend only its rim.
-            DrawOpaqueShape(texture, b, dst, c);
-            continue;
-        }
-        SDL_Rect src{0, 0, dst.w, dst.h};
-        if (b.bitmap) {
-            const float bw = static_cast<float>(b.bitmap->Width()),
-                        bh = static_cast<float>(b.bitmap->Height());
-            src = {static_cast<int>(std::lround(b.source.x * bw)),
-                   static_cast<int>(std::lround(b.source.y * bh)),
-                   std::max(1, static_cast<int>(std::lround(b.source.width * bw))),
-                   std::max(1, static_cast<int>(std::lround(b.source.height * bh)))};
-        }
-        if (b.bitmap && b.source == Rect{0, 0, 1, 1} && (src.w != dst.w || src.h != dst.h)) {
-            if (SDL_Texture* scaled = ScaledTextureFor(*b.bitmap, dst.w, dst.h)) {
-                texture = scaled;
-                src = {0, 0, dst.w, dst.h};
-            }
-        }
-        if (b.bitmap) SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_SetTextureBlendMode(texture, blend);
-        if (b.flipX || b.flipY) {
-            const int flip =
-                (b.flipX ? SDL_FLIP_HORIZONTAL : 0) | (b.flipY ? SDL_FLIP_VERTICAL : 0);
-            SDL_RenderCopyEx(_renderer, texture, &src, &dst, 0, nullptr,
-                             static_cast<SDL_RendererFlip>(flip));
-        } else {
-            // The plain copy: the software renderer's Ex path goes through a temporary surface.
-            SDL_RenderCopy(_renderer, texture, &src, &dst);
-        }
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (_pixman && PixmanBlit(b, dst, c, add)) continue;
+        SdlBlit(b, dst, c, blend);
     }
 }
 
-void Renderer::Present() { SDL_RenderPresent(_renderer); }
+void Renderer::Present() { SDL_RenderPresent(_windowRenderer ? _windowRenderer : _renderer); }
 
 Bitmap Renderer::ReadPixels() const {
     Bitmap out(_width, _height);
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) !=
-        0)
+    SDL_Renderer* from = _windowRenderer ? _windowRenderer : _renderer;
+    if (SDL_RenderReadPixels(from, nullptr, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0)
         Log::Warning("reading pixels failed: {}", SDL_GetError());
     out.MarkChanged();
     return out;

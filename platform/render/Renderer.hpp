@@ -1,15 +1,20 @@
 #pragma once
-// Draws a frame's list through SDL2's renderer: into a window, or into an offscreen surface with
-// the software renderer (tests, screenshots, no display). Design units map to pixels by one
-// uniform scale (the 1080x1920 design fits the output; the canvas grows in the other axis).
+// Draws a frame's list into a frame in memory: fills, upright copies and glyphs through pixman,
+// anything turned or scaled on the way through SDL2's software renderer on the same pixels. A
+// window shows the frame through a texture of its own renderer. A frame whose list, pictures and
+// clear colour did not change is not composed again; one where some items changed is composed
+// again where they did. Design units map to pixels by one uniform scale (the 1080x1920 design
+// fits the output; the canvas grows in the other axis).
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/render/Bitmap.hpp"
+#include "platform/render/Compositor.hpp"
 #include "platform/render/DrawList.hpp"
 #include "platform/text/GlyphRasterizer.hpp"
 
@@ -22,14 +27,21 @@ struct SDL_Color;
 
 namespace Platform::Render {
 
+enum class Compositing {
+    Pixman, // fills, upright copies and glyphs through pixman; the rest through SDL
+    Sdl,    // everything through SDL's software renderer, as frames were drawn before pixman
+};
+
 struct RendererOptions {
     int width = 540;
     int height = 960;
     Vector2 designSize{1080, 1920};
     std::string title = "Zelk";
-    // Windows use the software renderer too when set, so that their pixels equal offscreen ones.
+    // Windows show the frame through SDL's software renderer too when set, else through an
+    // accelerated one where there is one.
     bool software = true;
     bool vsync = false;
+    Compositing compositing = Compositing::Pixman;
 };
 
 class Renderer {
@@ -45,8 +57,9 @@ public:
 
     bool IsWindowed() const { return _window != nullptr; }
     SDL_Window* Window() const { return _window; }
-    // For drawing that is not ours on top of a frame (the developer's debug widgets).
-    SDL_Renderer* SdlRenderer() const { return _renderer; }
+    // For drawing that is not ours on top of a frame (the developer's debug widgets): the
+    // window's renderer, or offscreen the one on the frame.
+    SDL_Renderer* SdlRenderer() const { return _windowRenderer ? _windowRenderer : _renderer; }
     int PixelWidth() const { return _width; }
     int PixelHeight() const { return _height; }
     // Pixels per design unit, and the canvas size in design units.
@@ -62,22 +75,57 @@ public:
 
     void Draw(const DrawList& list, const Color& clear);
     void Present();
+    // The next Draw composes its frame even if nothing changed.
+    void Invalidate() { _haveLast = false; }
+    // Frames composed so far (a Draw of an unchanged frame writes no pixel and is not counted),
+    // and of them those where only the part that changed was composed again.
+    uint64_t ComposedFrames() const { return _frame; }
+    uint64_t PartlyComposedFrames() const { return _partlyComposed; }
     // The last drawn frame, read back.
     Bitmap ReadPixels() const;
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
 
     size_t TextureCount() const { return _textures.size(); }
+    // Pixels of the glyph atlas (made for glyphs SDL draws, turned or scaled ones), 0 before any.
+    size_t GlyphAtlasPixels() const {
+        return _atlas ? static_cast<size_t>(_atlasWidth) * _atlasHeight : 0;
+    }
 
 private:
-    Renderer() = default;
+    Renderer();
     void Init(const RendererOptions& options);
+    // The frame and the software renderer on it, at the output size.
+    void MakeFrame();
+    void DestroyTextures();
+    // The pictures a list draws, per command and per blit: id and version (0 for none).
+    struct PictureVersions {
+        std::vector<std::pair<uint64_t, uint64_t>> commands, blits;
+        bool operator==(const PictureVersions&) const = default;
+    };
+    void CollectVersions(const DrawList& list, PictureVersions& out) const;
+    // The pixels where `list` (with `_versions`) differs from the last composed frame, grown to
+    // hold whole anything SDL draws across its edge; nullopt when the frame is to be composed
+    // whole (the commands differ, or most of it changed).
+    std::optional<PixelRect> ChangedArea(const DrawList& list);
+    // Pixels an item may touch; `sdl` set when SDL may draw it (turned, scaled or mirrored).
+    PixelRect BlitBounds(const BlitItem& blit, bool* sdl = nullptr) const;
+    PixelRect GlyphBounds(const GlyphItem& glyph, bool* sdl = nullptr);
+    PixelRect TriangleBounds(const DrawList& list, const DrawCommand& cmd) const;
+    // Composes the frame, or only `area` of it.
+    void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
+    // Before pixman touches pixels that SDL may still have queued drawing for.
+    void SyncSdl();
+    // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
+    bool PixmanBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, bool add);
+    void SdlBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, int blendMode);
     SDL_Texture* TextureFor(const Bitmap& bitmap);
     // The bitmap at exactly this pixel size once it was drawn at it in two frames running
     // (copies at the size are far cheaper than scaling every frame); else nullptr.
     SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
-    void DrawBlits(const DrawList& list, const DrawCommand& cmd);
+    // The command's blits from its `from`th on.
+    void DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from = 0);
     SDL_Texture* MaskFor(const BlitItem& blit, int width, int height);
     void DrawOpaqueShape(SDL_Texture* mask, const BlitItem& blit, const SDL_Rect& dst,
                          const SDL_Color& c);
@@ -85,11 +133,31 @@ private:
     struct AtlasEntry {
         int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     };
+    // The glyph's place in the atlas, which is made on first use and grows taller as it fills
+    // (texture coordinates change then); nullptr when it is full.
     const AtlasEntry* GlyphEntry(const Text::FontFace& face, uint32_t glyph, int pixelSize);
+    bool GrowAtlas(int height);
 
     SDL_Window* _window = nullptr;
-    SDL_Renderer* _renderer = nullptr;
+    SDL_Renderer* _windowRenderer = nullptr;
+    SDL_Texture* _windowFrame = nullptr;
+    // The frame, and the software renderer that draws on it.
     SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    bool _pixman = true;
+    bool _sdlPending = false;
+    std::unique_ptr<Compositor> _compositor;
+    // The last composed frame's list, the versions of its pictures and its clear colour.
+    DrawList _last;
+    PictureVersions _lastVersions, _versions;
+    Color _lastClear;
+    bool _haveLast = false;
+    // The part being composed, when not the whole frame.
+    std::optional<PixelRect> _area;
+    // Pixels drawn for one frame only (a picture SDL scaled at a size seen the first time; its
+    // resized copy is drawn from the next frame on): composed again in the next frame.
+    PixelRect _provisional;
+    uint64_t _partlyComposed = 0;
     int _width = 0;
     int _height = 0;
     float _scale = 1;
@@ -109,7 +177,8 @@ private:
     std::map<std::tuple<int, int, int, int, int, uint32_t>, TextureEntry> _masks;
 
     SDL_Texture* _atlas = nullptr;
-    int _atlasSize = 2048;
+    int _atlasWidth = 2048;
+    int _atlasHeight = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     std::map<std::tuple<const Text::FontFace*, uint32_t, int>, AtlasEntry> _atlasEntries;
     Text::GlyphRasterizer _rasterizer;

@@ -269,10 +269,14 @@ void AddTriangles(const Image& image, DrawList& list, const Render::Affine& m, c
                       blend);
 }
 
+bool IsGreyName(std::string_view name) {
+    return name == "_GreyAmount" || name == "_Grayout_Effect" || name == "_Grey" || name == "grey";
+}
+
 } // namespace
 
 void Image::SetFloat(std::string_view name, float value) {
-    if (name == "_GreyAmount" || name == "_Grey" || name == "grey")
+    if (IsGreyName(name))
         _effects.grey = value;
     else if (name == "_Dissolve" || name == "_DissolveAmount" || name == "dissolve")
         _effects.dissolve = value;
@@ -285,13 +289,29 @@ void Image::SetFloat(std::string_view name, float value) {
 }
 
 float Image::GetFloat(std::string_view name) const {
-    if (name == "_GreyAmount" || name == "_Grey" || name == "grey") return _effects.grey;
+    if (IsGreyName(name)) return _effects.grey;
     if (name == "_Dissolve" || name == "_DissolveAmount" || name == "dissolve")
         return _effects.dissolve;
     if (name == "_Glow" || name == "_GlowIntensity" || name == "glow") return _effects.glow;
     if (name == "_Transparency" || name == "transparency") return _effects.transparency;
     auto it = _otherFloats.find(name);
     return it == _otherFloats.end() ? 0.0f : it->second;
+}
+
+void Image::SetMaterialColor(std::string_view name, const Color& value) {
+    if (name == "_TintColor" || name == "tint")
+        _effects.tint = value;
+    else if (name == "_Shadow" || name == "shadow")
+        _effects.shadow = value;
+    else
+        _otherColors[std::string(name)] = value;
+}
+
+Color Image::GetMaterialColor(std::string_view name) const {
+    if (name == "_TintColor" || name == "tint") return _effects.tint;
+    if (name == "_Shadow" || name == "shadow") return _effects.shadow;
+    auto it = _otherColors.find(name);
+    return it == _otherColors.end() ? Color::White() : it->second;
 }
 
 void Image::SetNativeSize() {
@@ -318,8 +338,8 @@ void Image::Draw(DrawList& list, float groupAlpha) const {
     const Rect r = Dissolved(AspectFitted(local, _preserveAspect ? _sprite.get() : nullptr),
                              _effects.dissolve);
     const Color color =
-        Render::ApplyEffects(DrawColor(groupAlpha), _effects.tint, _sprite ? 0 : _effects.grey,
-                             _effects.transparency, _effects.dissolve);
+        Render::ApplyEffects(DrawColor(groupAlpha), _effects.tint * _effects.shadow,
+                             _sprite ? 0 : _effects.grey, _effects.transparency, _effects.dissolve);
     if (color.a <= 0.001f && _effects.glow <= 0) return;
     if (_type == ImageType::Filled && _fillAmount <= 0) return;
     const Render::Affine m = Transform().LocalToWorld();

@@ -17,11 +17,13 @@ enum class ShapeKind { Rectangle, RoundedRectangle, Circle, Ring };
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-// Per-instance material values: grey-out (0..1), tint (multiplied), transparency (0 opaque ..
-// 1 invisible), dissolve (0..1: fades and shrinks), glow (additive halo intensity).
+// Per-instance material values: grey-out (0..1), tint and shadow (both multiplied),
+// transparency (0 opaque .. 1 invisible), dissolve (0..1: fades and shrinks), glow (additive
+// halo intensity).
 struct ImageEffects {
     float grey = 0;
     Color tint = Color::White();
+    Color shadow = Color::White();
     float transparency = 0;
     float dissolve = 0;
     float glow = 0;
@@ -57,10 +59,15 @@ public:
 
     ImageEffects& Effects() { return _effects; }
     const ImageEffects& Effects() const { return _effects; }
-    // Effect values by material name ("_GreyAmount", "_Dissolve", "_Glow", "_Transparency", or
-    // any other name, kept for whoever reads it back).
+    // Effect values by material name ("_GreyAmount" or "_Grayout_Effect", "_Dissolve" or
+    // "_DissolveAmount", "_Glow" or "_GlowIntensity", "_Transparency", or any other name, kept
+    // for whoever reads it back).
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
+    // Colour values by material name ("_TintColor", "_Shadow", or any other name, kept; an
+    // unknown one reads white).
+    void SetMaterialColor(std::string_view name, const Color& value);
+    Color GetMaterialColor(std::string_view name) const;
 
     // Sets the size to the sprite's own.
     void SetNativeSize();
@@ -81,6 +88,7 @@ private:
     bool _preserveAspect = false;
     ImageEffects _effects;
     std::map<std::string, float, std::less<>> _otherFloats;
+    std::map<std::string, Color, std::less<>> _otherColors;
 };
 
 } // namespace Platform::UI

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace Scenes::Environment::EndMatch {
+namespace Network::Game::Room::Commands::DataModel {
 
 enum class EndMatchTagActionType : int32_t {
     MostExchanges = 0,
@@ -31,4 +31,4 @@ struct EndMatchUserFeedbackDTO {
     };
 };
 
-} // namespace Scenes::Environment::EndMatch
+} // namespace Network::Game::Room::Commands::DataModel

@@ -20,7 +20,6 @@ using namespace Network::Game::Room::Commands::ClientCommands;
 using namespace Network::Game::Room::Commands::ServerCommands;
 using namespace Network::Game::Room::Commands::Chat::ServerCommands;
 using namespace Network::Game::Room::Commands::Chat::ClientCommands;
-using Scenes::Environment::EndMatch::EndMatchTagCommand;
 
 namespace {
 

@@ -342,8 +342,7 @@ Json TrophyDataToJson(const NetworkAdapter::Entities::EndGameTrophyData& data) {
     return TrophyDataJson(data);
 }
 
-Json TagToJson(
-    const Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag) {
+Json TagToJson(const DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag) {
     Json json = Object("EndMatchTagActionDto");
     json["ActionType"] = Number(tag.ActionType);
     json["ActionCount"] = tag.ActionCount;

@@ -2,13 +2,13 @@
 // The JSON form of the records the room commands carry, exactly as the serializer writes them
 // inside a command (for traces and tools that show one record).
 
-#include "realtime/commands/EndMatchRecords.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
 #include "rules/datamodel/turn/GamePhasesData.hpp"
+#include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 
@@ -32,8 +32,7 @@ Json ToJson(const GameLogic::DataModel::GamePhasesData& data);
 Json ToJson(const DataModel::Participant& participant);
 Json ToJson(const NetworkAdapter::Entities::EndMatchResult& result);
 Json TrophyDataToJson(const NetworkAdapter::Entities::EndGameTrophyData& data);
-Json TagToJson(
-    const Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
+Json TagToJson(const DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
 // A 32-bit float as the server writes it: its shortest decimal form, with a decimal point.
 Json FloatJson(float value);
 

@@ -8,7 +8,7 @@ using namespace GameLogic::GameActions::MainActions;
 using namespace GameLogic::GameActions::CounterActions;
 using namespace GameLogic::GameActions::ActionEffects;
 using namespace NetworkAdapter::Entities;
-using Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO;
+using Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO;
 
 namespace {
 
@@ -129,8 +129,7 @@ EndMatchUserFeedbackDTO::EndMatchTagActionDto ReadTag(const Json& json, const st
     ObjectReader t(json, path);
     RequireName(t, "EndMatchTagActionDto");
     EndMatchUserFeedbackDTO::EndMatchTagActionDto tag;
-    tag.ActionType =
-        t.Enum<Scenes::Environment::EndMatch::EndMatchTagActionType>("ActionType", 0, 4);
+    tag.ActionType = t.Enum<DataModel::EndMatchTagActionType>("ActionType", 0, 4);
     tag.ActionCount = t.Int("ActionCount");
     tag.AvatarId = t.Int("AvatarId");
     tag.TitleKey = t.OptionalString("TitleKey");

@@ -75,7 +75,7 @@ std::optional<NetworkAdapter::Entities::EndMatchResult> ReadEndMatchResult(const
                                                                            std::string_view name);
 std::optional<NetworkAdapter::Entities::EndGameTrophyData> ReadTrophyData(const ObjectReader& r,
                                                                           std::string_view name);
-std::vector<Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO::EndMatchTagActionDto>
+std::vector<DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto>
 ReadTags(const ObjectReader& r, std::string_view name);
 
 } // namespace Network::Game::Room::Commands::Serializer

@@ -10,12 +10,12 @@
 
 #include "realtime/commands/ClientCommands.hpp"
 #include "realtime/commands/Command.hpp"
-#include "realtime/commands/EndMatchRecords.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/PlayerData.hpp"
 #include "rules/datamodel/TimesConfig.hpp"
 #include "rules/datamodel/turn/GamePhasesData.hpp"
+#include "wire/records/EndMatchRecords.hpp"
 
 namespace Network::Game::Room::Commands::ServerCommands {
 
@@ -95,12 +95,9 @@ public:
     DataModel::EndGameReason EndGameReason;
 };
 
-} // namespace Network::Game::Room::Commands::ServerCommands
-
 // Known to the registry; nothing in the client acts on it.
 class UserTrophyCommand final
-    : public Network::Game::Room::Commands::ServerCommands::ServerGameCommandOf<
-          std::optional<NetworkAdapter::Entities::EndGameTrophyData>> {
+    : public ServerGameCommandOf<std::optional<NetworkAdapter::Entities::EndGameTrophyData>> {
 public:
     static constexpr std::string_view Name = "UserTrophyCommand";
     explicit UserTrophyCommand(std::optional<NetworkAdapter::Entities::EndGameTrophyData> data)
@@ -108,15 +105,13 @@ public:
     std::string_view TypeName() const override { return Name; }
 };
 
-namespace Scenes::Environment::EndMatch {
-
 class EndMatchTagCommand final
-    : public Network::Game::Room::Commands::ServerCommands::ServerGameCommandOf<
-          std::vector<EndMatchUserFeedbackDTO::EndMatchTagActionDto>> {
+    : public ServerGameCommandOf<
+          std::vector<DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto>> {
 public:
     static constexpr std::string_view Name = "EndMatchTagCommand";
     explicit EndMatchTagCommand(DataType data) : ServerGameCommandOf(std::move(data)) {}
     std::string_view TypeName() const override { return Name; }
 };
 
-} // namespace Scenes::Environment::EndMatch
+} // namespace Network::Game::Room::Commands::ServerCommands

@@ -1,6 +1,8 @@
 #include "realtime/event/EventSocketListeners.hpp"
 
-namespace NetworkAdapter::Services::EventSocket {
+namespace Network::EventSocket {
+
+namespace Json = NetworkAdapter::Json;
 
 namespace {
 template <typename T> T ReadPayload(const Json::Value& message) {
@@ -40,4 +42,4 @@ void EventSocketListeners::CompileEvent(const std::string& msg) {
     }
 }
 
-} // namespace NetworkAdapter::Services::EventSocket
+} // namespace Network::EventSocket

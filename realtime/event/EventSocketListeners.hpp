@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "api/rest/Json.hpp"
-#include "api/rest/MatchRecords.hpp"
 #include "platform/core/Event.hpp"
+#include "wire/json/Json.hpp"
+#include "wire/records/MatchRecords.hpp"
 
-namespace NetworkAdapter::Services::EventSocket {
+namespace Network::EventSocket {
 
 enum class PushEventType : int32_t {
     TrackerChange = 0,
@@ -21,14 +21,14 @@ enum class PushEventType : int32_t {
 struct DirectMessage {
     PushEventType Type = PushEventType::TrackerChange;
     // JSON text (a JSON string); an object or array in its place is read the same.
-    Json::Value Message;
+    NetworkAdapter::Json::Value Message;
 };
 ZELK_JSON_RECORD(DirectMessage, Type, Message)
 
 class EventSocketListeners {
 public:
-    using Tracker = Entities::PrivateMatchMakingTracker;
-    using Invitation = Entities::FriendlyMatchInvitationVM;
+    using Tracker = NetworkAdapter::Entities::PrivateMatchMakingTracker;
+    using Invitation = NetworkAdapter::Entities::FriendlyMatchInvitationVM;
 
     // Decodes one push and raises its event; throws Json::JsonReadError when the text is not
     // a DirectMessage or its Message does not match the type. Other types raise nothing.
@@ -39,9 +39,8 @@ public:
     Platform::Core::Event<std::vector<Invitation>> OnInvitationListChanged;
 };
 
-} // namespace NetworkAdapter::Services::EventSocket
+} // namespace Network::EventSocket
 
-ZELK_ENUM_NAMES(NetworkAdapter::Services::EventSocket::PushEventType,
-                {TrackerChange, "TrackerChange"},
+ZELK_ENUM_NAMES(Network::EventSocket::PushEventType, {TrackerChange, "TrackerChange"},
                 {FriendlyInvitationSend, "FriendlyInvitationSend"},
                 {FriendlyInvitationsUpdate, "FriendlyInvitationsUpdate"})

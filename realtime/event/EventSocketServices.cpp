@@ -7,19 +7,19 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "realtime/config/NetworkConfig.hpp"
 #include "realtime/event/LogRedaction.hpp"
 #include "realtime/event/NetworkEventPacket.hpp"
 #include "realtime/transport/Utils.hpp"
 #include "realtime/transport/WebSocketBrocker.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Network::EventSocket {
 
 using namespace Platform::Async;
-using NetworkAdapter::Brokers::WebSocketBrocker;
-using NetworkAdapter::Services::EventSocket::NetworkEventPacket;
-using NetworkAdapter::Services::EventSocket::PacketParseError;
-using NetworkAdapter::Services::EventSocket::ReadPingTimeout;
+using Network::EventSocket::NetworkEventPacket;
+using Network::EventSocket::PacketParseError;
+using Network::EventSocket::ReadPingTimeout;
+using NetworkAdapter::Tools::WebSocketBrocker;
 namespace Log = Platform::Log;
 
 namespace {
@@ -27,12 +27,23 @@ std::string TextOr(const NetworkAdapter::Json::Text& text) { return text.value_o
 Duration Ms(int64_t ms) { return std::chrono::milliseconds(ms); }
 } // namespace
 
+CloseDecision DecideAfterClose(const std::optional<std::string>& closeReason, bool mayRenew) {
+    if (closeReason == "UNAUTHORIZED")
+        return {mayRenew ? AfterClose::RenewSession : AfterClose::Stop, true};
+    if (closeReason == "DUPLICATE") return {AfterClose::Stop, true};
+    if (closeReason == "FORCE-CLOSE") return {AfterClose::Stop, false};
+    if (closeReason == "MOVE") return {AfterClose::RetryAfterMove, false};
+    return {AfterClose::Retry, false};
+}
+
+int32_t RetryWaitMs(int failures) { return std::min(5000, 500 * failures); }
+
 struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
     EventSocketServices* owner = nullptr;
     MainLoop* loop = nullptr;
     std::string url;
     EventSocketOptions options;
-    NetworkAdapter::Services::EventSocket::EventSocketListeners listeners;
+    Network::EventSocket::EventSocketListeners listeners;
     ISocketMessageReceived* receiver = nullptr;
 
     std::shared_ptr<CancellationTokenSource> cancelSource; // the running loop's stop signal
@@ -199,115 +210,125 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
     }
 
     // --- the connection loop ----------------------------------------------------------------
+    // How one connection attempt ended.
+    struct AttemptOutcome {
+        bool opened = false;
+        // Opened, had traffic and lasted a ping time-out: the session was accepted.
+        bool sessionAccepted = false;
+        std::optional<std::string> closeReason; // the reason text of the server's Close frame
+        std::exception_ptr error;               // the connect or the read failed
+    };
+
+    // One connection: connects with the session of the moment, reads until the connection
+    // ends, and leaves the socket disconnected.
+    static Task<AttemptOutcome> Attempt(std::shared_ptr<Impl> self, CancellationToken token) {
+        auto broker = WebSocketBrocker::Create();
+        self->socketAdapter = broker;
+        auto info = self->Session();
+        broker->headers = {{"Authorization", "Bearer " + (info ? TextOr(info->token) : "")},
+                           {"X-Language", info ? TextOr(info->lang) : ""},
+                           {"ClientVersion", info ? TextOr(info->clientVersion) : ""},
+                           {"Compressed", "true"}};
+        broker->readTimeout = Ms(self->pingTimeout);
+        broker->tls = self->options.tls;
+        broker->allowPlainText = self->options.allowPlainText;
+
+        AttemptOutcome outcome;
+        TimePoint openedAt{};
+        {
+            auto disposeOnStop = token.Register([broker] { broker->Dispose(); });
+            try {
+                auto connecting = broker->ConnectAsync(self->url);
+                co_await connecting;
+                outcome.opened = true;
+                openedAt = self->loop->Clock().Now();
+                ++self->connections;
+                self->receivedOnConnection = false;
+                self->unansweredSince.reset();
+                std::weak_ptr<Impl> weak = self;
+                std::weak_ptr<WebSocketBrocker> weakBroker = broker;
+                broker->OnMessage = [weak, weakBroker](const std::string& text) {
+                    auto s = weak.lock();
+                    auto b = weakBroker.lock();
+                    if (s && b) s->HandleMessage(b, text);
+                };
+                self->SetConnected(true);
+                self->CompleteOutcome(nullptr);
+                auto processing = broker->Process();
+                outcome.closeReason = co_await processing;
+            } catch (...) {
+                outcome.error = std::current_exception();
+                if (!token.IsCancellationRequested())
+                    Log::Error("event socket: {}", DescribeException(outcome.error));
+            }
+        }
+        broker->Dispose();
+        // A loop that was stopped may finish after a new one started: leave its state be.
+        if (self->socketAdapter == broker) self->SetConnected(false);
+        outcome.sessionAccepted = outcome.opened && self->receivedOnConnection &&
+                                  self->loop->Clock().Now() - openedAt >= Ms(self->pingTimeout);
+        co_return outcome;
+    }
+
+    // True when the owner put a new session in place.
+    static Task<bool> Renew(std::shared_ptr<Impl> self) {
+        try {
+            auto renewing = self->options.renewSession();
+            co_return co_await renewing;
+        } catch (...) {
+            Log::Error("event socket: session renewal failed: {}",
+                       DescribeException(std::current_exception()));
+        }
+        co_return false;
+    }
+
     static Task<void> RunLoop(std::shared_ptr<Impl> self,
                               std::shared_ptr<CancellationTokenSource> stop) {
         int failures = 0;
         bool renewed = false;
-        TimePoint openedAt{};
         const auto token = stop->Token();
         while (!token.IsCancellationRequested()) {
-            auto broker = WebSocketBrocker::Create();
-            self->socketAdapter = broker;
-            auto info = self->Session();
-            broker->headers = {{"Authorization", "Bearer " + (info ? TextOr(info->token) : "")},
-                               {"X-Language", info ? TextOr(info->lang) : ""},
-                               {"ClientVersion", info ? TextOr(info->clientVersion) : ""},
-                               {"Compressed", "true"}};
-            broker->readTimeout = Ms(self->pingTimeout);
-            broker->tls = self->options.tls;
-            broker->allowPlainText = self->options.allowPlainText;
-
-            std::optional<std::string> reason;
-            bool opened = false;
-            std::exception_ptr attemptError;
-            {
-                auto disposeOnStop = token.Register([broker] { broker->Dispose(); });
-                try {
-                    auto connecting = broker->ConnectAsync(self->url);
-                    co_await connecting;
-                    opened = true;
-                    openedAt = self->loop->Clock().Now();
-                    failures = 0;
-                    ++self->connections;
-                    self->receivedOnConnection = false;
-                    self->unansweredSince.reset();
-                    std::weak_ptr<Impl> weak = self;
-                    std::weak_ptr<WebSocketBrocker> weakBroker = broker;
-                    broker->OnMessage = [weak, weakBroker](const std::string& text) {
-                        auto s = weak.lock();
-                        auto b = weakBroker.lock();
-                        if (s && b) s->HandleMessage(b, text);
-                    };
-                    self->SetConnected(true);
-                    self->CompleteOutcome(nullptr);
-                    auto processing = broker->Process();
-                    reason = co_await processing;
-                } catch (...) {
-                    attemptError = std::current_exception();
-                    if (!token.IsCancellationRequested())
-                        Log::Error("event socket: {}", DescribeException(attemptError));
-                }
-            }
-            broker->Dispose();
-            // A loop that was stopped may finish after a new one started: leave its state be.
-            if (self->socketAdapter == broker) self->SetConnected(false);
+            auto attempt = Attempt(self, token);
+            const AttemptOutcome outcome = co_await attempt;
             if (token.IsCancellationRequested()) break;
-
+            if (outcome.opened) failures = 0;
             // A session the server accepted for a while may be renewed again when it expires;
             // a refusal right after a renewal stops the socket (no renewal storm).
-            if (opened && self->receivedOnConnection &&
-                self->loop->Clock().Now() - openedAt >= Ms(self->pingTimeout))
-                renewed = false;
+            if (outcome.sessionAccepted) renewed = false;
 
-            std::optional<std::string> fatal;
-            bool skipWait = false;
-            if (reason == "UNAUTHORIZED") {
+            const CloseDecision decision = DecideAfterClose(
+                outcome.closeReason, !renewed && static_cast<bool>(self->options.renewSession));
+            if (decision.authorizationFailed)
                 self->Post([](EventSocketServices& s) { s.OnAuthorizationFailed.Raise(); });
-                // One renewal and one more try; a second refusal stops the socket.
-                if (!renewed && self->options.renewSession) {
-                    renewed = true;
-                    bool ok = false;
-                    try {
-                        auto renewing = self->options.renewSession();
-                        ok = co_await renewing;
-                    } catch (...) {
-                        Log::Error("event socket: session renewal failed: {}",
-                                   DescribeException(std::current_exception()));
-                    }
-                    if (token.IsCancellationRequested()) break;
-                    if (ok)
-                        skipWait = true;
-                    else
-                        fatal = reason;
-                } else {
-                    fatal = reason;
-                }
-            } else if (reason == "DUPLICATE") {
-                self->Post([](EventSocketServices& s) { s.OnAuthorizationFailed.Raise(); });
-                fatal = reason;
-            } else if (reason == "FORCE-CLOSE") {
-                fatal = reason;
+            bool reconnectNow = false;
+            bool stopped = decision.next == AfterClose::Stop;
+            if (decision.next == AfterClose::RenewSession) {
+                renewed = true;
+                auto renewing = Renew(self);
+                const bool ok = co_await renewing;
+                if (token.IsCancellationRequested()) break;
+                reconnectNow = ok;
+                stopped = !ok;
             }
-
-            if (fatal) {
-                Log::Warning("event socket stopped by the server: {}", *fatal);
-                self->Stopped(stop, *fatal);
+            if (stopped) {
+                Log::Warning("event socket stopped by the server: {}", *outcome.closeReason);
+                self->Stopped(stop, *outcome.closeReason);
                 co_return;
             }
-            if (!opened) {
+            if (!outcome.opened) {
                 std::string message = "Could not connect to the server";
-                if (attemptError) message += ": " + DescribeException(attemptError);
+                if (outcome.error) message += ": " + DescribeException(outcome.error);
                 self->CompleteOutcome(
                     std::make_exception_ptr(EventSocketConnectException(message, std::nullopt)));
             }
-            if (skipWait) continue;
+            if (reconnectNow) continue;
             try {
-                if (reason == "MOVE") {
+                if (decision.next == AfterClose::RetryAfterMove) {
                     auto moving = Delay(Ms(MoveWaitMs), token);
                     co_await moving;
                 }
                 ++failures;
-                auto retry = Delay(Ms(std::min(5000, 500 * failures)), token);
+                auto retry = Delay(Ms(RetryWaitMs(failures)), token);
                 co_await retry;
             } catch (const OperationCanceledException&) {
                 break;
@@ -478,7 +499,7 @@ uint64_t EventSocketServices::ConnectionNumber() const { return _impl->connectio
 int32_t EventSocketServices::PingTimeoutMs() const { return _impl->pingTimeout; }
 const std::string& EventSocketServices::Url() const { return _impl->url; }
 std::optional<std::string> EventSocketServices::StoppedBy() const { return _impl->stoppedBy; }
-NetworkAdapter::Services::EventSocket::EventSocketListeners& EventSocketServices::EventListeners() {
+Network::EventSocket::EventSocketListeners& EventSocketServices::EventListeners() {
     return _impl->listeners;
 }
 

@@ -16,16 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "api/account/UserInfo.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/net/TlsOptions.hpp"
 #include "realtime/event/EventSocketListeners.hpp"
-
-namespace Network {
-class NetworkConfig;
-}
+#include "wire/config/NetworkConfig.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Network::EventSocket {
 
@@ -48,6 +45,28 @@ public:
 private:
     std::optional<std::string> _reason;
 };
+
+// What the connection loop does once a connection has ended.
+enum class AfterClose {
+    Retry,          // reconnect after the retry wait
+    RetryAfterMove, // "MOVE": wait MoveWaitMs more, then as Retry
+    RenewSession,   // "UNAUTHORIZED" with a renewal left: renew; reconnect at once if it worked
+    Stop,           // the server ended the socket for good
+};
+
+struct CloseDecision {
+    AfterClose next = AfterClose::Retry;
+    bool authorizationFailed = false; // raise OnAuthorizationFailed
+    bool operator==(const CloseDecision&) const = default;
+};
+
+// The close policy, by the server's close reason (none after a failed connect or a dropped
+// link). `mayRenew`: no renewal since a session last lasted a ping time-out with traffic, and
+// the owner can renew.
+CloseDecision DecideAfterClose(const std::optional<std::string>& closeReason, bool mayRenew);
+
+// The wait before the next attempt after `failures` failed attempts in a row.
+int32_t RetryWaitMs(int failures);
 
 enum class MethodTypeRest : int32_t { MatchMaking = 0 };
 
@@ -115,7 +134,7 @@ public:
     // The close reason that stopped the socket for good, if any.
     std::optional<std::string> StoppedBy() const;
 
-    NetworkAdapter::Services::EventSocket::EventSocketListeners& EventListeners();
+    Network::EventSocket::EventSocketListeners& EventListeners();
 
     // Raised on the main loop as steps of their own (after the packet or change that caused
     // them), as the main-thread dispatcher would. Listeners are added there too (no other

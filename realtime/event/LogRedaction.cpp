@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "api/rest/Json.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Network::EventSocket {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace NetworkAdapter::Services::EventSocket {
+namespace Network::EventSocket {
 
 NetworkEventPacket::NetworkEventPacket(std::string_view str) {
     if (str.empty()) throw PacketParseError("empty event-socket packet");
@@ -95,4 +95,4 @@ int32_t ReadPingTimeout(const NetworkEventPacket& settings) {
     return value;
 }
 
-} // namespace NetworkAdapter::Services::EventSocket
+} // namespace Network::EventSocket

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace NetworkAdapter::Services::EventSocket {
+namespace Network::EventSocket {
 
 // A received text that is not a packet (empty, or an id packet without ';'), or settings
 // that cannot be read.
@@ -72,4 +72,4 @@ struct NetworkEventPacket {
 // missing, not a 32-bit integer, or too small to ping with (below 2 ms).
 int32_t ReadPingTimeout(const NetworkEventPacket& settings);
 
-} // namespace NetworkAdapter::Services::EventSocket
+} // namespace Network::EventSocket

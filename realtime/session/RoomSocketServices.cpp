@@ -10,8 +10,8 @@
 namespace NetworkAdapter::Services {
 
 using namespace Platform::Async;
-using Brokers::WebSocketBrocker;
 using Tools::Utils;
+using Tools::WebSocketBrocker;
 
 namespace {
 constexpr auto kMovePause = std::chrono::milliseconds(7000);

@@ -20,10 +20,7 @@
 #include "platform/async/Task.hpp"
 #include "platform/net/TlsOptions.hpp"
 #include "realtime/session/UserSession.hpp"
-
-namespace NetworkAdapter::Brokers {
-class WebSocketBrocker;
-}
+#include "realtime/transport/WebSocketBrocker.hpp"
 
 namespace NetworkAdapter::Services {
 
@@ -81,7 +78,7 @@ private:
     RoomSocketOptions _options;
     UserSession _session;
     std::shared_ptr<Platform::Async::CancellationTokenSource> _cancelSource;
-    std::shared_ptr<Brokers::WebSocketBrocker> _socketAdapter;
+    std::shared_ptr<Tools::WebSocketBrocker> _socketAdapter;
     std::optional<std::string> _closeReason = std::string("UNEXPECTED");
     Platform::Async::MainLoop* _loop = nullptr;
     uint64_t _timer = 0;

@@ -9,7 +9,7 @@
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 
-namespace NetworkAdapter::Brokers {
+namespace NetworkAdapter::Tools {
 
 template <typename T> class AsyncBuffer {
 public:
@@ -55,4 +55,4 @@ private:
     std::optional<Platform::Async::TaskCompletionSource<bool>> _source;
 };
 
-} // namespace NetworkAdapter::Brokers
+} // namespace NetworkAdapter::Tools

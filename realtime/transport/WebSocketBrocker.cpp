@@ -6,13 +6,9 @@
 #include "realtime/transport/DeflateCompression.hpp"
 #include "realtime/transport/Utils.hpp"
 
-namespace NetworkAdapter::Brokers {
+namespace NetworkAdapter::Tools {
 
 using namespace Platform::Async;
-using NetworkAdapter::Tools::DeflateCompression;
-using NetworkAdapter::Tools::InflatedTooLargeException;
-using NetworkAdapter::Tools::TimeoutException;
-using NetworkAdapter::Tools::Utils;
 
 namespace {
 constexpr uint16_t kTooBig = 1009;
@@ -196,4 +192,4 @@ Task<void> WebSocketBrocker::RunWriter(std::shared_ptr<WebSocketBrocker> self) {
     self->LoopEnded();
 }
 
-} // namespace NetworkAdapter::Brokers
+} // namespace NetworkAdapter::Tools

@@ -22,7 +22,7 @@
 #include "platform/net/WebSocketClient.hpp"
 #include "realtime/transport/AsyncBuffer.hpp"
 
-namespace NetworkAdapter::Brokers {
+namespace NetworkAdapter::Tools {
 
 class ObjectDisposedException : public std::logic_error {
 public:
@@ -84,4 +84,4 @@ private:
     uint64_t _abortTimer = 0;
 };
 
-} // namespace NetworkAdapter::Brokers
+} // namespace NetworkAdapter::Tools

@@ -13,6 +13,8 @@
 #include "platform/async/MainLoop.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
+#include "testing/support/Failures.hpp"
+#include "testing/support/SilentListener.hpp"
 #include "testing/support/TempFolder.hpp"
 
 namespace ZelkTests {
@@ -101,16 +103,7 @@ struct ApiFixture : ::testing::Test {
     }
 };
 
-// The type and text of a failure.
-template <typename E> const E* As(const std::exception_ptr& error, std::string* message = nullptr) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const E& e) {
-        if (message) *message = e.what();
-        return &e;
-    } catch (...) {
-        return nullptr;
-    }
-}
+using Testing::Support::As;
+using Testing::Support::SilentListener;
 
 } // namespace ZelkTests

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/rewards/RewardWidgets.hpp"
 #include "platform/testing/ScreenHarness.hpp"
-#include "platform/tween/TweenManager.hpp"
 
 using namespace Foundation::Rewards;
 using Platform::Scene::Node;
@@ -11,7 +12,6 @@ namespace {
 
 struct Widgets : ::testing::Test {
     Platform::Testing::ScreenHarness harness;
-    Platform::Tween::TweenManager tweens{harness.Loop()};
     Node& Root() { return harness.Scenes().Persistent().Root(); }
 };
 
@@ -29,18 +29,58 @@ TEST_F(Widgets, ANewCountStopsTheRunningOneAndGoesOnFromTheTotal) {
     EXPECT_EQ(label.GetText(), "180");
 }
 
-TEST_F(Widgets, CoinFlightClampsToTwentyAndPlaysOneVolleyPerThree) {
-    auto& collector = Root().CreateChild("Collector").AddComponent<CoinCollector>();
-    collector.delayBeforeForceField = 0.3f;
-    int completed = 0;
-    auto none = collector.AnimateParticles(0, {}, {}, {}, [&] { ++completed; });
-    EXPECT_DOUBLE_EQ(none->FullDuration(), 0);
-    auto sequence = collector.AnimateParticles(45, {0, 0}, {100, 100}, {}, [&] { ++completed; });
-    EXPECT_NEAR(sequence->FullDuration(), 0.3 + 0.2 + 7 * 0.2 + 2, 1e-6);
-    auto one = collector.AnimateParticles(1, {0, 0}, {100, 100}, {}, [&] { ++completed; });
-    EXPECT_NEAR(one->FullDuration(), 0.3 + 0.2 + 0.2 + 2, 1e-6);
-    harness.StepSeconds(3);
-    EXPECT_EQ(completed, 1) << "only the last run completes";
+TEST_F(Widgets, TheGlowSwellsAndFadesWhileTheIconDipsAndPops) {
+    auto& node = Root().CreateChild("Reward");
+    auto& icon = node.CreateChild("Icon");
+    auto& glow = node.CreateChild("Glow").AddComponent<Platform::UI::Image>();
+    auto& view = node.AddComponent<AnimatedRewardView>();
+    view.iconTransform = Platform::Scene::NodeRef(icon);
+    view.iconGlowImage = Platform::Scene::ComponentRef(glow);
+    EXPECT_EQ(view.GetIconTransform(), &icon);
+    EXPECT_EQ(view.GetGlowImage(), &glow);
+    icon.Transform().SetLocalScale(3);
+    glow.GetNode().Transform().SetLocalScale(2);
+    view.DoGlowSequence(); // a running glow is replaced
+    auto sequence = view.DoGlowSequence();
+    harness.StepFrames(1); // it starts on the next frame
+    sequence->Pause();
+    EXPECT_NEAR(sequence->FullDuration(), 2, 1e-6);
+    struct Moment {
+        double at;
+        float iconScale, glowScale, glowAlpha;
+    };
+    for (const auto& m : {Moment{0.0001, 1, 1, 1}, Moment{0.2, 0.5f, -1, -1},
+                          Moment{0.4, 1.5f, -1, -1}, Moment{0.7, 1, -1, -1}, Moment{2, 1, 5, 0}}) {
+        SCOPED_TRACE(m.at);
+        sequence->Goto(m.at);
+        EXPECT_NEAR(icon.Transform().LocalScale().x, m.iconScale, 0.02);
+        if (m.glowScale >= 0) {
+            EXPECT_NEAR(glow.GetNode().Transform().LocalScale().x, m.glowScale, 0.01);
+        }
+        if (m.glowAlpha >= 0) {
+            EXPECT_NEAR(glow.GetColor().a, m.glowAlpha, 0.01);
+        }
+    }
+    sequence->Goto(0.0001);
+    EXPECT_NEAR(glow.GetColor().g, 0.8f, 0.01) << "the glow starts light blue";
+    EXPECT_NEAR(glow.GetColor().b, 0.9f, 0.01);
+}
+
+TEST_F(Widgets, TrailPathWigglesOnAFixedLoop) {
+    auto& node = Root().CreateChild("Trail");
+    const float base = node.Transform().LocalPosition().y;
+    node.AddComponent<TrailPath>();
+    std::vector<float> ys;
+    for (int frame = 0; frame < 60; ++frame) {
+        harness.StepFrames(1);
+        ys.push_back(node.Transform().LocalPosition().y - base);
+    }
+    EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()), 70, 12);
+    EXPECT_NEAR(*std::min_element(ys.begin(), ys.end()), -70, 12);
+    for (size_t i = 3; i + 24 < ys.size(); ++i)
+        EXPECT_NEAR(ys[i], ys[i + 24], 0.5) << "a pass every 0.4 s, from the start again";
+    node.Destroy();
+    harness.StepFrames(2);
 }
 
 TEST_F(Widgets, BubbleHidesOnce) {

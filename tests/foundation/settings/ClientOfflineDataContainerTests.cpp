@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "api/rest/InitDataRecords.hpp"
 #include "platform/async/Log.hpp"
 #include "tests/foundation/settings/SettingsFolder.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 using Foundation::Settings::ClientOfflineDataContainer;
 using Foundation::Settings::EndMatchTagActionDto;

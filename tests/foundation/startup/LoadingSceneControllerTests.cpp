@@ -98,10 +98,10 @@ struct ScriptedServer final : IStartupServer {
         Step("chat");
         co_return;
     }
-    Task<std::optional<std::vector<Scenes::MainMenu::Shop::StoreItemDto>>>
+    Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int) override {
         Step("shop");
-        co_return std::vector<Scenes::MainMenu::Shop::StoreItemDto>(2);
+        co_return std::vector<NetworkAdapter::Entities::StoreItemDto>(2);
     }
     Task<bool> CheckRoomRecovery(int) override {
         Step("recovery");

@@ -3,11 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "api/rest/Json.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "foundation/time/TimeHandlerBehaviour.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "wire/json/Json.hpp"
 
 using namespace Foundation::Time;
 using namespace std::chrono_literals;

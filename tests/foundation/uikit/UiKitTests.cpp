@@ -61,27 +61,50 @@ TEST(BlockerAndToast, StatesAndReplacement) {
     auto& root = harness.Scenes().Persistent().Root();
     auto& blockerNode = Platform::Scene::Instantiate(BlockerPanel::MakeTemplate(), root, "Blocker");
     auto& blocker = *blockerNode.GetComponent<BlockerPanel>();
+    auto& icon = blocker._loadingIcon->GetNode();
     EXPECT_FALSE(blocker.IsShown());
     blocker.ShowWithLoading();
     EXPECT_TRUE(blocker.IsShown());
-    EXPECT_TRUE(blocker._loadingIcon->ActiveSelf());
+    EXPECT_TRUE(icon.ActiveSelf());
+    EXPECT_TRUE(blocker._loadingIcon->IsLoading());
     EXPECT_NEAR(blocker._image->GetColor().a, blocker._dimmerAlpha, 1e-6);
+    harness.StepSeconds(0.35);
+    EXPECT_NE(icon.Transform().LocalEulerAngles().z, 0) << "spinning";
     blocker.ShowTransparent();
-    EXPECT_FALSE(blocker._loadingIcon->ActiveSelf());
+    EXPECT_FALSE(icon.ActiveSelf());
+    EXPECT_FALSE(blocker._loadingIcon->IsLoading()) << "hiding the icon stops it";
     EXPECT_NEAR(blocker._image->GetColor().a, 0, 1e-6);
+    blocker.ShowWithLoading();
     blocker.Hide();
     EXPECT_FALSE(blocker.IsShown());
+    EXPECT_FALSE(icon.ActiveSelf());
+    EXPECT_FALSE(blocker._loadingIcon->IsLoading());
+    const float stopped = icon.Transform().LocalEulerAngles().z;
+    harness.StepSeconds(0.5);
+    EXPECT_EQ(icon.Transform().LocalEulerAngles().z, stopped);
 
     auto& toastNode = Platform::Scene::Instantiate(TextToast::MakeTemplate(), root, "Toast");
     auto& toast = *toastNode.GetComponent<TextToast>();
+    auto& content = *toast._content;
     toast.Show(TextToastModel({540, 900, 0}, "first", 1));
     harness.StepSeconds(1.0);
-    toast.Show(TextToastModel({540, 600, 0}, "second", 1));
-    harness.StepSeconds(2.0);
-    EXPECT_TRUE(toast.IsVisible()) << "the first toast's timer does not hide the second";
+    auto second = toast.Show(TextToastModel({540, 600, 0}, "second", 1, std::nullopt, true));
+    EXPECT_NEAR(second->FullDuration(), 1 + 1 + 0.5, 1e-6);
+    EXPECT_FLOAT_EQ(toast._canvasGroup->Alpha(), 1);
+    EXPECT_NEAR(content.Transform().Position().y, 600, 1e-3)
+        << "in the overlay canvas at the point itself, the first toast's rise stopped";
+    harness.StepSeconds(1.1);
+    EXPECT_NEAR(content.Transform().Position().y, 650, 1e-3) << "risen by 50";
+    harness.StepSeconds(1.1);
+    EXPECT_TRUE(toast.IsVisible()) << "the first toast's timing does not hide the second";
     EXPECT_EQ(toast.ShownText(), "second");
-    harness.StepSeconds(0.6);
+    EXPECT_LT(toast._canvasGroup->Alpha(), 1) << "fading";
+    harness.StepSeconds(0.4);
     EXPECT_FALSE(toast.IsVisible());
+
+    toast.Show(TextToastModel({540, 600, 0}, "world", 0));
+    EXPECT_NEAR(content.Transform().Position().y, 600 + toast._yOffset, 1e-3)
+        << "outside the overlay canvas, raised by the offset";
 }
 
 TEST(Highlighter, OnlyTheHolderReleasesAndEverythingGoesBack) {

@@ -93,6 +93,49 @@ TEST(Wiring, ProjectContextResolvesEveryBindingOnce) {
                       project.Resolve<IUiNoticeGroupsManager>().get())));
         ResolvesOnce<Wiring::TutorialContainer>(project, "tutorial");
         ResolvesOnce<LeagueDataContainer>(project, "leagues");
+        ResolvesOnce<Rewards::RewardView::Factory>(project, "reward labels");
+        harness.Scenes().UnloadAll();
+    }
+    ClientOfflineDataContainer::UseStore(nullptr);
+    store.reset();
+    Localization::TermStore::SetCurrent(nullptr);
+}
+
+TEST(Wiring, TheShippedAssetsFillWhatTheTableAsksFor) {
+    Testing::Support::TempFolder folder;
+    auto store = std::make_shared<Platform::Storage::PreferenceStore>(folder.Path() / "prefs.json");
+    ClientOfflineDataContainer::UseStore(store);
+    {
+        Platform::Testing::ScreenHarness harness;
+        auto assets = Wiring::MakeDefaultAssets();
+        auto& terms = *assets.localizationContainer;
+
+        // Every kind of speech line has a pool, and every key of it a text in both languages.
+        using Localization::ChatBoxLocalizationKeyEnum;
+        for (int kind = 1; kind <= 21; ++kind) {
+            SCOPED_TRACE(kind);
+            for (int draw = 0; draw < 6; ++draw) {
+                const auto key = assets.chatBoxKeys->GetRandomLocalizationKey(
+                    static_cast<ChatBoxLocalizationKeyEnum>(kind));
+                for (auto language : {Tavrosk::MultiBuild::LanguageType::En,
+                                      Tavrosk::MultiBuild::LanguageType::Fa}) {
+                    terms.ChangeLanguage(language);
+                    EXPECT_NE(terms.GetLocalizedText(key, ""), "") << key;
+                }
+            }
+        }
+
+        // The table's particle effects by type, from the particle manager the wiring binds.
+        Wiring::InstallProject(harness.Project(), assets, harness.Scenes());
+        auto particles = harness.Project().Resolve<UiKit::ParticleManager>();
+        for (auto type : {UiKit::ParticleType::Bluff, UiKit::ParticleType::SuccessfulChallenge,
+                          UiKit::ParticleType::ZelkPersian, UiKit::ParticleType::ZelkEnglish}) {
+            Platform::Particles::ParticleSystem* system = nullptr;
+            EXPECT_TRUE(particles->TryGetParticle(type, system)) << static_cast<int>(type);
+        }
+        auto avatars = harness.Project().Resolve<UiKit::IIdSpriteGetter>();
+        EXPECT_NE(avatars->GetSprite(3), avatars->GetDefaultSprite()) << "the fake server's avatar";
+        EXPECT_NE(avatars->GetSprite(500), nullptr) << "an unknown id gets the default";
         harness.Scenes().UnloadAll();
     }
     ClientOfflineDataContainer::UseStore(nullptr);

@@ -60,6 +60,13 @@ TEST(Image, EachKindDrawsItsPixelsUprightAndTurned) {
              i.Effects().tint = orange;
          },
          {{{0, 0}, orange}}},
+        {"shadowed sprite, tinted too",
+         [&](UI::Image& i) {
+             i.SetSprite(Halves(true, Color::White(), Color::White()));
+             i.Effects().tint = orange;
+             i.Effects().shadow = Color(0.5f, 0.5f, 0.5f);
+         },
+         {{{0, 0}, Color(0.5f, 0.25f, 0)}}},
         {"grey shape",
          [](UI::Image& i) {
              i.SetColor(kRed);
@@ -192,6 +199,37 @@ TEST(Image, EachKindDrawsItsPixelsUprightAndTurned) {
             }
             n.Destroy();
         }
+}
+
+// The names the table's and the menu's views use for an image's effect values.
+TEST(Image, EffectValuesByMaterialName) {
+    Scene::SceneManager scenes{DI::Context::CreateProject()};
+    auto& image = scenes.Persistent().Root().CreateChild("Card").AddComponent<UI::Image>();
+    struct Case {
+        const char* name;
+        float UI::ImageEffects::*field;
+    };
+    for (const auto& c : {Case{"_Grayout_Effect", &UI::ImageEffects::grey},
+                          Case{"_GreyAmount", &UI::ImageEffects::grey},
+                          Case{"_Transparency", &UI::ImageEffects::transparency},
+                          Case{"_DissolveAmount", &UI::ImageEffects::dissolve},
+                          Case{"_GlowIntensity", &UI::ImageEffects::glow}}) {
+        SCOPED_TRACE(c.name);
+        image.Effects() = {};
+        image.SetFloat(c.name, 0.7f);
+        EXPECT_FLOAT_EQ(image.Effects().*c.field, 0.7f);
+        EXPECT_FLOAT_EQ(image.GetFloat(c.name), 0.7f);
+    }
+    const Color half(0.5f, 0.5f, 0.5f, 1);
+    image.SetMaterialColor("_TintColor", kRed);
+    image.SetMaterialColor("_Shadow", half);
+    EXPECT_EQ(image.Effects().tint, kRed);
+    EXPECT_EQ(image.Effects().shadow, half);
+    EXPECT_EQ(image.GetMaterialColor("_Shadow"), half);
+    image.SetMaterialColor("_Outline", kGreen);
+    EXPECT_EQ(image.GetMaterialColor("_Outline"), kGreen) << "other names are kept";
+    EXPECT_EQ(image.GetMaterialColor("_Unset"), Color::White());
+    EXPECT_EQ(image.Effects().tint, kRed);
 }
 
 } // namespace

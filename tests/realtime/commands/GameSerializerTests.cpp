@@ -7,7 +7,6 @@
 #include "realtime/commands/ClientCommands.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/InteractionCommands.hpp"
-#include "realtime/commands/KnownTypesBinder.hpp"
 #include "realtime/commands/RecordJson.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 
@@ -115,8 +114,8 @@ NetworkAdapter::Entities::EndMatchResult SampleResult() {
 }
 
 std::vector<CommandPtr> OneOfEveryCommand() {
-    using Scenes::Environment::EndMatch::EndMatchTagCommand;
-    using Scenes::Environment::EndMatch::EndMatchUserFeedbackDTO;
+    using Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO;
+    using Network::Game::Room::Commands::ServerCommands::EndMatchTagCommand;
     auto at = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5} +
               std::chrono::milliseconds{250};
     Platform::Async::UtcTimePoint createdAt{
@@ -125,7 +124,7 @@ std::vector<CommandPtr> OneOfEveryCommand() {
     deal.Players = {PlayerData{0, 2, {Card(1, CardType::Duke)}, {}, false}};
     deal.DeckCards = {Card(15, CardType::Contessa)};
     EndMatchUserFeedbackDTO::EndMatchTagActionDto tag;
-    tag.ActionType = Scenes::Environment::EndMatch::EndMatchTagActionType::MostBluffs;
+    tag.ActionType = Network::Game::Room::Commands::DataModel::EndMatchTagActionType::MostBluffs;
     tag.ActionCount = 3;
     tag.Username = "Kian";
     tag.Weight = 2;
@@ -541,32 +540,6 @@ TEST(GameSerializer, RefusesToWriteACommandOfNoKnownKind) {
         SCOPED_TRACE(name);
         EXPECT_THROW(GameSerializer::Serialize(ForeignCommand(name)), std::invalid_argument);
     }
-}
-
-TEST(KnownTypesBinder, ResolvesExactlyTheClosedList) {
-    const auto& names = KnownTypesBinder::KnownTypes();
-    EXPECT_EQ(names.size(), 161u);
-    EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), 161u);
-    EXPECT_EQ(KnownTypesBinder::BindToType("EndMatchTagActionDto"), "EndMatchTagActionDto");
-    EXPECT_THROW(KnownTypesBinder::BindToType("card"), UnknownTypeError);
-    EXPECT_THROW(KnownTypesBinder::BindToType("ExpiringCardReason"), UnknownTypeError);
-}
-
-TEST(ClientCommands, DescribeThemselvesForTheLog) {
-    EXPECT_EQ(PickMainActionGameCommand("u", std::make_shared<Steal>(2, 0, false)).ToString(),
-              "PickMainActionGameCommand, Value :Steal");
-    EXPECT_EQ(PickCounterActionGameCommand("u", std::make_shared<BlockStealingCaptain>(0, false))
-                  .ToString(),
-              "PickCounterActionGameCommand, Value :BlockStealing");
-    EXPECT_EQ(ChallengeGameCommand("u", std::make_shared<Challenge>(1, true)).ToString(),
-              "ChallengeGameCommand, Value :True");
-    EXPECT_EQ(PickCounterActGameCommand("u", std::make_shared<Challenge>(1, true)).ToString(),
-              "PickCounterActGameCommand, Value :-");
-    EXPECT_EQ(ExchangeCardsGameCommand("u", {Card(1, CardType::Duke), Card(13, CardType::Contessa)})
-                  .ToString(),
-              "ExchangeCardsGameCommand, Value :Duke, Contessa");
-    EXPECT_EQ(ExpireCardGameCommand("u", Card(7, CardType::Assassin)).ToString(),
-              "ExpireCardGameCommand, Value :Assassin");
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "api/account/UserInfo.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace EventTests {
 

@@ -1,0 +1,89 @@
+// The loopback game server as a program, for local play and manual checks:
+//   fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID]... [--user TOKEN=USER_ID]...
+// With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
+// --match and --user open room sockets for local play (pings every pingTimeout / 2).
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/TestCertificates.hpp"
+#include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/rest/Install.hpp"
+#include "testing/fakeserver/room/RoomServer.hpp"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace Testing::FakeServer;
+    ServerOptions options;
+    std::string caOut;
+    std::vector<std::string> matches;
+    std::vector<std::pair<std::string, std::string>> users;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            const int port = std::atoi(argv[++i]);
+            if (port < 0 || port > 65535) {
+                std::fprintf(stderr, "invalid port\n");
+                return 2;
+            }
+            options.port = static_cast<uint16_t>(port);
+        } else if (arg == "--tls" && i + 1 < argc) {
+            caOut = argv[++i];
+        } else if (arg == "--match" && i + 1 < argc) {
+            matches.emplace_back(argv[++i]);
+        } else if (arg == "--user" && i + 1 < argc) {
+            const std::string pair = argv[++i];
+            const auto equals = pair.find('=');
+            if (equals == std::string::npos) {
+                std::fprintf(stderr, "--user wants TOKEN=USER_ID\n");
+                return 2;
+            }
+            users.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else {
+            std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID] "
+                                 "[--user TOKEN=USER_ID]\n");
+            return 2;
+        }
+    }
+    if (!caOut.empty()) {
+        const auto& certificates = TestCertificates::Get();
+        options.tls = certificates.server;
+        std::ofstream(caOut) << certificates.caPem;
+    }
+    FakeServer server(options);
+    auto rooms = std::make_shared<Room::RoomServer>();
+    rooms->SetPingInterval(std::chrono::milliseconds(5000));
+    for (const auto& match : matches)
+        rooms->AddMatch(match);
+    for (const auto& [token, user] : users)
+        rooms->AddUser(token, user);
+    rooms->Install(server);
+    // The installed REST routes and event socket live as long as the server.
+    auto rest = Rest::Install(server);
+    // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
+    auto events = Event::Install(server);
+    server.Start();
+    std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop) {
+        struct timespec pause {
+            0, 100 * 1000 * 1000
+        };
+        nanosleep(&pause, nullptr);
+    }
+    server.Stop();
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The session and profile record: the game server's login answer and the content of the
+// user-info file.
+
+#include <cstdint>
+
+#include "wire/json/Json.hpp"
+
+namespace NetworkAdapter::Entities {
+
+struct UserInfo {
+    Json::Text Uuid;
+    Json::Text userId;
+    Json::Text lang;
+    Json::Text clientVersion;
+    Json::Text token;
+    Json::Text gameCenterToken;
+    Json::DateTime validUntil;
+    Json::Text name;
+    int32_t avatar = 0;
+    Json::Text email;
+    int32_t tutorial_step = 0;
+    std::optional<Json::DateTime> userTokenExpiry;
+};
+ZELK_JSON_RECORD(UserInfo, Uuid, userId, lang, clientVersion, token, gameCenterToken, validUntil,
+                 name, avatar, email, tutorial_step, userTokenExpiry)
+
+// Null, empty or only white space.
+bool IsBlank(const Json::Text& text);
+
+} // namespace NetworkAdapter::Entities
