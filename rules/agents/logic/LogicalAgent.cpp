@@ -22,8 +22,8 @@ LogicalAgent::LogicalAgent(IGameLoggerPtr logger, Scenes::GameRoom::RoomMode roo
     : GameAgent(logger), _roomMode(roomConfigRoomMode) {
     _gamePhaseHandler = std::make_unique<Phase::GamePhaseHandler>(
         *this,
-        [this](GamePhase phase, float decisionTime, CtsPtr ct) {
-            return OnGamePhaseChanged(phase, decisionTime, std::move(ct));
+        [this](GamePhase phase, float decisionTime, const CtsPtr& ct) {
+            return OnGamePhaseChanged(phase, decisionTime, ct);
         },
         std::move(logger));
 }
@@ -76,7 +76,7 @@ Task<> LogicalAgent::StartGame(int32_t starterPlayerIndex, Announcement::StartMo
                                           std::move(operationCancellationToken));
 }
 
-Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, CtsPtr ct) {
+Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, const CtsPtr& ct) {
     // Only the first step that the resynchronisation itself starts takes the flag.
     const bool syncing = _syncing && ct == _syncToken;
     if (syncing) _syncing = false;

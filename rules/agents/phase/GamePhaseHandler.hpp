@@ -26,7 +26,7 @@ namespace GameLogic::Phase {
 class GamePhaseHandler {
 public:
     using PhaseChanged =
-        std::function<Task<>(DataModel::GamePhase phase, float decisionTime, CtsPtr ct)>;
+        std::function<Task<>(DataModel::GamePhase phase, float decisionTime, const CtsPtr& ct)>;
     using StepFailed = std::function<void(std::exception_ptr)>;
 
     GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged,
