@@ -22,7 +22,7 @@ std::string Usage() {
     return "usage: zelk [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
            "            [--width PIXELS] [--height PIXELS] [--fps N] [--demo]\n"
            "            [--server=offline|local|dev|staging|production]\n"
-           "            [--server-url=URL] [--gamecenter-url=URL]\n";
+           "            [--server-url=URL] [--gamecenter-url=URL] [--gui-game-view]\n";
 }
 
 AppOptions ParseOptions(const std::vector<std::string>& args) {
@@ -52,7 +52,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--demo")
             o.demo = true;
         else if (a.rfind("--server=", 0) == 0 || a.rfind("--server-url=", 0) == 0 ||
-                 a.rfind("--gamecenter-url=", 0) == 0)
+                 a.rfind("--gamecenter-url=", 0) == 0 || a == "--gui-game-view")
             o.gameArgs.push_back(a);
         else
             throw std::invalid_argument("unknown option " + a);

@@ -19,7 +19,7 @@ struct AppOptions {
     // The engine's demo screen instead of the game (for looking at the engine alone).
     bool demo = false;
     // Passed to the game: --server=offline|local|dev|staging|production, --server-url=URL,
-    // --gamecenter-url=URL.
+    // --gamecenter-url=URL, --gui-game-view (the developer table for matches).
     std::vector<std::string> gameArgs;
 };
 

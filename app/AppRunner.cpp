@@ -12,6 +12,8 @@
 #include "platform/async/Log.hpp"
 #include "platform/debuggui/DebugGui.hpp"
 #include "platform/host/ScreenHost.hpp"
+#include "screens/LoadingInstaller.hpp"
+#include "screens/Screens.hpp"
 
 namespace App {
 
@@ -50,29 +52,23 @@ std::unique_ptr<Foundation::Startup::Application> OpenFirstScreen(const AppOptio
     Foundation::Startup::ApplicationOptions game;
     game.args = options.gameArgs;
     game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
+    game.registerScreens = Scenes::Installers::RegisterScreens;
+    game.resumeBindings = Scenes::Installers::ResumeBindings;
     auto app = std::make_unique<Foundation::Startup::Application>(host.Scenes(), std::move(game));
     app->Start();
     return app;
 }
 
-// The demo also shows a developer's debug window over the screen; it sees the window's events
-// before the screens do.
-std::unique_ptr<DebugGui::DebugGui> ShowDebugWindow(Host::ScreenHost& host) {
-    auto debug =
-        std::make_unique<DebugGui::DebugGui>(host.Output().SdlRenderer(), host.Output().Window());
-    DebugGui::DebugGui* gui = debug.get();
-    host.Pump()->SetFilter([gui](const SDL_Event& e) { return gui->ProcessEvent(e); });
+// The demo also shows a developer's panel on the run's debug GUI.
+void ShowDebugPanel(Host::ScreenHost& host) {
     const auto& frames = host.Loop().Frames();
-    host.Ui().OnAfterDraw([gui, &frames, presses = 0]() mutable {
-        gui->BeginFrame(frames.Current().unscaledDeltaTime);
-        gui->BeginArea({10, 10, 220, 110});
-        gui->Box(fmt::format("frame {}", frames.Current().frame));
-        if (gui->Button("Press")) ++presses;
-        gui->Box(fmt::format("pressed {}", presses));
-        gui->EndArea();
-        gui->EndFrame();
+    host.Debug().OnGui().Add([&frames, presses = 0](DebugGui::DebugGui& gui) mutable {
+        gui.BeginArea({10, 10, 220, 110});
+        gui.Box(fmt::format("frame {}", frames.Current().frame));
+        if (gui.Button("Press")) ++presses;
+        gui.Box(fmt::format("pressed {}", presses));
+        gui.EndArea();
     });
-    return debug;
 }
 
 // The process exit code: 1 when the picture asked for could not be written.
@@ -108,7 +104,7 @@ int Run(const AppOptions& options) {
     }
     auto game = OpenFirstScreen(options, *host);
     host->PlayScript(LoadScript(options.script));
-    auto debug = options.demo ? ShowDebugWindow(*host) : nullptr;
+    if (options.demo) ShowDebugPanel(*host);
     host->RunWindow(options.frames);
     // The last frame shown in the window.
     const int code = SaveScreenshot(options.screenshot, [&](const std::string& path) {

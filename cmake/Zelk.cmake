@@ -11,8 +11,27 @@ endfunction()
 
 # zelk_library(NAME zelk_rules SOURCES ... [DEPS ...] [HEAVY])
 # One library per folder; headers are included from the repository root ("rules/...").
+# A folder of headers only (interfaces and records) gives HEADERS instead of SOURCES: an
+# interface library, each header compiled on its own in the normal build so that it stays
+# self-contained.
 function(zelk_library)
-  cmake_parse_arguments(ARG "HEAVY" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "HEAVY" "NAME" "SOURCES;HEADERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(checks)
+    foreach(header IN LISTS ARG_HEADERS)
+      set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${header}.cpp)
+      file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${folder}/${header}\"\n")
+      list(APPEND checks ${check})
+    endforeach()
+    add_library(${ARG_NAME}_header_checks OBJECT ${checks})
+    target_link_libraries(${ARG_NAME}_header_checks PRIVATE ${ARG_NAME})
+    zelk_warnings(${ARG_NAME}_header_checks)
+    return()
+  endif()
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

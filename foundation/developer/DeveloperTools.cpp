@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/dialogs/GenericDialogs.hpp"
+#include "foundation/scenes/PlayerExitHub.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
@@ -83,7 +84,13 @@ void SessionRecordingHandler::TryStopRecording() {
 }
 
 void PerformanceHandler::Start() {
+    _playerExit = SceneControl::PlayerExitHub::OnPlayerExit().Add([this] { OnPlayerExit(); });
     if (_networkConfig && _networkConfig->Production()) Platform::Log::SetEnabled(false);
+}
+
+void PerformanceHandler::OnDestroy() {
+    if (_playerExit) SceneControl::PlayerExitHub::OnPlayerExit().Remove(_playerExit);
+    _playerExit = 0;
 }
 
 void PerformanceHandler::OnPlayerExit() {

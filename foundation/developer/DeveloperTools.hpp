@@ -53,11 +53,14 @@ public:
     void Init(std::shared_ptr<Network::NetworkConfig> networkConfig) {
         _networkConfig = std::move(networkConfig);
     }
+    // Listens to the online rooms' way back to the menu (PlayerExitHub) until destroyed.
     void Start() override;
+    void OnDestroy() override;
     void OnPlayerExit();
 
 private:
     std::shared_ptr<Network::NetworkConfig> _networkConfig;
+    uint64_t _playerExit = 0;
 };
 
 // Ten presses erase everything the app keeps on the device and quit. The tenth asks first:

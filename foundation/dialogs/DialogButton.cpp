@@ -9,18 +9,8 @@ namespace Foundation::Dialogs {
 Platform::Scene::Node& InstantiateWithInjection(const Platform::Scene::Template& tmpl,
                                                 Platform::Scene::Node& parent, std::string name,
                                                 Platform::DI::Context* container) {
-    auto holder = Platform::Scene::Node::CreateDetached(std::move(name));
-    if (tmpl) tmpl(*holder);
-    if (container) {
-        holder->Visit([container](Platform::Scene::Node& node) {
-            for (const auto& component : node.Components())
-                if (auto* injectable = dynamic_cast<IInjectable*>(component.get()))
-                    injectable->Inject(*container);
-            return true;
-        });
-    }
-    holder->SetParent(&parent, false);
-    return *holder;
+    if (!container) return Platform::Scene::Instantiate(tmpl, parent, std::move(name));
+    return Platform::Scene::InstantiateInjected(tmpl, parent, std::move(name), *container);
 }
 
 void DialogButton::SetName(const std::string& name) {

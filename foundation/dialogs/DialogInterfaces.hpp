@@ -6,6 +6,7 @@
 #include "foundation/dialogs/DialogModels.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/di/Context.hpp"
+#include "platform/scene/Injection.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
 
@@ -14,12 +15,8 @@ namespace Foundation::Dialogs {
 class DialogButton;
 
 // Components that receive their services from the container when a template is made, before
-// their creation hooks run.
-class IInjectable {
-public:
-    virtual ~IInjectable() = default;
-    virtual void Inject(Platform::DI::Context& container) = 0;
-};
+// their creation hooks run: the engine's injected initialisation.
+using IInjectable = Platform::Scene::IInjectable;
 
 class IDialogContent {
 public:
@@ -42,8 +39,7 @@ public:
                                          Platform::Scene::Node& parent) = 0;
 };
 
-// Builds `tmpl` on a detached object, injects every IInjectable component in it from
-// `container`, then places it under `parent`, so creation hooks run after injection.
+// Platform::Scene::InstantiateInjected, or a plain Instantiate without a container.
 Platform::Scene::Node& InstantiateWithInjection(const Platform::Scene::Template& tmpl,
                                                 Platform::Scene::Node& parent, std::string name,
                                                 Platform::DI::Context* container);

@@ -3,7 +3,8 @@
 // loaded screen) or added to the current ones, each time with an optional action that binds
 // values in the new screen's context before its own installer runs. That action is how data
 // passes from one screen to the next. The new context hangs below the project context, never
-// below the calling screen's.
+// below the calling screen's; a screen registered with a parent screen (the table, added to its
+// game room) hangs below that screen's context instead.
 
 #include "foundation/scenes/SceneType.hpp"
 #include "platform/async/Task.hpp"

@@ -156,8 +156,9 @@ void ClientOfflineDataContainer::SetHasPassedLevelOne(bool value) {
 }
 
 void ClientOfflineDataContainer::DeleteLastMatchStartedData(bool canDeleteLikeData) {
-    if (Store().HasKey(Keys::LastMatchStartedData)) Store().DeleteKey(Keys::LastMatchStartedData);
     if (canDeleteLikeData) ClearAllUserIdsInEndMatch();
+    if (Store().HasKey(Keys::LastMatchStartedData)) Store().DeleteKey(Keys::LastMatchStartedData);
+    if (Store().HasUnsavedChanges()) Store().Save();
 }
 
 int32_t ClientOfflineDataContainer::DailyAdRewardFirstWatch() {

@@ -38,6 +38,8 @@ struct EndMatchTagActionDto {
 };
 ZELK_JSON_RECORD(EndMatchTagActionDto, users)
 
+struct RecoveryRoomData;
+
 // How a record is written to and read from its setting: the records' JSON form (members under
 // their own names). A record with a JSON form of its own (the rules' deal) specialises it.
 template <typename T> struct SettingJson {
@@ -159,14 +161,15 @@ public:
     static bool HasPassedLevelOne();
     static void SetHasPassedLevelOne(bool value);
 
-    // The recovery record of the last started match (RecoveryRoomData); none when absent.
-    template <typename RecoveryRoomData>
-    static std::optional<RecoveryRoomData> LastMatchStartedData() {
-        return ReadRecord<RecoveryRoomData>(Keys::LastMatchStartedData);
+    // The recovery record of the last started match (RecoveryRoomData.hpp); none when absent or
+    // unreadable. Written and deleted to storage at once: the record is for resuming after the
+    // app was killed.
+    template <typename Record = RecoveryRoomData>
+    static std::optional<Record> LastMatchStartedData() {
+        return ReadRecord<Record>(Keys::LastMatchStartedData);
     }
-    template <typename RecoveryRoomData>
-    static void SetLastMatchStartedData(const RecoveryRoomData& value) {
-        WriteRecord(Keys::LastMatchStartedData, value, false);
+    template <typename Record> static void SetLastMatchStartedData(const Record& value) {
+        WriteRecord(Keys::LastMatchStartedData, value, true);
     }
     static void DeleteLastMatchStartedData(bool canDeleteLikeData);
 

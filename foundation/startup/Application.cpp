@@ -1,21 +1,18 @@
 #include "foundation/startup/Application.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
-#include "foundation/notifications/NotificationManager.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/GameApiStartupServer.hpp"
-#include "foundation/startup/LoadingSceneController.hpp"
+#include "foundation/startup/LoadingScreen.hpp"
 #include "online/installer/NetworkInstaller.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
-#include "platform/di/SignalBus.hpp"
 #include "platform/host/ScreenHost.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Text.hpp"
 
 namespace Foundation::Startup {
 
@@ -26,8 +23,6 @@ using Settings::ClientOfflineDataContainer;
 using Time::TimeHandler;
 
 using Platform::DI::Context;
-using Platform::Render::Color;
-using Platform::Scene::Node;
 using Platform::Scene::Screen;
 
 std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args) {
@@ -52,127 +47,13 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
     return found;
 }
 
+bool ParseGuiGameView(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--gui-game-view") != args.end();
+}
+
 namespace {
 
-void InstallNotifications(Context& context);
-
-// The run's own options, reachable from the screens' installers.
-struct RunOptions {
-    ApplicationOptions options;
-};
-
-Platform::UI::Text& Label(Node& node, float size, Color color) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    return text;
-}
-
-void BuildLoading(Screen& screen) {
-    auto& c = screen.Context();
-    Node& root = screen.Root();
-    Node& bg = root.CreateChild("Background");
-    bg.Transform().Stretch();
-    bg.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x141A2E));
-
-    Node& title = root.CreateChild("Title");
-    title.Transform().SetAnchors({0.5f, 0.62f}, {0.5f, 0.62f});
-    title.Transform().SetSizeDelta({900, 220});
-    Label(title, 150, Color::Hex(0xF4C653)).SetStyle(Platform::UI::FontStyle::Bold);
-    title.AddComponent<Localization::RtlTmpLocalizer>(Localization::LocalizeTextMode::Dynamic)
-        .SetDynamicText("GameTitle", "Zelk");
-
-    Node& splash = root.CreateChild("Splash");
-    splash.Transform().SetAnchors({0.5f, 0.45f}, {0.5f, 0.45f});
-    splash.Transform().SetSizeDelta({600, 200});
-    auto& splashImage = splash.AddComponent<Localization::LocalizationImage>(
-        c.Resolve<Localization::ILocalizationContainer>());
-
-    Node& track = root.CreateChild("LoadingSlider");
-    track.Transform().SetAnchors({0.5f, 0.18f}, {0.5f, 0.18f});
-    track.Transform().SetSizeDelta({760, 28});
-    track.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x2A3150));
-    Node& fill = track.CreateChild("Fill");
-    fill.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x3FBF7F));
-    auto& slider = track.AddComponent<Platform::UI::Slider>();
-    slider.SetInteractable(false);
-    slider.SetFillRect(&fill);
-    slider.SetValueWithoutNotify(0);
-
-    Node& version = root.CreateChild("Version");
-    version.Transform().SetAnchors({0.5f, 0.06f}, {0.5f, 0.06f});
-    version.Transform().SetSizeDelta({900, 80});
-    Label(version, 40, Color::Hex(0xB8BDD6));
-    auto& versionText = version.AddComponent<Localization::RtlTmpLocalizer>(
-        Localization::LocalizeTextMode::Dynamic);
-
-    Dialogs::AddDialogLayer(root, c);
-
-    auto run = c.Resolve<RunOptions>();
-    LoadingServices s;
-    s.server = run->options.server;
-    s.initData = c.Resolve<ClientInitDataContainer>();
-    s.scenes = c.Resolve<ScenesController>();
-    s.dialogs = c.Resolve<Dialogs::IDialogsController>().get();
-    s.localization = c.Resolve<Localization::ILocalizationContainer>();
-    s.analytics = c.TryResolve<Analytics::AnalyticsManager>();
-    s.network = c.Resolve<Network::NetworkConfig>();
-    if (c.HasBinding<Analytics::AttributionProvider>())
-        s.attribution = c.ResolveFor<Analytics::AttributionProvider, LoadingSceneController>();
-    s.bus = c.Resolve<Platform::DI::SignalBus>();
-    s.urlOpener = run->options.urlOpener;
-    s.appVersion = run->options.appVersion;
-    s.uniqueDeviceIdentifier = run->options.uniqueDeviceIdentifier;
-
-    if (c.HasBinding<LocalPushNotification::ILocalNotification>()) {
-        auto& notifications = root.CreateChild("NotificationManager");
-        notifications
-            .AddComponent<LocalPushNotification::NotificationManager>(
-                c.ResolveFor<LocalPushNotification::ILocalNotification,
-                             LocalPushNotification::NotificationManager>(),
-                s.initData, s.localization, Platform::Device::AppInfo::ProductName(),
-                &screen.Manager())
-            .NotificationModels = LocalPushNotification::NotificationManager::DefaultModels();
-    }
-
-    auto& controller = root.AddComponent<LoadingSceneController>();
-    controller._loadingSlider = Platform::Scene::ComponentRef<Platform::UI::Slider>(slider);
-    controller._versionText =
-        Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer>(versionText);
-    controller._splashImage =
-        Platform::Scene::ComponentRef<Localization::LocalizationImage>(splashImage);
-    controller.Init(std::move(s));
-}
-
-void InstallLoading(Context& context) {
-    // The attribution provider: a new one for the loading screen's controller.
-    if (auto service = context.TryResolve<Platform::Services::IAttributionService>()) {
-        auto providers = Analytics::AnalyticsProvidersContainer::Default();
-        context.BindFactoryInto<Analytics::AttributionProvider, LoadingSceneController>(
-            [service, providers](Context&) {
-                return std::make_shared<Analytics::AttributionProvider>(
-                    providers->GetProviderEventTypes(Analytics::AnalyticsProviderType::Attribution),
-                    service);
-            });
-    }
-    InstallNotifications(context);
-}
-
-void InstallNotifications(Context& context) {
-    if (auto service = context.TryResolve<Platform::Services::ILocalNotificationService>())
-        context.BindSingleInto<LocalPushNotification::ILocalNotification,
-                               LocalPushNotification::NotificationManager>([service](Context&) {
-            return std::make_shared<LocalPushNotification::PlatformLocalNotification>(service);
-        });
-}
-
-void BuildMainMenu(Screen& screen) {
-    Node& bg = screen.Root().CreateChild("Background");
-    bg.Transform().Stretch();
-    bg.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x0F5132));
-    Dialogs::AddDialogLayer(screen.Root(), screen.Context());
-}
+void BuildMainMenu(Screen& screen) { Dialogs::AddDialogLayer(screen.Root(), screen.Context()); }
 
 } // namespace
 
@@ -205,6 +86,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         Platform::Log::Warning("tweens: {}", e.what());
     }
     _assets = Wiring::MakeDefaultAssets();
+    if (ParseGuiGameView(_options.args))
+        _assets.gameConfig = std::make_shared<ClientGame::GameConfig>(true);
     _assets.audio = _options.audio;
     _assets.networkConfig->ApplyLocalOverrides(_options.args);
     if (_options.serverType) _assets.networkConfig->SetServerType(*_options.serverType);
@@ -261,10 +144,14 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         parts.serverServices = services.get();
         parts.timeHandler = time.get();
         parts.language = _assets.localizationContainer.get();
+        parts.resumeBindings = _options.resumeBindings;
         _options.server = std::make_shared<GameApiStartupServer>(parts);
     }
     project.BindInstance(std::make_shared<RunOptions>(RunOptions{_options}));
-    RegisterScreens(scenes);
+    if (_options.registerScreens)
+        _options.registerScreens(scenes);
+    else
+        RegisterScreens(scenes);
 }
 
 Application::~Application() {

@@ -1,9 +1,10 @@
 #pragma once
-// The real app: the project context (project bindings, analytics, the platform's services),
-// the loading screen with its start-up sequence and, until the menu screen is built, an empty
-// main menu. Application sets everything up on a scene manager; RunHeadlessApplication
-// runs it offscreen for a number of frames (and can save a screenshot).
+// The real app: the project context (project bindings, analytics, the platform's services) and
+// the screens, the loading screen with its start-up sequence first. Application sets everything
+// up on a scene manager; RunHeadlessApplication runs it offscreen for a number of frames (and can
+// save a screenshot).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ namespace Foundation::Startup {
 
 struct ApplicationOptions {
     // Arguments such as --server-url=URL and --gamecenter-url=URL (the Local server's addresses;
-    // ZELK_LOCAL_SERVER_URL and ZELK_LOCAL_GAMECENTER_URL otherwise).
+    // ZELK_LOCAL_SERVER_URL and ZELK_LOCAL_GAMECENTER_URL otherwise), and --gui-game-view (the
+    // developer table instead of the normal table: GameConfig.GuiGameView).
     std::vector<std::string> args;
     // Replaces the build's server type (tests, and --server=offline|local on the command line).
     std::optional<Network::ServerType> serverType;
@@ -36,10 +38,23 @@ struct ApplicationOptions {
     std::shared_ptr<Platform::Services::ILocalNotificationService> notifications;
     std::string uniqueDeviceIdentifier; // empty: the platform's
     std::string appVersion;             // empty: the platform's
+    // Registers the run's screens (the app's are composed in screens/); empty: the loading screen
+    // and an empty main menu, the foundation's own.
+    std::function<void(Platform::Scene::SceneManager&)> registerScreens;
+    // The game room's bindings for resuming a recovery record, for the network's server steps
+    // (the screens' composition gives them; empty: the room opens without bindings).
+    std::function<Platform::DI::Installer(const RecoveryRecord&)> resumeBindings;
+};
+
+// The run's options, bound in the project context for the screens' installers.
+struct RunOptions {
+    ApplicationOptions options;
 };
 
 // Reads "--server=offline|local|dev|staging|production"; throws std::invalid_argument.
 std::optional<Network::ServerType> ParseServerType(const std::vector<std::string>& args);
+// Whether "--gui-game-view" is among the arguments.
+bool ParseGuiGameView(const std::vector<std::string>& args);
 
 // What lives for the run beside the scene manager.
 class Application {
@@ -62,7 +77,7 @@ private:
     bool _realNetwork = false;
 };
 
-// Registers the loading screen and the (empty) main menu.
+// Registers the loading screen and an empty main menu (when the options give no screens).
 void RegisterScreens(Platform::Scene::SceneManager& scenes);
 
 // Headless: `frames` frames on the manual clock; a screenshot of the last one when `png` is set.

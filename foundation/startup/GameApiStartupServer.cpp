@@ -1,6 +1,7 @@
 #include "foundation/startup/GameApiStartupServer.hpp"
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/settings/RecoveryRoomData.hpp"
 #include "platform/async/Log.hpp"
 
 namespace Foundation::Startup {
@@ -66,6 +67,13 @@ GameApiStartupServer::GetShopItems(int timeoutMs) {
 Task<bool> GameApiStartupServer::CheckRoomRecovery(int timeoutMs) {
     auto answer = co_await _p.serverServices->CheckRoomRecovery(timeoutMs);
     co_return !answer.HasError() && answer.Data.Respond;
+}
+
+std::optional<RecoveryRecord> GameApiStartupServer::ReadRecoveryRecord() {
+    const auto stored = ClientOfflineDataContainer::LastMatchStartedData();
+    if (!stored) return std::nullopt;
+    return RecoveryRecord{stored->roomType, stored->roomId, stored->roomMode,
+                          stored->startGameTime};
 }
 
 void GameApiStartupServer::DeleteRecoveryRecord(bool withLikedPlayers) {

@@ -3,6 +3,7 @@
 // broker and GameApi (login, init data, campaign), the server clock, and the event socket with
 // the socket API (rooms, chat packages, shop items, recovery check).
 
+#include <functional>
 #include <memory>
 
 #include "api/facade/GameApi.hpp"
@@ -25,6 +26,8 @@ public:
         Network::Socket::IServerServices* serverServices = nullptr;
         Time::TimeHandler* timeHandler = nullptr;
         Network::Game::ILanguageSource* language = nullptr;
+        // The game room's bindings for a record (the screens' composition).
+        std::function<Platform::DI::Installer(const RecoveryRecord&)> resumeBindings;
     };
     explicit GameApiStartupServer(Parts parts) : _p(parts) {}
 
@@ -43,10 +46,12 @@ public:
     Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::StoreItemDto>>>
     GetShopItems(int timeoutMs) override;
     Platform::Async::Task<bool> CheckRoomRecovery(int timeoutMs) override;
-    // The recovery record belongs to the rooms screen, which does not exist yet: none is read.
-    std::optional<RecoveryRecord> ReadRecoveryRecord() override { return std::nullopt; }
+    // The stored record of the device settings (LastMatchStartedData).
+    std::optional<RecoveryRecord> ReadRecoveryRecord() override;
     void DeleteRecoveryRecord(bool withLikedPlayers) override;
-    Platform::DI::Installer ResumeBindings(const RecoveryRecord&) override { return {}; }
+    Platform::DI::Installer ResumeBindings(const RecoveryRecord& record) override {
+        return _p.resumeBindings ? _p.resumeBindings(record) : Platform::DI::Installer{};
+    }
     Platform::Async::Task<bool> SetCampaignStatus(const Analytics::TrackerData& data) override;
 
 private:

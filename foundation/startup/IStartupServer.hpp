@@ -16,17 +16,19 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
+#include "rules/room/RoomMode.hpp"
 #include "wire/config/NetworkConfig.hpp"
 #include "wire/records/InitDataRecords.hpp"
 
 namespace Foundation::Startup {
 
-// The stored record of the match the player was in ("LastMatchStartedData").
+// What the start-up reads of the stored record of the match the player was in
+// ("LastMatchStartedData"): enough to ask, to resume and to tell its age.
 struct RecoveryRecord {
-    enum class Kind { Online, Pwf };
+    using Kind = Scenes::GameRoom::RoomType;
     Kind roomType = Kind::Online;
-    std::string roomId;
-    int32_t roomMode = 0;
+    int32_t roomId = 0;
+    Scenes::GameRoom::RoomMode roomMode = Scenes::GameRoom::RoomMode::Classic;
     Platform::Async::UtcTimePoint startGameTime{};
 };
 

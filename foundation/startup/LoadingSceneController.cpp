@@ -10,6 +10,8 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/settings/RecoveryRoomData.hpp"
+#include "foundation/startup/Application.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -90,20 +92,38 @@ std::string LoadingSceneController::Text(const std::string& key,
     return _s.localization ? _s.localization->GetLocalizedText(key, fallback) : fallback;
 }
 
-void LoadingSceneController::Start() { Platform::Async::Forget(RunSequence()); }
+void LoadingSceneController::Inject(Platform::DI::Context& c) {
+    auto run = c.Resolve<RunOptions>();
+    _s.server = run->options.server;
+    _s.initData = c.Resolve<InitData::ClientInitDataContainer>();
+    _s.scenes = c.Resolve<SceneControl::ScenesController>();
+    _s.dialogs = c.Resolve<Dialogs::IDialogsController>().get();
+    _s.localization = c.Resolve<Localization::ILocalizationContainer>();
+    _s.analytics = c.TryResolve<Analytics::AnalyticsManager>();
+    _s.network = c.Resolve<Network::NetworkConfig>();
+    if (c.HasBinding<Analytics::AttributionProvider>())
+        _s.attribution = c.ResolveFor<Analytics::AttributionProvider, LoadingSceneController>();
+    _s.bus = c.Resolve<Platform::DI::SignalBus>();
+    _s.urlOpener = run->options.urlOpener;
+    _s.appVersion = run->options.appVersion;
+    _s.uniqueDeviceIdentifier = run->options.uniqueDeviceIdentifier;
+}
 
-void LoadingSceneController::OnDestroy() { *_alive = false; }
+void LoadingSceneController::Start() {
+    if (auto* screen = GetNode().GetScene()) _closing = screen->ClosingToken();
+    Platform::Async::Forget(RunSequence());
+}
 
-Task<void> LoadingSceneController::RunSequence() { return Sequence(_alive); }
+Task<void> LoadingSceneController::RunSequence() { return Sequence(_closing); }
 
 Task<void> LoadingSceneController::LoadMainMenu() {
     co_await _s.scenes->LoadSceneAsync(SceneType::MainMenu);
 }
 
 Task<void> LoadingSceneController::AnimateSliderTo(float amount) {
-    auto* slider = _loadingSlider.Get();
+    auto* slider = _widgets.loadingSlider.Get();
     if (!slider) co_return;
-    Platform::Scene::ComponentRef<Platform::UI::Slider> ref = _loadingSlider;
+    Platform::Scene::ComponentRef<Platform::UI::Slider> ref = _widgets.loadingSlider;
     Platform::Tween::TweenerPtr<float> tween;
     try {
         tween = Platform::Tween::Tweens::To<float>(
@@ -116,7 +136,8 @@ Task<void> LoadingSceneController::AnimateSliderTo(float amount) {
         slider->SetValue(amount); // no tween manager on this loop
         co_return;
     }
-    co_await tween->AwaitCompletion();
+    auto animation = WhileOpen(tween->AwaitCompletion());
+    co_await animation;
 }
 
 void LoadingSceneController::SetLanguage() {
@@ -128,7 +149,7 @@ void LoadingSceneController::SetLanguage() {
 }
 
 void LoadingSceneController::ShowVersion() {
-    auto* text = _versionText.Get();
+    auto* text = _widgets.versionText.Get();
     if (!text) return;
     const bool persian = _s.localization && _s.localization->GetLanguage() == LanguageType::Fa;
     const auto format = Text("Version", "Version {0}");
@@ -141,51 +162,45 @@ void LoadingSceneController::ShowVersion() {
     text->SetTextWithoutLocalization(shown);
 }
 
-Task<void> LoadingSceneController::Sequence(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken closing) {
     ++_passes;
     const bool production = _s.network && _s.network->Production();
     std::string step = "start";
     try {
-        // After every step that waits: the menu's load (or a quit) may have destroyed the screen.
         co_await PrepareScreen();
-        if (!*alive) co_return;
         if (!_s.network || _s.network->Offline()) {
-            co_await OpenMenuOffline(alive);
+            co_await OpenMenuOffline();
             co_return;
         }
         if (!_s.server) throw StartupStepError(SomethingWentWrong());
         // Analytics is on before the first event of the pass (GameInit), not after it.
         if (_s.analytics) _s.analytics->IsActive = production;
         co_await TakeDeviceId();
-        if (!*alive) co_return;
 
         step = "region";
-        co_await CheckRegion(alive);
-        if (!*alive) co_return;
+        co_await CheckRegion();
         bool forceLogin = false;
 #ifndef ZELK_PRODUCTION_BUILD
         if (!production) forceLogin = co_await OpenUserCreationDialog();
-        if (!*alive) co_return;
 #endif
         step = "login";
-        co_await LogIn(alive, forceLogin);
-        if (!*alive) co_return;
+        co_await LogIn(forceLogin);
 
         step = "init data";
-        co_await LoadInitData(alive);
-        if (!*alive) co_return;
+        co_await LoadInitData();
         if (OfferPopupNotice()) {
             Finish(_s);
             co_return;
         }
 
         step = "rooms and recovery";
-        // The menu's load destroys this screen; the last step only needs the services.
+        // The menu's load closes this screen; the last step only needs the services.
         const auto services = _s;
-        co_await LoadRoomsAndRecover(alive);
+        co_await LoadRoomsAndRecover();
         Finish(services);
     } catch (const std::exception& e) {
-        if (!*alive) co_return;
+        // A closed screen ends the sequence where it waited; nothing of it is left to touch.
+        if (closing.IsCancellationRequested()) co_return;
         Platform::Log::Error("Start-up step {} failed: {}", step, e.what());
         ShowErrorDialog(e.what());
     }
@@ -199,12 +214,12 @@ Task<void> LoadingSceneController::PrepareScreen() {
     if (auto* loop = Platform::Async::MainLoop::TryCurrent(); loop && loop->Frames().Driving())
         loop->Frames().StartDriving(FrameRate);
     SetLanguage();
-    if (auto* splash = _splashImage.Get()) splash->Initialize();
+    if (auto* splash = _widgets.splashImage.Get()) splash->Initialize();
     ShowVersion();
     co_await AnimateSliderTo(0.25f);
 }
 
-Task<void> LoadingSceneController::OpenMenuOffline(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::OpenMenuOffline() {
     if (_s.initData) {
         auto user = _s.initData->User().value_or(UserDto{});
         user.tutorial_step = ClientOfflineDataContainer::Store().GetInt(
@@ -212,7 +227,6 @@ Task<void> LoadingSceneController::OpenMenuOffline(std::shared_ptr<bool> alive) 
         _s.initData->SetUser(user);
     }
     co_await AnimateSliderTo(1);
-    if (!*alive) co_return;
     Platform::Async::Forget(LoadMainMenu());
 }
 
@@ -221,44 +235,46 @@ Task<void> LoadingSceneController::TakeDeviceId() {
     co_await AnimateSliderTo(0.5f);
 }
 
-Task<void> LoadingSceneController::CheckRegion(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::CheckRegion() {
     try {
-        const bool saved = co_await _s.server->CheckAndSaveRegion();
-        if (!*alive) co_return;
-        if (!saved) throw StartupStepError(SomethingWentWrong());
+        auto check = WhileOpen(_s.server->CheckAndSaveRegion());
+        if (!co_await check) throw StartupStepError(SomethingWentWrong());
+    } catch (const Platform::Async::OperationCanceledException&) {
+        throw;
     } catch (const std::exception& e) {
         Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
         throw;
     }
-    if (!*alive) co_return;
     _s.server->SetServerAddresses(*_s.network);
 }
 
-Task<void> LoadingSceneController::LogIn(std::shared_ptr<bool> alive, bool forceLogin) {
+Task<void> LoadingSceneController::LogIn(bool forceLogin) {
     try {
-        const bool loggedIn = co_await _s.server->Login(forceLogin, _uuid);
-        if (!*alive) co_return;
-        if (!loggedIn) throw StartupStepError(SomethingWentWrong());
+        auto login = WhileOpen(_s.server->Login(forceLogin, _uuid));
+        if (!co_await login) throw StartupStepError(SomethingWentWrong());
+    } catch (const Platform::Async::OperationCanceledException&) {
+        throw;
     } catch (const std::exception& e) {
         Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
         throw;
     }
-    if (!*alive) co_return;
     if (_s.bus)
         Analytics::FireEvent(*_s.bus, std::make_shared<Analytics::AnalyticsBaseEventModel>(
                                           Analytics::AnalyticsEventType::GameInit));
 }
 
-Task<void> LoadingSceneController::LoadInitData(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::LoadInitData() {
     try {
-        co_await _s.server->UpdateServerTime();
-        if (!*alive) co_return;
+        auto clock = WhileOpen(_s.server->UpdateServerTime());
+        co_await clock;
         std::string language = _languageName;
         std::transform(language.begin(), language.end(), language.begin(), ::tolower);
-        auto data = co_await _s.server->GetGameInitData(_uuid, language);
-        if (!*alive) co_return;
+        auto request = WhileOpen(_s.server->GetGameInitData(_uuid, language));
+        auto data = co_await request;
         if (!data) throw StartupStepError(SomethingWentWrong());
         FillInitData(*data);
+    } catch (const Platform::Async::OperationCanceledException&) {
+        throw;
     } catch (const std::exception& e) {
         Platform::Log::Error("Get Init Data has an Exception : {0}", TypeName(e));
         throw;
@@ -273,17 +289,13 @@ bool LoadingSceneController::OfferPopupNotice() {
     return false;
 }
 
-Task<void> LoadingSceneController::LoadRoomsAndRecover(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::LoadRoomsAndRecover() {
     co_await ConnectEventSocket();
-    if (!*alive) co_return;
     co_await GetRoomDtos();
-    if (!*alive) co_return;
     co_await AnimateSliderTo(1);
-    if (!*alive) co_return;
-    co_await _s.server->UpdatePresetChat(SocketTimeoutMs);
-    if (!*alive) co_return;
+    auto chat = WhileOpen(_s.server->UpdatePresetChat(SocketTimeoutMs));
+    co_await chat;
     co_await GetShopItems();
-    if (!*alive) co_return;
     co_await HandleRoomRecovery();
 }
 
@@ -294,19 +306,23 @@ Task<void> LoadingSceneController::ConnectEventSocket() {
     std::vector<Task<void>> race;
     race.push_back(_s.server->ConnectEventSocket(limit->Token()));
     race.push_back(Platform::Async::Delay(EventSocketConnectLimit, limit->Token()));
-    auto alive = _alive;
-    const auto first = co_await Platform::Async::WhenAny(race);
+    size_t first = 0;
+    try {
+        auto any = WhileOpen(Platform::Async::WhenAny(race));
+        first = co_await any;
+    } catch (...) {
+        limit->Cancel();
+        throw;
+    }
     limit->Cancel();
-    if (!*alive) co_return;
     if (first == 1)
         throw StartupStepError(Text("ConnectionTimedOut", "The server did not answer in time."));
     co_await race[0]; // rethrows a failed connection
 }
 
 Task<void> LoadingSceneController::GetRoomDtos() {
-    auto alive = _alive;
-    auto rooms = co_await _s.server->GetMatches(SocketTimeoutMs);
-    if (!*alive) co_return;
+    auto request = WhileOpen(_s.server->GetMatches(SocketTimeoutMs));
+    auto rooms = co_await request;
     if (!rooms || !_s.initData) co_return; // an error answer keeps the previous list
     for (auto& room : *rooms) {
         const auto text = room.other_settings.value_or("");
@@ -323,9 +339,8 @@ Task<void> LoadingSceneController::GetRoomDtos() {
 }
 
 Task<void> LoadingSceneController::GetShopItems() {
-    auto alive = _alive;
-    auto items = co_await _s.server->GetShopItems(SocketTimeoutMs);
-    if (!*alive) co_return;
+    auto request = WhileOpen(_s.server->GetShopItems(SocketTimeoutMs));
+    auto items = co_await request;
     if (_s.initData)
         _s.initData->StoreItemData =
             items.value_or(std::vector<NetworkAdapter::Entities::StoreItemDto>{});
@@ -335,16 +350,14 @@ Task<void> LoadingSceneController::HandleRoomRecovery() {
     auto record = _s.server->ReadRecoveryRecord();
     if (record && _s.initData) {
         const auto now = Platform::Async::MainLoop::Current().Clock().UtcNow();
-        const auto minutes =
-            std::chrono::duration<double, std::ratio<60>>(now - record->startGameTime).count();
-        if (minutes >= _s.initData->RoomRecoveryExpiryTimeInMinutes) {
+        if (Settings::RecoveryRoomData::IsExpired(record->startGameTime, now,
+                                                  _s.initData->RoomRecoveryExpiryTimeInMinutes)) {
             _s.server->DeleteRecoveryRecord(true);
             record.reset();
         }
     }
-    auto alive = _alive;
-    const bool running = co_await _s.server->CheckRoomRecovery(SocketTimeoutMs);
-    if (!*alive) co_return;
+    auto check = WhileOpen(_s.server->CheckRoomRecovery(SocketTimeoutMs));
+    const bool running = co_await check;
     if (!running) {
         _s.server->DeleteRecoveryRecord(true);
         co_await LoadMainMenu();
@@ -369,13 +382,12 @@ void LoadingSceneController::ShowRoomRecoveryDialog(const RecoveryRecord& record
         Text("Yes", "Yes"), true, false, false, [server, scenes, record] {
             scenes->LoadScene(SceneType::GameRoom, server->ResumeBindings(record));
         });
-    std::weak_ptr<bool> alive = _alive;
-    auto no = std::make_shared<NeutralButtonSet>(Text("No", "No"), true, false, false,
-                                                 [this, server, alive] {
-                                                     server->DeleteRecoveryRecord(true);
-                                                     if (alive.lock() && *alive.lock())
-                                                         Platform::Async::Forget(LoadMainMenu());
-                                                 });
+    // The dialog's buttons live on this screen: a press means the screen is still open.
+    auto no =
+        std::make_shared<NeutralButtonSet>(Text("No", "No"), true, false, false, [this, server] {
+            server->DeleteRecoveryRecord(true);
+            Platform::Async::Forget(LoadMainMenu());
+        });
     _s.dialogs->ShowDialog(
         std::make_shared<MessageDialogModel>(
             Text("Guide", "Guide"),
@@ -387,17 +399,13 @@ void LoadingSceneController::ShowRoomRecoveryDialog(const RecoveryRecord& record
 
 bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
     std::vector<ButtonSetPtr> buttons;
-    std::weak_ptr<bool> weak = _alive;
     const auto& entries = notice.buttonsCasted.value_or(std::vector<NoticeButton>{});
     for (const auto& entry : entries) {
         const auto title = entry.title.value_or("");
         if (IsContinueBehaviour(entry.behaviour)) {
-            buttons.push_back(
-                std::make_shared<NeutralButtonSet>(title, true, false, false, [this, weak] {
-                    auto alive = weak.lock();
-                    if (!alive || !*alive) return;
-                    Platform::Async::Forget(ContinueFromNotice(alive));
-                }));
+            buttons.push_back(std::make_shared<NeutralButtonSet>(title, true, false, false, [this] {
+                Platform::Async::Forget(ContinueFromNotice(_closing));
+            }));
         } else {
             const auto url = entry.data.value_or("");
             auto opener = _s.urlOpener;
@@ -418,11 +426,11 @@ bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
     return true;
 }
 
-Task<void> LoadingSceneController::ContinueFromNotice(std::shared_ptr<bool> alive) {
+Task<void> LoadingSceneController::ContinueFromNotice(Platform::Async::CancellationToken closing) {
     try {
-        co_await LoadRoomsAndRecover(alive);
+        co_await LoadRoomsAndRecover();
     } catch (const std::exception& e) {
-        if (!*alive) co_return;
+        if (closing.IsCancellationRequested()) co_return;
         Platform::Log::Error("Start-up after the notice failed: {}", e.what());
         ShowErrorDialog(e.what());
     }
@@ -462,7 +470,7 @@ void LoadingSceneController::FillInitData(GameInitDataVM& data) {
         c.TutorialAOrBType = 1;
         Platform::Log::Info("AB Data is null");
     }
-    c.RoomRecoveryExpiryTimeInMinutes = production ? 60.f : 5.f;
+    c.RoomRecoveryExpiryTimeInMinutes = Settings::RecoveryRoomData::ExpiryMinutes(production);
     c.DailyReward = data.DailyReward;
 }
 
@@ -486,22 +494,17 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
         false);
     if (!content) co_return false;
     content->Closed().Add([done, chosen]() mutable { done.TrySetResult(*chosen); });
-    auto alive = _alive;
-    const bool result = co_await done.GetTask();
-    if (!*alive) co_return false;
+    auto answer = WhileOpen(done.GetTask());
+    const bool result = co_await answer;
     _uuid = *deviceId;
     co_return result;
 }
 
 void LoadingSceneController::ShowErrorDialog(const std::string& message) {
     if (!_s.dialogs) return;
-    std::weak_ptr<bool> weak = _alive;
-    auto retry = std::make_shared<NeutralButtonSet>(Text("Retry", "Retry"), true, false, false,
-                                                    [this, weak] {
-                                                        auto alive = weak.lock();
-                                                        if (alive && *alive)
-                                                            Platform::Async::Forget(RunSequence());
-                                                    });
+    auto retry =
+        std::make_shared<NeutralButtonSet>(Text("Retry", "Retry"), true, false, false,
+                                           [this] { Platform::Async::Forget(RunSequence()); });
     _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Error", "Error"), message,
                                                                 retry, DialogSetting{}),
                            false);

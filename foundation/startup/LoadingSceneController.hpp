@@ -4,6 +4,10 @@
 // log in, sync the clock, read the init data, connect the event socket, load rooms, chat
 // packages and shop items, offer to resume an interrupted match and open the menu. Any failed
 // step ends in the "Error" dialog with "Retry"; nothing waits without end.
+//
+// The model of a screen's controller: its widgets come from the view (LoadingView.hpp) as one
+// struct, its services through its one injection, its waits under the screen's closing token,
+// and each step of its flow is a named function.
 
 #include <chrono>
 #include <memory>
@@ -13,14 +17,14 @@
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
-#include "foundation/localization/LocalizationImage.hpp"
-#include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/startup/IStartupServer.hpp"
+#include "foundation/startup/LoadingView.hpp"
+#include "platform/async/WithCancellation.hpp"
 #include "platform/device/UrlOpener.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "platform/scene/Component.hpp"
-#include "platform/ui/Slider.hpp"
+#include "platform/scene/Injection.hpp"
 
 namespace Foundation::Startup {
 
@@ -45,7 +49,8 @@ struct LoadingServices {
     std::string uniqueDeviceIdentifier;
 };
 
-class LoadingSceneController final : public Platform::Scene::Component {
+class LoadingSceneController final : public Platform::Scene::Component,
+                                     public Platform::Scene::IInjectable {
 public:
     static constexpr int FrameRate = 60;
     static constexpr float SliderSeconds = 0.5f;
@@ -53,13 +58,12 @@ public:
     // The first event-socket connection gets this long before the step fails.
     static constexpr std::chrono::seconds EventSocketConnectLimit{15};
 
-    Platform::Scene::ComponentRef<Platform::UI::Slider> _loadingSlider;
-    Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer> _versionText;
-    Platform::Scene::ComponentRef<Localization::LocalizationImage> _splashImage;
+    explicit LoadingSceneController(LoadingWidgets widgets) : _widgets(std::move(widgets)) {}
 
-    void Init(LoadingServices services) { _s = std::move(services); }
+    // The one init hook: the start-up's services from the screen's context (the run's options,
+    // the containers, the dialog stack).
+    void Inject(Platform::DI::Context& context) override;
     void Start() override;
-    void OnDestroy() override;
 
     // The whole sequence from its first step.
     Platform::Async::Task<void> RunSequence();
@@ -78,28 +82,29 @@ public:
     static bool IsSafeServerUrl(const std::string& url);
 
 private:
-    // The steps below, in their order; `alive` is false once the screen is gone.
-    Platform::Async::Task<void> Sequence(std::shared_ptr<bool> alive);
+    // The steps below, in their order. Every wait is under the screen's closing token, so a
+    // closed screen (the menu loaded, the app quit) ends the sequence at its next wait.
+    Platform::Async::Task<void> Sequence(Platform::Async::CancellationToken closing);
     // Frame rate, language, splash, version; the slider to a quarter.
     Platform::Async::Task<void> PrepareScreen();
     // Offline: the device's tutorial step into the user, the slider full, the menu.
-    Platform::Async::Task<void> OpenMenuOffline(std::shared_ptr<bool> alive);
+    Platform::Async::Task<void> OpenMenuOffline();
     // The hashed device id; the slider to half.
     Platform::Async::Task<void> TakeDeviceId();
     // The region check, then the server addresses of the configuration.
-    Platform::Async::Task<void> CheckRegion(std::shared_ptr<bool> alive);
+    Platform::Async::Task<void> CheckRegion();
     // Outside production the testers' user dialog (OpenUserCreationDialog) comes first; then
     // the login, and GameInit to analytics.
-    Platform::Async::Task<void> LogIn(std::shared_ptr<bool> alive, bool forceLogin);
+    Platform::Async::Task<void> LogIn(bool forceLogin);
     // The server clock and the init data; the slider to three quarters.
-    Platform::Async::Task<void> LoadInitData(std::shared_ptr<bool> alive);
+    Platform::Async::Task<void> LoadInitData();
     // The first popup notice, if any: its buttons carry the rest of the start-up.
     bool OfferPopupNotice();
     // Event socket, rooms (the slider full), chat packages, shop items, then the recovery
     // check that opens the menu or offers the interrupted match. A notice's continue button
     // runs it too, so a notice never leaves the run without them.
-    Platform::Async::Task<void> LoadRoomsAndRecover(std::shared_ptr<bool> alive);
-    Platform::Async::Task<void> ContinueFromNotice(std::shared_ptr<bool> alive);
+    Platform::Async::Task<void> LoadRoomsAndRecover();
+    Platform::Async::Task<void> ContinueFromNotice(Platform::Async::CancellationToken closing);
     Platform::Async::Task<void> ConnectEventSocket();
     Platform::Async::Task<void> GetRoomDtos();
     Platform::Async::Task<void> GetShopItems();
@@ -114,9 +119,14 @@ private:
     static void SetCampaignStatus(const LoadingServices& services);
     std::string Text(const std::string& key, const std::string& fallback) const;
     std::string SomethingWentWrong() const;
+    // `task` awaited under the screen's closing token.
+    template <typename T> Platform::Async::Task<T> WhileOpen(Platform::Async::Task<T> task) const {
+        return Platform::Async::WithCancellation(std::move(task), _closing);
+    }
 
+    LoadingWidgets _widgets;
     LoadingServices _s;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    Platform::Async::CancellationToken _closing;
     std::string _uuid;
     std::string _languageName = "Persian";
     int _passes = 0;

@@ -1,9 +1,12 @@
 #pragma once
 // The developer's immediate-mode GUI (Dear ImGui over SDL2's renderer): areas with an optional
 // solid background, vertical groups, boxes with a style, buttons that report a click in the
-// pass that draws them, toggles and text areas. One pass a frame: BeginFrame, the widgets,
-// EndFrame (which draws). Headless tests render into a software surface and click widgets by
-// their label. ImGui does no text shaping, so this GUI stays in English.
+// pass that draws them, toggles, text areas, text fields and the keys released since the last
+// pass. One pass a frame: BeginFrame, the widgets, EndFrame (which draws). The screen host owns
+// one for the run (bound in the project context): whoever draws on it listens to OnGui while it
+// is active, and the host runs Pass once a frame while anyone listens. Headless tests render
+// into a software surface and click widgets by their label. ImGui does no text shaping, so
+// this GUI stays in English.
 
 #include <SDL.h>
 
@@ -11,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Event.hpp"
 
 struct ImGuiContext;
 
@@ -45,11 +50,21 @@ public:
     DebugGui(const DebugGui&) = delete;
     DebugGui& operator=(const DebugGui&) = delete;
 
-    // Mouse input from the window's events; true when the GUI used the event.
+    // Mouse, key and text input from the window's events; true when the GUI used the event (a
+    // released key is seen by the screens as well).
     bool ProcessEvent(const SDL_Event& event);
 
+    // Every listener draws its widgets here, once a pass.
+    Platform::Core::Event<DebugGui&>& OnGui() { return _onGui; }
+    // One pass over the OnGui listeners (none: no pass). `render` draws it through the renderer
+    // now (a window's frame); without, it is only laid out, and DrawLastPass draws it into a
+    // picture asked for later.
+    void Pass(float deltaSeconds, bool render = true);
+    // Draws the last pass again; false when there is none to draw.
+    bool DrawLastPass();
+
     void BeginFrame(float deltaSeconds);
-    void EndFrame();
+    void EndFrame(bool render = true);
 
     int ScreenWidth() const { return _width; }
     int ScreenHeight() const { return _height; }
@@ -62,12 +77,24 @@ public:
     bool Button(const std::string& label, float height = 0);
     bool Toggle(bool value, const std::string& label);
     void TextArea(const std::string& text, const BoxStyle& style = {});
+    // An editable text of several lines, `height` pixels high (0: the area's rest); true when it
+    // changed in this pass. `label` names it for tests and is not shown.
+    bool TextField(const std::string& label, std::string& text, float height = 0);
+    // The key (an SDL key code; letters are their lower-case character) was released since the
+    // last pass.
+    bool KeyReleased(int keycode) const;
 
     // Tests: presses and releases the widget with this label over the next two passes, so
     // that it reports its click in the second. False when no such widget was drawn last pass.
     bool ClickByLabel(const std::string& label);
     // The labels (and box texts) drawn in the last finished pass, in drawing order.
     std::vector<std::string> Labels() const;
+    // Tests and scripts: as if `keycode` was released before the next pass.
+    void ReleaseKey(int keycode);
+    // Tests: clicks the text field with this label and types `text` where the click put the
+    // cursor (the end of a short text), over the next two passes. False when no such field was
+    // drawn last pass.
+    bool TypeByLabel(const std::string& label, const std::string& text);
 
 private:
     void Remember(const std::string& label);
@@ -94,6 +121,12 @@ private:
     float _mouseX = -1, _mouseY = -1, _wheel = 0;
     bool _mouseDown[3] = {false, false, false};
     bool _pressedThisFrame[3] = {false, false, false};
+    std::vector<int> _releasing; // since the last pass
+    std::vector<int> _released;  // reported in this pass
+    std::string _typing;         // characters for the focused field
+    std::string _pendingTyping;  // typed once a field is focused by TypeByLabel
+    bool _drawn = false;         // the last pass's draw data is there to draw again
+    Platform::Core::Event<DebugGui&> _onGui;
 };
 
 } // namespace Platform::DebugGui

@@ -41,21 +41,36 @@ ScreenHost::ScreenHost(Options options, std::unique_ptr<Render::Renderer> window
     _ui = std::make_unique<UI::UiRuntime>(*_loop, *_scenes);
     _ui->SetRenderer(_renderer.get());
     _ui->OnBeforeUpdate([this] { BeforeUpdate(); });
+    _debug = std::make_shared<DebugGui::DebugGui>(_renderer->SdlRenderer(), _renderer->Window());
+    _project->BindInstance<DebugGui::DebugGui>(_debug);
     if (headless) {
+        // A pass at the end of every frame, after the screens were updated and laid out.
+        _debugFrames = _loop->Frames().Subscribe([this](const Async::FrameInfo& frame) {
+            const float delta = frame.unscaledDeltaTime;
+            _loop->Frames().AddEndOfFrame([this, delta] { _debug->Pass(delta, false); }, {});
+        });
+        // A picture shows the last pass; the next frame is composed whole again without it.
+        _ui->OnAfterDraw([this] {
+            if (_debug->DrawLastPass()) _renderer->Invalidate();
+        });
         _loop->Frames().StartDriving(options.framesPerSecond);
     } else {
         _ui->SetDrawEveryFrame(true);
+        _ui->OnAfterDraw([this] { _debug->Pass(_loop->Frames().Current().unscaledDeltaTime); });
         _pump = std::make_unique<EventPump>(*_ui, *_scenes, *_renderer);
+        _pump->SetFilter([this](const SDL_Event& e) { return _debug->ProcessEvent(e); });
     }
 }
 
 ScreenHost::~ScreenHost() {
     _loop->Frames().StopDriving();
+    if (_debugFrames != 0) _loop->Frames().Unsubscribe(_debugFrames);
     _script.reset();
     _pump.reset();
     _ui.reset();
     _scenes.reset();
     _project->Dispose();
+    _debug.reset(); // before the renderer it draws with
     _tweens.reset();
     _loop.reset();
 }

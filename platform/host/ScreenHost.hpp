@@ -2,7 +2,8 @@
 // Screens on the main loop with an output, as the app runs them. Headless: the manual clock at
 // a fixed frame rate and an offscreen software renderer; frames run when stepped, pictures are
 // drawn when asked for. In a window: the steady clock, frames that run by themselves and draw
-// every time, and SDL's events through the event pump. Either way a tap script can play along.
+// every time, and SDL's events through the event pump. Either way a tap script can play along,
+// and the debug GUI draws over the screens for whoever listens to it.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/async/MainLoop.hpp"
+#include "platform/debuggui/DebugGui.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/host/EventPump.hpp"
 #include "platform/host/TapScript.hpp"
@@ -49,6 +51,10 @@ public:
     Render::Renderer& Output() { return *_renderer; }
     // In a window only (nullptr headless).
     EventPump* Pump() { return _pump.get(); }
+    // The developer's debug GUI over the screens, also bound in the project context. A pass runs
+    // once a frame while anything listens to its OnGui: in a window drawn over each frame and fed
+    // the window's events first, headless laid out every frame and drawn into pictures asked for.
+    DebugGui::DebugGui& Debug() { return *_debug; }
 
     // Loads a registered screen now (and runs what became ready on the loop).
     Scene::Screen& Load(int type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
@@ -88,6 +94,8 @@ private:
     std::unique_ptr<Scene::SceneManager> _scenes;
     std::unique_ptr<Render::Renderer> _renderer;
     std::unique_ptr<UI::UiRuntime> _ui;
+    std::shared_ptr<DebugGui::DebugGui> _debug;
+    Async::FrameScheduler::SubscriptionId _debugFrames = 0;
     std::unique_ptr<EventPump> _pump;
     std::unique_ptr<ScriptPlayer> _script;
     std::optional<int> _frameLimit;

@@ -196,6 +196,39 @@ std::shared_ptr<Sprite> Icon(std::string_view name) {
             p.StrokeCircle({64, 64}, 50, 10, ink);
             p.FillCircle({64, 38}, 8, ink);
             p.Line({64, 56}, {64, 94}, 12, ink);
+        } else if (key == "home") {
+            p.FillTriangle({64, 18}, {16, 62}, {112, 62}, ink);
+            p.FillRoundedRect({30, 58, 68, 52}, 6, ink);
+        } else if (key == "shop") {
+            p.Arc({64, 48}, 20, 180, 360, 10, ink);
+            p.FillRoundedRect({22, 46, 84, 64}, 12, ink);
+        } else if (key == "friends") {
+            p.FillCircle({46, 42}, 18, ink);
+            p.FillCircle({86, 46}, 15, ink);
+            p.FillRoundedRect({16, 66, 60, 44}, 20, ink);
+            p.FillRoundedRect({66, 68, 46, 38}, 18, ink);
+        } else if (key == "gift") {
+            p.FillRoundedRect({22, 50, 84, 60}, 8, ink);
+            p.FillRoundedRect({16, 36, 96, 18}, 6, ink);
+            p.StrokeCircle({50, 26}, 12, 7, ink);
+            p.StrokeCircle({78, 26}, 12, 7, ink);
+        } else if (key == "calendar") {
+            p.StrokeRoundedRect({20, 28, 88, 80}, 12, 10, ink);
+            p.FillRoundedRect({20, 28, 88, 22}, 10, ink);
+            p.Line({44, 18}, {44, 36}, 10, ink);
+            p.Line({84, 18}, {84, 36}, 10, ink);
+            p.FillCircle({64, 78}, 12, ink);
+        } else if (key == "video") {
+            p.FillRoundedRect({14, 34, 70, 60}, 12, ink);
+            p.FillTriangle({88, 64}, {116, 40}, {116, 88}, ink);
+        } else if (key == "clock") {
+            p.StrokeCircle({64, 64}, 46, 11, ink);
+            p.Line({64, 64}, {64, 36}, 10, ink);
+            p.Line({64, 64}, {84, 76}, 10, ink);
+        } else if (key == "leaderboard") {
+            p.FillRoundedRect({18, 60, 28, 48}, 4, ink);
+            p.FillRoundedRect({50, 30, 28, 78}, 4, ink);
+            p.FillRoundedRect({82, 46, 28, 62}, 4, ink);
         } else {
             p.Text("?", {64, 64}, 90, ink, true);
         }

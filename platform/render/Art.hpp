@@ -17,7 +17,8 @@ std::shared_ptr<Sprite> CardBack();
 std::shared_ptr<Sprite> Avatar(int id);
 std::shared_ptr<Sprite> Coin();
 // Icons by name: "close", "back", "check", "plus", "settings", "chat", "lock", "star", "trophy",
-// "info"; an unknown name gives a question mark.
+// "info", "home", "shop", "friends", "gift", "calendar", "clock", "video", "leaderboard"; an unknown
+// name gives a question mark.
 std::shared_ptr<Sprite> Icon(std::string_view name);
 // A rounded panel with a nine-slice border (stretches without blurring its corners).
 std::shared_ptr<Sprite> Panel(float radius = 24);

@@ -13,6 +13,10 @@
 
 #include "platform/async/FrameScheduler.hpp"
 
+namespace Platform::DI {
+class Context;
+}
+
 namespace Platform::Scene {
 
 class Node;
@@ -55,7 +59,9 @@ public:
 private:
     friend class Node;
     friend class SceneManager;
+    friend void InjectTree(Node& root, DI::Context& container);
     Node* _node = nullptr;
+    bool _injected = false;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -6,6 +6,7 @@
 
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/scene/Injection.hpp"
 
 namespace Platform::Scene {
 
@@ -44,7 +45,14 @@ Screen& SceneManager::LoadSceneNow(int type, LoadSceneMode mode, DI::Installer e
     const ScreenDefinition definition = it->second; // the registry may change while building
     if (mode == LoadSceneMode::Single) UnloadAll();
 
-    auto context = _project->CreateChild(definition.name);
+    Screen* parent = nullptr;
+    if (definition.parent) {
+        parent = FindScene(*definition.parent);
+        if (!parent)
+            throw SceneError(fmt::format("screen {} is added to screen {}, which is not loaded",
+                                         definition.name, *definition.parent));
+    }
+    auto context = (parent ? parent->ContextPtr() : _project)->CreateChild(definition.name);
     // The caller's bindings go in first: that is how data passes from one screen to the next.
     if (extraBindings) extraBindings(*context);
     if (definition.installer) definition.installer(*context);
@@ -52,7 +60,10 @@ Screen& SceneManager::LoadSceneNow(int type, LoadSceneMode mode, DI::Installer e
 
     _scenes.push_back(std::make_unique<Screen>(*this, type, definition.name, context));
     Screen& scene = *_scenes.back();
+    scene._parent = parent;
     if (definition.build) definition.build(scene);
+    // What the build placed gets its services before any hook runs.
+    InjectTree(scene.Root(), *context);
     // Hooks run once the whole tree exists.
     scene._loaded = true;
     scene.Root().RefreshActivity();
@@ -68,6 +79,13 @@ void SceneManager::UnloadScene(Screen& scene) {
     auto it =
         std::find_if(_scenes.begin(), _scenes.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == _scenes.end()) return;
+    // Screens added to this one go first: their contexts resolve through its context.
+    for (auto child = _scenes.rbegin(); child != _scenes.rend(); ++child)
+        if ((*child)->Parent() == &scene) {
+            UnloadScene(**child);
+            UnloadScene(scene);
+            return;
+        }
     // Keep the screen alive while its objects are destroyed (their hooks may look it up).
     std::unique_ptr<Screen> held = std::move(*it);
     _scenes.erase(it);
@@ -187,6 +205,30 @@ Node& Instantiate(const Template& tmpl, Node& parent, std::string name) {
     if (tmpl) tmpl(*holder);
     holder->SetParent(&parent, false);
     return *holder;
+}
+
+Node& InstantiateInjected(const Template& tmpl, Node& parent, std::string name,
+                          DI::Context& container) {
+    auto holder = Node::CreateDetached(std::move(name));
+    if (tmpl) tmpl(*holder);
+    InjectTree(*holder, container);
+    holder->SetParent(&parent, false);
+    return *holder;
+}
+
+void InjectTree(Node& root, DI::Context& container) {
+    root.Visit([&container](Node& node) {
+        // A copy: an injection may add components to its own object.
+        const auto components = node.Components();
+        for (const auto& component : components) {
+            if (component->_injected) continue;
+            auto* injectable = dynamic_cast<IInjectable*>(component.get());
+            if (!injectable) continue;
+            component->_injected = true;
+            injectable->Inject(container);
+        }
+        return true;
+    });
 }
 
 } // namespace Platform::Scene

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct ScreenDefinition {
     DI::Installer installer;
     // Builds the screen's objects under its root, after the installer and the eager resolves.
     std::function<void(Screen&)> build;
+    // A screen that is only ever added to another one (the table to its game room): its context
+    // hangs below that screen's context, not the project's, so it resolves what that screen
+    // binds and nothing its siblings bind. It is unloaded before that screen is.
+    std::optional<int> parent = std::nullopt;
 };
 
 class SceneError : public std::runtime_error {
@@ -119,5 +124,9 @@ using Template = std::function<void(Node& root)>;
 // Builds `tmpl` on a detached object, then parents it under `parent` (keeping local values), so
 // that Awake and OnEnable run once the whole subtree exists.
 Node& Instantiate(const Template& tmpl, Node& parent, std::string name);
+// The same through the container: every IInjectable component of the new subtree receives its
+// services from `container` before it is placed, so its creation hooks already see them.
+Node& InstantiateInjected(const Template& tmpl, Node& parent, std::string name,
+                          DI::Context& container);
 
 } // namespace Platform::Scene

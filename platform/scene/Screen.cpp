@@ -20,6 +20,7 @@ Screen::~Screen() { Unload(); }
 
 void Screen::Unload() {
     if (!_root || _root->IsDestroyed()) return;
+    _closing.Cancel();
     _root->Destroy();
     _loaded = false;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A loaded screen: its type number, its own context (below the project context) and one root
-// object covering the canvas. Screens added to the current one draw above it.
+// A loaded screen: its type number, its own context (below the project context, or below its
+// parent screen's) and one root object covering the canvas. Screens added to the current one
+// draw above it.
 
 #include <memory>
 #include <string>
 
+#include "platform/async/CancellationToken.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Node.hpp"
 
@@ -26,6 +28,12 @@ public:
     std::shared_ptr<DI::Context> ContextPtr() const { return _context; }
     SceneManager& Manager() const { return _manager; }
     bool IsLoaded() const { return _loaded; }
+    // The loaded screen whose context this screen's context hangs below (the table's game
+    // room); none for a screen below the project context.
+    Screen* Parent() const { return _parent; }
+    // Cancelled when the screen closes, before its objects are destroyed: the screen's work
+    // awaits under it, so nothing resumes into a closed screen.
+    Async::CancellationToken ClosingToken() const { return _closing.Token(); }
 
     // A descendant of the root by path ("Panel/Button"), inactive ones included.
     Node* Find(std::string_view path) const { return _root->Find(path); }
@@ -46,6 +54,8 @@ private:
     std::string _name;
     std::shared_ptr<DI::Context> _context;
     std::shared_ptr<Node> _root;
+    Screen* _parent = nullptr;
+    Async::CancellationTokenSource _closing;
     bool _loaded = false;
 };
 

@@ -40,6 +40,17 @@ void ScreenHarness::Release(Scene::Node& target) {
 
 bool ScreenHarness::Tap(std::string_view pathOrName) { return Tap(Get(pathOrName)); }
 
+bool ScreenHarness::ClickDebug(const std::string& label) {
+    if (!Debug().ClickByLabel(label)) return false;
+    StepFrames(2);
+    return true;
+}
+
+void ScreenHarness::ReleaseKey(int keycode) {
+    Debug().ReleaseKey(keycode);
+    StepFrames(1);
+}
+
 bool ScreenHarness::Tap(Scene::Node& target) {
     Scene::NodeRef ref = target;
     const Render::Vector2 at = CenterOf(target);

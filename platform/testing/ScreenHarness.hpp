@@ -32,6 +32,8 @@ public:
     UI::UiRuntime& Ui() { return _host->Ui(); }
     Tween::TweenManager& Tweens() { return _host->Tweens(); }
     Render::Renderer& Output() { return _host->Output(); }
+    // The run's debug GUI (what a developer panel draws on).
+    DebugGui::DebugGui& Debug() { return _host->Debug(); }
 
     // Loads a registered screen now (and runs what became ready on the loop).
     Scene::Screen& Load(int type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
@@ -66,6 +68,13 @@ public:
     void Release(Scene::Node& target);
     void Hold(Scene::Node& target, double seconds);
     void Drag(Scene::Node& target, Render::Vector2 delta, int frames = 10);
+
+    // The debug GUI's widget with this label, clicked as a mouse would over the next two frames
+    // (it reports its click in the second); false when the last pass drew no such widget.
+    bool ClickDebug(const std::string& label);
+    // A key (SDL key code; a letter is its lower-case character) released, seen by the debug
+    // GUI's next pass (run by the frame this steps).
+    void ReleaseKey(int keycode);
 
     // The object's text (its own Text, else the first one below it), empty when none.
     std::string TextOf(std::string_view pathOrName) const;

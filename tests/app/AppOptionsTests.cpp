@@ -17,6 +17,9 @@ TEST(AppOptions, ParsesTheCommandLineAndRejectsBadValues) {
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(ParseOptions({"--server=offline", "--gui-game-view"}).gameArgs,
+              (std::vector<std::string>{"--server=offline", "--gui-game-view"}))
+        << "the game's own switches pass through";
     const std::vector<std::vector<std::string>> bad = {{"--frames"},      {"--frames", "x"},
                                                        {"--frames", "0"}, {"--width", "10"},
                                                        {"--bogus"},       {"--frames", "5x"}};

@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 
@@ -73,6 +76,9 @@ int main(int argc, char** argv) {
     auto rest = Rest::Install(server);
     // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
     auto events = Event::Install(server);
+    // The room list the start-up asks for: the init data's rooms, so the menu offers them.
+    events->SetReply(3, Event::ApiReply::Data(
+                            nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "foundation/developer/DeveloperTools.hpp"
+#include "foundation/scenes/PlayerExitHub.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Log.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "testing/support/TempFolder.hpp"
 
@@ -72,6 +74,33 @@ TEST(ClearData, TenthPressAsksAndOnlyAConfirmedResetErases) {
     EXPECT_FALSE(store->HasKey("GuideButtonClickedOnce"));
     Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
     store.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Performance, TheLogIsOffInProductionUntilAnOnlineRoomGoesBackToTheMenu) {
+    for (bool production : {true, false}) {
+        SCOPED_TRACE(production);
+        Platform::Log::SetEnabled(true);
+        auto network = std::make_shared<Network::NetworkConfig>();
+        network->SetServerType(production ? Network::ServerType::Production
+                                          : Network::ServerType::Dev);
+        auto root = Platform::Scene::Node::CreateDetached("Root");
+        auto& panel = root->CreateChild("EndGamePanel");
+        panel.SetActive(false);
+        auto& handler = root->AddComponent<Foundation::Developer::PerformanceHandler>();
+        handler.endGameLoadPanel = Platform::Scene::NodeRef(panel);
+        handler.Init(network);
+        handler.Start();
+        EXPECT_EQ(Platform::Log::IsEnabled(), !production);
+        Foundation::SceneControl::PlayerExitHub::OnPlayerExit().Raise();
+        EXPECT_TRUE(Platform::Log::IsEnabled());
+        EXPECT_TRUE(panel.ActiveSelf());
+        handler.OnDestroy();
+        EXPECT_FALSE(Foundation::SceneControl::PlayerExitHub::OnPlayerExit().HasListeners());
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "foundation/startup/Application.hpp"
 #include "foundation/startup/LoadingSceneController.hpp"
 #include "platform/async/Awaitables.hpp"
+#include "platform/async/Log.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/device/ProcessLauncher.hpp"
@@ -113,7 +114,7 @@ struct ScriptedServer final : IStartupServer {
         record.reset();
     }
     Platform::DI::Installer ResumeBindings(const RecoveryRecord& r) override {
-        calls.push_back("resume " + r.roomId);
+        calls.push_back("resume R" + std::to_string(r.roomId));
         return {};
     }
     Task<bool> SetCampaignStatus(const Analytics::TrackerData&) override {
@@ -379,7 +380,7 @@ TEST_F(Startup, InterruptedMatchIsOfferedAndExpiredRecordsAreDropped) {
         server->running = c.running;
         RecoveryRecord record;
         record.roomType = c.kind;
-        record.roomId = "R1";
+        record.roomId = 1;
         record.startGameTime =
             Platform::Async::UtcTimePoint(std::chrono::system_clock::from_time_t(1767225600)) -
             std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -398,6 +399,19 @@ TEST_F(Startup, InterruptedMatchIsOfferedAndExpiredRecordsAreDropped) {
         app.reset();
         harness.reset();
     }
+}
+
+TEST_F(Startup, AClosedLoadingScreenEndsTheSequenceWhereItWaits) {
+    Platform::Log::ScopedCapture log;
+    server->socketNeverConnects = true;
+    Start(Network::ServerType::Production);
+    ASSERT_EQ(Calls(), "region,addresses,login,time,initdata,socket");
+    harness->Load(SceneType::MainMenu); // closes the loading screen mid-wait
+    harness->StepSeconds(20);           // past the socket's limit
+    EXPECT_EQ(Screen(), kMenu);
+    EXPECT_EQ(DialogTitle(), "") << "no error dialog for a screen that is gone";
+    EXPECT_EQ(Calls(), "region,addresses,login,time,initdata,socket");
+    EXPECT_FALSE(log.Sink().Contains("Start-up step"));
 }
 
 TEST(StartupHelpers, DeviceIdVersionAndLinks) {

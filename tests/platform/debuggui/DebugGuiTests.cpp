@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/async/Log.hpp"
 #include "platform/debuggui/DebugGui.hpp"
 
 using namespace Platform::DebugGui;
@@ -79,4 +80,70 @@ TEST_F(DebugGuiTest, TogglesAndSolidBackgrounds) {
     Pass(panel);
     EXPECT_TRUE(ticked);
     EXPECT_EQ(gui->Labels().back(), "Player 1.");
+}
+
+TEST_F(DebugGuiTest, AReleasedKeyIsReportedInTheNextPassOnly) {
+    std::vector<bool> sawS;
+    gui->OnGui().Add([&](DebugGui& g) { sawS.push_back(g.KeyReleased('s')); });
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_s;
+    up.key.keysym.scancode = SDL_SCANCODE_S;
+    EXPECT_FALSE(gui->ProcessEvent(up)) << "the screens hear a release too";
+    gui->Pass(1.0f / 60);
+    gui->Pass(1.0f / 60);
+    gui->ReleaseKey('s');
+    gui->ReleaseKey('x');
+    gui->Pass(1.0f / 60);
+    EXPECT_EQ(sawS, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(DebugGuiTest, APassRunsOnlyWhileSomeoneDrawsAndALaidOutPassCanBeDrawnLater) {
+    gui->Pass(1.0f / 60, false);
+    EXPECT_FALSE(gui->DrawLastPass()) << "nobody listens: no pass";
+    SolidTexture green{10, 10, {0, 1, 0, 1}};
+    auto id = gui->OnGui().Add([&](DebugGui& g) {
+        g.BeginArea({0, 0, 100, 100}, &green);
+        g.Box("panel");
+        g.EndArea();
+    });
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    gui->Pass(1.0f / 60, false);
+    SDL_RenderPresent(renderer);
+    const uint32_t greenPixel = SDL_MapRGBA(surface->format, 0, 255, 0, 255);
+    EXPECT_NE(Pixel(50, 90), greenPixel) << "laid out, not drawn";
+    EXPECT_EQ(gui->Labels(), (std::vector<std::string>{"panel"}));
+    ASSERT_TRUE(gui->DrawLastPass());
+    SDL_RenderPresent(renderer);
+    EXPECT_EQ(Pixel(50, 90), greenPixel);
+
+    gui->OnGui().Remove(id);
+    gui->Pass(1.0f / 60, false);
+    EXPECT_FALSE(gui->DrawLastPass());
+}
+
+TEST_F(DebugGuiTest, ATextFieldTakesTypedTextAndAFailingPanelDoesNotEndThePasses) {
+    Platform::Log::ScopedCapture log;
+    std::string json;
+    int changes = 0;
+    bool fail = true;
+    gui->OnGui().Add([&](DebugGui& g) {
+        g.BeginArea({0, 0, 200, 200});
+        if (g.TextField("json", json, 100)) ++changes;
+        g.EndArea();
+    });
+    gui->OnGui().Add([&](DebugGui&) {
+        if (fail) throw std::runtime_error("broken panel");
+    });
+    gui->Pass(1.0f / 60);
+    EXPECT_TRUE(log.Sink().Contains("broken panel"));
+    fail = false;
+    ASSERT_TRUE(gui->TypeByLabel("json", "{\"a\":1}"));
+    gui->Pass(1.0f / 60);
+    gui->Pass(1.0f / 60);
+    gui->Pass(1.0f / 60);
+    EXPECT_EQ(json, "{\"a\":1}");
+    EXPECT_GE(changes, 1);
+    EXPECT_FALSE(gui->TypeByLabel("nothing", "x"));
 }

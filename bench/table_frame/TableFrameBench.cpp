@@ -1,0 +1,120 @@
+// A busy six-seat table mid-match (six seats, twelve card views, lost cards face up, a running
+// countdown, the narration line) laid out and drawn offscreen at 1080x1920; and one second of
+// the match itself (the rules engine, the bots, the countdowns and the tweens) with a drawn
+// frame each sixtieth of it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "client/BotMatch.hpp"
+#include "contracts/rooms/GameRoomBindings.hpp"
+#include "contracts/rooms/RoomSignals.hpp"
+#include "foundation/localization/LocalizationFilesContainer.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/scenes/SceneType.hpp"
+#include "foundation/uikit/DefaultAssets.hpp"
+#include "platform/async/Random.hpp"
+#include "platform/host/ScreenHost.hpp"
+#include "table/screen/TableInstaller.hpp"
+#include "table/seats/PlayerView.hpp"
+
+namespace {
+
+using namespace Scenes::Environment;
+using SceneType = Foundation::SceneControl::SceneType;
+
+struct Table {
+    Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
+    std::shared_ptr<ClientGame::ClientGameAgent> agent;
+    Platform::Scene::Screen* screen = nullptr;
+
+    Table() {
+        auto localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
+        Foundation::Localization::RtlTmpLocalizer::Init(localization);
+        host.Project().BindInstance<Foundation::Localization::ILocalizationContainer>(localization);
+        host.Project().BindInstance<Foundation::UiKit::IIdSpriteGetter>(
+            Foundation::UiKit::MakeAvatarSprites());
+        auto bus = std::make_shared<Platform::DI::SignalBus>();
+        Scenes::GameRoom::DeclareRoomSignals(*bus);
+        host.Project().BindInstance(bus);
+        host.Scenes().Register(SceneType::GameRoom,
+                               Platform::Scene::ScreenDefinition{"GameRoom", {}, {}});
+        host.Scenes().Register(SceneType::Environment,
+                               Platform::Scene::ScreenDefinition{
+                                   "Environment",
+                                   [](Platform::DI::Context& c) {
+                                       InstallGameView(c, Scenes::GameRoom::RoomType::Offline);
+                                   },
+                                   [](Platform::Scene::Screen& s) { BuildTable(s); },
+                                   static_cast<int>(SceneType::GameRoom)});
+        Platform::Async::Random random(3);
+        auto deal = ClientGame::BotMatch::RandomDeal(6, random);
+        std::vector<Participant> participants;
+        const char* names[] = {"Sara", "Kian Mehr", "Ali", "نازنین", "Reza", "Mina"};
+        for (int32_t seat = 0; seat < 6; ++seat)
+            participants.push_back(
+                {seat != 0, "u" + std::to_string(seat), names[seat], seat + 1, seat, 0, 0, 0});
+        agent = std::make_shared<ClientGame::ClientGameAgent>(
+            std::make_shared<ClientGame::SilentLogger>(), Scenes::GameRoom::RoomMode::Classic);
+        host.Load(
+            static_cast<int>(SceneType::GameRoom), Platform::Scene::LoadSceneMode::Single,
+            Scenes::GameRoom::GameRoomBindings(
+                std::make_shared<Scenes::GameRoom::GameRoomConfigBase>(
+                    Scenes::GameRoom::RoomType::Offline, Scenes::GameRoom::RoomMode::Classic)));
+        screen =
+            &host.Load(static_cast<int>(SceneType::Environment),
+                       Platform::Scene::LoadSceneMode::Additive, [&](Platform::DI::Context& c) {
+                           using namespace GameLogic::DataModel;
+                           c.BindInstance(std::make_shared<GameData>(deal));
+                           c.BindInstance(std::make_shared<std::vector<Participant>>(participants));
+                           c.BindInstance(std::make_shared<Participant>(participants[0]));
+                           c.BindInstance(std::make_shared<AnnouncementTimesConfig>(
+                               AnnouncementTimesConfig{1, 1.5f, 1, 1.5f, 1.5f, 2.75f, 2}));
+                           c.BindInstance(std::make_shared<DecisionTimesConfig>(
+                               DecisionTimesConfig{15, 8, 8}));
+                           c.BindInstance(agent);
+                       });
+        // Into the match: some cards lost, a decision's countdown running.
+        auto& presenter = *screen->Context().Resolve<GameViewPresenter>();
+        for (int frame = 0; frame < 60 * 600; ++frame) {
+            host.StepFrames(1);
+            size_t lost = 0;
+            bool counting = false;
+            for (const auto& [index, view] : presenter.PlayerViews()) {
+                auto& seat = dynamic_cast<PlayerView&>(*view);
+                lost += seat.BurnedCards().size();
+                counting = counting || seat.TurnTimerShown() || seat.SliderTimerShown();
+            }
+            if (lost >= 3 && counting && agent->GetInGamePlayersIndexes().size() >= 4) break;
+        }
+    }
+    ~Table() { Foundation::Localization::RtlTmpLocalizer::Init(nullptr); }
+};
+
+void BM_BusySixSeatTableFrame(benchmark::State& state) {
+    Table table;
+    for (int i = 0; i < 3; ++i)
+        table.host.Capture();
+    for (auto _ : state) {
+        table.host.Scenes().Update(table.host.Loop().Frames().Current());
+        table.host.Ui().DrawNow();
+    }
+    state.counters["draw_commands"] =
+        static_cast<double>(table.host.Ui().BuildDrawList().Commands().size());
+}
+
+void BM_SixSeatMatchSecond(benchmark::State& state) {
+    Table table;
+    for (auto _ : state)
+        for (int frame = 0; frame < 60; ++frame) {
+            table.host.StepFrames(1);
+            table.host.Ui().DrawNow();
+        }
+}
+
+BENCHMARK(BM_BusySixSeatTableFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixSeatMatchSecond)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

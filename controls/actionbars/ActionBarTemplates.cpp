@@ -1,0 +1,332 @@
+#include "controls/actionbars/ActionBarTemplates.hpp"
+
+#include "controls/actionbars/ActionBar.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/ui/Slider.hpp"
+#include "table/cards/CardArt.hpp"
+#include "table/seats/SeatArt.hpp"
+
+namespace Scenes::Environment::LocalPlayer {
+
+using namespace Platform;
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using UI::Image;
+using UI::Text;
+
+namespace {
+
+Node& Box(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors(anchor, anchor);
+    node.Transform().SetAnchoredPosition(position);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size, Color color = Color::White()) {
+    Node& node = parent.CreateChild("Text");
+    node.Transform().Stretch();
+    node.Transform().SetSizeDelta({-24, -12});
+    auto& text = node.AddComponent<Text>();
+    text.SetFontSize(size);
+    text.SetStyle(UI::FontStyle::Bold);
+    text.SetAlignment(UI::HorizontalAlignment::Center);
+    text.SetAutoSize(true, size * 0.55f);
+    text.SetColor(color);
+    auto& localizer = node.AddComponent<RtlTmpLocalizer>();
+    if (!key.empty()) localizer.SetDynamicText(key);
+    return localizer;
+}
+
+Image& Plate(Node& node, Color color, float radius = 30) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(Render::Art::Panel(radius));
+    image.SetType(UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
+// The red warning that picking this claims a character the player does not hold.
+Node& NotSafeSign(Node& button) {
+    Node& sign = Box(button, "NotSafe", {0, 1}, {18, -18}, {50, 50});
+    auto& disc = sign.AddComponent<Image>();
+    disc.SetShape(UI::ShapeKind::Circle);
+    disc.SetColor(Color::Hex(0xE74C3C));
+    disc.SetRaycastTarget(false);
+    Node& mark = sign.CreateChild("Mark");
+    mark.Transform().Stretch();
+    auto& text = mark.AddComponent<Text>();
+    text.SetText("!");
+    text.SetFontSize(36);
+    text.SetStyle(UI::FontStyle::Bold);
+    text.SetAlignment(UI::HorizontalAlignment::Center);
+    sign.SetActive(false);
+    return sign;
+}
+
+template <typename T>
+T& MakeActionButton(Node& parent, const std::string& name, const std::string& key, Vector2 size,
+                    Color color) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta(size);
+    auto& group = node.AddComponent<UI::CanvasGroup>();
+    auto& image = Plate(node, color);
+    auto& button = node.AddComponent<UI::Button>();
+    button.SetTargetGraphic(&image);
+    Label(node, key, 34);
+    // Over the button while it is not interactable: the toast that tells why.
+    Node& toast = node.CreateChild("Toast");
+    toast.Transform().Stretch();
+    auto& area = toast.AddComponent<Image>();
+    area.SetColor(Color(0, 0, 0, 0));
+    auto& toastButton = toast.AddComponent<UI::Button>();
+    auto& toaster = toast.AddComponent<Foundation::UiKit::TextToastButton>();
+    toaster._button = ComponentRef<UI::Button>(toastButton);
+    toast.SetActive(false);
+    auto& view = node.AddComponent<T>();
+    view._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
+    view._button = ComponentRef<UI::Button>(button);
+    view._textToastButton = ComponentRef<Foundation::UiKit::TextToastButton>(toaster);
+    return view;
+}
+
+BlockButton& MakeBlockButton(Node& parent, const std::string& name, const std::string& key,
+                             Color color) {
+    Node& node = parent.CreateChild(name);
+    Foundation::TopBar::TextBasedButton::MakeTemplate({300, 140})(node);
+    if (auto* image = node.GetComponent<Image>()) image->SetColor(color);
+    auto* text = node.GetComponent<Foundation::TopBar::TextBasedButton>();
+    text->SetText(key, true);
+    if (auto* label = node.Find("Text"))
+        if (auto* shown = label->GetComponent<Text>()) shown->SetFontSize(38);
+    auto& block = node.AddComponent<BlockButton>();
+    block._blockButton = ComponentRef<Foundation::TopBar::TextBasedButton>(*text);
+    block._notSafeSign = NodeRef(NotSafeSign(node));
+    return block;
+}
+
+UI::Button& MakeTextButton(Node& parent, const std::string& name, const std::string& key,
+                           Vector2 size, Color color) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta(size);
+    auto& image = Plate(node, color);
+    auto& button = node.AddComponent<UI::Button>();
+    button.SetTargetGraphic(&image);
+    Label(node, key, 38);
+    return button;
+}
+
+UI::HorizontalLayoutGroup& Row(Node& node, float spacing) {
+    auto& layout = node.AddComponent<UI::HorizontalLayoutGroup>();
+    layout.SetSpacing(spacing);
+    layout.SetChildAlignment(UI::TextAnchor::MiddleCenter);
+    layout.SetChildControl(false, false);
+    layout.SetChildForceExpand(false, false);
+    return layout;
+}
+
+// The band below the strip that the raised panel shows.
+Node& Band(Node& root, const char* name) {
+    Node& band = root.CreateChild(name);
+    band.Transform().SetAnchors({0, 1}, {1, 1});
+    band.Transform().SetPivot({0.5f, 1});
+    band.Transform().SetAnchoredPosition({0, -kActionBarStrip});
+    band.Transform().SetSizeDelta({0, kSubBarBand});
+    return band;
+}
+
+const Color kGold = Color::Hex(0xB9770E);
+const Color kBlue = Color::Hex(0x2E5E8E);
+const Color kGreen = Color::Hex(0x1E8449);
+const Color kRed = Color::Hex(0xA93226);
+const Color kPurple = Color::Hex(0x6C3483);
+
+} // namespace
+
+Platform::Scene::Template MakeCounterActionButtonTemplate() {
+    return [](Node& root) {
+        root.Transform().SetSizeDelta({440, 140});
+        auto& group = root.AddComponent<UI::CanvasGroup>();
+        auto& image = Plate(root, kPurple);
+        auto& button = root.AddComponent<UI::Button>();
+        button.SetTargetGraphic(&image);
+        auto& text = Label(root, "", 36);
+        auto& view = root.AddComponent<CounterActionButton>();
+        view._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
+        view._button = ComponentRef<UI::Button>(button);
+        view._text = ComponentRef<RtlTmpLocalizer>(text);
+        view._notSafeSign = NodeRef(NotSafeSign(root));
+    };
+}
+
+Platform::Scene::Template MakeActionBarTemplate() {
+    return [](Node& root) {
+        root.Transform().Stretch();
+        auto& bar = root.AddComponent<ActionBar>();
+        bar._canvasGroup = ComponentRef<UI::CanvasGroup>(root.AddComponent<UI::CanvasGroup>());
+
+        // The upper strip: header and countdown, hand, burned cards, coins.
+        Node& strip = root.CreateChild("Strip");
+        strip.Transform().SetAnchors({0, 1}, {1, 1});
+        strip.Transform().SetPivot({0.5f, 1});
+        strip.Transform().SetSizeDelta({0, kActionBarStrip});
+        Node& headerNode = strip.CreateChild("Header");
+        headerNode.Transform().Stretch();
+        auto& header = headerNode.AddComponent<ActionBarHeader>();
+        Node& from = Box(headerNode, "TextFrom", {0.5f, 1}, {40, -78}, {0, 0});
+        Node& to = Box(headerNode, "TextTo", {0.5f, 1}, {40, -50}, {0, 0});
+        Node& textNode = Box(headerNode, "HeaderText", {0.5f, 1}, {40, -50}, {760, 70});
+        auto& textGroup = textNode.AddComponent<UI::CanvasGroup>();
+        auto& text = Label(textNode, "", 38, Color::Hex(0xF7DC6F));
+        auto& barText = textNode.AddComponent<ActionBarText>();
+        barText._canvasGroup = ComponentRef<UI::CanvasGroup>(textGroup);
+        barText._text = ComponentRef<RtlTmpLocalizer>(text);
+        header._actionBarText = ComponentRef<ActionBarText>(barText);
+        header._actionMessageInitialContainer = NodeRef(from);
+        header._actionMessageFinalContainer = NodeRef(to);
+        Node& sliderNode = Box(headerNode, "Slider", {0.5f, 1}, {40, -98}, {640, 16});
+        auto& track = sliderNode.AddComponent<Image>();
+        track.SetSprite(SeatArt::Bar());
+        track.SetType(UI::ImageType::Sliced);
+        track.SetColor(Color::Hex(0x34495E));
+        Node& fill = sliderNode.CreateChild("Fill");
+        fill.Transform().Stretch();
+        auto& fillImage = fill.AddComponent<Image>();
+        fillImage.SetSprite(SeatArt::Bar());
+        fillImage.SetType(UI::ImageType::Sliced);
+        fillImage.SetColor(Color::Hex(0x58D68D));
+        auto& slider = sliderNode.AddComponent<UI::Slider>();
+        slider.SetFillRect(&fill);
+        slider.SetInteractable(false);
+        auto& timer = sliderNode.AddComponent<SliderTimer>();
+        timer._slider = ComponentRef<UI::Slider>(slider);
+        sliderNode.SetActive(false);
+        header._sliderTimer = ComponentRef<SliderTimer>(timer);
+        bar._actionBarHeader = ComponentRef<ActionBarHeader>(header);
+
+        Node& cards = strip.CreateChild("Cards");
+        cards.Transform().Stretch();
+        auto& sets = cards.AddComponent<PlayerCardsContainersPresenter>();
+        auto slots = [&](const char* name, int count) -> Node& {
+            Node& set = Box(cards, name, {0.5f, 1}, {-40, -262}, {0, 0});
+            for (int i = 0; i < count; ++i)
+                Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
+                    {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f), 0}, {172, 241})
+                    .AddComponent<PlayerCardsContainer>();
+            return set;
+        };
+        sets._oneCardContainer = NodeRef(slots("OneCard", 1));
+        sets._twoCardContainer = NodeRef(slots("TwoCards", 2));
+        bar.playerCardsContainersPresenter = ComponentRef<PlayerCardsContainersPresenter>(sets);
+        Node& burned = Box(strip, "Burned", {0.5f, 1}, {0, 0}, {0, 0});
+        for (int i = 0; i < 2; ++i)
+            Box(burned, "Slot" + std::to_string(i), {0.5f, 0.5f}, {212.0f + i * 106.0f, -300},
+                {96, 135});
+        bar._burnedCardsContainer = NodeRef(burned);
+
+        Node& gems = Box(strip, "Gems", {0, 1}, {132, -368}, {200, 56});
+        auto& presenter = gems.AddComponent<Foundation::UiKit::GemPresenter>();
+        Node& coin = Box(gems, "Coin", {0, 0.5f}, {26, 0}, {50, 50});
+        auto& coinImage = coin.AddComponent<Image>();
+        coinImage.SetSprite(Render::Art::Coin());
+        coinImage.SetRaycastTarget(false);
+        Node& amount = Box(gems, "Amount", {0, 0.5f}, {110, 0}, {110, 56});
+        auto& amountText = amount.AddComponent<Text>();
+        amountText.SetFontSize(44);
+        amountText.SetStyle(UI::FontStyle::Bold);
+        amountText.SetColor(Color::Hex(0xF7DC6F));
+        amountText.SetAlignment(UI::HorizontalAlignment::Left);
+        presenter._amountText = ComponentRef<Text>(amountText);
+        presenter._gemImage = ComponentRef<Image>(coinImage);
+        bar._gemPresenter = ComponentRef<Foundation::UiKit::GemPresenter>(presenter);
+        bar._bombContainer = NodeRef(Box(strip, "Bomb", {0, 1}, {215, -120}, {0, 0}));
+
+        // The main action bar: the general actions above, the characters' actions below.
+        Node& mainBand = Band(root, "MainActionBar");
+        auto& main = mainBand.AddComponent<MainActionBar>();
+        Node& rows = mainBand.CreateChild("Rows");
+        rows.Transform().Stretch();
+        main._mainActionButtonsParent = NodeRef(rows);
+        main.downHiddenContainer = NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
+        auto row = [&](const char* name, float y) -> Node& {
+            Node& node = rows.CreateChild(name);
+            node.Transform().SetAnchors({0, 0.5f}, {1, 0.5f});
+            node.Transform().SetAnchoredPosition({0, y});
+            node.Transform().SetSizeDelta({0, 140});
+            main._rowLayouts.emplace_back(Row(node, 16));
+            return node;
+        };
+        Node& general = row("General", 78);
+        Node& characters = row("Characters", -78);
+        const Vector2 size{208, 140};
+        main._incomeButton = ComponentRef<ActionButton>(
+            MakeActionButton<ActionButton>(general, "Income", "Income", size, kBlue));
+        main._foreignAidButton = ComponentRef<ActionButton>(
+            MakeActionButton<ActionButton>(general, "ForeignAid", "ForeignAid", size, kBlue));
+        auto& zelk = MakeActionButton<ZelkActionButton>(general, "Zelk", "Zelk", size, kRed);
+        zelk._buttonImage = ComponentRef<Image>(*zelk.GetNode().GetComponent<Image>());
+        main._zelkButton = ComponentRef<ZelkActionButton>(zelk);
+        main._anarchistButton = ComponentRef<ActionButton>(
+            MakeActionButton<ActionButton>(general, "Anarchize", "Anarchize", size, kPurple));
+        for (auto [type, key] : {std::pair{CardType::Duke, "Tax"},
+                                 std::pair{CardType::Assassin, "Assassinate"},
+                                 std::pair{CardType::Ambassador, "Exchange"},
+                                 std::pair{CardType::Captain, "Steal"}}) {
+            auto& button = MakeActionButton<CardActionButton>(characters, key, key, size, kGold);
+            button._cardType = type;
+            button._notSafeSign = NodeRef(NotSafeSign(button.GetNode()));
+            main._cardActionButtons.emplace_back(button);
+        }
+        mainBand.SetActive(false);
+        bar._mainActionBar = ComponentRef<MainActionBar>(main);
+
+        // The targets bar.
+        Node& targetsBand = Band(root, "SelectingTargetsBar");
+        auto& targets = targetsBand.AddComponent<SelectingTargetsBar>();
+        Node& tokens = targetsBand.CreateChild("Targets");
+        tokens.Transform().Stretch();
+        targets._targetsContainer = ComponentRef<UI::HorizontalLayoutGroup>(Row(tokens, 14));
+        targetsBand.SetActive(false);
+        bar._selectingTargetsBar = ComponentRef<SelectingTargetsBar>(targets);
+
+        // The counteraction bar: the fixed row, and the per-character row in its place.
+        Node& counterBand = Band(root, "CounterActionBar");
+        auto& counter = counterBand.AddComponent<CounterActionBar>();
+        Node& fixed = counterBand.CreateChild("StaticButtons");
+        fixed.Transform().Stretch();
+        auto& panel = fixed.AddComponent<CounterActionStaticButtonsPanel>();
+        panel._canvasGroup = ComponentRef<UI::CanvasGroup>(fixed.AddComponent<UI::CanvasGroup>());
+        panel._layout = ComponentRef<UI::HorizontalLayoutGroup>(Row(fixed, 24));
+        panel._acceptButton = ComponentRef<UI::Button>(
+            MakeTextButton(fixed, "Accept", "Accept", {300, 140}, kGreen));
+        panel._challengeButton = ComponentRef<UI::Button>(
+            MakeTextButton(fixed, "Challenge", "Challenge", {300, 140}, kRed));
+        panel._blockButton = ComponentRef<BlockButton>(MakeBlockButton(fixed, "Block", "Block", kPurple));
+        panel._passButton = ComponentRef<BlockButton>(MakeBlockButton(fixed, "Pass", "PassBomb", kGold));
+        panel._diffuseButton =
+            ComponentRef<BlockButton>(MakeBlockButton(fixed, "Defuse", "DefuseBomb", kBlue));
+        counter._staticButtonsPanel = ComponentRef<CounterActionStaticButtonsPanel>(panel);
+        Node& perCharacter = counterBand.CreateChild("PerCharacter");
+        perCharacter.Transform().Stretch();
+        Row(perCharacter, 40);
+        counter._actionButtonContainer =
+            ComponentRef<UI::CanvasGroup>(perCharacter.AddComponent<UI::CanvasGroup>());
+        counterBand.SetActive(false);
+        bar._counterActionBar = ComponentRef<CounterActionBar>(counter);
+
+        // Watch or leave.
+        Node& leaveBand = Band(root, "LeaveGameBar");
+        auto& leave = leaveBand.AddComponent<LeaveGameBar>();
+        Row(leaveBand, 40);
+        leave._continueButton = ComponentRef<UI::Button>(
+            MakeTextButton(leaveBand, "Watch", "WatchGame", {420, 140}, kBlue));
+        leave._leaveButton = ComponentRef<UI::Button>(
+            MakeTextButton(leaveBand, "Leave", "LeaveGame", {420, 140}, kRed));
+        leaveBand.SetActive(false);
+        bar._leaveGameBar = ComponentRef<LeaveGameBar>(leave);
+    };
+}
+
+} // namespace Scenes::Environment::LocalPlayer

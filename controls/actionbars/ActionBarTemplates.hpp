@@ -1,0 +1,21 @@
+#pragma once
+// The look of the action bar and its sub-bars on the portrait screen (1080 design units wide):
+// the hand, coins and header in the upper strip; below it, seen only while the seat's lower
+// panel is raised, the sub-bars, every button at least 130 units high.
+
+#include <memory>
+
+#include "platform/scene/SceneManager.hpp"
+#include "table/cards/CardVisuals.hpp"
+
+namespace Scenes::Environment::LocalPlayer {
+
+// The height of the upper strip and of the sub-bars' band below it.
+inline constexpr float kActionBarStrip = 420;
+inline constexpr float kSubBarBand = 340;
+
+Platform::Scene::Template MakeActionBarTemplate();
+// A per-character block button ("I have the ...").
+Platform::Scene::Template MakeCounterActionButtonTemplate();
+
+} // namespace Scenes::Environment::LocalPlayer

@@ -1,0 +1,200 @@
+// The local seat's look: the lower panel across the bottom of the screen with the profile at
+// its left and the menu and guide buttons at its right; the menu slides up behind it.
+#include "controls/actionbars/ActionBarTemplates.hpp"
+#include "controls/actionbars/CardInfoPanel.hpp"
+#include "controls/localseat/LocalPlayerView.hpp"
+#include "platform/render/Art.hpp"
+#include "table/seats/SeatArt.hpp"
+
+namespace Scenes::Environment::LocalPlayer {
+
+using namespace Platform;
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using UI::Image;
+using UI::Text;
+
+namespace {
+
+Node& At(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors(anchor, anchor);
+    node.Transform().SetAnchoredPosition(position);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+Image& Ring(Node& parent, const char* name, Vector2 position, float diameter, Color color,
+            float thickness) {
+    auto& image = At(parent, name, {0, 1}, position, {diameter, diameter}).AddComponent<Image>();
+    image.SetShape(UI::ShapeKind::Ring);
+    image.SetRingThickness(thickness);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+UI::Button& RoundButton(Node& parent, const char* name, Vector2 position, const char* icon) {
+    Node& node = At(parent, name, {1, 1}, position, {124, 124});
+    auto& disc = node.AddComponent<Image>();
+    disc.SetShape(UI::ShapeKind::Circle);
+    disc.SetColor(Color::Hex(0x2C3E50));
+    auto& button = node.AddComponent<UI::Button>();
+    button.SetTargetGraphic(&disc);
+    Node& iconNode = node.CreateChild("Icon");
+    iconNode.Transform().Stretch();
+    iconNode.Transform().SetSizeDelta({-50, -50});
+    auto& image = iconNode.AddComponent<Image>();
+    image.SetSprite(Render::Art::Icon(icon));
+    image.SetRaycastTarget(false);
+    return button;
+}
+
+UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
+    Node& node = At(menu, name, {0.5f, 1}, {0, y}, {320, 130});
+    auto& plate = node.AddComponent<Image>();
+    plate.SetSprite(Render::Art::Panel(30));
+    plate.SetType(UI::ImageType::Sliced);
+    plate.SetColor(Color::Hex(0x2E5E8E));
+    auto& toggle = node.AddComponent<UI::Toggle>();
+    toggle.SetTargetGraphic(&plate);
+    Node& label = node.CreateChild("Text");
+    label.Transform().Stretch();
+    label.Transform().SetOffsetMax({-80, 0});
+    auto& text = label.AddComponent<Text>();
+    text.SetFontSize(34);
+    text.SetStyle(UI::FontStyle::Bold);
+    text.SetAlignment(UI::HorizontalAlignment::Center);
+    text.SetAutoSize(true, 20);
+    label.AddComponent<RtlTmpLocalizer>().SetDynamicText(key);
+    // The cross shows while muted.
+    Node& mark = At(node, "Muted", {1, 0.5f}, {-50, 0}, {56, 56});
+    auto& cross = mark.AddComponent<Image>();
+    cross.SetSprite(Render::Art::Icon("close"));
+    cross.SetColor(Color::Hex(0xE74C3C));
+    cross.SetRaycastTarget(false);
+    toggle.SetGraphic(&mark);
+    return toggle;
+}
+
+} // namespace
+
+Platform::Scene::Template
+MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterVisuals) {
+    return [characterVisuals](Node& root) {
+        root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        root.Transform().SetPivot({0.5f, 0});
+        root.Transform().SetSizeDelta({1080, 760});
+        auto& view = root.AddComponent<LocalPlayerView>();
+        view._cardInfoPanelTemplate = MakeCardInfoPanelTemplate(characterVisuals);
+
+        // A tap anywhere else closes the open menu.
+        Node& closeNode = root.CreateChild("CloseMenu");
+        closeNode.Transform().Stretch();
+        closeNode.Transform().SetOffsetMax({0, 1920});
+        auto& closeArea = closeNode.AddComponent<Image>();
+        closeArea.SetColor(Color(0, 0, 0, 0));
+        view._closeMenuButton = ComponentRef<UI::Button>(closeNode.AddComponent<UI::Button>());
+
+        Node& panel = root.CreateChild("LowerPanel");
+        panel.Transform().SetAnchors({0, 0}, {1, 0});
+        panel.Transform().SetPivot({0.5f, 0});
+        panel.Transform().SetSizeDelta({0, view._minHeight});
+        view._actionBarContainer = NodeRef(panel);
+
+        // The menu rests behind the panel and slides up above it.
+        Node& menu = panel.CreateChild("Menu");
+        menu.Transform().SetAnchors({1, 1}, {1, 1});
+        menu.Transform().SetPivot({1, 0});
+        menu.Transform().SetAnchoredPosition({-20, -630});
+        menu.Transform().SetSizeDelta({380, 600});
+        auto& menuPlate = menu.AddComponent<Image>();
+        menuPlate.SetSprite(Render::Art::Panel(36));
+        menuPlate.SetType(UI::ImageType::Sliced);
+        menuPlate.SetColor(Color::Hex(0x1C2337));
+        view._menuPanel = NodeRef(menu);
+        view._musicToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Music", "Music", -100));
+        view._sfxToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Sounds", "Sounds", -250));
+        Node& leave = At(menu, "LeaveMatch", {0.5f, 1}, {0, -420}, {320, 130});
+        auto& leavePlate = leave.AddComponent<Image>();
+        leavePlate.SetSprite(Render::Art::Panel(30));
+        leavePlate.SetType(UI::ImageType::Sliced);
+        leavePlate.SetColor(Color::Hex(0xA93226));
+        auto& leaveButton = leave.AddComponent<UI::Button>();
+        leaveButton.SetTargetGraphic(&leavePlate);
+        Node& leaveLabel = leave.CreateChild("Text");
+        leaveLabel.Transform().Stretch();
+        auto& leaveText = leaveLabel.AddComponent<Text>();
+        leaveText.SetFontSize(36);
+        leaveText.SetStyle(UI::FontStyle::Bold);
+        leaveText.SetAlignment(UI::HorizontalAlignment::Center);
+        leaveLabel.AddComponent<RtlTmpLocalizer>().SetDynamicText("LeaveGame");
+        view._leaveButton = ComponentRef<UI::Button>(leaveButton);
+
+        Node& back = panel.CreateChild("Background");
+        back.Transform().Stretch();
+        auto& rim = back.AddComponent<Image>();
+        rim.SetShape(UI::ShapeKind::RoundedRectangle, 36);
+        rim.SetColor(Color::Hex(0x6B5B3A));
+        Node& fill = back.CreateChild("Fill");
+        fill.Transform().Stretch();
+        fill.Transform().SetOffsetMin({5, 0});
+        fill.Transform().SetOffsetMax({-5, -5});
+        auto& fillImage = fill.AddComponent<Image>();
+        fillImage.SetShape(UI::ShapeKind::RoundedRectangle, 32);
+        fillImage.SetColor(Color::Hex(0x141B2D));
+        fillImage.SetRaycastTarget(false);
+
+        // The profile at the top left of the panel.
+        Node& profile = panel.CreateChild("Profile");
+        profile.Transform().SetAnchors({0, 1}, {1, 1});
+        profile.Transform().SetPivot({0.5f, 1});
+        profile.Transform().SetSizeDelta({0, kActionBarStrip});
+        view._profile = NodeRef(profile);
+        const Vector2 avatarAt{132, -200};
+        auto& plate = At(profile, "AvatarPlate", {0, 1}, avatarAt, {176, 176}).AddComponent<Image>();
+        plate.SetSprite(SeatArt::AvatarPlate());
+        plate.SetRaycastTarget(false);
+        auto& avatar = At(profile, "Avatar", {0, 1}, avatarAt, {164, 164}).AddComponent<Image>();
+        avatar.SetSprite(Render::Art::Avatar(0));
+        avatar.SetRaycastTarget(false);
+        view._avatarImage = ComponentRef<Image>(avatar);
+        auto& name = At(profile, "Name", {0, 1}, {132, -60}, {240, 64}).AddComponent<Text>();
+        name.SetFontSize(34);
+        name.SetStyle(UI::FontStyle::Bold);
+        name.SetRichText(false);
+        name.SetAutoSize(true, 18);
+        name.SetAlignment(UI::HorizontalAlignment::Center);
+        view._nameText = ComponentRef<Text>(name);
+        Node& turn = Ring(profile, "TurnIndicator", avatarAt, 204, Color::Hex(0xF4D03F), 0.1f).GetNode();
+        turn.SetActive(false);
+        view._turnIndicator = NodeRef(turn);
+        auto& timer = Ring(profile, "TurnTimer", avatarAt, 222, Color::Hex(0x58D68D), 0.12f);
+        timer.SetType(UI::ImageType::Filled);
+        timer.SetFillMethod(UI::FillMethod::Radial360);
+        timer.GetNode().SetActive(false);
+        view._timer = NodeRef(timer.GetNode());
+        view._timerImage = ComponentRef<Image>(timer);
+        Node& target = Ring(profile, "TargetIndicator", avatarAt, 214, Color::Hex(0xE74C3C), 0.16f).GetNode();
+        target.SetActive(false);
+        view._targetIndicator = NodeRef(target);
+        auto& skull = At(profile, "RedSkull", {0, 1}, avatarAt, {140, 140}).AddComponent<Image>();
+        skull.SetSprite(SeatArt::Skull());
+        skull.SetRaycastTarget(false);
+        skull.GetNode().SetActive(false);
+        view._redSkull = NodeRef(skull.GetNode());
+        view._particleContainer = NodeRef(At(profile, "Particles", {0, 1}, avatarAt, {0, 0}));
+
+        view._menuButton = ComponentRef<UI::Button>(RoundButton(profile, "MenuButton", {-80, -90}, "settings"));
+        auto& guide = RoundButton(profile, "GuideButton", {-80, -234}, "info");
+        view._rightButton = ComponentRef<UI::Button>(guide);
+        auto& dot = At(guide.GetNode(), "Notice", {1, 1}, {-14, -14}, {30, 30}).AddComponent<Image>();
+        dot.SetShape(UI::ShapeKind::Circle);
+        dot.SetColor(Color::Hex(0xE74C3C));
+        dot.SetRaycastTarget(false);
+        view._rightButtonNotice = NodeRef(dot.GetNode());
+    };
+}
+
+} // namespace Scenes::Environment::LocalPlayer

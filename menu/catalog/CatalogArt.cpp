@@ -1,0 +1,60 @@
+#include "menu/catalog/CatalogArt.hpp"
+
+#include "platform/render/Painter.hpp"
+
+namespace Scenes::MainMenu::Catalog {
+
+using Platform::Render::Bitmap;
+using Platform::Render::Color;
+using Platform::Render::Painter;
+using Platform::Render::Sprite;
+using Platform::Render::SpriteBorder;
+
+namespace {
+
+constexpr float Radius = 48;
+constexpr int Size = 160;
+
+std::shared_ptr<Sprite> Gradient(const char* name, Color top, Color bottom) {
+    Bitmap bm(Size, Size);
+    Painter p(bm);
+    p.FillRoundedRectGradient({0, 0, Size, Size}, Radius, top, bottom);
+    p.Done();
+    const float b = Radius + 4;
+    return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
+}
+
+std::shared_ptr<Sprite> Ring(const char* name, Color color) {
+    Bitmap bm(Size, Size);
+    Painter p(bm);
+    p.StrokeRoundedRect({4, 4, Size - 8, Size - 8}, Radius, 8, color);
+    p.Done();
+    const float b = Radius + 6;
+    return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
+}
+
+} // namespace
+
+const CatalogSprites& MakeCatalogSprites() {
+    static const CatalogSprites sprites = [] {
+        using Foundation::UiKit::IdSprite;
+        using Foundation::UiKit::IdSpriteContainer;
+        const Color green = Color::Hex(0x2E9E62), greenDeep = Color::Hex(0x1D6B42);
+        const Color plusTop = Color::Hex(0x5B3A8E), plusBottom = Color::Hex(0x2A1B47);
+        const Color classicTop = Color::Hex(0x2D5C8F), classicBottom = Color::Hex(0x18304F);
+        CatalogSprites s;
+        s.entryButtons = std::make_shared<IdSpriteContainer>(
+            std::vector<IdSprite>{}, Gradient("catalog-entry", green, greenDeep));
+        s.backgrounds = std::make_shared<IdSpriteContainer>(
+            std::vector<IdSprite>{{"Offline Plus", Gradient("catalog-plus", plusTop, plusBottom)}},
+            Gradient("catalog-classic", classicTop, classicBottom));
+        s.frames = std::make_shared<IdSpriteContainer>(
+            std::vector<IdSprite>{
+                {"Offline Plus", Ring("catalog-frame-plus", Color::Hex(0xC39BD3))}},
+            Ring("catalog-frame", Color::Hex(0xF4C653)));
+        return s;
+    }();
+    return sprites;
+}
+
+} // namespace Scenes::MainMenu::Catalog

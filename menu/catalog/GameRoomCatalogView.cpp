@@ -1,0 +1,226 @@
+// The room card's template: the body that swings, its artwork, texts, rewards and buttons, and
+// the chain over it while the room is locked.
+#include "menu/catalog/GameRoomCatalog.hpp"
+
+#include "platform/render/Art.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Scenes::MainMenu::Catalog {
+
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::Node;
+using Platform::UI::Image;
+
+namespace {
+
+const Color Gold = Color::Hex(0xF4C653);
+const Color Ink = Color::Hex(0xE7E9F3);
+const Color Pill = Color(0.05f, 0.07f, 0.14f, 0.55f);
+
+void PlaceTop(Node& node, float y, Vector2 size, float x = 0) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 1}, {0.5f, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({x, -y});
+    t.SetSizeDelta(size);
+}
+
+Image& Shape(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
+    image.SetColor(color);
+    return image;
+}
+
+Image& Icon(Node& parent, const char* name, const char* icon, Vector2 at, float size) {
+    Node& node = parent.CreateChild(name);
+    auto& t = node.Transform();
+    t.SetAnchors({0, 0.5f}, {0, 0.5f});
+    t.SetAnchoredPosition(at);
+    t.SetSizeDelta({size, size});
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(Platform::Render::Art::Icon(icon));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold,
+                       Platform::UI::HorizontalAlignment align) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
+    text.SetAlignment(align);
+    text.SetRaycastTarget(false);
+    text.SetAutoSize(true, 28);
+    return node.AddComponent<RtlTmpLocalizer>();
+}
+
+// A dark pill with an icon and a number beside it.
+RtlTmpLocalizer& Stat(Node& parent, const char* name, const char* icon, float x) {
+    Node& pill = parent.CreateChild(name);
+    PlaceTop(pill, 210, {250, 120}, x);
+    Shape(pill, Pill, 60);
+    Icon(pill, "Icon", icon, {62, 0}, 64);
+    Node& value = pill.CreateChild("Value");
+    auto& v = value.Transform();
+    v.SetAnchors({0, 0}, {1, 1});
+    v.SetOffsetMin({106, 10});
+    v.SetOffsetMax({-20, -10});
+    return Label(value, 50, Ink, true, Platform::UI::HorizontalAlignment::Center);
+}
+
+} // namespace
+
+Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
+    return [](Node& root) {
+        root.Transform().SetSizeDelta({640, 880});
+        Node& body = root.CreateChild("Body");
+        body.Transform().Stretch();
+
+        Node& background = body.CreateChild("Background");
+        background.Transform().Stretch();
+        auto& backgroundImage = background.AddComponent<Image>();
+        backgroundImage.SetType(Platform::UI::ImageType::Sliced);
+        Node& frame = body.CreateChild("Frame");
+        frame.Transform().Stretch();
+        frame.Transform().SetOffsetMin({-6, -6});
+        frame.Transform().SetOffsetMax({6, 6});
+        auto& frameImage = frame.AddComponent<Image>();
+        frameImage.SetType(Platform::UI::ImageType::Sliced);
+        frameImage.SetRaycastTarget(false);
+
+        Node& name = body.CreateChild("Name");
+        PlaceTop(name, 60, {470, 110});
+        auto& nameText = Label(name, 60, Gold, true, Platform::UI::HorizontalAlignment::Center);
+
+        auto& participants = Stat(body, "Participants", "friends", -140);
+        auto& toastButton = participants.GetNode().Parent()->AddComponent<Platform::UI::Button>();
+        auto& toast =
+            participants.GetNode().Parent()->AddComponent<Foundation::UiKit::TextToastButton>();
+        toast._button = &toastButton;
+        auto& time = Stat(body, "Time", "clock", 140);
+
+        Node& winCaption = body.CreateChild("WinCaption");
+        PlaceTop(winCaption, 370, {520, 76});
+        Label(winCaption, 38, Ink, false, Platform::UI::HorizontalAlignment::Center)
+            .SetDynamicText("CatalogWinPrize", "Win prize");
+        Node& rewards = body.CreateChild("Rewards");
+        PlaceTop(rewards, 450, {560, 110});
+        Shape(rewards, Pill, 40).SetRaycastTarget(false);
+        auto& layout = rewards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
+        layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+        layout.SetSpacing(30);
+        layout.SetChildControl(false, false);
+        layout.SetChildForceExpand(false, false);
+
+        Node& start = body.CreateChild("StartButton");
+        auto& s = start.Transform();
+        s.SetAnchors({0.5f, 0}, {0.5f, 0});
+        s.SetPivot({0.5f, 0});
+        s.SetAnchoredPosition({0, 50});
+        s.SetSizeDelta({520, 170});
+        auto& entryImage = start.AddComponent<Image>();
+        entryImage.SetType(Platform::UI::ImageType::Sliced);
+        auto& startButton = start.AddComponent<Platform::UI::Button>();
+        startButton.SetTargetGraphic(&entryImage);
+        Node& play = start.CreateChild("Play");
+        auto& p = play.Transform();
+        p.SetAnchors({0, 0.45f}, {1, 1});
+        p.SetOffsetMin({20, 0});
+        p.SetOffsetMax({-20, -4});
+        Label(play, 50, Color::White(), true, Platform::UI::HorizontalAlignment::Center)
+            .SetDynamicText("CatalogPlay", "Play");
+        // The entry fee under the caption: a coin and the amount, centred together.
+        Node& entry = start.CreateChild("Entry");
+        auto& e = entry.Transform();
+        e.SetAnchors({0.5f, 0}, {0.5f, 0});
+        e.SetPivot({0.5f, 0});
+        e.SetAnchoredPosition({0, 16});
+        e.SetSizeDelta({220, 64});
+        auto& entryRow = entry.AddComponent<Platform::UI::HorizontalLayoutGroup>();
+        entryRow.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+        entryRow.SetSpacing(10);
+        entryRow.SetChildControl(true, false);
+        entryRow.SetChildForceExpand(false, false);
+        Node& coin = entry.CreateChild("Coin");
+        coin.Transform().SetSizeDelta({50, 50});
+        coin.AddComponent<Platform::UI::LayoutElement>().SetPreferredWidth(50);
+        auto& coinImage = coin.AddComponent<Image>();
+        coinImage.SetSprite(Platform::Render::Art::Coin());
+        coinImage.SetRaycastTarget(false);
+        Node& entryValue = entry.CreateChild("Value");
+        entryValue.Transform().SetSizeDelta({150, 64});
+        auto& entryText =
+            Label(entryValue, 44, Color::White(), true, Platform::UI::HorizontalAlignment::Center);
+        entryText.Widget().SetAutoSize(false);
+
+        Node& info = body.CreateChild("InfoButton");
+        auto& i = info.Transform();
+        i.SetAnchors({1, 1}, {1, 1});
+        i.SetAnchoredPosition({-72, -72});
+        i.SetSizeDelta({120, 120});
+        auto& infoDisc = info.AddComponent<Image>();
+        infoDisc.SetShape(Platform::UI::ShapeKind::Circle);
+        infoDisc.SetColor(Color::Hex(0x7D3C98));
+        Node& infoIcon = info.CreateChild("Icon");
+        infoIcon.Transform().SetSizeDelta({72, 72});
+        auto& infoPicture = infoIcon.AddComponent<Image>();
+        infoPicture.SetSprite(Platform::Render::Art::Icon("info"));
+        infoPicture.SetRaycastTarget(false);
+        auto& infoButton = info.AddComponent<Platform::UI::Button>();
+        infoButton.SetTargetGraphic(&infoDisc);
+        info.SetActive(false);
+
+        // The chain: a veil over the card, two crossed bands and a lock in their middle.
+        Node& chain = body.CreateChild("Chain");
+        chain.Transform().Stretch();
+        Shape(chain, Color(0.03f, 0.04f, 0.08f, 0.45f), 48).SetRaycastTarget(false);
+        for (float angle : {28.0f, -28.0f}) {
+            Node& band = chain.CreateChild(angle > 0 ? "BandA" : "BandB");
+            band.Transform().SetSizeDelta({600, 54});
+            band.Transform().SetLocalRotationZ(angle);
+            Shape(band, Color::Hex(0x9AA3B5), 27).SetRaycastTarget(false);
+        }
+        Node& lock = chain.CreateChild("Lock");
+        lock.Transform().SetSizeDelta({180, 180});
+        auto& lockDisc = lock.AddComponent<Image>();
+        lockDisc.SetShape(Platform::UI::ShapeKind::Circle);
+        lockDisc.SetColor(Color::Hex(0x2C3350));
+        lockDisc.SetRaycastTarget(false);
+        Node& lockIcon = lock.CreateChild("Icon");
+        lockIcon.Transform().SetSizeDelta({110, 110});
+        auto& lockPicture = lockIcon.AddComponent<Image>();
+        lockPicture.SetSprite(Platform::Render::Art::Icon("lock"));
+        lockPicture.SetRaycastTarget(false);
+        chain.SetActive(false);
+
+        auto& animator = root.AddComponent<GameRoomCatalogAnimator>();
+        animator._body = body;
+        animator.shadedImages = {&backgroundImage, &frameImage, &entryImage};
+        auto& chainLock = root.AddComponent<GameRoomCatalogLock>();
+        chainLock._chain = chain;
+
+        auto& card = root.AddComponent<GameRoomCatalog>();
+        card._entryButtonImage = &entryImage;
+        card._backgroundImage = &backgroundImage;
+        card._frameImage = &frameImage;
+        card._gameNameText = &nameText;
+        card._participantsCountText = &participants;
+        card._timeText = &time;
+        card._entryText = &entryText;
+        card._startGameButton = &startButton;
+        card._rewardsContainer = rewards;
+        card._participantsToastButton = &toast;
+        card._gameInfoButton = &infoButton;
+        card.gameRoomCatalogAnimator = &animator;
+        card._gameRoomCatalogLock = &chainLock;
+        card._disableOnLockObjects = {play, entry};
+        card._enableOnLockObjects = {chain};
+    };
+}
+
+} // namespace Scenes::MainMenu::Catalog

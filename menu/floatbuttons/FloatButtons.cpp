@@ -1,0 +1,128 @@
+#include "menu/floatbuttons/FloatButtons.hpp"
+
+#include <type_traits>
+
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Scenes::MainMenu::FloatButtons {
+
+using Platform::Render::Color;
+using Platform::Scene::Node;
+
+void FloatButtonBase::Awake() {
+    if (auto* button = _button.Get())
+        _clickListener = button->OnClick().Add([this] {
+            auto model = GetFloatButtonModelBase();
+            if (model && model->OnClick) model->OnClick();
+        });
+}
+
+void FloatButtonBase::OnDestroy() {
+    if (auto* button = _button.Get(); button && _clickListener)
+        button->OnClick().Remove(_clickListener);
+    _clickListener = 0;
+}
+
+void FloatButtonBase::Destroy() {
+    if (!IsDestroyed()) GetNode().Destroy();
+}
+
+void ReferralFloatButton::Initialize(std::shared_ptr<ReferralFloatButtonModel> model) {
+    FloatButtonModel = std::move(model);
+    _ct = std::make_shared<Platform::Async::CancellationTokenSource>();
+    Platform::Async::Forget(ShakeHands(_ct->Token()));
+}
+
+Platform::Async::Task<void>
+ReferralFloatButton::ShakeHands(Platform::Async::CancellationToken token) {
+    try {
+        while (!token.IsCancellationRequested()) {
+            PlayShakeHand();
+            auto wait = Platform::Async::DelaySeconds(ShakeInterval, token);
+            co_await wait;
+        }
+    } catch (const Platform::Async::OperationCanceledException&) {
+        // The button is gone.
+    }
+}
+
+void ReferralFloatButton::PlayShakeHand() {
+    ++_shakesPlayed;
+    if (auto* part = _shakingPart.Get()) {
+        Platform::Tween::KillTweens(*part, true);
+        Platform::Tween::DOPunchScale(*part, {0.22f, 0.22f}, 0.6f, 6, 0.6f);
+    }
+}
+
+void ReferralFloatButton::OnDestroy() {
+    if (_ct) _ct->Cancel();
+    FloatButtonOf::OnDestroy();
+}
+
+namespace {
+
+template <typename Button>
+Platform::Scene::Template MakeButtonTemplate(const char* icon, Color color, const char* key,
+                                             const char* english) {
+    return [=](Node& root) {
+        root.Transform().SetSizeDelta({180, 230});
+        Node& disc = root.CreateChild("Disc");
+        auto& d = disc.Transform();
+        d.SetAnchors({0.5f, 1}, {0.5f, 1});
+        d.SetPivot({0.5f, 1});
+        d.SetSizeDelta({160, 160});
+        auto& circle = disc.AddComponent<Platform::UI::Image>();
+        circle.SetShape(Platform::UI::ShapeKind::Circle);
+        circle.SetColor(color);
+        Node& picture = disc.CreateChild("Icon");
+        picture.Transform().SetSizeDelta({96, 96});
+        auto& image = picture.AddComponent<Platform::UI::Image>();
+        image.SetSprite(Platform::Render::Art::Icon(icon));
+        image.SetRaycastTarget(false);
+        Node& caption = root.CreateChild("Caption");
+        auto& c = caption.Transform();
+        c.SetAnchors({0, 0}, {1, 0});
+        c.SetPivot({0.5f, 0});
+        c.SetSizeDelta({40, 64});
+        auto& text = caption.AddComponent<Platform::UI::Text>();
+        text.SetFontSize(34);
+        text.SetStyle(Platform::UI::FontStyle::Bold);
+        text.SetColor(Color::White());
+        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+        text.SetAutoSize(true, 22);
+        caption.AddComponent<Foundation::Localization::RtlTmpLocalizer>().SetDynamicText(key,
+                                                                                         english);
+        auto& button = root.AddComponent<Platform::UI::Button>();
+        button.SetTargetGraphic(&circle);
+        auto& view = root.AddComponent<Button>();
+        view._button = &button;
+        if constexpr (std::is_same_v<Button, ReferralFloatButton>) view._shakingPart = picture;
+    };
+}
+
+} // namespace
+
+Platform::Scene::Template ReferralFloatButtonTemplate() {
+    return MakeButtonTemplate<ReferralFloatButton>("gift", Color::Hex(0xB4436C), "FloatReferral",
+                                                   "Gift");
+}
+Platform::Scene::Template DailyRewardFloatButtonTemplate() {
+    return MakeButtonTemplate<DailyRewardFloatButton>("calendar", Color::Hex(0x3D6FD1),
+                                                      "FloatDailyReward", "Daily");
+}
+Platform::Scene::Template DailyAdRewardFloatButtonTemplate() {
+    return MakeButtonTemplate<DailyAdRewardFloatButton>("video", Color::Hex(0x2E8B57),
+                                                        "FloatDailyAd", "Free video");
+}
+Platform::Scene::Template LeagueLeaderboardFloatButtonTemplate() {
+    return MakeButtonTemplate<LeagueLeaderboardFloatButton>("leaderboard", Color::Hex(0xC8912B),
+                                                            "FloatLeague", "League");
+}
+
+} // namespace Scenes::MainMenu::FloatButtons

@@ -1,0 +1,179 @@
+#include "menu/mainpage/MainPageProfileBar.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/initdata/ClientInitDataContainer.hpp"
+#include "foundation/localization/LanguageBaseRect.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Scenes::MainMenu {
+
+using Platform::Render::Color;
+using Platform::Scene::Node;
+
+std::string DisplayName(const NetworkAdapter::Entities::UserDto& user) {
+    const std::string name = user.name.value_or("");
+    if (!name.empty()) return name;
+    std::string id = user.user_id.value_or("");
+    std::transform(id.begin(), id.end(), id.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return id;
+}
+
+void MainPageProfileBar::Inject(Platform::DI::Context& container) {
+    Init(container.TryResolve<Foundation::UiKit::IIdSpriteGetter>(),
+         container.TryResolve<Foundation::Localization::ILocalizationContainer>());
+}
+
+void MainPageProfileBar::Init(
+    std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> idSpriteGetter,
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization) {
+    _idSpriteGetter = std::move(idSpriteGetter);
+    _localizationContainer = std::move(localization);
+}
+
+void MainPageProfileBar::Awake() {
+    if (auto* button = _profileButton.Get())
+        _profileListener = button->OnClick().Add([this] { _profileButtonClicked.Raise(); });
+    if (auto* trophy = _trophyTextBasedButton.Get())
+        _trophyListener = trophy->Clicked().Add([this] { OnTrophyButtonClick(); });
+    if (_localizationContainer)
+        _languageListener =
+            _localizationContainer->LanguageChanged().Add([this](auto) { SetTrophy(_trophy); });
+}
+
+void MainPageProfileBar::OnDestroy() {
+    if (auto* button = _profileButton.Get(); button && _profileListener)
+        button->OnClick().Remove(_profileListener);
+    if (auto* trophy = _trophyTextBasedButton.Get(); trophy && _trophyListener)
+        trophy->Clicked().Remove(_trophyListener);
+    if (_localizationContainer && _languageListener)
+        _localizationContainer->LanguageChanged().Remove(_languageListener);
+}
+
+void MainPageProfileBar::SetAvatar(int32_t avatarCode) {
+    if (auto* image = _avatarImage.Get(); image && _idSpriteGetter)
+        image->SetSprite(_idSpriteGetter->GetSprite(avatarCode));
+}
+
+void MainPageProfileBar::SetUsername(const std::string& username) {
+    if (auto* text = _usernameText.Get()) text->SetTextWithoutLocalization(username);
+}
+
+void MainPageProfileBar::SetLevel(int32_t level, float xpAmount) {
+    if (auto* bar = _xpBar.Get()) {
+        bar->SetLevel(level);
+        bar->SetFillAmount(xpAmount);
+    }
+}
+
+void MainPageProfileBar::SetTrophy(int32_t trophy) {
+    _trophy = trophy;
+    if (auto* button = _trophyTextBasedButton.Get()) button->SetIntAmount(trophy);
+}
+
+void ProfileVitrinPresenter::Inject(Platform::DI::Context& container) {
+    Init(container.TryResolve<Foundation::InitData::ClientInitDataContainer>(),
+         container.TryResolve<Foundation::UiKit::IIdSpriteGetter>());
+}
+
+void ProfileVitrinPresenter::OnEnable() {
+    const auto* user =
+        _dataContainer && _dataContainer->User() ? &*_dataContainer->User() : nullptr;
+    if (auto* text = usernameText.Get())
+        text->SetTextWithoutLocalization(user ? DisplayName(*user) : "");
+    if (auto* image = userPictureImage.Get(); image && _idSpriteGetter)
+        image->SetSprite(_idSpriteGetter->GetSprite(user ? user->avatar_enum.value_or(0) : 0));
+}
+
+Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
+    return [](Node& root) {
+        auto& t = root.Transform();
+        t.SetAnchors({0, 1}, {1, 1});
+        t.SetPivot({0.5f, 1});
+        t.SetSizeDelta({-40, 200});
+        auto& back = root.AddComponent<Platform::UI::Image>();
+        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 50);
+        back.SetColor(Color::Hex(0x1B2336).WithAlpha(0.92f));
+        back.SetRaycastTarget(false);
+
+        // The avatar and the name together are the profile button.
+        Node& profile = root.CreateChild("Profile");
+        auto& p = profile.Transform();
+        p.SetAnchors({0, 0}, {0, 1});
+        p.SetPivot({0, 0.5f});
+        p.SetAnchoredPosition({16, 0});
+        p.SetSizeDelta({640, -20});
+        auto& area = profile.AddComponent<Platform::UI::Image>();
+        area.SetColor(Color(0, 0, 0, 0));
+        auto& profileButton = profile.AddComponent<Platform::UI::Button>();
+        Node& avatar = profile.CreateChild("Avatar");
+        auto& a = avatar.Transform();
+        a.SetAnchors({0, 0.5f}, {0, 0.5f});
+        a.SetAnchoredPosition({86, 0});
+        a.SetSizeDelta({160, 160});
+        auto& avatarImage = avatar.AddComponent<Platform::UI::Image>();
+        avatarImage.SetShape(Platform::UI::ShapeKind::Circle);
+        avatarImage.SetPreserveAspect(true);
+        avatarImage.SetRaycastTarget(false);
+
+        Node& name = profile.CreateChild("Username");
+        auto& n = name.Transform();
+        n.SetAnchors({0, 0.5f}, {1, 1});
+        n.SetOffsetMin({190, 0});
+        n.SetOffsetMax({0, -8});
+        auto& nameText = name.AddComponent<Platform::UI::Text>();
+        nameText.SetFontSize(50);
+        nameText.SetStyle(Platform::UI::FontStyle::Bold);
+        nameText.SetColor(Color::White());
+        nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
+        nameText.SetRichText(false);
+        nameText.SetAutoSize(true, 28);
+        nameText.SetRaycastTarget(false);
+        auto& nameLocalizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>();
+
+        Node& xp = Platform::Scene::Instantiate(Foundation::TopBar::XpBar::MakeTemplate({420, 76}),
+                                                profile, "XpBar");
+        auto& x = xp.Transform();
+        x.SetAnchors({0, 0.5f}, {0, 0.5f});
+        x.SetPivot({0, 0.5f});
+        x.SetAnchoredPosition({190, -42});
+        auto* xpBar = xp.GetComponent<Foundation::TopBar::XpBar>();
+        xpBar->_levelText->Widget().SetAutoSize(true, 16);
+
+        Node& trophy = Platform::Scene::Instantiate(
+            Foundation::TopBar::TextBasedButton::MakeTemplate({270, 130}), root, "TrophyButton");
+        auto& tr = trophy.Transform();
+        tr.SetAnchors({1, 0.5f}, {1, 0.5f});
+        tr.SetPivot({1, 0.5f});
+        tr.SetAnchoredPosition({-24, 0});
+        Node& cup = trophy.CreateChild("Cup");
+        auto& c = cup.Transform();
+        c.SetAnchors({0, 0.5f}, {0, 0.5f});
+        c.SetAnchoredPosition({62, 0});
+        c.SetSizeDelta({76, 76});
+        auto& cupImage = cup.AddComponent<Platform::UI::Image>();
+        cupImage.SetSprite(Platform::Render::Art::Icon("trophy"));
+        cupImage.SetRaycastTarget(false);
+        auto* trophyButton = trophy.GetComponent<Foundation::TopBar::TextBasedButton>();
+        auto& label = trophyButton->_text->GetNode().Transform();
+        label.SetOffsetMin({110, 0});
+        label.SetOffsetMax({-16, 0});
+
+        // Drawn left to right; in Persian the avatar and name move to the right.
+        auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
+        auto& bar = root.AddComponent<MainPageProfileBar>();
+        bar._avatarImage = &avatarImage;
+        bar._usernameText = &nameLocalizer;
+        bar._xpBar = xpBar;
+        bar._profileButton = &profileButton;
+        bar._trophyTextBasedButton = trophyButton;
+    };
+}
+
+} // namespace Scenes::MainMenu

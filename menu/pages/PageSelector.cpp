@@ -1,0 +1,301 @@
+#include "menu/pages/PageSelector.hpp"
+
+#include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/Screen.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "platform/tween/Tweens.hpp"
+
+namespace Scenes::MainMenu {
+
+using Platform::Render::Vector2;
+
+void MenuPageToggle::Inject(Platform::DI::Context& container) {
+    std::shared_ptr<Foundation::UiKit::TextToast> toast;
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization;
+    if (container.HasBinding<Foundation::UiKit::TextToast>())
+        toast = container.Resolve<Foundation::UiKit::TextToast>();
+    if (container.HasBinding<Foundation::Localization::ILocalizationContainer>())
+        localization = container.Resolve<Foundation::Localization::ILocalizationContainer>();
+    Init(std::move(toast), std::move(localization));
+}
+
+void MenuPageToggle::Init(
+    std::shared_ptr<Foundation::UiKit::TextToast> textToast,
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization) {
+    _textToast = std::move(textToast);
+    _localizationContainer = std::move(localization);
+}
+
+void MenuPageToggle::Awake() {
+    if (auto* toggle = _toggle.Get())
+        _valueListener = toggle->OnValueChanged().Add([this](bool on) {
+            if (on) _toggleClicked.Raise(_pageType);
+        });
+    if (auto* button = _textToastButton.Get()) {
+        button->GetNode().SetActive(false);
+        _toastListener = button->OnClick().Add([this] { ShowToast(); });
+    }
+    MakeToastModel();
+    if (_localizationContainer)
+        _languageListener =
+            _localizationContainer->LanguageChanged().Add([this](auto) { MakeToastModel(); });
+}
+
+void MenuPageToggle::OnDestroy() {
+    if (auto* toggle = _toggle.Get(); toggle && _valueListener)
+        toggle->OnValueChanged().Remove(_valueListener);
+    if (auto* button = _textToastButton.Get(); button && _toastListener)
+        button->OnClick().Remove(_toastListener);
+    if (_localizationContainer && _languageListener)
+        _localizationContainer->LanguageChanged().Remove(_languageListener);
+}
+
+void MenuPageToggle::MakeToastModel() {
+    const std::string text =
+        _localizationContainer
+            ? _localizationContainer->GetLocalizedText(_textToastKey, "Not enough experience")
+            : std::string("Not enough experience");
+    // Centred across the screen, one unit above the toggle.
+    float centreX = 0;
+    if (auto* screen = GetNode().GetScene()) centreX = screen->Manager().CanvasSize().x / 2;
+    const float y = GetNode().Transform().WorldRect().yMax() + 1;
+    _textToastModel.emplace(Platform::Render::Vector3{centreX, y, 0}, text, 0.0f);
+}
+
+void MenuPageToggle::ShowToast() {
+    MakeToastModel();
+    if (_textToast && _textToastModel) _textToast->Show(*_textToastModel);
+}
+
+void MenuPageToggle::SetToggleOn(bool on) {
+    if (auto* toggle = _toggle.Get()) toggle->SetIsOn(on);
+}
+
+void MenuPageToggle::SetToggleOnWithoutNotify(bool on) {
+    if (auto* toggle = _toggle.Get()) toggle->SetIsOnWithoutNotify(on);
+}
+
+void MenuPageToggle::SetToggleInteractable(bool interactable) {
+    if (auto* toggle = _toggle.Get()) toggle->SetInteractable(interactable);
+    if (auto* icon = _iconImage.Get())
+        icon->SetColor(interactable ? Platform::Render::Color::White() : DisabledIcon);
+}
+
+void MenuPageToggle::SetToastButtonActive(bool active) {
+    if (auto* button = _textToastButton.Get()) button->GetNode().SetActive(active);
+}
+
+void MenuPageToggle::ScaleIcon(bool selected) {
+    if (auto* icon = _iconImage.Get()) {
+        auto& node = icon->GetNode();
+        Platform::Tween::KillTweens(node);
+        Platform::Tween::DOScale(node, selected ? 1.3f : 1.0f, SizeSeconds);
+    }
+}
+
+void MenuPageToggle::SetNameShown(bool shown) {
+    if (auto* label = _pageNameLabel.Get()) label->SetActive(shown);
+}
+
+Platform::Tween::TweenPtr MenuPageToggle::AnimateRectSize(Vector2 size) {
+    if (_toggleSequence) _toggleSequence->Kill();
+    auto* element = _layoutElement.Get();
+    if (!element) return nullptr;
+    Platform::Scene::ComponentRef<Platform::UI::LayoutElement> ref(element);
+    auto tween = Platform::Tween::Tweens::To<Vector2>(
+        [ref]() -> Vector2 {
+            auto* e = ref.Get();
+            return e ? Vector2{e->MinWidth(), e->MinHeight()} : Vector2{0, 0};
+        },
+        [ref](const Vector2& v) {
+            if (auto* e = ref.Get()) {
+                e->SetMinWidth(v.x);
+                e->SetMinHeight(v.y);
+            }
+        },
+        size, SizeSeconds);
+    tween->SetLink([ref] { return ref.IsAlive(); });
+    _toggleSequence = tween;
+    return tween;
+}
+
+MenuPageToggle* PageSelector::ToggleOf(PageType pageType) const {
+    for (const auto& toggle : _pageToggles)
+        if (auto* t = toggle.Get(); t && t->GetPageType() == pageType) return t;
+    return nullptr;
+}
+
+void PageSelector::Awake() {
+    for (const auto& toggle : _pageToggles)
+        if (auto* t = toggle.Get()) {
+            auto id = t->ToggleClicked().Add([this](PageType page) {
+                _toggleClicked.Raise(page);
+                Restyle(page);
+            });
+            _listeners.emplace_back(toggle, id);
+        }
+}
+
+void PageSelector::OnDestroy() {
+    for (auto& [toggle, id] : _listeners)
+        if (auto* t = toggle.Get()) t->ToggleClicked().Remove(id);
+    _listeners.clear();
+}
+
+void PageSelector::SelectPageWithoutNotify(PageType pageType) {
+    if (auto* toggle = ToggleOf(pageType)) toggle->SetToggleOnWithoutNotify(true);
+    Restyle(pageType);
+}
+
+void PageSelector::Restyle(PageType pageType) {
+    for (const auto& toggle : _pageToggles) {
+        auto* t = toggle.Get();
+        if (!t) continue;
+        const bool selected = t->GetPageType() == pageType;
+        t->AnimateRectSize(selected ? _selectedSize : _deselectedSize);
+        t->ScaleIcon(selected);
+        t->SetNameShown(selected);
+    }
+}
+
+void PageSelector::SetPageActive(PageType pageType, bool active) {
+    if (auto* toggle = ToggleOf(pageType)) {
+        toggle->SetToggleInteractable(active);
+        toggle->SetToastButtonActive(!active);
+    }
+}
+
+void PageSelector::ShopBadgeActivation(bool active) {
+    if (auto* badge = shopButtonBadgeGo.Get()) badge->SetActive(active);
+}
+
+} // namespace Scenes::MainMenu
+
+namespace Scenes::MainMenu {
+
+namespace {
+
+using Platform::Render::Color;
+using Platform::Scene::Node;
+
+const Color BarColor = Color::Hex(0x141A2E);
+const Color ToggleColor = Color::Hex(0x1E2642);
+const Color HighlightColor = Color::Hex(0x2F6F4F);
+
+} // namespace
+
+Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& look) {
+    return [look](Node& root) {
+        root.Transform().SetSizeDelta({300, 190});
+        auto& element = root.AddComponent<Platform::UI::LayoutElement>();
+        auto& back = root.AddComponent<Platform::UI::Image>();
+        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
+        back.SetColor(ToggleColor);
+        Node& highlight = root.CreateChild("Highlight");
+        highlight.Transform().Stretch();
+        auto& glow = highlight.AddComponent<Platform::UI::Image>();
+        glow.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
+        glow.SetColor(HighlightColor);
+        glow.SetRaycastTarget(false);
+
+        Node& icon = root.CreateChild("Icon");
+        auto& i = icon.Transform();
+        i.SetAnchors({0.5f, 1}, {0.5f, 1});
+        i.SetAnchoredPosition({0, -68});
+        i.SetSizeDelta({88, 88});
+        auto& iconImage = icon.AddComponent<Platform::UI::Image>();
+        iconImage.SetSprite(Platform::Render::Art::Icon(look.icon));
+        iconImage.SetRaycastTarget(false);
+
+        Node& name = root.CreateChild("Name");
+        auto& n = name.Transform();
+        n.SetAnchors({0, 0}, {1, 0});
+        n.SetPivot({0.5f, 0});
+        n.SetAnchoredPosition({0, 10});
+        n.SetSizeDelta({-20, 56});
+        auto& text = name.AddComponent<Platform::UI::Text>();
+        text.SetFontSize(34);
+        text.SetStyle(Platform::UI::FontStyle::Bold);
+        text.SetColor(Color::White());
+        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+        text.SetAutoSize(true, 22);
+        text.SetRaycastTarget(false);
+        name.AddComponent<Foundation::Localization::RtlTmpLocalizer>().SetDynamicText(
+            look.nameKey, look.englishName);
+
+        Node& toast = root.CreateChild("ToastButton");
+        toast.Transform().Stretch();
+        auto& toastArea = toast.AddComponent<Platform::UI::Image>();
+        toastArea.SetColor(Color(0, 0, 0, 0));
+        auto& toastButton = toast.AddComponent<Platform::UI::Button>();
+
+        auto& toggle = root.AddComponent<Platform::UI::Toggle>();
+        toggle.SetTargetGraphic(&back);
+        toggle.SetGraphic(&highlight);
+        auto& view = root.AddComponent<MenuPageToggle>();
+        view._pageType = look.type;
+        view._toggle = &toggle;
+        view._layoutElement = &element;
+        view._iconImage = &iconImage;
+        view._pageNameLabel = name;
+        view._textToastButton = &toastButton;
+        view._textToastKey = look.toastKey;
+    };
+}
+
+Platform::Scene::Template PageSelector::MakeTemplate(std::vector<PageToggleLook> toggles,
+                                                     PageType selected) {
+    return [toggles, selected](Node& root) {
+        auto& t = root.Transform();
+        t.SetAnchors({0, 0}, {1, 0});
+        t.SetPivot({0.5f, 0});
+        t.SetSizeDelta({0, 230});
+        root.AddComponent<Platform::UI::Image>().SetColor(BarColor);
+        Node& row = root.CreateChild("Toggles");
+        row.Transform().Stretch();
+        row.Transform().SetOffsetMin({10, 20});
+        row.Transform().SetOffsetMax({-10, -20});
+        auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
+        layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+        layout.SetSpacing(14);
+        layout.SetChildControl(true, true);
+        layout.SetChildForceExpand(false, false);
+        auto& mirror = row.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        auto& selector = root.AddComponent<PageSelector>();
+        auto& group = row.AddComponent<Platform::UI::ToggleGroup>();
+        for (const auto& look : toggles) {
+            Node& node = Platform::Scene::Instantiate(MenuPageToggle::MakeTemplate(look), row,
+                                                      std::string("Toggle") + look.nameKey);
+            auto* toggle = node.GetComponent<MenuPageToggle>();
+            const bool on = look.type == selected;
+            auto* element = toggle->_layoutElement.Get();
+            const auto size = on ? selector._selectedSize : selector._deselectedSize;
+            element->SetMinWidth(size.x);
+            element->SetMinHeight(size.y);
+            toggle->_pageNameLabel->SetActive(on);
+            if (on) toggle->_iconImage->GetNode().Transform().SetLocalScale(1.3f);
+            toggle->_toggle->SetIsOnWithoutNotify(on);
+            toggle->_toggle->SetGroup(&group);
+            selector._pageToggles.emplace_back(*toggle);
+            if (look.type == PageType::Shop) {
+                Node& badge = node.CreateChild("ShopBadge");
+                auto& b = badge.Transform();
+                b.SetAnchors({1, 1}, {1, 1});
+                b.SetAnchoredPosition({-34, -30});
+                b.SetSizeDelta({36, 36});
+                auto& dot = badge.AddComponent<Platform::UI::Image>();
+                dot.SetShape(Platform::UI::ShapeKind::Circle);
+                dot.SetColor(Color::Hex(0xE74C3C));
+                dot.SetRaycastTarget(false);
+                badge.SetActive(false);
+                selector.shopButtonBadgeGo = badge;
+            }
+        }
+    };
+}
+
+} // namespace Scenes::MainMenu

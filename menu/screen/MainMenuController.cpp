@@ -1,0 +1,477 @@
+#include "menu/screen/MainMenuController.hpp"
+
+#include <algorithm>
+
+#include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/WithCancellation.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/scene/Screen.hpp"
+
+namespace Scenes::MainMenu {
+
+using Foundation::Analytics::AnalyticsBaseEventModel;
+using Foundation::Analytics::AnalyticsEventType;
+using Foundation::Analytics::AnalyticsStringEventModel;
+using Foundation::Audio::AudioLibraryMusic;
+using Foundation::Audio::AudioLibrarySounds;
+using Foundation::Dialogs::ButtonSetPtr;
+using Foundation::Dialogs::DialogSetting;
+using Foundation::Dialogs::MessageDialogModel;
+using Foundation::Dialogs::NeutralButtonSet;
+using Foundation::Dialogs::PositiveButtonSet;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Foundation::TopBar::RenderMode;
+using Platform::Async::Task;
+using namespace FloatButtons;
+
+void MainMenuController::Inject(Platform::DI::Context& c) {
+    _s.gameApi = c.TryResolve<Network::Game::GameApi>();
+    _s.initData = c.Resolve<Foundation::InitData::ClientInitDataContainer>();
+    _s.dialogs = c.Resolve<Foundation::Dialogs::IDialogsController>();
+    _s.audio = c.TryResolve<Foundation::Audio::IGameAudioPlayer>();
+    _s.blocker = c.TryResolve<Foundation::UiKit::BlockerPanel>();
+    _s.signalBus = c.TryResolve<Platform::DI::SignalBus>();
+    _s.tutorial = c.TryResolve<InMenuTutorialManager>();
+    if (!_s.tutorial) _s.tutorial = std::make_shared<NoInMenuTutorial>();
+    _s.localization = c.TryResolve<Foundation::Localization::ILocalizationContainer>();
+    _s.eventSocket = c.TryResolve<Network::EventSocket::EventSocketServices>();
+    _s.toast = c.TryResolve<Foundation::UiKit::TextToast>();
+    _s.notices = c.TryResolve<Foundation::Notice::IUiNoticeManager>();
+    using ConditionalFeatures::MenuConditionalFeature;
+    _s.userInfoPrompt = c.TryResolve<MenuConditionalFeature>("UserInfoDialog");
+    _s.rateUsPrompt = c.TryResolve<MenuConditionalFeature>("RateUsDialog");
+    _s.tutorialHand = c.TryResolve<Tutorial::ITutorialHandManager>();
+    _s.earnCoin = c.TryResolve<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter>();
+    _s.adManager = c.TryResolve<Foundation::Adverts::AdManager>();
+    _s.prompts = c.TryResolve<ConditionalFeatures::MenuConditionalFeaturesHandler>();
+}
+
+std::string MainMenuController::Text(const std::string& key, const std::string& fallback) const {
+    return _s.localization ? _s.localization->GetLocalizedText(key, fallback) : fallback;
+}
+
+Platform::Render::Vector3 MainMenuController::WorldPosition() const {
+    const auto p = GetNode().Transform().Position();
+    return {p.x, p.y, 0};
+}
+
+void MainMenuController::Fire(std::shared_ptr<const AnalyticsBaseEventModel> event) {
+    if (_s.signalBus) Foundation::Analytics::FireEvent(*_s.signalBus, std::move(event));
+}
+
+void MainMenuController::Awake() {
+    // The coins shown first: the amount a bar last showed in this run, else the user's.
+    int32_t coins = ClientOfflineDataContainer::TopBarCoins;
+    if (coins == 0) {
+        coins = _s.initData->User() ? _s.initData->User()->coins : 0;
+        ClientOfflineDataContainer::TopBarCoins = coins;
+    }
+    // The event belongs to `owner`, which the screen may destroy before this controller.
+    auto listen =
+        [this](auto owner,
+               Platform::Core::Event<>& (std::remove_pointer_t<decltype(owner.Get())>::*event)(),
+               std::function<void()> handler) {
+            auto* target = owner.Get();
+            if (!target) return;
+            const auto id = (target->*event)().Add(std::move(handler));
+            _unsubscribers.push_back([owner, event, id] {
+                if (auto* alive = owner.Get()) (alive->*event)().Remove(id);
+            });
+        };
+    using Foundation::TopBar::MenuTopBar;
+    if (auto* bar = _widgets.menuTopBar.Get()) {
+        bar->SetCoins(coins, false);
+        listen(_widgets.menuTopBar, &MenuTopBar::SettingButtonClicked, [this] { OpenSideMenu(); });
+        listen(_widgets.menuTopBar, &MenuTopBar::CoinCurrencyButtonClicked, [this] {
+            GoToPage(PageType::Shop);
+            Fire(std::make_shared<AnalyticsStringEventModel>(AnalyticsEventType::ShopPageOpened,
+                                                             "Value", "Coin"));
+        });
+        listen(_widgets.menuTopBar, &MenuTopBar::LeaderboardButtonClicked,
+               [this] { ShowLeaderboard(); });
+    }
+    if (auto* pages = _widgets.activePageController.Get())
+        _mainPageController =
+            dynamic_cast<MainPageController*>(&pages->GetPageController(PageType::Main));
+    listen(_mainPageController, &MainPageController::GameRoomClicked, [this] { OnRoomClicked(); });
+    listen(_mainPageController, &MainPageController::MainPageTrophyButtonClicked, [this] {
+        GoToPage(PageType::Pwf);
+        FirePageEvent(PageType::Pwf, "button_main_menu");
+    });
+    listen(_mainPageController, &MainPageController::LeaderboardButtonClicked,
+           [this] { ShowLeaderboard(); });
+    if (auto* selector = _widgets.pageSelector.Get()) {
+        const auto id = selector->ToggleClicked().Add([this](PageType p) { OnToggleClicked(p); });
+        _unsubscribers.push_back([selector = _widgets.pageSelector, id] {
+            if (auto* alive = selector.Get()) alive->ToggleClicked().Remove(id);
+        });
+    }
+    if (_s.audio) {
+        _s.audio->TryStopMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
+        _s.audio->PlayMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
+    }
+    if (_s.eventSocket)
+        _invitationListener = _s.eventSocket->EventListeners().OnNewInvitationReceived.Add(
+            [this](const auto& invitation) { OnInvitation(invitation); });
+    if (_s.earnCoin)
+        _s.earnCoin->SetItemsActions(
+            [this] { GoToPage(PageType::Shop); }, [this] { GoToPage(PageType::Shop); },
+            [this] { ShowDailyRewardDialog(); }, [this] { ShowNewReferralDialog(); });
+    // A report of too few coins opens the earn-coin prompt, whatever the amount missing.
+    _notEnoughListener =
+        ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
+            if (_s.earnCoin) _s.earnCoin->ShowConditionalFeature();
+        });
+}
+
+void MainMenuController::Start() {
+    if (auto* screen = GetNode().GetScene()) _closing = screen->ClosingToken();
+    Platform::Async::Forget(StartSequence());
+}
+
+void MainMenuController::OnDestroy() {
+    for (auto& unsubscribe : _unsubscribers)
+        unsubscribe();
+    _unsubscribers.clear();
+    if (_s.eventSocket)
+        _s.eventSocket->EventListeners().OnNewInvitationReceived.Remove(_invitationListener);
+    ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Remove(_notEnoughListener);
+    if (auto* links = _widgets.deepLinkManager.Get(); links && _appLinkListener)
+        links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
+    if (_s.prompts) _s.prompts->Dispose();
+}
+
+Task<void> MainMenuController::StartSequence() {
+    try {
+        auto tutorial = Platform::Async::WithCancellation(InitializeTutorial(), _closing);
+        co_await tutorial;
+    } catch (const Platform::Async::OperationCanceledException&) {
+        co_return; // the menu closed meanwhile
+    }
+    UpdateCoinsAfterTutorial();
+    ShowFloatButtons();
+    SetShopSaleBadge();
+    StartPrompts();
+    LightNewsAndInboxBadges();
+    ListenToAppLinks();
+    ClientOfflineDataContainer::FirstTimeEnteredMenu = false;
+    _started = true;
+}
+
+Task<void> MainMenuController::InitializeTutorial() { return _s.tutorial->Initialize(GetNode()); }
+
+void MainMenuController::UpdateCoinsAfterTutorial() {
+    const auto coins = [this] { return _s.initData->User() ? _s.initData->User()->coins : 0; };
+    Platform::Scene::ComponentRef<MainMenuController> self(this);
+    const bool congratulating =
+        _s.tutorial->TryDoStuffIfFirstTimeTutorialFinished([self, coins](bool immediateCoinUpdate) {
+            auto* controller = self.Get();
+            if (!controller) return;
+            if (immediateCoinUpdate) {
+                if (auto* bar = controller->_widgets.menuTopBar.Get())
+                    bar->SetCoins(coins(), false);
+            } else {
+                controller->UpdateCoinCounter(coins());
+            }
+            if (controller->_s.tutorial->IsPlayedFromSettings() || !controller->_s.tutorialHand)
+                return;
+            if (auto* page = controller->MainPage())
+                controller->_s.tutorialHand->ShowHand(
+                    page->GetFirstCatalogPlayButtonRectTransform(), {0, 50}, 0);
+        });
+    if (!congratulating) UpdateCoinCounter(coins());
+}
+
+void MainMenuController::UpdateCoinCounter(int32_t amount) {
+    if (amount == ClientOfflineDataContainer::TopBarCoins) return;
+    auto* bar = _widgets.menuTopBar.Get();
+    auto* pages = _widgets.activePageController.Get();
+    if (bar)
+        bar->ShowCoinAnimation(WorldPosition(), ClientOfflineDataContainer::TopBarCoins, amount,
+                               pages ? &pages->GetNode() : nullptr, RenderMode::ScreenSpaceCamera,
+                               CoinAnimationSeconds);
+    ClientOfflineDataContainer::TopBarCoins = amount;
+}
+
+std::vector<std::shared_ptr<FloatButtonModelBase>> MainMenuController::MakeFloatButtonModels() {
+    const auto& user = _s.initData->User();
+    const bool dailyReward = _s.initData->DailyReward && _s.initData->DailyReward->IsAvailable;
+    const bool dailyAd = user && user->DailyAd && user->DailyAd->IsActive;
+    return {std::make_shared<ReferralFloatButtonModel>([this] { ShowNewReferralDialog(); },
+                                                       FloatButtonSide::Left,
+                                                       FloatButtonType::Referral, true),
+            std::make_shared<DailyRewardFloatButtonModel>(
+                [this] { ShowDailyRewardDialog(); }, FloatButtonSide::UpRight,
+                FloatButtonType::DailyReward, dailyReward),
+            std::make_shared<DailyAdRewardFloatButtonModel>(
+                [this] { ShowDailyAdEntry(); }, FloatButtonSide::Right,
+                FloatButtonType::DailyAdReward, dailyAd)};
+}
+
+void MainMenuController::ShowFloatButtons() {
+    if (auto* page = MainPage()) page->UpdateFloatButtons(MakeFloatButtonModels());
+}
+
+void MainMenuController::SetShopSaleBadge() {
+    const auto& items = _s.initData->StoreItemData;
+    if (items.empty()) return;
+    const bool promoted =
+        std::any_of(items.begin(), items.end(), [](const auto& item) { return item.Promoted; });
+    if (auto* selector = _widgets.pageSelector.Get()) selector->ShopBadgeActivation(promoted);
+}
+
+void MainMenuController::StartPrompts() {
+    if (!_s.prompts) return;
+    _s.prompts->AddConditionalFeature(_s.userInfoPrompt);
+    _s.prompts->AddConditionalFeature(_s.rateUsPrompt);
+    _s.prompts->AddConditionalFeature(_s.earnCoin);
+    Platform::Async::Forget(_s.prompts->ShowConditionalFeatures());
+}
+
+void MainMenuController::LightNewsAndInboxBadges() {
+    if (!_s.notices) return;
+    auto unseen = [](const std::vector<int32_t>& seen, int32_t id) {
+        return std::find(seen.begin(), seen.end(), id) == seen.end();
+    };
+    const auto seenNews = ClientOfflineDataContainer::GetSeenInboxNews().Ids;
+    if (std::any_of(_s.initData->Notices.begin(), _s.initData->Notices.end(),
+                    [&](const auto& n) { return n.notice_type == 1 && unseen(seenNews, n.id); }))
+        _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::News, true);
+    const auto seenMessages = ClientOfflineDataContainer::GetSeenInboxMessages().Ids;
+    if (std::any_of(_s.initData->InboxMessages.begin(), _s.initData->InboxMessages.end(),
+                    [&](const auto& m) { return unseen(seenMessages, m.id); }))
+        _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::Messages, true);
+}
+
+void MainMenuController::ListenToAppLinks() {
+    auto* links = _widgets.deepLinkManager.Get();
+    if (!links) return;
+    _appLinkListener = links->OnPwfDeepLinkOpened.Add([this] { ForceEnterPwfPage(); });
+    links->Initialize();
+}
+
+void MainMenuController::GoToPage(PageType pageType) {
+    auto* pages = _widgets.activePageController.Get();
+    if (!pages || pages->GetActivePageType() == pageType) return;
+    pages->SetActivePage(pageType);
+    if (auto* selector = _widgets.pageSelector.Get()) selector->SelectPageWithoutNotify(pageType);
+}
+
+void MainMenuController::OnToggleClicked(PageType pageType) {
+    if (auto* pages = _widgets.activePageController.Get()) pages->SetActivePage(pageType);
+    FirePageEvent(pageType, "button_main_menu");
+}
+
+void MainMenuController::FirePageEvent(PageType pageType, const std::string& value) {
+    switch (pageType) {
+    case PageType::Shop:
+        Fire(std::make_shared<AnalyticsStringEventModel>(AnalyticsEventType::ShopPageOpened,
+                                                         "Value", value));
+        return;
+    case PageType::Pwf: {
+        auto event = std::make_shared<AnalyticsStringEventModel>(
+            AnalyticsEventType::LeaderboardPageOpened, "Value", value);
+        event->AddPostfixToEventName("General");
+        Fire(event);
+        return;
+    }
+    case PageType::Main:
+    case PageType::None:
+        return;
+    }
+    throw Platform::Core::ArgumentOutOfRange("pageType");
+}
+
+void MainMenuController::ForceEnterPwfPage() {
+    auto* pages = _widgets.activePageController.Get();
+    if (!pages) return;
+    if (pages->GetActivePageType() != PageType::Pwf)
+        GoToPage(PageType::Pwf);
+    else
+        pages->ResetActivePage();
+}
+
+void MainMenuController::OnRoomClicked() {
+    if (_s.audio) _s.audio->PlaySound(AudioLibrarySounds::InGameActionSelectSoundObject);
+    if (_s.blocker) _s.blocker->ShowTransparent();
+}
+
+void MainMenuController::OnInvitation(
+    const NetworkAdapter::Entities::FriendlyMatchInvitationVM& invitation) {
+    if (_s.notices)
+        _s.notices->SetNoticesActive(Foundation::Notice::UiObjectType::PwfInvitation, true);
+    if (!_s.toast) return;
+    const std::string sender = invitation.Sender ? invitation.Sender->Name.value_or("") : "";
+    // The sender's name is another player's own text: never read as markup.
+    const auto text =
+        Foundation::Localization::FormatComposite(Text("InvitationReceived", "Invitation received"),
+                                                  {Platform::UI::Text::EscapeMarkup(sender)});
+    _s.toast->Show(Foundation::UiKit::TextToastModel(WorldPosition(), text, 0));
+}
+
+// The side menu, the leaderboard, the referral and the daily reward are dialogs of their own
+// parts of the menu; until those are there each opens named only.
+void MainMenuController::OpenSideMenu() {
+    _settingsBurgerDialog =
+        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "SettingsTitle", "Settings");
+    if (!_settingsBurgerDialog) return;
+    Platform::Scene::ComponentRef<MainMenuController> self(this);
+    auto* shown = _settingsBurgerDialog;
+    _settingsBurgerDialog->Closed().Add([self, shown] {
+        if (auto* c = self.Get(); c && c->_settingsBurgerDialog == shown)
+            c->_settingsBurgerDialog = nullptr;
+    });
+}
+
+void MainMenuController::ShowLeaderboard() {
+    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "LeaderboardTitle", "Leaderboard");
+}
+
+void MainMenuController::ShowNewReferralDialog() {
+    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "ReferralTitle", "Invite friends");
+}
+
+void MainMenuController::ShowDailyRewardDialog() {
+    _dailyRewardDialog = ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(),
+                                              "DailyRewardTitle", "Daily reward");
+    if (!_dailyRewardDialog) return;
+    Platform::Scene::ComponentRef<MainMenuController> self(this);
+    auto* shown = _dailyRewardDialog;
+    _dailyRewardDialog->Closed().Add([self, shown] {
+        if (auto* c = self.Get(); c && c->_dailyRewardDialog == shown)
+            c->_dailyRewardDialog = nullptr;
+    });
+}
+
+void MainMenuController::ShowDailyAdEntry() {
+    if (ClientOfflineDataContainer::DailyAdRewardFirstWatch() > 0) {
+        if (_s.adManager) _s.adManager->ShowAd(Foundation::Adverts::AdSdkType::DefaultNetwork);
+        return;
+    }
+    const auto& user = _s.initData->User();
+    const int32_t reward = user && user->DailyAd ? user->DailyAd->Reward : 0;
+    const auto text = Foundation::Localization::FormatComposite(
+        Text("AdFirstTimeDesc", "AdFirstTimeDesc"), {std::to_string(reward)});
+    Platform::Scene::ComponentRef<MainMenuController> self(this);
+    std::vector<ButtonSetPtr> buttons{
+        std::make_shared<NeutralButtonSet>(Text("Ok", "OK"), true, false, false, nullptr),
+        std::make_shared<PositiveButtonSet>(
+            Text("WatchAdTitle2", "WatchAdTitle2"), true, false, false, [self] {
+                if (auto* c = self.Get(); c && c->_s.adManager)
+                    c->_s.adManager->ShowAd(Foundation::Adverts::AdSdkType::DefaultNetwork);
+            })};
+    _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Guide", "Guide"), text,
+                                                                buttons, DialogSetting::Identity()),
+                           false);
+}
+
+void MainMenuController::ShowTutorialList() {
+    if (_s.tutorial->GetInGameScenariosCount() < 2) {
+        _s.dialogs->CloseAllDialogs();
+        _s.tutorial->ResetInMenuTutorialToStepAndShow(0);
+        return;
+    }
+    // The list of tutorial games is a dialog of the tutorial's own part.
+    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
+}
+
+void MainMenuController::ReplayTutorialStep(int32_t step) {
+    _s.tutorial->LoadTutorialScene(step);
+    auto event = std::make_shared<AnalyticsBaseEventModel>(AnalyticsEventType::TutorialStepClick);
+    event->AddPostfixToEventName(std::to_string(step));
+    Fire(event);
+}
+
+// A refused claim (IsSuccess false) is no claim: nothing is recorded, the coins stay, and the
+// player sees why.
+Task<void> MainMenuController::ClaimFreeCoins() {
+    const auto& user = _s.initData->User();
+    if (!user) co_return;
+    const auto& offers = _s.initData->FreeCoins;
+    const auto offer = std::find_if(offers.begin(), offers.end(), [](const auto& o) {
+        return o.type == NetworkAdapter::Entities::FreeCoinType::Instagram;
+    });
+    if (offer == offers.end()) co_return;
+    const int32_t id = offer->id;
+    const auto& taken = user->UserFreeCoins;
+    if (std::find(taken.begin(), taken.end(), id) != taken.end()) co_return;
+    if (!_s.gameApi) {
+        ShowErrorDialog();
+        co_return;
+    }
+    std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> answer;
+    try {
+        auto call =
+            Platform::Async::WithCancellation(_s.gameApi->ConsumeFreeCoinAsync(id), _closing);
+        answer = co_await call;
+        auto wait = Platform::Async::Delay(std::chrono::milliseconds(FreeCoinWaitMs), _closing);
+        co_await wait;
+    } catch (const Platform::Async::OperationCanceledException&) {
+        co_return;
+    } catch (const std::exception& e) {
+        Platform::Log::Error("free coins: {}", e.what());
+        ShowErrorDialog();
+        co_return;
+    }
+    if (!answer) {
+        ShowErrorDialog();
+        co_return;
+    }
+    if (!answer->IsSuccess || answer->CoinAfter < answer->CoinBefor) {
+        ShowErrorDialog(answer->Message.value_or(""));
+        co_return;
+    }
+    try {
+        auto updated = *_s.initData->User();
+        updated.UserFreeCoins.push_back(id);
+        _s.initData->SetUser(updated);
+        ShowFreeGiftDialog(answer->CoinBefor, answer->CoinAfter, &GetNode());
+        if (_settingsBurgerDialog) {
+            _s.dialogs->CloseDialog(_settingsBurgerDialog);
+            _settingsBurgerDialog = nullptr;
+        }
+    } catch (const std::exception& e) {
+        Platform::Log::Error("free coins: {}", e.what());
+        ShowErrorDialog();
+    }
+}
+
+void MainMenuController::ShowFreeGiftDialog(int32_t previous, int32_t current,
+                                            Platform::Scene::Node* parent) {
+    const auto text = Foundation::Localization::FormatComposite(
+        Text("FreeGiftDesc", "You got free gift"), {std::to_string(current - previous)});
+    Platform::Scene::ComponentRef<MainMenuController> self(this);
+    Platform::Scene::NodeRef parentRef(parent);
+    auto ok = std::make_shared<NeutralButtonSet>(
+        Text("Ok", "OK"), true, false, false, [self, previous, current, parentRef] {
+            auto* c = self.Get();
+            // A gift only ever adds coins.
+            if (!c || current < previous) return;
+            c->_s.initData->UpdateUserCoins(previous, current);
+            if (auto* bar = c->_widgets.menuTopBar.Get()) {
+                bar->ShowCoinAnimation(c->WorldPosition(), previous, current, parentRef.Get(),
+                                       RenderMode::ScreenSpaceCamera, CoinAnimationSeconds);
+                bar->SetCoins(current, true);
+            }
+        });
+    _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("FreeGift", "Free Gift"), text,
+                                                                ok, DialogSetting::Identity()),
+                           false);
+}
+
+void MainMenuController::ShowErrorDialog(const std::string& message) {
+    const auto text =
+        message.empty() ? Text("SomethingWentWrong", "Something went wrong") : message;
+    _s.dialogs->ShowDialog(
+        std::make_shared<MessageDialogModel>(
+            Text("Error", "Error"), text,
+            std::make_shared<NeutralButtonSet>(Text("Ok", "OK"), true, false, false, nullptr),
+            DialogSetting::Identity()),
+        false);
+}
+
+} // namespace Scenes::MainMenu

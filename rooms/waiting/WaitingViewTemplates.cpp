@@ -1,0 +1,188 @@
+#include "rooms/waiting/WaitingViewTemplates.hpp"
+
+#include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/topbar/MenuTopBar.hpp"
+#include "foundation/topbar/TextBasedButton.hpp"
+#include "foundation/uikit/LoadingIcon.hpp"
+#include "platform/render/Color.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "rooms/waiting/MatchMakingView.hpp"
+#include "rooms/waiting/PwfMatchMakingView.hpp"
+
+namespace Scenes::GameRoom {
+
+namespace {
+
+using Foundation::Localization::LocalizeTextMode;
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::ComponentRef;
+using Platform::Scene::Node;
+using Platform::Scene::NodeRef;
+
+// A child placed by its centre at (x, y) in fractions of the parent, `size` units large.
+Node& Place(Node& parent, const char* name, Vector2 at, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors(at, at);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold = false,
+                       LocalizeTextMode mode = LocalizeTextMode::Dynamic, std::string key = {}) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    text.SetWordWrap(true);
+    text.SetAutoSize(true, size * 0.6f);
+    if (bold) text.SetStyle(Platform::UI::FontStyle::Bold);
+    return node.AddComponent<RtlTmpLocalizer>(mode, std::move(key));
+}
+
+Platform::UI::Image& Panel(Node& node, Color color, float radius = 28) {
+    auto& image = node.AddComponent<Platform::UI::Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
+    image.SetColor(color);
+    return image;
+}
+
+Platform::UI::Button& TextButton(Node& parent, const char* name, Vector2 at, Vector2 size,
+                                 Color color, const char* key) {
+    Node& node = Place(parent, name, at, size);
+    Panel(node, color, size.y / 2);
+    auto& button = node.AddComponent<Platform::UI::Button>();
+    Node& label = node.CreateChild("Text");
+    label.Transform().Stretch();
+    Label(label, 46, Color::Hex(0xFFFFFF), true, LocalizeTextMode::Constant, key);
+    return button;
+}
+
+// Everything both views share; `view` gets its widgets.
+template <typename View> View& Build(Node& root) {
+    root.Transform().Stretch();
+    root.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x141A2E));
+
+    Node& glow = Place(root, "Glow", {0.5f, 0.5f}, {900, 900});
+    auto& glowImage = glow.AddComponent<Platform::UI::Image>();
+    glowImage.SetShape(Platform::UI::ShapeKind::Circle);
+    glowImage.SetColor(Color::Hex(0x1E2A4A));
+    glowImage.SetRaycastTarget(false);
+
+    MatchMakingViewBase::Widgets w;
+    auto& bar = Platform::Scene::Instantiate(Foundation::TopBar::MenuTopBar::MakeTemplate(), root,
+                                             "TopBar");
+    w.topBar = ComponentRef<Foundation::TopBar::MenuTopBar>(
+        bar.GetComponent<Foundation::TopBar::MenuTopBar>());
+
+    w.gameNameText =
+        Label(Place(root, "GameName", {0.5f, 0.83f}, {900, 110}), 80, Color::Hex(0xF4C653), true);
+    Node& count = Place(root, "Players", {0.5f, 0.775f}, {600, 60});
+    Label(Place(count, "Caption", {0.38f, 0.5f}, {340, 60}), 38, Color::Hex(0xB8BDD6), false,
+          LocalizeTextMode::Constant, "MatchMakingPlayers");
+    auto& countText =
+        Label(Place(count, "Count", {0.78f, 0.5f}, {120, 60}), 42, Color::Hex(0xFFFFFF), true);
+    countText.forceModifyNumbers = true;
+    w.participantsCountText = countText;
+    // Drawn left to right: the caption goes to the right of the number in Persian.
+    auto& mirror = count.AddComponent<Foundation::Localization::LanguageBaseRect>();
+    mirror.IsBaseArrangementRTL = false;
+    mirror.symmetryChildren = true;
+    w.waitingTitle =
+        Label(Place(root, "WaitingTitle", {0.5f, 0.715f}, {900, 70}), 44, Color::Hex(0xE5E8F0),
+              false, LocalizeTextMode::Constant, "MatchMakingWaitingTitle");
+
+    Node& seats = Place(root, "Seats", {0.5f, 0.47f}, {0, 0});
+    Node& pot = Place(seats, "Pot", {0.5f, 0.5f}, {210, 210});
+    auto& potImage = pot.AddComponent<Platform::UI::Image>();
+    potImage.SetShape(Platform::UI::ShapeKind::Ring);
+    potImage.SetRingThickness(0.08f);
+    potImage.SetColor(Color::Hex(0x3A4670));
+    potImage.SetRaycastTarget(false);
+    w.coinsDestination = NodeRef(pot);
+    auto& timer =
+        Label(Place(seats, "Timer", {0.5f, 0.5f}, {210, 80}), 50, Color::Hex(0xFFFFFF), true);
+    timer.forceModifyNumbers = true;
+    w.timerText = timer;
+    for (int i = 0; i < MaxSeats; ++i) {
+        Node& token = Platform::Scene::Instantiate(MatchMakingTokenView::MakeTemplate({200, 250}),
+                                                   seats, "Seat" + std::to_string(i + 1));
+        token.SetActive(false);
+        w.unknownTokenViews.emplace_back(token.GetComponent<MatchMakingTokenView>());
+    }
+    auto& decorator = seats.AddComponent<Foundation::Rewards::TransformDecorator>();
+    auto circle = std::make_shared<Foundation::Rewards::CircleDecorator>();
+    circle->_startDegree = 270;
+    circle->_magnetFirstTransformAtStartDegree = true;
+    circle->_xRadius = 290;
+    circle->_yRadius = 290;
+    decorator._transformDecorators.push_back(circle);
+    w.transformDecorator = decorator;
+
+    Node& tipPanel = Place(root, "Tip", {0.5f, 0.125f}, {940, 170});
+    Panel(tipPanel, Color::Hex(0x1E2336));
+    Node& tip = tipPanel.CreateChild("Text");
+    tip.Transform().Stretch();
+    tip.Transform().SetOffsetMin({36, 16});
+    tip.Transform().SetOffsetMax({-36, -16});
+    w.tipText = Label(tip, 38, Color::Hex(0xD6DAE8));
+    w.tipKeysContainer =
+        std::make_shared<MatchMakingTipsContainer>(MatchMakingTipsContainer::Default());
+    w.tipsIntervalInSeconds = 4;
+
+    w.closeButton = TextButton(root, "CloseButton", {0.5f, 0.042f}, {400, 110},
+                               Color::Hex(0xC0392B), "MatchMakingCancel");
+
+    Node& returning = Place(root, "ReturnToGame", {0.5f, 0.47f}, {860, 300});
+    Panel(returning, Color::Hex(0x1E2336));
+    Label(Place(returning, "Text", {0.5f, 0.66f}, {800, 110}), 44, Color::Hex(0xF4C653), true,
+          LocalizeTextMode::Constant, "MatchMakingReturningToGame");
+    Node& icon = Place(returning, "LoadingIcon", {0.5f, 0.28f}, {90, 90});
+    auto& ring = icon.AddComponent<Platform::UI::Image>();
+    ring.SetShape(Platform::UI::ShapeKind::Ring);
+    ring.SetRingThickness(0.25f);
+    ring.SetType(Platform::UI::ImageType::Filled);
+    ring.SetFillAmount(0.7f);
+    ring.SetColor(Color::Hex(0xF4C653));
+    icon.AddComponent<Foundation::UiKit::LoadingIcon>()._playOnEnable = true;
+    w.waitingToReturnToGamePanel = NodeRef(returning);
+
+    auto& view = root.AddComponent<View>();
+    view.SetWidgets(std::move(w));
+    return view;
+}
+
+} // namespace
+
+Platform::Scene::Template MakeMatchMakingViewTemplate() {
+    return [](Node& root) { Build<MatchMakingView>(root); };
+}
+
+Platform::Scene::Template MakePwfMatchMakingViewTemplate() {
+    return [](Node& root) {
+        auto& view = Build<PwfMatchMakingView>(root);
+        PwfMatchMakingView::PwfWidgets pw;
+        Node& share = Place(root, "ShareToken", {0.5f, 0.213f}, {900, 160});
+        Label(Place(share, "Caption", {0.5f, 0.8f}, {860, 52}), 34, Color::Hex(0xB8BDD6), false,
+              LocalizeTextMode::Constant, "PwfShareCodeCaption");
+        Node& code = Platform::Scene::Instantiate(
+            Foundation::TopBar::TextBasedButton::MakeTemplate({380, 96}), share, "ShareButton");
+        code.Transform().SetAnchors({0.5f, 0.3f}, {0.5f, 0.3f});
+        pw.shareTokenPanel = NodeRef(share);
+        pw.shareTokenButton = ComponentRef<Foundation::TopBar::TextBasedButton>(
+            code.GetComponent<Foundation::TopBar::TextBasedButton>());
+        // Beside the close button, which moves aside for it.
+        if (auto* close = view.GetWidgets().closeButton.Get())
+            close->GetNode().Transform().SetAnchors({0.28f, 0.042f}, {0.28f, 0.042f});
+        pw.quickStartButton = TextButton(root, "QuickStartButton", {0.72f, 0.042f}, {400, 110},
+                                         Color::Hex(0x27AE60), "PwfQuickStart");
+        pw.quickStartButton->GetNode().SetActive(false);
+        view.SetPwfWidgets(std::move(pw));
+    };
+}
+
+} // namespace Scenes::GameRoom

@@ -1,0 +1,53 @@
+#include "screens/MainMenuInstaller.hpp"
+
+#include "foundation/dialogs/DialogTemplates.hpp"
+#include "menu/floatbuttons/FloatButtonsController.hpp"
+#include "menu/screen/MainMenuScreen.hpp"
+#include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+
+namespace Scenes::Installers {
+
+namespace {
+
+using Platform::DI::Context;
+using Platform::Scene::Screen;
+
+// Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
+
+// menu/: the general bindings (catalog, pages, top bar, prompts queue, presenters).
+void InstallMainMenu(Context& context) { Scenes::MainMenu::InstallMainMenu(context); }
+// menudialogs/: the menu's dialog templates and their presenters.
+void InstallDialogs(Context& context) {
+    Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
+}
+// tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
+// "Old"); the menu chooses the user's from the init data.
+void InstallTutorialBindings(Context&) {}
+// menu/: the float buttons' factory, controller and templates.
+void InstallFloatButtons(Context& context) {
+    Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
+}
+// rooms/friends/: the play-with-friends page, tabs and rows.
+void InstallPwf(Context&) {}
+// menu/: the menu's objects.
+void BuildMainMenu(Screen& screen) { Scenes::MainMenu::BuildMainMenu(screen); }
+
+void InstallBindings(Context& context) {
+    InstallMainMenu(context);
+    InstallDialogs(context);
+    InstallTutorialBindings(context);
+    InstallFloatButtons(context);
+    InstallPwf(context);
+}
+
+void Build(Screen& screen) {
+    BuildMainMenu(screen);
+    // The screen's dialog stack, factory and button factory, above the rest.
+    Foundation::Dialogs::AddDialogLayer(screen.Root(), screen.Context());
+}
+
+} // namespace
+
+Platform::Scene::ScreenDefinition MainMenuScreen() { return {"MainMenu", InstallBindings, Build}; }
+
+} // namespace Scenes::Installers

@@ -1,0 +1,279 @@
+#include "table/cards/CardArt.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/render/Art.hpp"
+#include "platform/render/Painter.hpp"
+#include "platform/text/TextLayout.hpp"
+
+namespace Scenes::Environment::CardArt {
+
+using Platform::Render::Bitmap;
+using Platform::Render::Color;
+using Platform::Render::Painter;
+using Platform::Render::Rect;
+using Platform::Render::Sprite;
+using Platform::Render::Vector2;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Main loop only, like every other picture cache.
+template <typename Make> SpritePtr Cached(const std::string& key, Make make) {
+    static std::map<std::string, SpritePtr> cache;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto sprite = make();
+    cache.emplace(key, sprite);
+    return sprite;
+}
+
+struct Palette {
+    Color top, bottom, ink;
+};
+
+Palette PaletteOf(CharacterType character) {
+    switch (character) {
+    case CharacterType::Duke:
+        return {Color::Hex(0x9B59B6), Color::Hex(0x3E1F4D), Color::Hex(0xF7DC6F)};
+    case CharacterType::Assassin:
+        return {Color::Hex(0x4D5D6E), Color::Hex(0x10161D), Color::Hex(0xE5E8E8)};
+    case CharacterType::Ambassador:
+        return {Color::Hex(0x2ECC71), Color::Hex(0x0E4D28), Color::Hex(0xFCF3CF)};
+    case CharacterType::Captain:
+        return {Color::Hex(0x3498DB), Color::Hex(0x153E5C), Color::Hex(0xF0F3F4)};
+    case CharacterType::Contessa:
+        return {Color::Hex(0xE74C3C), Color::Hex(0x5B1A12), Color::Hex(0xFADBD8)};
+    case CharacterType::Anarchist:
+        return {Color::Hex(0xF39C12), Color::Hex(0x3B1A05), Color::Hex(0x17202A)};
+    default:
+        return {Color::Hex(0x7F8C8D), Color::Hex(0x2C3E50), Color::White()};
+    }
+}
+
+std::string NameOf(CharacterType character) {
+    return std::to_string(static_cast<int32_t>(character));
+}
+
+// Each emblem fills a square of half-size `s` around `c` (pixels, y down).
+void Crown(Painter& p, Vector2 c, float s, Color ink) {
+    const float base = c.y + s * 0.55f;
+    p.FillTriangle({c.x - s, base}, {c.x - s * 0.75f, c.y - s * 0.55f}, {c.x - s * 0.3f, base},
+                   ink);
+    p.FillTriangle({c.x - s * 0.45f, base}, {c.x, c.y - s}, {c.x + s * 0.45f, base}, ink);
+    p.FillTriangle({c.x + s * 0.3f, base}, {c.x + s * 0.75f, c.y - s * 0.55f}, {c.x + s, base},
+                   ink);
+    p.FillRoundedRect({c.x - s, base - s * 0.1f, s * 2, s * 0.45f}, s * 0.08f, ink);
+    for (float x : {-0.75f, 0.0f, 0.75f})
+        p.FillCircle({c.x + x * s, x == 0 ? c.y - s : c.y - s * 0.55f}, s * 0.12f, ink);
+}
+
+void Dagger(Painter& p, Vector2 c, float s, Color ink) {
+    p.FillTriangle({c.x - s * 0.22f, c.y + s * 0.25f}, {c.x, c.y - s},
+                   {c.x + s * 0.22f, c.y + s * 0.25f}, ink);
+    p.Line({c.x - s * 0.6f, c.y + s * 0.32f}, {c.x + s * 0.6f, c.y + s * 0.32f}, s * 0.16f, ink);
+    p.Line({c.x, c.y + s * 0.32f}, {c.x, c.y + s * 0.85f}, s * 0.2f, ink);
+    p.FillCircle({c.x, c.y + s * 0.95f}, s * 0.14f, ink);
+}
+
+void Scroll(Painter& p, Vector2 c, float s, Color ink, Color shade) {
+    p.FillRoundedRect({c.x - s * 0.65f, c.y - s * 0.8f, s * 1.3f, s * 1.6f}, s * 0.12f, ink);
+    p.FillRoundedRect({c.x - s * 0.85f, c.y - s * 0.95f, s * 1.7f, s * 0.3f}, s * 0.15f, ink);
+    p.FillRoundedRect({c.x - s * 0.85f, c.y + s * 0.65f, s * 1.7f, s * 0.3f}, s * 0.15f, ink);
+    for (int i = 0; i < 4; ++i)
+        p.Line({c.x - s * 0.4f, c.y - s * 0.4f + i * s * 0.28f},
+               {c.x + s * 0.4f, c.y - s * 0.4f + i * s * 0.28f}, s * 0.07f, shade);
+}
+
+void Anchor(Painter& p, Vector2 c, float s, Color ink) {
+    p.StrokeCircle({c.x, c.y - s * 0.78f}, s * 0.18f, s * 0.12f, ink);
+    p.Line({c.x, c.y - s * 0.6f}, {c.x, c.y + s * 0.85f}, s * 0.16f, ink);
+    p.Line({c.x - s * 0.45f, c.y - s * 0.3f}, {c.x + s * 0.45f, c.y - s * 0.3f}, s * 0.14f, ink);
+    p.Arc({c.x, c.y + s * 0.15f}, s * 0.72f, 15, 165, s * 0.16f, ink);
+    p.FillTriangle({c.x - s * 0.85f, c.y + s * 0.2f}, {c.x - s * 0.55f, c.y + s * 0.05f},
+                   {c.x - s * 0.62f, c.y + s * 0.45f}, ink);
+    p.FillTriangle({c.x + s * 0.85f, c.y + s * 0.2f}, {c.x + s * 0.55f, c.y + s * 0.05f},
+                   {c.x + s * 0.62f, c.y + s * 0.45f}, ink);
+}
+
+void Rose(Painter& p, Vector2 c, float s, Color ink, Color heart) {
+    p.Line({c.x, c.y + s * 0.2f}, {c.x, c.y + s}, s * 0.12f, Color::Hex(0x58D68D));
+    p.FillEllipse({c.x + s * 0.3f, c.y + s * 0.65f}, {s * 0.25f, s * 0.1f}, Color::Hex(0x58D68D));
+    for (int i = 0; i < 6; ++i) {
+        const float a = i * 2 * kPi / 6 - kPi / 2;
+        p.FillCircle({c.x + std::cos(a) * s * 0.42f, c.y - s * 0.25f + std::sin(a) * s * 0.42f},
+                     s * 0.33f, ink);
+    }
+    p.FillCircle({c.x, c.y - s * 0.25f}, s * 0.26f, heart);
+}
+
+void Bomb(Painter& p, Vector2 c, float s, Color body, Color spark) {
+    p.FillCircle({c.x - s * 0.1f, c.y + s * 0.15f}, s * 0.72f, body);
+    p.FillCircle({c.x - s * 0.35f, c.y - s * 0.1f}, s * 0.16f, Color(1, 1, 1, 0.35f));
+    p.FillRoundedRect({c.x + s * 0.2f, c.y - s * 0.68f, s * 0.36f, s * 0.3f}, s * 0.05f, body);
+    p.Arc({c.x + s * 0.65f, c.y - s * 0.6f}, s * 0.28f, 180, 300, s * 0.08f, body);
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * kPi / 4;
+        p.Line(
+            {c.x + s * 0.8f, c.y - s * 0.85f},
+            {c.x + s * 0.8f + std::cos(a) * s * 0.22f, c.y - s * 0.85f + std::sin(a) * s * 0.22f},
+            s * 0.06f, spark);
+    }
+}
+
+void Emblem(Painter& p, CharacterType character, Vector2 c, float s) {
+    const auto palette = PaletteOf(character);
+    switch (character) {
+    case CharacterType::Duke:
+        Crown(p, c, s, palette.ink);
+        break;
+    case CharacterType::Assassin:
+        Dagger(p, c, s, palette.ink);
+        break;
+    case CharacterType::Ambassador:
+        Scroll(p, c, s, palette.ink, Color(0.05f, 0.3f, 0.15f, 0.8f));
+        break;
+    case CharacterType::Captain:
+        Anchor(p, c, s, palette.ink);
+        break;
+    case CharacterType::Contessa:
+        Rose(p, c, s, palette.ink, Color::Hex(0xF7DC6F));
+        break;
+    case CharacterType::Anarchist:
+        Bomb(p, c, s, palette.ink, Color::Hex(0xFFF176));
+        break;
+    default:
+        p.Text("?", c, s * 1.4f, palette.ink, true);
+        break;
+    }
+}
+
+// The largest font size (down to 24 px) at which `text` fits `width` x `height` pixels.
+float FittingSize(std::string_view text, float width, float height, float start) {
+    Platform::Text::LayoutSettings settings;
+    settings.style = Platform::Text::FontStyle::Bold;
+    settings.richText = false;
+    settings.wrap = false;
+    for (float size = start; size > 24; size -= 4) {
+        settings.fontSize = size;
+        // The line box of Persian text is about twice its letters' height: fit the letters.
+        const auto layout = Platform::Text::LayoutText(text, settings);
+        if (layout.contentWidth <= width && size * 1.15f <= height) return size;
+    }
+    return 24;
+}
+
+void Frame(Painter& p, Color top, Color bottom) {
+    p.FillRoundedRect({0, 0, kFaceWidth, kFaceHeight}, 22, Color::Hex(0xF5E6C8));
+    p.FillRoundedRectGradient({8, 8, kFaceWidth - 16, kFaceHeight - 16}, 16, top, bottom);
+    p.StrokeRoundedRect({16, 16, kFaceWidth - 32, kFaceHeight - 32}, 12, 3,
+                        Color(1, 0.9f, 0.6f, 0.75f));
+}
+
+} // namespace
+
+SpritePtr Face(CharacterType character) {
+    return Cached("face" + NameOf(character), [&] {
+        Bitmap bm(static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight));
+        Painter p(bm);
+        const auto palette = PaletteOf(character);
+        Frame(p, palette.top, palette.bottom);
+        p.FillCircle({128, 142}, 104, Color(1, 1, 1, 0.13f));
+        p.StrokeCircle({128, 142}, 104, 4, Color(1, 1, 1, 0.25f));
+        Emblem(p, character, {128, 142}, 78);
+        p.FillRoundedRect({14, kTitleBandTop, kFaceWidth - 28, kTitleBandHeight}, 12,
+                          Color(0, 0, 0, 0.45f));
+        p.Done();
+        return Sprite::Create("cardface" + NameOf(character), std::move(bm));
+    });
+}
+
+SpritePtr Picture(CharacterType character) {
+    return Cached("picture" + NameOf(character), [&] {
+        Bitmap bm(256, 256);
+        Painter p(bm);
+        const auto palette = PaletteOf(character);
+        p.FillCircle({128, 128}, 126, Color::Hex(0xF5E6C8));
+        p.FillCircle({128, 128}, 116, palette.bottom);
+        p.FillCircle({128, 118}, 96, palette.top);
+        Emblem(p, character, {128, 128}, 72);
+        p.Done();
+        return Sprite::Create("picture" + NameOf(character), std::move(bm));
+    });
+}
+
+SpritePtr Title(CharacterType character, std::string_view title) {
+    const std::string text(title);
+    return Cached("title" + NameOf(character) + ":" + text, [&] {
+        // Twice the band's resolution on the face, so that a card drawn large stays sharp.
+        const int width = static_cast<int>((kFaceWidth - 28) * 2);
+        const int height = static_cast<int>(kTitleBandHeight * 2);
+        Bitmap bm(width, height);
+        Painter p(bm);
+        const float size = FittingSize(text, width - 36.0f, height - 20.0f, 104);
+        const Vector2 centre{width / 2.0f, height / 2.0f};
+        p.Text(text, {centre.x + 3, centre.y + 4}, size, Color(0, 0, 0, 0.7f), true);
+        p.Text(text, centre, size, Color::Hex(0xFFF8E1), true);
+        p.Done();
+        return Sprite::Create("title" + NameOf(character), std::move(bm));
+    });
+}
+
+SpritePtr Back(CardBackType back) {
+    if (back != CardBackType::Question) return Platform::Render::Art::CardBack();
+    return Cached("backquestion", [] {
+        Bitmap bm(static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight));
+        Painter p(bm);
+        Frame(p, Color::Hex(0x1F618D), Color::Hex(0x0B2233));
+        for (int i = 0; i < 5; ++i)
+            p.StrokeCircle({128, 180}, 24.0f + i * 20, 3, Color(0.7f, 0.9f, 1, 0.3f));
+        p.Text("?", {128, 180}, 150, Color::Hex(0xF7DC6F), true);
+        p.Done();
+        return Sprite::Create("backquestion", std::move(bm));
+    });
+}
+
+SpritePtr Badge(EffectBadge badge) {
+    if (badge == EffectBadge::Nothing) return nullptr;
+    return Cached("badge" + std::to_string(static_cast<int32_t>(badge)), [&] {
+        Bitmap bm(128, 128);
+        Painter p(bm);
+        const Color ink = Color::White();
+        const bool bad = badge == EffectBadge::Assassinate || badge == EffectBadge::Zelk ||
+                         badge == EffectBadge::WrongChallenge;
+        p.FillCircle({64, 64}, 62, Color::Hex(0xFDFEFE));
+        p.FillCircle({64, 64}, 56, bad ? Color::Hex(0xC0392B) : Color::Hex(0x229954));
+        switch (badge) {
+        case EffectBadge::Assassinate:
+            Dagger(p, {64, 60}, 38, ink);
+            break;
+        case EffectBadge::Zelk:
+            p.Line({36, 36}, {92, 92}, 12, ink);
+            p.Line({92, 36}, {36, 92}, 12, ink);
+            p.StrokeCircle({64, 64}, 40, 6, ink);
+            break;
+        case EffectBadge::Exchange:
+            p.Arc({64, 64}, 32, 200, 340, 10, ink);
+            p.FillTriangle({88, 38}, {104, 60}, {80, 62}, ink);
+            p.Arc({64, 64}, 32, 20, 160, 10, ink);
+            p.FillTriangle({40, 90}, {24, 68}, {48, 66}, ink);
+            break;
+        case EffectBadge::ProperChallenge:
+            p.Line({34, 66}, {56, 88}, 13, ink);
+            p.Line({56, 88}, {96, 40}, 13, ink);
+            break;
+        default:
+            p.Line({40, 40}, {88, 88}, 13, ink);
+            p.Line({88, 40}, {40, 88}, 13, ink);
+            break;
+        }
+        p.Done();
+        return Sprite::Create("badge", std::move(bm));
+    });
+}
+
+} // namespace Scenes::Environment::CardArt

@@ -1,0 +1,48 @@
+#pragma once
+// The table's generated card art: a face per character (the five card characters and the
+// Anarchist) with its colour and emblem drawn large, the character's round picture, a title
+// band per language, the two card backs and the effect badges. Painted once at first use and
+// cached; the faces leave their lower band empty for the title picture, so one face serves
+// both languages.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/render/Sprite.hpp"
+#include "rules/datamodel/Enums.hpp"
+
+namespace Scenes::Environment {
+
+enum class CardBackType : int32_t { Normal = 0, Question = 1 };
+
+enum class EffectBadge : int32_t {
+    Nothing = 0,
+    Assassinate = 1,
+    Zelk = 2,
+    Exchange = 3,
+    ProperChallenge = 4,
+    WrongChallenge = 5,
+};
+
+namespace CardArt {
+
+using SpritePtr = std::shared_ptr<Platform::Render::Sprite>;
+using GameLogic::DataModel::CharacterType;
+
+// Card faces are 256x360 pixels; the title band covers y 272..344 of the face.
+inline constexpr float kFaceWidth = 256;
+inline constexpr float kFaceHeight = 360;
+inline constexpr float kTitleBandTop = 272;
+inline constexpr float kTitleBandHeight = 72;
+
+SpritePtr Face(CharacterType character);
+// The emblem on a round plate (the card information and the overlay's claims use it).
+SpritePtr Picture(CharacterType character);
+// The title written as large as the band allows (shaped, right to left where Persian).
+SpritePtr Title(CharacterType character, std::string_view title);
+SpritePtr Back(CardBackType back);
+// None for Nothing.
+SpritePtr Badge(EffectBadge badge);
+
+} // namespace CardArt
+} // namespace Scenes::Environment

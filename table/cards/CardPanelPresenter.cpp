@@ -1,0 +1,215 @@
+#include "table/cards/CardPanelPresenter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/Random.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "realtime/commands/RoomDataModel.hpp"
+
+namespace Scenes::Environment {
+
+using Foundation::Localization::RtlTmpLocalizer;
+
+void CardPanelPresenter::Init(std::shared_ptr<CardView::Factory> cardViewFactory) {
+    _cardViewFactory = std::move(cardViewFactory);
+}
+
+void CardPanelPresenter::Init(Services services) {
+    _s = std::move(services);
+    _cardViewFactory = _s.cardViewFactory;
+}
+
+void CardPanelPresenter::Inject(Platform::DI::Context& container) {
+    Services s;
+    s.cardViewFactory = container.Resolve<CardView::Factory>();
+    s.cardToggleFactory = container.TryResolve<CardToggle::Factory>();
+    s.highlighter = container.TryResolve<Foundation::UiKit::UiHighlighter>();
+    s.gameManagerMediator = container.TryResolve<GameLogic::Agents::IGameManagerMediator>();
+    if (auto local =
+            container.TryResolve<Network::Game::Room::Commands::DataModel::Participant>())
+        s.localParticipantIndex = local->Index;
+    s.audioPlayer = container.TryResolve<Foundation::Audio::IGameAudioPlayer>();
+    s.handManager = container.TryResolve<Tutorial::ITutorialHandManager>();
+    Init(std::move(s));
+}
+
+void CardPanelPresenter::Awake() { FadeOutObjectsImmediately(); }
+
+void CardPanelPresenter::InitCardView(BaseCardView& view, Vector2 world) {
+    // Pooled widgets are wired by the panel alone: a reused one drops its last wiring.
+    view.OnToggleHeld.RemoveAll();
+    view.OnToggleReleased.RemoveAll();
+    ComponentRef<CardPanelPresenter> self(*this);
+    view.OnToggleHeld.Add([self](BaseCardView& held) {
+        if (auto* panel = self.Get()) panel->ShowCardInfo(held);
+    });
+    view.OnToggleReleased.Add([self](BaseCardView& released) {
+        if (auto* panel = self.Get()) panel->OnCardToggleReleased(released);
+    });
+    view.SetPosition(world);
+    _cardViews.emplace_back(view);
+}
+
+CardView& CardPanelPresenter::CreateCardViewOutOfScreen(Node& parent) {
+    CardView& view = _cardViewFactory->Create(parent);
+    auto* hidden = _rightHiddenContainer.Get();
+    InitCardView(view, hidden ? hidden->Transform().Position() : Vector2{});
+    return view;
+}
+
+CardView& CardPanelPresenter::CreateCardViewOutOfScreen(const Card& card, Node& parent) {
+    CardView& view = _cardViewFactory->Create(card, parent);
+    auto* hidden = _rightHiddenContainer.Get();
+    InitCardView(view, hidden ? hidden->Transform().Position() : Vector2{});
+    return view;
+}
+
+CardView& CardPanelPresenter::CreateCardViewInTheCenter(const Card& card) {
+    Node* centre = _shuffleCenterContainer.Get();
+    CardView& view = _cardViewFactory->Create(card, centre ? *centre : GetNode());
+    const float width = centre ? centre->Transform().Size().x : 0;
+    InitCardView(view, centre ? centre->Transform().Position() : Vector2{});
+    view.SetSizeDelta({width, width * CardArt::kFaceHeight / CardArt::kFaceWidth});
+    view.SetLocalPosition({0, 0});
+    return view;
+}
+
+void CardPanelPresenter::ShowCardInfo(BaseCardView& view) {
+    const auto type = view.GetCard().Type;
+    if (_cardInfoPanel) _cardInfoPanel->ShowCardInfo(type);
+    _aCardIsMaximizedForInfo = true;
+    ACardWasMaximizedForInfo.Raise(type);
+}
+
+void CardPanelPresenter::OnCardToggleReleased(BaseCardView&) {
+    if (_cardInfoPanel) _cardInfoPanel->HideCardInfo();
+    _aCardIsMaximizedForInfo = false;
+}
+
+void CardPanelPresenter::TryCloseCardInfoPanel() {
+    if (!_aCardIsMaximizedForInfo) return;
+    if (_cardInfoPanel) _cardInfoPanel->HideCardInfo();
+    _aCardIsMaximizedForInfo = false;
+}
+
+SequencePtr CardPanelPresenter::GetNewSequence() {
+    auto sequence = Platform::Tween::Sequence::Create();
+    _sequences.push_back(sequence);
+    return sequence;
+}
+
+void CardPanelPresenter::Flush() {
+    FadeOutObjectsImmediately();
+    for (auto& sequence : _sequences)
+        sequence->Kill();
+    _sequences.clear();
+    // Dropped, not disposed: a pooled toggle loses its listeners when it is disposed below.
+    _selectingCardsTasks.clear();
+    std::vector<BaseCardView*> distinct;
+    for (auto& ref : _cardViews)
+        if (auto* view = ref.Get();
+            view && std::find(distinct.begin(), distinct.end(), view) == distinct.end())
+            distinct.push_back(view);
+    _cardViews.clear();
+    for (auto* view : distinct)
+        view->Dispose();
+}
+
+void CardPanelPresenter::OnDestroy() {
+    for (auto& sequence : _sequences)
+        sequence->Kill();
+    _sequences.clear();
+    if (_fadingSequence) _fadingSequence->Kill();
+    if (_lightTween) _lightTween->Kill();
+    _selectingCardsTasks.clear();
+}
+
+CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Template& tmpl,
+                                                      Node& parent) {
+    Node& node = Platform::Scene::InstantiateInjected(tmpl, parent, "CardPanel", *_container);
+    auto* panel = node.GetComponent<CardPanelPresenter>();
+    if (!panel) throw std::logic_error("the card panel template has no CardPanelPresenter");
+    return *panel;
+}
+
+Platform::Scene::Template MakeCardPanelTemplate() {
+    using Platform::UI::Image;
+    using Platform::UI::Text;
+    return [](Node& root) {
+        root.Transform().Stretch();
+        // The dimmed background swallows the taps meant for the table below it.
+        Node& back = root.CreateChild("Background");
+        back.Transform().Stretch();
+        back.Transform().SetSizeDelta({0, 2000});
+        auto& background = back.AddComponent<Image>();
+        background.SetColor(Color::Hex(0x0B1320));
+        Node& lightNode = root.CreateChild("Light");
+        lightNode.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        lightNode.Transform().SetAnchoredPosition({0, 1000});
+        lightNode.Transform().SetSizeDelta({900, 900});
+        auto& light = lightNode.AddComponent<Image>();
+        light.SetShape(Platform::UI::ShapeKind::Ring);
+        light.SetRingThickness(0.04f);
+        light.SetRaycastTarget(false);
+        auto line = [&](const char* name, float y, float size) -> RtlTmpLocalizer& {
+            Node& node = root.CreateChild(name);
+            node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+            node.Transform().SetAnchoredPosition({0, y});
+            // Between the side seats, whose panels stay above the dimmed background.
+            node.Transform().SetSizeDelta({560, size * 2.4f});
+            auto& text = node.AddComponent<Text>();
+            text.SetFontSize(size);
+            text.SetStyle(Platform::UI::FontStyle::Bold);
+            text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+            text.SetAutoSize(true, size * 0.45f);
+            return node.AddComponent<RtlTmpLocalizer>();
+        };
+        auto& declaration = line("Declaration", 1500, 46);
+        auto& decision = line("Decision", 1390, 54);
+        // The layer the maximised cards are moved into, with the slots of one to four cards.
+        Node& layer = root.CreateChild("MaximizedCards");
+        layer.Transform().Stretch();
+        auto slots = [&](const char* name, int count, Vector2 size, float spacing) -> Node& {
+            Node& set = layer.CreateChild(name);
+            set.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+            set.Transform().SetAnchoredPosition({0, 1000});
+            set.Transform().SetSizeDelta({0, 0});
+            for (int i = 0; i < count; ++i) {
+                Node& slot = set.CreateChild("Slot" + std::to_string(i));
+                slot.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+                slot.Transform().SetAnchoredPosition({(i - (count - 1) / 2.0f) * spacing, 0});
+                slot.Transform().SetSizeDelta(size);
+            }
+            return set;
+        };
+        Node& one = slots("OneCard", 1, {320, 450}, 0);
+        Node& two = slots("TwoCards", 2, {320, 450}, 360);
+        Node& three = slots("ThreeCards", 3, {300, 421}, 330);
+        Node& four = slots("FourCards", 4, {236, 331}, 254);
+        Node& hidden = root.CreateChild("RightHidden");
+        hidden.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
+        hidden.Transform().SetAnchoredPosition({400, 0});
+        hidden.Transform().SetSizeDelta({0, 0});
+        Node& centre = root.CreateChild("ShuffleCenter");
+        centre.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        centre.Transform().SetSizeDelta({180, 252});
+        auto& panel = root.AddComponent<CardPanelPresenter>();
+        panel._rightHiddenContainer = NodeRef(hidden);
+        panel._shuffleCenterContainer = NodeRef(centre);
+        panel._backgroundImage = ComponentRef<Image>(background);
+        panel._lightImage = ComponentRef<Image>(light);
+        panel._declarationMessage = ComponentRef<RtlTmpLocalizer>(declaration);
+        panel._decisionMessage = ComponentRef<RtlTmpLocalizer>(decision);
+        panel._oneCardContainer = NodeRef(one);
+        panel._twoCardContainer = NodeRef(two);
+        panel._threeCardContainer = NodeRef(three);
+        panel._fourCardContainer = NodeRef(four);
+    };
+}
+
+} // namespace Scenes::Environment

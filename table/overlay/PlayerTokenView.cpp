@@ -1,0 +1,137 @@
+#include "table/overlay/PlayerTokenView.hpp"
+
+#include "platform/render/Art.hpp"
+#include "platform/tween/Shortcuts.hpp"
+
+namespace Scenes::Environment {
+
+using namespace Platform;
+using Platform::Scene::ComponentRef;
+using Platform::Scene::Node;
+
+void PlayerTokenView::SetUsernameText(const std::string& text) {
+    if (auto* name = _usernameText.Get()) name->SetText(text);
+}
+
+void PlayerTokenView::SetAvatar(std::shared_ptr<Render::Sprite> avatar) {
+    if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(avatar));
+}
+
+void PlayerTokenView::SetAvatarToDefault() { SetAvatar(_defaultAvatar); }
+
+void PlayerTokenView::SetActiveTurnIndicator(bool status) {
+    if (status)
+        if (auto* target = _targetIndicator.Get()) target->SetEnabled(false);
+    if (auto* turn = _turnHolderIndicator.Get()) turn->SetEnabled(status);
+}
+
+void PlayerTokenView::SetActiveTargetIndicator(bool status) {
+    if (status)
+        if (auto* turn = _turnHolderIndicator.Get()) turn->SetEnabled(false);
+    if (auto* target = _targetIndicator.Get()) target->SetEnabled(status);
+}
+
+bool PlayerTokenView::TurnIndicatorShown() const {
+    auto* turn = _turnHolderIndicator.Get();
+    return turn && turn->Enabled();
+}
+
+bool PlayerTokenView::TargetIndicatorShown() const {
+    auto* target = _targetIndicator.Get();
+    return target && target->Enabled();
+}
+
+const std::string& PlayerTokenView::Username() const {
+    static const std::string empty;
+    auto* name = _usernameText.Get();
+    return name ? name->GetText() : empty;
+}
+
+Tween::TweenPtr PlayerTokenView::MovePlayerTokenView(Render::Vector2 targetPosition,
+                                                     float duration) {
+    return Tween::DOMove(GetNode(), targetPosition, duration);
+}
+
+void PlayerTokenView::SetPosition(Render::Vector2 targetPosition) {
+    GetNode().Transform().SetPosition(targetPosition);
+}
+
+void PlayerTokenView::AnimateShowing(Callback onComplete) {
+    Tween::DOScale(GetNode(), 1.0f, 0.3f)->SetEase(Tween::Ease::OutQuad);
+    FadeIn(0.3f, std::move(onComplete))->SetDelay(0.3f);
+}
+
+void PlayerTokenView::AnimateHiding(Callback onComplete) {
+    Tween::DOScale(GetNode(), 0.0f, 0.3f)->SetEase(Tween::Ease::InQuad);
+    FadeOut(0.3f, std::move(onComplete));
+}
+
+Tween::TweenPtr PlayerTokenView::FadeIn(float duration, Callback onComplete) {
+    auto* group = _canvasGroup.Get();
+    if (!group) throw std::logic_error("the token has no canvas group");
+    auto tween = Tween::DOFade(*group, 1.0f, duration);
+    tween->SetEase(Tween::Ease::OutQuad);
+    if (onComplete) tween->OnComplete(std::move(onComplete));
+    return tween;
+}
+
+Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
+    auto* group = _canvasGroup.Get();
+    if (!group) throw std::logic_error("the token has no canvas group");
+    auto tween = Tween::DOFade(*group, 0.3f, duration);
+    tween->SetEase(Tween::Ease::InQuad);
+    if (onComplete) tween->OnComplete(std::move(onComplete));
+    return tween;
+}
+
+Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
+    return [size](Node& root) { BuildPlayerToken(root, size, root.AddComponent<PlayerTokenView>()); };
+}
+
+void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) {
+    {
+        root.Transform().SetSizeDelta(size);
+        auto& group = root.AddComponent<UI::CanvasGroup>();
+        const float avatar = std::min(size.x, size.y - 60) * 0.86f;
+        auto ring = [&](const char* name, float diameter, Render::Color color) -> UI::Image& {
+            Node& node = root.CreateChild(name);
+            node.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+            node.Transform().SetAnchoredPosition({0, -(avatar / 2 + 6)});
+            node.Transform().SetSizeDelta({diameter, diameter});
+            auto& image = node.AddComponent<UI::Image>();
+            image.SetShape(UI::ShapeKind::Ring);
+            image.SetRingThickness(0.12f);
+            image.SetColor(color);
+            image.SetRaycastTarget(false);
+            image.SetEnabled(false);
+            return image;
+        };
+        auto& turn = ring("TurnHolderIndicator", avatar + 22, Render::Color::Hex(0xF4D03F));
+        auto& target = ring("TargetIndicator", avatar + 22, Render::Color::Hex(0xE74C3C));
+        Node& avatarNode = root.CreateChild("Avatar");
+        avatarNode.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+        avatarNode.Transform().SetAnchoredPosition({0, -(avatar / 2 + 6)});
+        avatarNode.Transform().SetSizeDelta({avatar, avatar});
+        auto& avatarImage = avatarNode.AddComponent<UI::Image>();
+        avatarImage.SetSprite(Render::Art::Avatar(0));
+        avatarImage.SetPreserveAspect(true);
+        Node& nameNode = root.CreateChild("Username");
+        nameNode.Transform().SetAnchors({0, 0}, {1, 0});
+        nameNode.Transform().SetPivot({0.5f, 0});
+        nameNode.Transform().SetSizeDelta({0, 48});
+        auto& name = nameNode.AddComponent<UI::Text>();
+        name.SetFontSize(34);
+        name.SetStyle(UI::FontStyle::Bold);
+        name.SetRichText(false);
+        name.SetAutoSize(true, 20);
+        name.SetAlignment(UI::HorizontalAlignment::Center);
+        token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
+        token._avatarImage = ComponentRef<UI::Image>(avatarImage);
+        token._defaultAvatar = Render::Art::Avatar(0);
+        token._turnHolderIndicator = ComponentRef<UI::Image>(turn);
+        token._targetIndicator = ComponentRef<UI::Image>(target);
+        token._usernameText = ComponentRef<UI::Text>(name);
+    }
+}
+
+} // namespace Scenes::Environment

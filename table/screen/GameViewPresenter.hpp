@@ -1,0 +1,205 @@
+#pragma once
+// The table's presenter: builds the seats at the start of a match (the local seat first, the
+// others after it by index), hands the rules engine its decision handlers and requirement
+// solver, waits for the start time (a countdown outside the tutorial) and starts the match;
+// then turns the announcements into changes of the seats. A resynchronisation flushes the
+// seats and the rules engine lays them out again from the snapshot.
+//
+// The reactions here are the seats' own changes (turn and target marks, coins, changed,
+// exchanged and lost cards, eliminations, bomb marks), made at once; the coin flights, sounds,
+// particles, bomb and danger frame, the end of the match and leaving build on these handlers.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/ClientGameAgent.hpp"
+#include "client/GameRequirementSolverFactory.hpp"
+#include "contracts/menudialogs/IMiniProfileDialogPresenter.hpp"
+#include "foundation/audio/GameAudioManager.hpp"
+#include "foundation/localization/ILocalizationContainer.hpp"
+#include "platform/di/SignalBus.hpp"
+#include "realtime/commands/ServerCommands.hpp"
+#include "table/announcement/GameViewAnnouncement.hpp"
+#include "table/screen/FullscreenMessageView.hpp"
+#include "table/screen/SeatFactories.hpp"
+#include "table/seats/ILocalPlayerView.hpp"
+#include "table/seats/SeatLayout.hpp"
+#include "table/seats/TimerController.hpp"
+
+namespace Scenes::Environment {
+
+using GameLogic::DataModel::ChallengeStat;
+using GameLogic::DataModel::GameData;
+using GameLogic::DataModel::GamePhasesData;
+using GameLogic::GameActions::CounterActions::CounterActionPtr;
+using GameLogic::GameActions::MainActions::MainActionPtr;
+
+// The read-only seat views by player index and by user id, in seat order.
+class IGameViewMediator {
+public:
+    virtual ~IGameViewMediator() = default;
+    virtual const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const = 0;
+    virtual const std::map<std::string, IPlayerViewPtr>& UserIdBasePlayerViews() const = 0;
+};
+
+// The deal's shuffle intro (the intro brings one; without it a new match's deal is laid out
+// at once).
+class IShuffleIntro;
+// What the table's context binds to make the shuffle intro of a new match.
+struct ShuffleIntroMaker {
+    std::function<std::shared_ptr<IShuffleIntro>()> make;
+};
+
+class IShuffleIntro {
+public:
+    virtual ~IShuffleIntro() = default;
+    virtual void Initialize(const std::vector<Platform::Render::Vector2>& cardViewPositions,
+                            const std::vector<Platform::Scene::Node*>& cardContainers,
+                            float lengthMultiplier) = 0;
+    virtual void StartShuffleScenario(std::function<void()> onComplete) = 0;
+    virtual void Kill() = 0;
+};
+
+class GameViewPresenter : public Platform::Scene::Component,
+                          public IGameViewMediator,
+                          public Platform::Scene::IInjectable {
+public:
+    struct Services {
+        std::shared_ptr<ClientGame::ClientGameAgent> clientGameAgent;
+        std::shared_ptr<GameViewAnnouncement> gameAnnouncement;
+        std::shared_ptr<PlayerViewFactory> playerViewFactory;
+        std::shared_ptr<TimerController> timerController;
+        GameLogic::DataModel::AnnouncementTimesConfig announcementTimesConfig;
+        GameLogic::DataModel::DecisionTimesConfig decisionTimesConfig;
+        std::shared_ptr<ClientGame::GameRequirementSolverFactory> requirementSolverFactory;
+        std::vector<Participant> participants;
+        Participant localParticipant;
+        std::shared_ptr<Platform::DI::SignalBus> signalBus;
+        std::shared_ptr<Foundation::Audio::IGameAudioPlayer> gameAudioPlayer;
+        std::shared_ptr<Foundation::Audio::IGameAudioSetting> gameAudioSetting;
+        std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer;
+        std::shared_ptr<FullscreenMessageView> fullscreenMessageView;
+        std::shared_ptr<CardPanelPresenter::Factory> cardPanelFactory;
+        Scenes::GameRoom::RoomType roomType = Scenes::GameRoom::RoomType::Offline;
+        Scenes::GameRoom::RoomMode roomMode = Scenes::GameRoom::RoomMode::Classic;
+        std::shared_ptr<Dialogs::Concretes::IMiniProfileDialogPresenter> miniProfileDialogPresenter;
+        // Makes the shuffle intro of a new match; none lays the deal out at once.
+        std::function<std::shared_ptr<IShuffleIntro>()> shuffleIntro;
+    };
+
+    // Presenter events for the tutorial, the controller and the other parts.
+    Platform::Core::Event<> GameStarted;
+    Platform::Core::Event<const MainActionPtr&> MainActionHappened;
+    Platform::Core::Event<int32_t> TurnHolderChanged;
+    Platform::Core::Event<const CounterActionPtr&> CounterActionHappened;
+    // A reaction became known in either window.
+    Platform::Core::Event<const ChallengeStat&> CounterActionChallenged;
+    Platform::Core::Event<> LeaveRequested;
+    Platform::Core::Event<> LeftGame;
+
+    // The injected initialisation: keeps the services and listens to the announcements.
+    void Init(Services services);
+    // The same from the table's context.
+    void Inject(Platform::DI::Context& container) override;
+
+    // Builds the seats and starts the match; completes once the rules engine has announced the
+    // start, and fails with its failure. `operationCancellationToken` also cuts the start's
+    // wait and countdown short.
+    GameLogic::Task<> StartGame(GameData gameData, int32_t starterPlayerIndex,
+                                std::vector<std::string> playerNames, double delayTime,
+                                bool tutorial, GameLogic::CtsPtr operationCancellationToken,
+                                bool isStartingRecoveryRoom);
+    GameLogic::Task<> Sync(GamePhasesData gamePhasesData,
+                           GameLogic::CtsPtr operationCancellationToken);
+    // The end of the match for the local player, as the room reports it (the end panels act on
+    // the kept command).
+    void
+    EndGame(std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
+                endGameCommand);
+    const auto& LastEndGameCommand() const { return _endGameCommand; }
+
+    const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const override { return _playerViews; }
+    const std::map<std::string, IPlayerViewPtr>& UserIdBasePlayerViews() const override {
+        return _userIdBasePlayerViews;
+    }
+    // The seats in seat order (the local seat first).
+    const std::vector<IPlayerViewPtr>& SeatsInOrder() const { return _seatOrder; }
+    CardPanelPresenter* CardPanel() const { return _cardPanel.Get(); }
+    int32_t TurnHolderIndex() const;
+
+    // Handlers of the seats' controls.
+    void LocalPlayerViewOnMusicToggleClicked(bool value);
+    void LocalPlayerViewOnSfxToggleClicked(bool value);
+    void PlayerViewsOnCardsMaximizationStateChanged(bool maximized);
+    void PlayerViewOnProfileButtonClicked(int32_t playerIndex);
+    void PlaySound(Foundation::Audio::AudioLibrarySounds soundType);
+    void ACardWasMaximizedForInfo(GameLogic::DataModel::CardType cardType);
+
+    // Turn and target marks.
+    void SetTargetPlayer(int32_t targetPlayerIndex);
+    void RestTurn();
+    void ChangeTurnHolder(int32_t turnHolderIndex);
+
+    // Screen references.
+    NodeRef _bankTransform;
+    NodeRef _localPlayersContainer;
+    NodeRef _otherPlayersContainer;
+    NodeRef _cardPanelContainer;
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    static GameLogic::Task<>
+    ShowStartGameCountDownAnimation(std::shared_ptr<FullscreenMessageView> view,
+                                    double remainSecondsToStart,
+                                    Platform::Async::CancellationToken token);
+    void OnGameStarted(const GameData& gameData, int32_t turnHolderIndex,
+                       GameLogic::Announcement::StartMode startMode, float seconds);
+    void SetPlayersData(const std::vector<GameLogic::DataModel::PlayerData>& playersData,
+                        bool immediately);
+    void OnMainActionHappened(const MainActionPtr& mainAction,
+                              const GameLogic::Announcement::Effects& initialEffects,
+                              float seconds);
+    void OnStatsUpdated(const GameLogic::Announcement::Stats& challengeStats, bool mainWindow);
+    void TryAnnounceChallenge(const ChallengeStat& stat);
+    void OnChallengeResult(const GameLogic::GameActions::ChallengeResultPtr& result, float seconds,
+                           bool counterWindow);
+    void OnCounterActionHappened(const CounterActionPtr& counterAction, float seconds);
+    void OnCounterActionChallenged(const GameLogic::GameActions::ChallengePtr& challenge,
+                                   float seconds);
+    void OnResulted(const GameLogic::DataModel::TurnResultPtr& result, float seconds);
+    void OnTurnHolderChanged(int32_t turnHolderIndex, float seconds);
+    void GameAnnouncementOnSynced();
+    void CreateChallengeStatsForInGamePlayers();
+    void PassBombOn();
+    void UpdateAffectedPlayerViews(const GameLogic::Announcement::Effects& effectActions,
+                                   float seconds);
+    IPlayerView* Seat(int32_t index) const;
+    ILocalPlayerView* LocalSeatControls() const;
+    void Subscribe();
+    void Unsubscribe();
+
+    Services _s;
+    std::map<int32_t, IPlayerViewPtr> _playerViews;
+    std::map<std::string, IPlayerViewPtr> _userIdBasePlayerViews;
+    std::vector<IPlayerViewPtr> _seatOrder;
+    IPlayerViewPtr _localPlayerView;
+    IPlayerViewPtr _turnHolderPlayerView;
+    GameLogic::Player::IZelkPlayerPtr _targetPlayer;
+    ComponentRef<CardPanelPresenter> _cardPanel;
+    std::vector<ChallengeStat> _challengeStats;
+    MainActionPtr _mainAction;
+    CounterActionPtr _counterAction;
+    std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
+        _endGameCommand;
+    std::shared_ptr<IShuffleIntro> _shuffleAnimationManager;
+    // Each start announcement gets a number: a later one supersedes an earlier one's pause.
+    uint64_t _startGeneration = 0;
+    std::vector<std::function<void()>> _unsubscribe;
+    bool _tutorial = false;
+};
+
+} // namespace Scenes::Environment

@@ -1,0 +1,637 @@
+#include "table/seats/PlayerView.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/UiExtension.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/tween/Shortcuts.hpp"
+#include "rules/Errors.hpp"
+#include "table/seats/SeatArt.hpp"
+
+namespace Scenes::Environment {
+
+using namespace Platform;
+using Foundation::Localization::NumbersLocalizationUtils;
+using Platform::Render::Vector2;
+using Platform::UI::Image;
+using Platform::UI::Text;
+
+// The profile panel ---------------------------------------------------------------------------
+
+void PlayerViewProfilePanel::SetColor(const Color& color) {
+    Foundation::UiKit::UiExtension::SetSubGraphicsColor(GetNode(), color);
+}
+
+TweenPtr PlayerViewProfilePanel::AnimateColor(const Color& color, float duration) {
+    return Foundation::UiKit::UiExtension::AnimateSubGraphicsColor(GetNode(), color, duration);
+}
+
+// The bar countdown ----------------------------------------------------------------------------
+
+void SliderTimer::SetTimerSliderState(bool state) { GetNode().SetActive(state); }
+
+void SliderTimer::StartTimer(float amount) {
+    if (auto* slider = _slider.Get()) slider->SetValueWithoutNotify(amount);
+}
+
+float SliderTimer::Value() const {
+    auto* slider = _slider.Get();
+    return slider ? slider->Value() : 0;
+}
+
+void SliderTimer::OnEnable() { StartTimer(1); }
+
+// The seat -------------------------------------------------------------------------------------
+
+int32_t PlayerView::SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetIndex() : -1; }
+
+void PlayerView::Init(std::shared_ptr<PlayerViewColorChangeService> playerViewColorChangeService) {
+    _playerViewColorChangeService = std::move(playerViewColorChangeService);
+}
+
+void PlayerView::Inject(Platform::DI::Context& container) {
+    if (container.HasBinding<PlayerViewColorChangeService>())
+        Init(container.ResolveFor<PlayerViewColorChangeService, IPlayerView>());
+}
+
+void PlayerView::Awake() {
+    if (!_playerViewColorChangeService)
+        _playerViewColorChangeService = std::make_shared<PlayerViewColorChangeService>();
+    if (auto* skull = _redSkull.Get()) skull->SetActive(false);
+    if (auto* button = _profileButton.Get()) {
+        ComponentRef<PlayerView> self(*this);
+        _clickListener = button->OnClick().Add([self] {
+            if (auto* view = self.Get()) view->OnButtonClick();
+        });
+    }
+}
+
+void PlayerView::Start() {
+    if (_zelkPlayer && !_profileRegistered) {
+        if (auto* panel = _profilePanel.Get())
+            _playerViewColorChangeService->AddToColorChangables(SeatIndex(), Section::Profile,
+                                                                AsColorChangable(*panel));
+        _profileRegistered = true;
+    }
+}
+
+void PlayerView::OnDestroy() {
+    if (_changeCardSequence) _changeCardSequence->Kill();
+    if (_messageFdeOutTween) _messageFdeOutTween->Kill();
+    if (_greyTween) _greyTween->Kill();
+    if (_resizeTween) _resizeTween->Kill();
+    if (_playerViewColorChangeService && _zelkPlayer)
+        _playerViewColorChangeService->RemoveAllColorChangables(SeatIndex(), Section::All);
+}
+
+void PlayerView::Initialize(IZelkPlayerPtr player) {
+    _zelkPlayer = std::move(player);
+    Flush();
+}
+
+void PlayerView::SetCardPanel(CardPanelPresenter* cardPanelPresenter) {
+    _cardPanel = ComponentRef<CardPanelPresenter>(cardPanelPresenter);
+}
+
+void PlayerView::SetProfileData(const std::string& username,
+                                std::shared_ptr<Render::Sprite> avatar) {
+    // A user's name: the template's text reads no markup.
+    if (auto* name = _nameText.Get()) name->SetText(username);
+    if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(avatar));
+}
+
+const std::string& PlayerView::ShownName() const {
+    static const std::string empty;
+    auto* name = _nameText.Get();
+    return name ? name->GetText() : empty;
+}
+
+void PlayerView::WriteGems() {
+    if (auto* text = _gemsText.Get())
+        text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+            std::to_string(_viewCoinsCount)));
+}
+
+void PlayerView::SetGems(int32_t gems) {
+    _viewCoinsCount = gems;
+    WriteGems();
+}
+
+Tween::SequencePtr PlayerView::SumGems(int32_t amount, bool immediately) {
+    auto sequence = Tween::Sequence::Create();
+    _viewCoinsCount = std::max(0, _viewCoinsCount + amount);
+    if (immediately) {
+        SetGems(_viewCoinsCount);
+        return sequence;
+    }
+    auto* text = _gemsText.Get();
+    if (!text) return sequence;
+    ComponentRef<PlayerView> self(*this);
+    sequence->AppendCallback([self] {
+        if (auto* view = self.Get()) view->WriteGems();
+    });
+    auto punch = Tween::DOPunchScale(text->GetNode(), {0.12f, 0.12f}, 0.2f, 1, 1);
+    punch->SetEase(Tween::Ease::InOutExpo);
+    sequence->Join(punch);
+    NodeRef textNode(text->GetNode());
+    sequence->OnComplete([textNode] {
+        if (auto* node = textNode.Get()) node->Transform().SetLocalScale(1);
+    });
+    return sequence;
+}
+
+void PlayerView::ApplyGreyOut(float amount) {
+    for (auto* image : {_avatarContainerImage.Get(), _gemImage.Get()})
+        if (image) image->Effects().grey = amount;
+}
+
+float PlayerView::GreyOut() const {
+    auto* image = _avatarContainerImage.Get();
+    return image ? image->Effects().grey : 0;
+}
+
+void PlayerView::SetPlayerAsALoser() {
+    // Laying out an eliminated seat again (a resynchronisation) repeats neither the sound nor
+    // the grey-out.
+    const bool already = LoserShown();
+    if (!already) _playSoundRequested.Raise(AudioLibrarySounds::PlayerEliminationSoundObject);
+    _playerViewColorChangeService->ChangeColor(SeatIndex(), Section::Profile, _burnedColor);
+    if (auto* skull = _redSkull.Get()) skull->SetActive(true);
+    if (already) return;
+    if (_greyTween) _greyTween->Kill();
+    ComponentRef<PlayerView> self(*this);
+    _greyTween = Tween::Tweens::To<float>([self] { return self ? self->GreyOut() : 1.0f; },
+                                          [self](const float& value) {
+                                              if (auto* view = self.Get())
+                                                  view->ApplyGreyOut(value);
+                                          },
+                                          1.0f, 0.5f);
+    _greyTween->SetLink([self] { return self.IsAlive(); });
+}
+
+bool PlayerView::LoserShown() const {
+    auto* skull = _redSkull.Get();
+    return skull && skull->ActiveSelf();
+}
+
+CardView& PlayerView::CreateACard(const Card& card) {
+    auto* panel = _cardPanel.Get();
+    auto* slots = _twoCardContainer.Get();
+    auto* parent = _cardsContainerParent.Get();
+    if (!panel || !slots || !parent || slots->ChildCount() == 0)
+        throw std::logic_error("the seat has no card panel or no card slots");
+    const Vector2 slotSize = slots->Child(0).Transform().Size();
+    CardView& view = panel->CreateCardViewOutOfScreen(card, *parent);
+    const size_t index = _burnedCardViews.size() + _cardViews.size();
+    if (index >= slots->ChildCount()) throw std::logic_error("the seat has no free card slot");
+    Node& slot = slots->Child(index);
+    auto& transform = view.GetNode().Transform();
+    view.GetNode().SetParent(&slot);
+    transform.SetAnchors(slot.Transform().AnchorMin(), slot.Transform().AnchorMax());
+    transform.SetPivot(slot.Transform().Pivot());
+    transform.SetLocalEulerAngles({0, 0, 0});
+    transform.SetLocalPosition({0, 0});
+    transform.SetSizeDelta(slotSize);
+    transform.SetLocalScale(1);
+    return view;
+}
+
+std::vector<BaseCardView*> PlayerView::SetCards(const std::vector<Card>& cards, bool immediately) {
+    std::vector<BaseCardView*> made;
+    auto* panel = _cardPanel.Get();
+    for (const auto& card : cards) {
+        CardView* view = nullptr;
+        if (immediately) {
+            view = &CreateACard(card);
+            view->HideImmediately();
+            if (_showOwnCards) view->ShowImmediately();
+            _playerViewColorChangeService->AddToColorChangables(SeatIndex(), Section::Cards,
+                                                                AsColorChangable(*view));
+        } else {
+            if (!panel) throw std::logic_error("the seat has no card panel");
+            view = &panel->CreateCardViewInTheCenter(card);
+            view->HideImmediately();
+        }
+        _cardViews.emplace_back(*view);
+        made.push_back(view);
+    }
+    return made;
+}
+
+void PlayerView::SetupCardsAfterShuffle() {
+    for (auto& ref : _cardViews)
+        if (auto* view = ref.Get()) {
+            if (_showOwnCards) view->ShowImmediately();
+            _playerViewColorChangeService->AddToColorChangables(SeatIndex(), Section::Cards,
+                                                                AsColorChangable(*view));
+        }
+    _playerViewColorChangeService->AnimateToLastAppliedColor(SeatIndex(), Section::Cards, 0.25f);
+}
+
+std::vector<Node*> PlayerView::GetCardContainers() {
+    std::vector<Node*> slots;
+    if (auto* container = _twoCardContainer.Get())
+        for (auto& child : container->Children())
+            slots.push_back(child.get());
+    return slots;
+}
+
+void PlayerView::SetBombStatus(bool status) {
+    if (auto* bomb = _bombImage.Get()) bomb->SetActive(status);
+}
+
+bool PlayerView::BombShown() const {
+    auto* bomb = _bombImage.Get();
+    return bomb && bomb->ActiveSelf();
+}
+
+void PlayerView::SetBurnCards(const std::vector<Card>& cards, bool) {
+    if (cards.empty()) return;
+    _playSoundRequested.Raise(AudioLibrarySounds::BurnCardSoundObject);
+    for (const auto& card : cards) {
+        CardView& view = CreateACard(card);
+        view.RotateAndBurn();
+        _burnedCardViews.emplace_back(view);
+    }
+}
+
+void PlayerView::ChangeCard(const Card& challengedCard, const Card& replacedCard, float seconds) {
+    auto it = std::find_if(_cardViews.begin(), _cardViews.end(), [&](const auto& ref) {
+        return ref && ref->GetCard() == challengedCard;
+    });
+    if (it == _cardViews.end())
+        throw GameLogic::InvalidOperation("The seat does not hold the challenged card.");
+    CardView& view = **it;
+    view.GetNode().SetName(CardViewName(replacedCard.Type));
+    const Vector2 home = view.GetNode().Transform().Position();
+    const Vector2 up =
+        _upHiddenContainer ? _upHiddenContainer->Transform().Position() : home + Vector2{0, 400};
+    if (_changeCardSequence) _changeCardSequence->Kill();
+    auto sequence = Tween::Sequence::Create();
+    ComponentRef<CardView> card(view);
+    ComponentRef<PlayerView> self(*this);
+    const bool faceUp = _showOwnCards;
+    sequence->Append(view.Show());
+    sequence->AppendInterval(1);
+    sequence->AppendCallback([self] {
+        if (self) self->_playSoundRequested.Raise(AudioLibrarySounds::ExchangeOutSoundObject);
+    });
+    sequence->Append(view.MoveToPosition(up));
+    sequence->AppendCallback([card, replacedCard, faceUp] {
+        if (auto* c = card.Get()) {
+            c->HideImmediately();
+            c->SetCard(replacedCard);
+            if (faceUp) c->ShowImmediately();
+        }
+    });
+    sequence->AppendInterval(1);
+    sequence->AppendCallback([self] {
+        if (self) self->_playSoundRequested.Raise(AudioLibrarySounds::ExchangeInSoundObject);
+    });
+    sequence->Append(view.MoveToPosition(home));
+    _changeCardSequence = sequence;
+    // A resumed match can hand a change no time at all: it then ends at once.
+    if (seconds <= 1e-4f) {
+        sequence->Complete();
+        return;
+    }
+    sequence->SetTimeScale(static_cast<float>(sequence->FullDuration() / seconds));
+}
+
+void PlayerView::ExchangeCards(const std::vector<Card>& chosenCards, float) {
+    if (chosenCards.size() < _cardViews.size())
+        throw GameLogic::InvalidOperation("An exchange must name a card for every card held.");
+    for (size_t i = 0; i < _cardViews.size(); ++i)
+        if (auto* view = _cardViews[i].Get()) {
+            view->SetCard(chosenCards[i]);
+            view->GetNode().SetName(CardViewName(chosenCards[i].Type));
+            view->HideImmediately();
+            if (_showOwnCards) view->ShowImmediately();
+        }
+    Color colour = Color::White();
+    if (auto* panel = _profilePanel.Get())
+        if (auto* first = panel->GetNode().GetComponentInChildren<Image>(true))
+            colour = first->GetColor();
+    _playerViewColorChangeService->ChangeColor(SeatIndex(), Section::Cards, colour);
+}
+
+void PlayerView::ExpireCard(const Card& card, float) {
+    auto it = std::find_if(_cardViews.begin(), _cardViews.end(),
+                           [&](const auto& ref) { return ref && ref->GetCard() == card; });
+    if (it == _cardViews.end())
+        throw GameLogic::InvalidOperation("The seat does not hold the expired card.");
+    CardView& view = **it;
+    _cardViews.erase(it);
+    _playerViewColorChangeService->RemoveFromColorChangables(SeatIndex(), Section::Cards, &view);
+    view.RotateAndBurn();
+    const bool known = std::any_of(_burnedCardViews.begin(), _burnedCardViews.end(),
+                                   [&](const auto& ref) { return ref && ref->GetCard() == card; });
+    if (!known) _burnedCardViews.emplace_back(view);
+}
+
+void PlayerView::SetTargetIndicatorActive(bool state) {
+    if (auto* target = _targetIndicator.Get()) target->SetActive(state);
+}
+
+bool PlayerView::TargetIndicatorShown() const {
+    auto* target = _targetIndicator.Get();
+    return target && target->ActiveSelf();
+}
+
+void PlayerView::SetActiveTurnIndicator(bool status) {
+    if (auto* turn = _turnIndicator.Get()) turn->SetActive(status);
+    _playerViewColorChangeService->ChangeColor(SeatIndex(), Section::All,
+                                               status ? Color::White() : _dimColor);
+}
+
+bool PlayerView::TurnIndicatorShown() const {
+    auto* turn = _turnIndicator.Get();
+    return turn && turn->ActiveSelf();
+}
+
+void PlayerView::Resize(Vector2 scale) {
+    if (_resizeTween) _resizeTween->Kill();
+    _resizeTween = Tween::DOScale(GetNode(), scale, _resizingDuration);
+}
+
+void PlayerView::SetTurnTimerActive(bool state) {
+    if (state) {
+        if (!TargetIndicatorShown()) Resize(_maximizeScale);
+    } else if (TurnIndicatorShown()) {
+        Resize(_minimizeScale);
+    }
+    if (auto* timer = _turnTimer.Get()) timer->SetActive(state);
+}
+
+bool PlayerView::TurnTimerShown() const {
+    auto* timer = _turnTimer.Get();
+    return timer && timer->ActiveSelf();
+}
+
+void PlayerView::SetTurnTimerAmount(float fillAmount) {
+    if (auto* image = _turnTimerImage.Get()) image->SetFillAmount(fillAmount);
+}
+
+float PlayerView::TurnTimerFill() const {
+    auto* image = _turnTimerImage.Get();
+    return image ? image->FillAmount() : 0;
+}
+
+void PlayerView::SetSliderTimerActive(bool state) {
+    if (auto* slider = _sliderTimer.Get()) slider->SetTimerSliderState(state);
+}
+
+bool PlayerView::SliderTimerShown() const {
+    auto* slider = _sliderTimer.Get();
+    return slider && slider->GetNode().ActiveSelf();
+}
+
+void PlayerView::StartSliderAmount(float amount) {
+    if (auto* slider = _sliderTimer.Get()) slider->StartTimer(amount);
+}
+
+float PlayerView::SliderTimerValue() const {
+    auto* slider = _sliderTimer.Get();
+    return slider ? slider->Value() : 0;
+}
+
+void PlayerView::Flush() {
+    if (_changeCardSequence) _changeCardSequence->Kill();
+    _changeCardSequence = nullptr;
+    _cardViews.clear();
+    _burnedCardViews.clear();
+    SetSliderTimerActive(false);
+    if (auto* timer = _turnTimer.Get()) timer->SetActive(false);
+    if (auto* turn = _turnIndicator.Get()) turn->SetActive(false);
+    SetTargetIndicatorActive(false);
+    SetBombStatus(false);
+    _playerViewColorChangeService->ChangeColor(SeatIndex(), Section::Profile, _dimColor);
+    _playerViewColorChangeService->RemoveAllColorChangables(SeatIndex(), Section::Cards);
+    if (_resizeTween) _resizeTween->Kill();
+    GetNode().Transform().SetLocalScale(_minimizeScale);
+}
+
+void PlayerView::ShowPresetMessage(const ChatPackageDto& chatDto,
+                                   const std::string& localizedText) {
+    auto* dim = dimImage.Get();
+    if (dim) {
+        Tween::KillTweens(*dim);
+        Tween::DOFade(*dim, 0.75f, 0.5f);
+    }
+    if (_chatMessagePresenter) _chatMessagePresenter->ShowMessage(chatDto, localizedText);
+    if (_messageFdeOutTween) _messageFdeOutTween->Kill();
+    if (dim) {
+        _messageFdeOutTween = Tween::DOFade(*dim, 0.0f, 0.5f);
+        _messageFdeOutTween->SetDelay(3);
+    }
+}
+
+void PlayerView::SetUpperPanelOnTop(bool onTop) {
+    if (auto* canvas = _upperPanelCanvas.Get()) {
+        canvas->SetOverrideSorting(onTop);
+        canvas->SetSortingOrder(onTop ? 10 : 0);
+    }
+}
+
+void PlayerView::OnButtonClick() {
+    if (_profileButtonClicked.HasListeners()) _profileButtonClicked.Raise(SeatIndex());
+}
+
+// The look -------------------------------------------------------------------------------------
+
+SeatLook SeatLook::Local() {
+    SeatLook look;
+    look.size = {760, 360};
+    look.avatar = 170;
+    look.avatarCentre = {-262, 52};
+    look.nameCentre = {-262, -62};
+    look.nameSize = {220, 72};
+    look.nameFont = 34;
+    look.gemsCentre = {-262, -114};
+    look.gemsFont = 40;
+    look.cardSize = {170, 238};
+    look.cardsCentre = {128, 8};
+    look.cardSpacing = 188;
+    look.sliderCentre = {0, -166};
+    look.sliderSize = {700, 14};
+    look.showOwnCards = true;
+    look.maximizeScale = 1.1f;
+    return look;
+}
+
+namespace {
+
+Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    node.Transform().SetAnchoredPosition(centre);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
+            float thickness) {
+    auto& image = Place(parent, name, centre, {diameter, diameter}).AddComponent<Image>();
+    image.SetShape(UI::ShapeKind::Ring);
+    image.SetRingThickness(thickness);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+} // namespace
+
+Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
+    return [look](Node& root) {
+        root.Transform().SetSizeDelta(look.size);
+        auto& view = root.AddComponent<PlayerView>();
+        view._showOwnCards = look.showOwnCards;
+        view._maximizeScale = {look.maximizeScale, look.maximizeScale};
+
+        // The seat's panel: opaque shapes (cheap to fill), outside the recoloured area.
+        Node& frame = root.CreateChild("Frame");
+        frame.Transform().Stretch();
+        auto& border = frame.AddComponent<Image>();
+        border.SetShape(UI::ShapeKind::RoundedRectangle, 26);
+        border.SetColor(Color::Hex(0x6B5B3A));
+        border.SetRaycastTarget(false);
+        Node& inner = frame.CreateChild("Fill");
+        inner.Transform().Stretch();
+        inner.Transform().SetSizeDelta({-6, -6});
+        auto& panel = inner.AddComponent<Image>();
+        panel.SetShape(UI::ShapeKind::RoundedRectangle, 23);
+        panel.SetColor(Color::Hex(0x1C2337));
+        panel.SetRaycastTarget(false);
+
+        // The profile area: everything in it takes the seat's colour.
+        Node& profile = root.CreateChild("Profile");
+        profile.Transform().Stretch();
+        view._upperPanelCanvas = ComponentRef<UI::Canvas>(profile.AddComponent<UI::Canvas>());
+        view._profilePanel =
+            ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
+        auto& plate =
+            Place(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
+                .AddComponent<Image>();
+        plate.SetSprite(SeatArt::AvatarPlate());
+        plate.SetRaycastTarget(false);
+        view._avatarContainerImage = ComponentRef<Image>(plate);
+        auto& avatar = Place(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar})
+                           .AddComponent<Image>();
+        avatar.SetSprite(Render::Art::Avatar(0));
+        avatar.SetRaycastTarget(false);
+        view._avatarImage = ComponentRef<Image>(avatar);
+        auto& name = Place(profile, "Name", look.nameCentre, look.nameSize).AddComponent<Text>();
+        name.SetFontSize(look.nameFont);
+        name.SetStyle(UI::FontStyle::Bold);
+        name.SetRichText(false);
+        name.SetAutoSize(true, 18);
+        name.SetAlignment(UI::HorizontalAlignment::Center);
+        view._nameText = ComponentRef<Text>(name);
+        Node& gems =
+            Place(profile, "Gems", look.gemsCentre, {look.gemsFont * 4, look.gemsFont + 8});
+        view._gemContainerTransform = NodeRef(gems);
+        auto& coin = Place(gems, "Coin", {-look.gemsFont, 0}, {look.gemsFont, look.gemsFont})
+                         .AddComponent<Image>();
+        coin.SetSprite(Render::Art::Coin());
+        coin.SetRaycastTarget(false);
+        view._gemImage = ComponentRef<Image>(coin);
+        auto& gemsText = Place(gems, "GemsText", {look.gemsFont * 0.6f, 0},
+                               {look.gemsFont * 2.2f, look.gemsFont + 8})
+                             .AddComponent<Text>();
+        gemsText.SetFontSize(look.gemsFont);
+        gemsText.SetStyle(UI::FontStyle::Bold);
+        gemsText.SetColor(Color::Hex(0xF7DC6F));
+        gemsText.SetAlignment(UI::HorizontalAlignment::Left);
+        view._gemsText = ComponentRef<Text>(gemsText);
+
+        // The marks around the avatar keep their own colours.
+        const float ring = look.avatar + 30;
+        Node& turn =
+            Ring(root, "TurnIndicator", look.avatarCentre, ring, Color::Hex(0xF4D03F), 0.1f)
+                .GetNode();
+        turn.SetActive(false);
+        view._turnIndicator = NodeRef(turn);
+        auto& timer =
+            Ring(root, "TurnTimer", look.avatarCentre, ring + 16, Color::Hex(0x58D68D), 0.12f);
+        timer.SetType(UI::ImageType::Filled);
+        timer.SetFillMethod(UI::FillMethod::Radial360);
+        timer.GetNode().SetActive(false);
+        view._turnTimer = NodeRef(timer.GetNode());
+        view._turnTimerImage = ComponentRef<Image>(timer);
+        Node& target =
+            Ring(root, "TargetIndicator", look.avatarCentre, ring + 10, Color::Hex(0xE74C3C), 0.16f)
+                .GetNode();
+        target.SetActive(false);
+        view._targetIndicator = NodeRef(target);
+        const float skullSize = look.avatar * 0.86f;
+        auto& skull = Place(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
+                          .AddComponent<Image>();
+        skull.SetSprite(SeatArt::Skull());
+        skull.SetRaycastTarget(false);
+        view._redSkull = NodeRef(skull.GetNode());
+        const float bombSize = look.avatar * 0.45f;
+        auto& bomb = Place(root, "Bomb",
+                           {look.avatarCentre.x + look.avatar * 0.45f,
+                            look.avatarCentre.y + look.avatar * 0.4f},
+                           {bombSize, bombSize})
+                         .AddComponent<Image>();
+        bomb.SetSprite(CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
+        bomb.SetRaycastTarget(false);
+        bomb.GetNode().SetActive(false);
+        view._bombImage = NodeRef(bomb.GetNode());
+        view._particleContainer = NodeRef(Place(root, "Particles", look.avatarCentre, {0, 0}));
+
+        // The hand: two slots side by side.
+        Node& cards = root.CreateChild("Cards");
+        cards.Transform().Stretch();
+        view._cardsContainerParent = NodeRef(cards);
+        Node& slots = Place(cards, "TwoCardContainer", look.cardsCentre,
+                            {look.cardSpacing + look.cardSize.x, look.cardSize.y});
+        view._twoCardContainer = NodeRef(slots);
+        for (int i = 0; i < 2; ++i)
+            Place(slots, i == 0 ? "Slot0" : "Slot1",
+                  {(i == 0 ? -0.5f : 0.5f) * look.cardSpacing, 0}, look.cardSize);
+        view._upHiddenContainer =
+            NodeRef(Place(root, "UpHidden", {look.cardsCentre.x, look.size.y}, {0, 0}));
+
+        // The bar countdown.
+        Node& sliderNode = Place(root, "SliderTimer", look.sliderCentre, look.sliderSize);
+        auto& track = sliderNode.AddComponent<Image>();
+        track.SetSprite(SeatArt::Bar());
+        track.SetType(UI::ImageType::Sliced);
+        track.SetColor(Color(0, 0, 0, 0.55f));
+        track.SetRaycastTarget(false);
+        Node& fill = sliderNode.CreateChild("Fill");
+        auto& fillImage = fill.AddComponent<Image>();
+        fillImage.SetSprite(SeatArt::Bar());
+        fillImage.SetType(UI::ImageType::Sliced);
+        fillImage.SetColor(Color::Hex(0x58D68D));
+        fillImage.SetRaycastTarget(false);
+        auto& slider = sliderNode.AddComponent<UI::Slider>();
+        slider.SetInteractable(false);
+        slider.SetFillRect(&fill);
+        slider.SetValueWithoutNotify(1);
+        auto& sliderTimer = sliderNode.AddComponent<SliderTimer>();
+        sliderTimer._slider = ComponentRef<UI::Slider>(slider);
+        sliderNode.SetActive(false);
+        view._sliderTimer = ComponentRef<SliderTimer>(sliderTimer);
+
+        // The profile button over the avatar, and the dimming behind a preset message.
+        auto& buttonImage =
+            Place(root, "ProfileButton", look.avatarCentre, {look.avatar, look.avatar})
+                .AddComponent<Image>();
+        buttonImage.SetColor(Color::Clear());
+        view._profileButton =
+            ComponentRef<UI::Button>(buttonImage.GetNode().AddComponent<UI::Button>());
+        Node& dimNode = root.CreateChild("MessageDim");
+        dimNode.Transform().Stretch();
+        auto& dim = dimNode.AddComponent<Image>();
+        dim.SetColor(Color(0, 0, 0, 0));
+        dim.SetRaycastTarget(false);
+        view.dimImage = ComponentRef<Image>(dim);
+    };
+}
+
+} // namespace Scenes::Environment

@@ -1,0 +1,108 @@
+#pragma once
+// The app's screens on a headless harness in the offline configuration, with a known user, for
+// the game room's tests: the room is opened as its callers open it (GameRoomBindings).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "contracts/rooms/GameRoomBindings.hpp"
+#include "contracts/rooms/PwfRoomConfig.hpp"
+#include "foundation/initdata/ClientInitDataContainer.hpp"
+#include "foundation/localization/ILocalizationContainer.hpp"
+#include "foundation/localization/TermStore.hpp"
+#include "foundation/scenes/SceneType.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/startup/Application.hpp"
+#include "platform/async/Random.hpp"
+#include "platform/audio/AudioDevice.hpp"
+#include "platform/storage/PreferenceStore.hpp"
+#include "platform/testing/ScreenHarness.hpp"
+#include "rooms/waiting/MatchMakingViewBase.hpp"
+#include "screens/LoadingInstaller.hpp"
+#include "screens/Screens.hpp"
+#include "testing/support/TempFolder.hpp"
+
+struct RoomFixture : ::testing::Test {
+    using SceneType = Foundation::SceneControl::SceneType;
+    using Screen = Platform::Scene::Screen;
+
+    Testing::Support::TempFolder temp;
+    std::shared_ptr<Platform::Storage::PreferenceStore> store;
+    std::unique_ptr<Platform::Testing::ScreenHarness> harness;
+    std::unique_ptr<Foundation::Startup::Application> app;
+
+    void SetUp() override {
+        ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
+        store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
+        Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
+        Platform::Testing::ScreenHarness::Options options;
+        options.width = 540;
+        options.height = 960;
+        harness = std::make_unique<Platform::Testing::ScreenHarness>(options);
+        Foundation::Startup::ApplicationOptions o;
+        o.serverType = Network::ServerType::Offline;
+        o.audio = std::make_shared<Platform::Audio::AudioManager>(
+            std::make_shared<Platform::Audio::NullAudioDevice>());
+        o.registerScreens = Scenes::Installers::RegisterScreens;
+        o.resumeBindings = Scenes::Installers::ResumeBindings;
+        app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
+        Platform::Async::Random::SeedGlobal(7);
+        NetworkAdapter::Entities::UserDto user;
+        user.user_id = "u-1";
+        user.name = "Roya";
+        user.coins = 500;
+        user.trophy = 120;
+        user.avatar_enum = 3;
+        InitData().SetUser(user);
+    }
+    void TearDown() override {
+        app.reset();
+        harness.reset();
+        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
+        Foundation::Localization::TermStore::SetCurrent(nullptr);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    Platform::DI::Context& Project() { return harness->Scenes().ProjectContext(); }
+    Foundation::InitData::ClientInitDataContainer& InitData() {
+        return *Project().Resolve<Foundation::InitData::ClientInitDataContainer>();
+    }
+    Foundation::Localization::ILocalizationContainer& Localization() {
+        return *Project().Resolve<Foundation::Localization::ILocalizationContainer>();
+    }
+    Screen* Active() const { return harness->Scenes().ActiveScene(); }
+    bool IsActive(SceneType type) const {
+        return Active() && Active()->Type() == static_cast<int>(type);
+    }
+
+    Screen& OpenRoom(std::shared_ptr<Scenes::GameRoom::GameRoomConfigBase> config,
+                     Platform::DI::Installer more = {}) {
+        auto bindings = Scenes::GameRoom::GameRoomBindings(std::move(config));
+        return harness->Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
+                             [bindings, more](Platform::DI::Context& c) {
+                                 bindings(c);
+                                 if (more) more(c);
+                             });
+    }
+    static std::shared_ptr<Scenes::GameRoom::NormalRoomConfig>
+    Normal(Scenes::GameRoom::RoomType type, int32_t roomId = -1,
+           Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
+           Platform::Async::Duration timeout = Scenes::GameRoom::NormalRoomConfig::NoTimeout) {
+        return std::make_shared<Scenes::GameRoom::NormalRoomConfig>(type, timeout, roomId, mode);
+    }
+
+    template <typename T = Scenes::GameRoom::MatchMakingViewBase> T* View(Screen& screen) {
+        return dynamic_cast<T*>(screen.FindComponent<Scenes::GameRoom::MatchMakingViewBase>());
+    }
+
+    static std::filesystem::path ShotFolder() {
+        const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+        return dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+    }
+};
