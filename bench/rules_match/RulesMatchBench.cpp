@@ -127,7 +127,7 @@ __attribute__((noinline)) Played PlayMatches(Platform::Async::MainLoop& loop, in
     return played;
 }
 
-// The target for four seats with the log off.
+// The target for four seats with the log off.
 constexpr double kTargetMatchesPerSecond = 20000;
 
 // Arguments: seats, Plus room, log switched on (as in development; production switches it
