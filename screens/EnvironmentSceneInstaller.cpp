@@ -1,5 +1,6 @@
 #include "screens/EnvironmentSceneInstaller.hpp"
 
+#include "controls/chat/TableChat.hpp"
 #include "controls/localseat/LocalControls.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/scenes/SceneType.hpp"
@@ -20,6 +21,7 @@ using Scenes::GameRoom::RoomType;
 // controls/: the local seat, the action bars and their buttons, the target bar's token.
 void InstallControls(Context& context, RoomType roomType) {
     Scenes::Environment::LocalPlayer::InstallLocalControls(context, roomType);
+    Scenes::Environment::LocalPlayer::InstallTableChat(context, roomType);
 }
 // table/: the table's controller (created at once), the session-recording handler for it, and
 // the game view (presenter, seats, pools, factories, overlay states, badges).
@@ -34,7 +36,10 @@ void InstallDialogs(Context& context, RoomType roomType) {
 // announcement view, action bar, card panel and dialogs.
 void InstallTutorial(Context&, RoomType) {}
 // table/: the table's objects.
-void BuildTable(Screen& screen) { Scenes::Environment::BuildTable(screen); }
+void BuildTable(Screen& screen) {
+    Scenes::Environment::BuildTable(screen);
+    Scenes::Environment::LocalPlayer::BuildTableChat(screen);
+}
 
 // The room type comes from the game room's context, before anything is bound.
 RoomType Init(Context& context) {
