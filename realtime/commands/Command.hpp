@@ -17,6 +17,17 @@ namespace Network::Game::Room::Commands {
 using WireTime = std::chrono::time_point<std::chrono::system_clock,
                                          std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>;
 
+// The clock's time of a wire date; a date beyond the clock's years (1678 to 2262) is held at
+// the clock's first or last instant, so a "no date" comes before every other.
+inline std::chrono::system_clock::time_point ToClockTime(WireTime time) {
+    using Clock = std::chrono::system_clock::time_point;
+    constexpr auto first = std::chrono::time_point_cast<WireTime::duration>(Clock::min());
+    constexpr auto last = std::chrono::time_point_cast<WireTime::duration>(Clock::max());
+    if (time <= first) return Clock::min();
+    if (time >= last) return Clock::max();
+    return std::chrono::time_point_cast<Clock::duration>(time);
+}
+
 class Command {
 public:
     virtual ~Command() = default;
