@@ -91,8 +91,10 @@ struct EndorsementTest : ChatScreenOf<SettingsFolder> {
     }
     // Runs frames while the loopback server answers.
     bool FramesUntil(const std::function<bool()>& done) {
+        // Real time for the loopback server between frames, so a loaded machine does not run
+        // the game clock past the call's time limit before the answer comes.
         for (int i = 0; i < 600 && !done(); ++i) {
-            harness->Loop().RunUntil([] { return false; }, 5ms);
+            harness->Loop().RunUntil(done, 50ms);
             harness->StepFrames(1);
         }
         return done();
