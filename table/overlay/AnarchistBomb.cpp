@@ -13,9 +13,9 @@ namespace Scenes::Environment {
 using namespace Platform;
 using Foundation::Audio::AudioLibraryMusic;
 using Foundation::Audio::AudioLibrarySounds;
+using Platform::Render::Color;
 using Platform::Tween::Ease;
 using Platform::Tween::Sequence;
-using Platform::Render::Color;
 
 namespace {
 
@@ -24,8 +24,9 @@ constexpr float kDegreesPerRadian = 57.2957795f;
 // The toss: quick off the hand, slowing as it lands.
 Platform::Tween::EaseFunction TossCurve() {
     static const bool registered = [] {
-        Tween::RegisterNamedEase(AnarchistBomb::TossCurveName,
-                                 Tween::AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0.2f, 0}}).AsEase());
+        Tween::RegisterNamedEase(
+            AnarchistBomb::TossCurveName,
+            Tween::AnimationCurve({{0, 0, 0, 2.2f}, {1, 1, 0.2f, 0}}).AsEase());
         return true;
     }();
     (void)registered;
@@ -111,7 +112,8 @@ void GearsAnimator::Update(const Platform::Scene::FrameInfo& frame) {
 
 void AnarchistBomb::Inject(DI::Context& container) {
     std::shared_ptr<AnarchistAudio> audio;
-    if (container.HasBinding<AnarchistAudio>()) audio = container.ResolveFor<AnarchistAudio, AnarchistBomb>();
+    if (container.HasBinding<AnarchistAudio>())
+        audio = container.ResolveFor<AnarchistAudio, AnarchistBomb>();
     if (!audio)
         audio = std::make_shared<AnarchistAudio>(
             container.TryResolve<Foundation::Audio::IGameAudioPlayer>());
@@ -156,8 +158,8 @@ void AnarchistBomb::Update(const Platform::Scene::FrameInfo& frame) {
     const float d = std::clamp(frame.deltaTime, 0.0f, 1.0f);
     auto& model = Model().Transform();
     const float wave = std::sin(t * hoverFrequency);
-    const Vector2 target = _bombInitialPosition +
-                           Vector2{0, model.LocalScale().y * hoverAmplitude * hoverUnit * wave};
+    const Vector2 target =
+        _bombInitialPosition + Vector2{0, model.LocalScale().y * hoverAmplitude * hoverUnit * wave};
     const Vector2 position = model.LocalPosition();
     model.SetLocalPosition(position + (target - position) * d);
     const Vector3 wobble{hoverRotationAmount.x * wave,
@@ -306,10 +308,10 @@ SequencePtr AnarchistBomb::Toss(Node& container, float targetScale) {
     auto flight = Tween::DOLocalMove(GetNode(), {0, 0}, tossDuration);
     flight->SetEase(tossPositionCurve ? tossPositionCurve : TossCurve());
     sequence->Append(flight);
-    sequence->Join(Tween::DOLocalRotate(GetNode(), {360, 0, 0}, tossDuration,
-                                        Tween::RotateMode::FastBeyond360)
-                       ->SetEase(Ease::Linear)
-                       .Self());
+    sequence->Join(
+        Tween::DOLocalRotate(GetNode(), {360, 0, 0}, tossDuration, Tween::RotateMode::FastBeyond360)
+            ->SetEase(Ease::Linear)
+            .Self());
     sequence->Join(
         Tween::DOScale(Model(), tossUpscaleAmount, tossDuration / 3)->SetEase(Ease::Linear).Self());
     sequence->Append(
@@ -396,7 +398,8 @@ Node& Centred(Node& parent, const char* name, Vector2 at, Vector2 size) {
     return node;
 }
 
-UI::Image& Picture(Node& node, std::shared_ptr<Render::Sprite> sprite, Color color = Color::White()) {
+UI::Image& Picture(Node& node, std::shared_ptr<Render::Sprite> sprite,
+                   Color color = Color::White()) {
     auto& image = node.AddComponent<UI::Image>();
     image.SetSprite(std::move(sprite));
     image.SetColor(color);
@@ -448,7 +451,8 @@ Scene::Template MakeAnarchistBombTemplate() {
             int teeth;
             float speed;
             bool reverse;
-        } wheels[] = {{{-38, -40}, 40, 8, 1, false}, {{-8, -52}, 30, 6, 1.5f, true},
+        } wheels[] = {{{-38, -40}, 40, 8, 1, false},
+                      {{-8, -52}, 30, 6, 1.5f, true},
                       {{22, -44}, 34, 7, 0.8f, false}};
         int n = 0;
         for (const auto& wheel : wheels) {
@@ -489,8 +493,8 @@ Scene::Template MakeAnarchistBombTemplate() {
 
         // The hand reaches in and turns, turns the dial on, and lets go.
         NodeRef handRef(handNode);
-        bomb.handSkeletonAnimation.AddClip(HandClip("InitialHandAnimation", handRef, 1.26,
-                                                    {{{80, -60}, 25}, {{0, 0}, 0}, {{-6, 4}, -20}}));
+        bomb.handSkeletonAnimation.AddClip(HandClip(
+            "InitialHandAnimation", handRef, 1.26, {{{80, -60}, 25}, {{0, 0}, 0}, {{-6, 4}, -20}}));
         bomb.handSkeletonAnimation.AddClip(
             HandClip("HandMidDialAnimation", handRef, 0.9, {{{0, 0}, 10}, {{-6, 4}, -30}}));
         bomb.handSkeletonAnimation.AddClip(

@@ -66,7 +66,8 @@ void ChallengingWtfState::ShowPlayerTokenView(const std::string& username) {
     _challengedPlayerTokenView->SetActiveTurnIndicator(true);
 }
 
-void ChallengingWtfState::CreateBurnedCardAboveProperPlayerView(const GameLogic::DataModel::Card& card) {
+void ChallengingWtfState::CreateBurnedCardAboveProperPlayerView(
+    const GameLogic::DataModel::Card& card) {
     Node& left = *_aboveLeftTokenContainer;
     Node* parent = left.Parent() ? left.Parent() : &GetNode();
     CardView& view = _burnedCardFactory->Create(card, *parent);
@@ -100,11 +101,13 @@ TweenPtr ChallengingWtfState::MoveBurnedCardXPosition(float targetXPosition, flo
     return OverlayTweens::MoveX(_burnedCard->GetNode(), targetXPosition, duration);
 }
 
-TweenPtr ChallengingWtfState::MoveChallengerPlayerTokenView(Vector2 targetPosition, float duration) {
+TweenPtr ChallengingWtfState::MoveChallengerPlayerTokenView(Vector2 targetPosition,
+                                                            float duration) {
     return _challengerPlayerTokenView->MovePlayerTokenView(targetPosition, duration);
 }
 
-TweenPtr ChallengingWtfState::MoveChallengedPlayerTokenView(Vector2 targetPosition, float duration) {
+TweenPtr ChallengingWtfState::MoveChallengedPlayerTokenView(Vector2 targetPosition,
+                                                            float duration) {
     return _challengedPlayerTokenView->MovePlayerTokenView(targetPosition, duration);
 }
 
@@ -243,16 +246,17 @@ Scene::Template MakeChallengingWtfStateTemplate(ChallengeStateLayout layout) {
     return [layout](Node& root) {
         root.Transform().Stretch();
         auto& state = root.AddComponent<ChallengingWtfState>();
-        Node& arrow = PlacedTemplate(root, MakeArrowPanelTemplate(layout.arrowWidth), "ArrowPanel",
-                                     {(layout.challenger.x + layout.challenged.x) / 2,
-                                      layout.challenger.y});
+        Node& arrow =
+            PlacedTemplate(root, MakeArrowPanelTemplate(layout.arrowWidth), "ArrowPanel",
+                           {(layout.challenger.x + layout.challenged.x) / 2, layout.challenger.y});
         Node& challenger = PlacedTemplate(root, MakePlayerTokenTemplate(layout.tokenSize),
                                           "ChallengerPlayerToken", layout.challenger);
         Node& challenged = PlacedTemplate(root, MakePlayerTokenTemplate(layout.tokenSize),
                                           "ChallengedPlayerToken", layout.challenged);
         Node& claim = PlacedTemplate(root, MakeChallengingClaimTemplate(layout.claimSize),
                                      "ChallengingClaimView", layout.claim);
-        Node& aboveLeft = Placed(root, "AboveLeftTokenContainer", layout.aboveLeft, layout.aboveSize);
+        Node& aboveLeft =
+            Placed(root, "AboveLeftTokenContainer", layout.aboveLeft, layout.aboveSize);
         Node& aboveRight =
             Placed(root, "AboveRightTokenContainer", layout.aboveRight, layout.aboveSize);
         Node& holder = Placed(root, "WinnerTextParent", layout.aboveLeft, {220, 70});
@@ -283,11 +287,12 @@ Scene::Template MakeCounterActionWtfStateTemplate() {
     return [](Node& root) {
         root.Transform().Stretch();
         auto& state = root.AddComponent<CounterActionWtfState>();
-        Node& token = PlacedTemplate(root, MakePlayerTokenTemplate({150, 190}), "PlayerToken",
-                                     {420, 1050});
+        Node& token =
+            PlacedTemplate(root, MakePlayerTokenTemplate({150, 190}), "PlayerToken", {420, 1050});
         Node& claim = Placed(root, "ClaimContainer", {540, 1240}, {170, 230});
         Node& arrow = PlacedTemplate(root, MakeArrowPanelTemplate(86), "ArrowPanel", {540, 1050});
-        state._playerTokenView = ComponentRef<PlayerTokenView>(*token.GetComponent<PlayerTokenView>());
+        state._playerTokenView =
+            ComponentRef<PlayerTokenView>(*token.GetComponent<PlayerTokenView>());
         state._claimContainer = NodeRef(claim);
         state._arrowPanel = ComponentRef<ArrowPanel>(*arrow.GetComponent<ArrowPanel>());
     };

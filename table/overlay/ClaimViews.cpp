@@ -76,8 +76,9 @@ void ActionClaimView::OnCreated() {
 void ActionClaimView::Start() {
     for (auto& ref : modifyTexts)
         if (auto* text = ref.Get())
-            text->SetText(Foundation::Localization::NumbersLocalizationUtils::
-                              ModifyNumbersBasedOnLanguage(text->GetText()));
+            text->SetText(
+                Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                    text->GetText()));
 }
 
 SequencePtr ActionClaimView::Slam(UI::Image& mark, float duration) {
@@ -153,10 +154,9 @@ SequencePtr ActionClaimView::AnimateDissolving(float duration) {
 ActionClaimView& ActionClaimView::Factory::Create(MainActionType actionType, Node& parent) {
     for (const auto& claim : _claims) {
         if (claim.actionType != actionType) continue;
-        Node& node = Scene::InstantiateInjected(claim.build, parent,
-                                                std::string(GameLogic::GameActions::ToString(actionType)) +
-                                                    "Claim",
-                                                _container);
+        Node& node = Scene::InstantiateInjected(
+            claim.build, parent,
+            std::string(GameLogic::GameActions::ToString(actionType)) + "Claim", _container);
         if (auto* view = node.GetComponent<ActionClaimView>()) return *view;
         throw GameLogic::InvalidOperation("The claim template has no claim view.");
     }
@@ -262,59 +262,56 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
     };
     std::vector<ActionClaimTemplate> claims;
     for (const auto& look : looks) {
-        claims.push_back({look.type, [look, size](Node& root) {
-                              auto& group = root.AddComponent<UI::CanvasGroup>();
-                              group.SetBlocksRaycasts(false);
-                              auto& claim = root.AddComponent<ActionClaimView>();
-                              claim._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
-                              claim._actionType = look.type;
-                              Node& content = ClaimCard(root, size, look.colour);
-                              Node& emblem =
-                                  Centred(content, "Emblem", {0, size.y * 0.16f},
-                                          {size.x * 0.66f, size.x * 0.66f});
-                              auto& emblemImage = emblem.AddComponent<UI::Image>();
-                              emblemImage.SetSprite(OverlayArt::ActionEmblem(look.type));
-                              emblemImage.SetPreserveAspect(true);
-                              emblemImage.SetRaycastTarget(false);
-                              Node& name = Centred(content, "ActionName", {0, -size.y * 0.22f},
-                                                   {size.x - 16, 42});
-                              Label(name, 34, Color::Hex(0xFDFEFE));
-                              auto& localizer =
-                                  name.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
-                                      Foundation::Localization::LocalizeTextMode::Constant,
-                                      GameLogic::GameActions::ToString(look.type));
-                              (void)localizer;
-                              if (*look.number) {
-                                  Node& number = Centred(content, "Number", {0, -size.y * 0.385f},
-                                                         {size.x - 40, 34});
-                                  auto& text = Label(number, 30, Color::Hex(0xF7DC6F));
-                                  text.SetText(look.number);
-                                  claim.modifyTexts.emplace_back(text);
-                              }
-                              Node& tick = Centred(root, "Tick", {size.x * 0.38f, size.y * 0.4f},
-                                                   {84, 84});
-                              auto& tickImage = tick.AddComponent<UI::Image>();
-                              tickImage.SetSprite(OverlayArt::Tick());
-                              tickImage.SetRaycastTarget(false);
-                              Node& block = Centred(root, "Block", {0, 0}, {size.x, size.x});
-                              auto& blockImage = block.AddComponent<UI::Image>();
-                              blockImage.SetSprite(OverlayArt::BlockMark());
-                              blockImage.SetRaycastTarget(false);
-                              Node& blocker = Centred(block, "BlockerName", {0, -size.y * 0.46f},
-                                                      {size.x + 60, 44});
-                              auto& blockerText = Label(blocker, 32, Color::Hex(0xFADBD8));
-                              // The blocker's name is a user's text.
-                              blockerText.SetRichText(false);
-                              claim._claimContent = NodeRef(content);
-                              claim._closedClaimContainer =
-                                  NodeRef(*root.Find("ClosedClaimContainer"));
-                              claim._blockIndicator = ComponentRef<UI::Image>(blockImage);
-                              claim._blockerNameText = ComponentRef<UI::Text>(blockerText);
-                              claim._tickImage = ComponentRef<UI::Image>(tickImage);
-                              claim._actionNameGraphic = ComponentRef<UI::Graphic>(
-                                  static_cast<UI::Graphic&>(*name.GetComponent<UI::Text>()));
-                              claim._mask = NodeRef(content);
-                          }});
+        claims.push_back(
+            {look.type, [look, size](Node& root) {
+                 auto& group = root.AddComponent<UI::CanvasGroup>();
+                 group.SetBlocksRaycasts(false);
+                 auto& claim = root.AddComponent<ActionClaimView>();
+                 claim._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
+                 claim._actionType = look.type;
+                 Node& content = ClaimCard(root, size, look.colour);
+                 Node& emblem = Centred(content, "Emblem", {0, size.y * 0.16f},
+                                        {size.x * 0.66f, size.x * 0.66f});
+                 auto& emblemImage = emblem.AddComponent<UI::Image>();
+                 emblemImage.SetSprite(OverlayArt::ActionEmblem(look.type));
+                 emblemImage.SetPreserveAspect(true);
+                 emblemImage.SetRaycastTarget(false);
+                 Node& name =
+                     Centred(content, "ActionName", {0, -size.y * 0.22f}, {size.x - 16, 42});
+                 Label(name, 34, Color::Hex(0xFDFEFE));
+                 auto& localizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
+                     Foundation::Localization::LocalizeTextMode::Constant,
+                     GameLogic::GameActions::ToString(look.type));
+                 (void)localizer;
+                 if (*look.number) {
+                     Node& number =
+                         Centred(content, "Number", {0, -size.y * 0.385f}, {size.x - 40, 34});
+                     auto& text = Label(number, 30, Color::Hex(0xF7DC6F));
+                     text.SetText(look.number);
+                     claim.modifyTexts.emplace_back(text);
+                 }
+                 Node& tick = Centred(root, "Tick", {size.x * 0.38f, size.y * 0.4f}, {84, 84});
+                 auto& tickImage = tick.AddComponent<UI::Image>();
+                 tickImage.SetSprite(OverlayArt::Tick());
+                 tickImage.SetRaycastTarget(false);
+                 Node& block = Centred(root, "Block", {0, 0}, {size.x, size.x});
+                 auto& blockImage = block.AddComponent<UI::Image>();
+                 blockImage.SetSprite(OverlayArt::BlockMark());
+                 blockImage.SetRaycastTarget(false);
+                 Node& blocker =
+                     Centred(block, "BlockerName", {0, -size.y * 0.46f}, {size.x + 60, 44});
+                 auto& blockerText = Label(blocker, 32, Color::Hex(0xFADBD8));
+                 // The blocker's name is a user's text.
+                 blockerText.SetRichText(false);
+                 claim._claimContent = NodeRef(content);
+                 claim._closedClaimContainer = NodeRef(*root.Find("ClosedClaimContainer"));
+                 claim._blockIndicator = ComponentRef<UI::Image>(blockImage);
+                 claim._blockerNameText = ComponentRef<UI::Text>(blockerText);
+                 claim._tickImage = ComponentRef<UI::Image>(tickImage);
+                 claim._actionNameGraphic = ComponentRef<UI::Graphic>(
+                     static_cast<UI::Graphic&>(*name.GetComponent<UI::Text>()));
+                 claim._mask = NodeRef(content);
+             }});
     }
     return claims;
 }

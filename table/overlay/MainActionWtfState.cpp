@@ -34,7 +34,8 @@ int FreeResultRow(const Node& parent) {
     for (const auto& child : parent.Children()) {
         const auto& name = child->Name();
         if (name.rfind(kResultContainerName, 0) == 0)
-            taken.push_back(std::atoi(name.c_str() + std::char_traits<char>::length(kResultContainerName)));
+            taken.push_back(
+                std::atoi(name.c_str() + std::char_traits<char>::length(kResultContainerName)));
     }
     int row = 0;
     while (std::find(taken.begin(), taken.end(), row) != taken.end())
@@ -132,8 +133,9 @@ void MainActionWtfState::SetTargetPlayerTokenViewPosition(Vector2 targetPosition
     _targetPlayerTokenView->SetPosition(targetPosition);
 }
 
-SequencePtr MainActionWtfState::MoveTargetPlayerTokenViewAndChangeParent(PlayerTokenView& playerToken,
-                                                                         Vector2 targetPosition) {
+SequencePtr
+MainActionWtfState::MoveTargetPlayerTokenViewAndChangeParent(PlayerTokenView& playerToken,
+                                                             Vector2 targetPosition) {
     Node& state = GetNode();
     Node* canvas = nullptr;
     if (auto* sorting = UI::Canvas::NearestSorting(state)) canvas = &sorting->GetNode();
@@ -161,9 +163,10 @@ SequencePtr MainActionWtfState::MoveTargetPlayerTokenViewAndChangeParent(PlayerT
 
 // Claim, arrow and background -----------------------------------------------------------------
 
-SequencePtr MainActionWtfState::ShowCenterPartsForTargetableAction(const MainActions::MainAction& action) {
-    _actionClaimView = ComponentRef<ActionClaimView>(
-        _factory->Create(action.MainActionType(), *_claimContainer));
+SequencePtr
+MainActionWtfState::ShowCenterPartsForTargetableAction(const MainActions::MainAction& action) {
+    _actionClaimView =
+        ComponentRef<ActionClaimView>(_factory->Create(action.MainActionType(), *_claimContainer));
     return AnimateShowingCenterPartsAfterCreatingTargetableAction();
 }
 
@@ -178,14 +181,14 @@ SequencePtr MainActionWtfState::AnimateShowingCenterPartsAfterCreatingTargetable
 
 SequencePtr MainActionWtfState::ShowCenterPartsForUntargetableAction(
     const MainActions::MainAction& action, Vector2 claimInitialPosition, float middleXPosition) {
-    _actionClaimView = ComponentRef<ActionClaimView>(
-        _factory->Create(action.MainActionType(), *_claimContainer));
+    _actionClaimView =
+        ComponentRef<ActionClaimView>(_factory->Create(action.MainActionType(), *_claimContainer));
     _actionClaimView->SaveNewInitialPosition(claimInitialPosition);
     return AnimateShowingCenterPartsAfterCreatingUntargetableAction(middleXPosition);
 }
 
-SequencePtr
-MainActionWtfState::AnimateShowingCenterPartsAfterCreatingUntargetableAction(float middleXPosition) {
+SequencePtr MainActionWtfState::AnimateShowingCenterPartsAfterCreatingUntargetableAction(
+    float middleXPosition) {
     if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
     _showCenterPartsSequence = Sequence::Create();
     _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
@@ -216,8 +219,8 @@ SequencePtr MainActionWtfState::PlayShowCenterPartsSequenceAfterChallengeTargeta
     return _showCenterPartsSequence;
 }
 
-SequencePtr
-MainActionWtfState::PlayShowCenterPartsSequenceAfterChallengeUntargetableAction(float middleXPosition) {
+SequencePtr MainActionWtfState::PlayShowCenterPartsSequenceAfterChallengeUntargetableAction(
+    float middleXPosition) {
     if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
     _showCenterPartsSequence = Sequence::Create();
     _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
@@ -237,7 +240,8 @@ SequencePtr MainActionWtfState::AnimateHidingObjects(Vector2 leftHidePosition,
     _hideSequence->Join(_arrowPanel->AnimateMovingTail(leftHidePosition.x, 0.45f));
     _hideSequence->Join(_arrowPanel->AnimateMovingAndScalingHead(rightHidePosition.x, 3.6f, 0.45f));
     for (auto& ref : _tokenArrowPacks)
-        if (auto* pack = ref.Get()) _hideSequence->Join(pack->MoveToWorldXPos(rightHidePosition.x, 0.25f));
+        if (auto* pack = ref.Get())
+            _hideSequence->Join(pack->MoveToWorldXPos(rightHidePosition.x, 0.25f));
     ComponentRef<MainActionWtfState> self(*this);
     _hideSequence->AppendCallback([self] {
         if (auto* state = self.Get()) {
@@ -348,8 +352,10 @@ SequencePtr MainActionWtfState::ShowMainActionEffects(int32_t mainActionDoerInde
             if (auto* state = self.Get()) show(*state);
         });
     }
-    if (auto* claim = _actionClaimView.Get()) sequence->Insert(0, claim->AnimateShowingTick(0.5f));
-    else sequence->AppendInterval(0.5);
+    if (auto* claim = _actionClaimView.Get())
+        sequence->Insert(0, claim->AnimateShowingTick(0.5f));
+    else
+        sequence->AppendInterval(0.5);
     return sequence;
 }
 
@@ -357,10 +363,11 @@ SequencePtr MainActionWtfState::ShowMainActionEffects(int32_t mainActionDoerInde
 
 Node& MainActionWtfState::MakeResultContainer(Node& parent) {
     const int row = FreeResultRow(parent);
-    Node& container = Scene::Instantiate(_resultContainer, parent,
-                                         kResultContainerName + std::to_string(row));
+    Node& container =
+        Scene::Instantiate(_resultContainer, parent, kResultContainerName + std::to_string(row));
     auto& t = container.Transform();
-    t.SetAnchoredPosition({t.AnchoredPosition().x, t.AnchoredPosition().y - row * kResultRowHeight});
+    t.SetAnchoredPosition(
+        {t.AnchoredPosition().x, t.AnchoredPosition().y - row * kResultRowHeight});
     return container;
 }
 
@@ -402,14 +409,12 @@ void MainActionWtfState::ResultText(Node& container, const std::string& text, co
 
 void MainActionWtfState::ShowCoinForPlayer(int32_t amount, bool isTarget) {
     Node& container = isTarget ? GetTargetResultContainer() : GetPlayerResultContainer();
-    const std::string format =
-        _localizationContainer ? _localizationContainer->GetLocalizedText("CoinRow", "CoinRow")
-                               : std::string("CoinRow");
-    std::string text = "+";
-    if (amount <= 0) {
-        text = "-";
-        amount = -amount;
-    }
+    const std::string format = _localizationContainer
+                                   ? _localizationContainer->GetLocalizedText("CoinRow", "CoinRow")
+                                   : std::string("CoinRow");
+    // Nothing taken (a steal from an empty purse) reads 0, with no sign.
+    std::string text = amount > 0 ? "+" : amount < 0 ? "-" : "";
+    if (amount < 0) amount = -amount;
     text += NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
         Foundation::Localization::FormatComposite(format, {std::to_string(amount)}));
     ResultText(container, text, nullptr);
@@ -435,7 +440,8 @@ void MainActionWtfState::ShowCardsForExchange(int32_t cardCount) {
 
 void MainActionWtfState::BurnedCardForTargetPlayerView(const GameLogic::DataModel::Card& card,
                                                        bool forFirstTarget) {
-    Node& container = forFirstTarget ? GetTargetResultContainer() : GetArrowPackResultContainer(false);
+    Node& container =
+        forFirstTarget ? GetTargetResultContainer() : GetArrowPackResultContainer(false);
     CardView& view = _cardFactory->Create(card, container);
     view.SetSizeDelta({90, 126});
     view.SetBackView(CardBackType::Question);
@@ -468,7 +474,7 @@ TweenPtr MainActionWtfState::ShowBombIconForPlayer(bool forPreviousTarget) {
 
 void MainActionWtfState::ShowPassText() {
     Node& container = UsedArrowPacks().size() == 1 ? GetTargetResultContainer()
-                                                    : GetArrowPackResultContainer(true);
+                                                   : GetArrowPackResultContainer(true);
     const std::string text = _localizationContainer
                                  ? _localizationContainer->GetLocalizedText("PassBomb", "Pass")
                                  : std::string("Pass");
@@ -580,8 +586,8 @@ SequencePtr MainActionWtfState::ShowUsedTokenArrowPacks(bool includeLastPack) {
     Reparent(_targetPlayerTokenTransform.Get(), content);
     for (auto* pack : used) {
         Reparent(&pack->GetNode(), content);
-        sequence->Join(
-            pack->MoveAnchoredPosToXPos(content.Transform().Size().x + _scrollRectContentSpacing, 0.25f));
+        sequence->Join(pack->MoveAnchoredPosToXPos(
+            content.Transform().Size().x + _scrollRectContentSpacing, 0.25f));
         auto size = content.Transform().SizeDelta();
         size.x += pack->GetNode().Transform().SizeDelta().x + _scrollRectContentSpacing;
         content.Transform().SetSizeDelta(size);
@@ -655,7 +661,8 @@ Scene::Template MakeMainActionWtfStateTemplate(WtfStateLayout layout) {
         auto& state = root.AddComponent<MainActionWtfState>();
 
         // The background: enlarged behind a challenge, hidden otherwise.
-        Node& small = Placed(root, "SmallBackground", layout.smallBackground, layout.smallBackgroundSize);
+        Node& small =
+            Placed(root, "SmallBackground", layout.smallBackground, layout.smallBackgroundSize);
         Node& big = Placed(root, "BigBackground", layout.bigBackground, layout.bigBackgroundSize);
         Node& background = small.CreateChild("Background");
         background.Transform().Stretch();
@@ -691,20 +698,22 @@ Scene::Template MakeMainActionWtfStateTemplate(WtfStateLayout layout) {
         }
 
         Node& claim = Placed(root, "ClaimContainer", layout.claim, layout.claimSize);
-        Node& arrow = Scene::Instantiate(MakeArrowPanelTemplate(layout.arrowWidth), root, "ArrowPanel");
+        Node& arrow =
+            Scene::Instantiate(MakeArrowPanelTemplate(layout.arrowWidth), root, "ArrowPanel");
         arrow.Transform().SetAnchors({0, 0}, {0, 0});
         arrow.Transform().SetAnchoredPosition(layout.playerToken);
         Node& target = Scene::Instantiate(MakePlayerTokenTemplate(layout.tokenSize), root,
                                           "TargetPlayerToken");
         target.Transform().SetAnchors({0, 0}, {0, 0});
         target.Transform().SetAnchoredPosition(layout.targetToken);
-        Node& player = Scene::Instantiate(MakePlayerTokenTemplate(layout.tokenSize), root,
-                                          "PlayerToken");
+        Node& player =
+            Scene::Instantiate(MakePlayerTokenTemplate(layout.tokenSize), root, "PlayerToken");
         player.Transform().SetAnchors({0, 0}, {0, 0});
         player.Transform().SetAnchoredPosition(layout.playerToken);
         Node& outside = Placed(root, "OutsideCard", layout.outsideCard, {0, 0});
 
-        state._playerTokenView = ComponentRef<PlayerTokenView>(*player.GetComponent<PlayerTokenView>());
+        state._playerTokenView =
+            ComponentRef<PlayerTokenView>(*player.GetComponent<PlayerTokenView>());
         state._claimContainer = NodeRef(claim);
         state._arrowPanel = ComponentRef<ArrowPanel>(*arrow.GetComponent<ArrowPanel>());
         state._backgroundImage = ComponentRef<UI::Image>(backgroundImage);

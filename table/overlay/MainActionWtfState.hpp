@@ -53,8 +53,8 @@ public:
     PlayerTokenView* TargetPlayerTokenView() const { return _targetPlayerTokenView.Get(); }
 
     // Claim, arrow and background.
-    SequencePtr
-    ShowCenterPartsForTargetableAction(const GameLogic::GameActions::MainActions::MainAction& action);
+    SequencePtr ShowCenterPartsForTargetableAction(
+        const GameLogic::GameActions::MainActions::MainAction& action);
     SequencePtr AnimateShowingCenterPartsAfterCreatingTargetableAction();
     SequencePtr ShowCenterPartsForUntargetableAction(
         const GameLogic::GameActions::MainActions::MainAction& action, Vector2 claimInitialPosition,

@@ -59,7 +59,8 @@ void OutcomeRow::ShowGemSection(int32_t playerIndex, int32_t amount, bool positi
     _gemText->SetDynamicText("CoinRow", std::vector<LocalizeArg>{LocalizeArg(number, false)});
 }
 
-void OutcomeRow::AddCard(int32_t playerIndex, const Card& card, bool show, EffectBadge effectBadge) {
+void OutcomeRow::AddCard(int32_t playerIndex, const Card& card, bool show,
+                         EffectBadge effectBadge) {
     _bottomSection->SetActive(true);
     ShowPlayer(playerIndex);
     CardView& view = _cardFactory->Create(card, *_bottomContainer);
@@ -100,13 +101,13 @@ void OutcomeRow::ShowFailed(int32_t playerIndex, MainActionType type, MainAction
     emblem.SetSprite(OverlayArt::ActionEmblem(type));
     emblem.SetPreserveAspect(true);
     Node& sign = badge.CreateChild(reason == MainActionFailReason::Countered ? "BlockSign"
-                                                                              : "ChallengeSign");
+                                                                             : "ChallengeSign");
     sign.Transform().Stretch();
     sign.AddComponent<UI::Image>().SetSprite(OverlayArt::BlockMark());
 }
 
-void OutcomeRow::ShowMainActionBluffed(int32_t playerIndex, const MainActions::CardMainAction& action,
-                                       int32_t) {
+void OutcomeRow::ShowMainActionBluffed(int32_t playerIndex,
+                                       const MainActions::CardMainAction& action, int32_t) {
     ShowFailed(playerIndex, action.MainActionType(), MainActionFailReason::Bluff);
 }
 
@@ -114,14 +115,15 @@ void OutcomeRow::ShowMainActionSuccess(MainActionType mainActionType) {
     _topSection->SetActive(true);
     _bottomSection->SetActive(true);
     _actionText->GetNode().SetActive(true);
-    _actionText->SetDynamicText("OutcomeSuccessfulMainAction",
-                                std::vector<LocalizeArg>{LocalizeArg(ToString(mainActionType), true)});
+    _actionText->SetDynamicText(
+        "OutcomeSuccessfulMainAction",
+        std::vector<LocalizeArg>{LocalizeArg(ToString(mainActionType), true)});
     SetTopSign(true);
     SetBottomSign(true);
 }
 
-void OutcomeRow::ShowMainActionCountered(int32_t playerIndex, MainActionType mainActionType, int32_t,
-                                         CardType) {
+void OutcomeRow::ShowMainActionCountered(int32_t playerIndex, MainActionType mainActionType,
+                                         int32_t, CardType) {
     ShowFailed(playerIndex, mainActionType, MainActionFailReason::Countered);
 }
 
@@ -262,10 +264,10 @@ void OutcomeView::ShowTurnResult(const GameLogic::DataModel::TurnResult& turnRes
     }
     switch (reason) {
     case MainActionFailReason::Countered:
-        holder->ShowMainActionCountered(action.PlayerIndex(), action.MainActionType(),
-                                        turnResult.CounterAction ? turnResult.CounterAction->PlayerIndex() : -1,
-                                        turnResult.CounterAction ? turnResult.CounterAction->CardType()
-                                                                 : CardType::None);
+        holder->ShowMainActionCountered(
+            action.PlayerIndex(), action.MainActionType(),
+            turnResult.CounterAction ? turnResult.CounterAction->PlayerIndex() : -1,
+            turnResult.CounterAction ? turnResult.CounterAction->CardType() : CardType::None);
         break;
     case MainActionFailReason::None:
         holder->ShowMainActionSuccess(action.MainActionType());
@@ -273,10 +275,9 @@ void OutcomeView::ShowTurnResult(const GameLogic::DataModel::TurnResult& turnRes
     case MainActionFailReason::Bluff: {
         auto* cardAction = dynamic_cast<const MainActions::CardMainAction*>(&action);
         if (!cardAction) throw GameLogic::InvalidOperation("A bluff needs a card action.");
-        holder->ShowMainActionBluffed(action.PlayerIndex(), *cardAction,
-                                      turnResult.MainActionChallenge
-                                          ? turnResult.MainActionChallenge->PlayerIndex()
-                                          : -1);
+        holder->ShowMainActionBluffed(
+            action.PlayerIndex(), *cardAction,
+            turnResult.MainActionChallenge ? turnResult.MainActionChallenge->PlayerIndex() : -1);
         break;
     }
     }
@@ -388,7 +389,8 @@ Scene::Template MakeOutcomeViewTemplate() {
         list.SetChildAlignment(UI::TextAnchor::UpperCenter);
         list.SetChildForceExpand(false, false);
         view._rowsContainer = NodeRef(rows);
-        view._turnHolderNameText = ComponentRef<Foundation::Localization::RtlTmpLocalizer>(headerText);
+        view._turnHolderNameText =
+            ComponentRef<Foundation::Localization::RtlTmpLocalizer>(headerText);
     };
 }
 

@@ -53,7 +53,8 @@ SequencePtr ArrowPanel::AnimateShowingAfterCreatingTargetableAction() {
     return sequence;
 }
 
-SequencePtr ArrowPanel::AnimateShowingAfterCreatingUntargetableAction(float arrowHeadFinalXPosition) {
+SequencePtr
+ArrowPanel::AnimateShowingAfterCreatingUntargetableAction(float arrowHeadFinalXPosition) {
     ActivateWith(0);
     SetColor(_positiveColor);
     auto& head = _arrowHead->GetNode().Transform();
@@ -71,7 +72,8 @@ SequencePtr ArrowPanel::AnimateShowingAfterChallengeTargetableAction() {
     return sequence;
 }
 
-SequencePtr ArrowPanel::AnimateShowingAfterChallengeUntargetableAction(float arrowHeadFinalXPosition) {
+SequencePtr
+ArrowPanel::AnimateShowingAfterChallengeUntargetableAction(float arrowHeadFinalXPosition) {
     UiExtension::SetImageOpacity(*_arrowHead, 1);
     GetNode().SetActive(true);
     auto sequence = Sequence::Create();
@@ -174,8 +176,9 @@ SequencePtr TurnAnnouncer::OpenAnnouncement() {
     if (!container || !container->Parent() || !textComponent) return sequence;
     Node* text = &textComponent->GetNode();
     const float height = container->Parent()->Transform().Size().y;
-    const Vector2 lower = lowerContainerTransform ? lowerContainerTransform->Transform().AnchoredPosition()
-                                                  : Vector2{0, 0};
+    const Vector2 lower = lowerContainerTransform
+                              ? lowerContainerTransform->Transform().AnchoredPosition()
+                              : Vector2{0, 0};
     NodeRef containerRef(*container);
     NodeRef textRef(*text);
     auto holdContainer = [containerRef] {
@@ -269,7 +272,8 @@ TweenPtr TextNarrator::MoveToXPosition(float targetXPosition, float duration,
     return tween;
 }
 
-void TextNarrator::SetText(bool blue, const std::string& key, const std::vector<LocalizeArg>& args) {
+void TextNarrator::SetText(bool blue, const std::string& key,
+                           const std::vector<LocalizeArg>& args) {
     if (auto* text = _narratorText.Get()) text->SetDynamicText(key, args);
     if (auto* b = _blue.Get()) b->SetActive(blue);
     if (auto* o = _orange.Get()) o->SetActive(!blue);
@@ -344,11 +348,12 @@ Scene::Template MakeTokenArrowPackTemplate(Vector2 tokenSize) {
         arrowNode.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
         arrowNode.Transform().SetAnchoredPosition({arrow / 2, 0});
         Platform::Scene::Instantiate(MakeArrowPanelTemplate(arrow - 8), arrowNode, "ArrowPanel");
-        Node& token = Platform::Scene::Instantiate(MakePlayerTokenTemplate(tokenSize), root,
-                                                   "PlayerToken");
+        Node& token =
+            Platform::Scene::Instantiate(MakePlayerTokenTemplate(tokenSize), root, "PlayerToken");
         token.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
         token.Transform().SetAnchoredPosition({arrow + tokenSize.x / 2, 0});
-        pack._playerTokenView = ComponentRef<PlayerTokenView>(token.GetComponent<PlayerTokenView>());
+        pack._playerTokenView =
+            ComponentRef<PlayerTokenView>(token.GetComponent<PlayerTokenView>());
     };
 }
 

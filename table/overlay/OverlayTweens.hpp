@@ -15,7 +15,8 @@ using Platform::Scene::Node;
 using Platform::Tween::TweenerPtr;
 
 inline TweenerPtr<float> Linked(TweenerPtr<float> tween, Node& node) {
-    tween->SetTarget(&node).SetLink([ref = Platform::Scene::NodeRef(node)] { return ref.IsAlive(); });
+    tween->SetTarget(&node).SetLink(
+        [ref = Platform::Scene::NodeRef(node)] { return ref.IsAlive(); });
     return tween;
 }
 
@@ -68,10 +69,10 @@ inline TweenerPtr<float> SizeDeltaX(Node& node, float x, float duration) {
 // A value read and written through the two functions, linked to `owner`.
 inline TweenerPtr<float> Float(Node& owner, std::function<float()> get,
                                std::function<void(float)> set, float end, float duration) {
-    return Linked(Platform::Tween::Tweens::To<float>(
-                      std::move(get), [set = std::move(set)](const float& v) { set(v); }, end,
-                      duration),
-                  owner);
+    return Linked(
+        Platform::Tween::Tweens::To<float>(
+            std::move(get), [set = std::move(set)](const float& v) { set(v); }, end, duration),
+        owner);
 }
 
 } // namespace Scenes::Environment::OverlayTweens
