@@ -182,7 +182,9 @@ TEST_F(ScriptedTurns, EmptyPhasesEndAtOnce) {
 
 TEST_F(ScriptedTurns, AnUntargetedClaimAndTheLocalPlayersTurnAndTheBluffsDissolve) {
     LoadScripted(Scenes::GameRoom::RoomMode::Classic, Tavrosk::MultiBuild::LanguageType::Fa);
-    auto turn = View().AnnounceTurnChanged(0, 1, nullptr);
+    auto turn = View().AnnounceTurnChanged(0, 2.75f, nullptr);
+    harness->StepSeconds(0.9);
+    Shot("overlay-banner-fa.png");
     Finish(turn);
     EXPECT_EQ(BannerText(*Overlay().Banner()), "نوبت توست");
     EXPECT_TRUE(Overlay().Banner()->blue->ActiveSelf());
@@ -199,7 +201,9 @@ TEST_F(ScriptedTurns, AnUntargetedClaimAndTheLocalPlayersTurnAndTheBluffsDissolv
     Finish(challenged);
     Shot("overlay-challenge-fa.png");
     auto caught =
-        View().AnnounceMainActionChallengeResult(Result(0, true, CardType::Duke), 1, nullptr);
+        View().AnnounceMainActionChallengeResult(Result(0, true, CardType::Duke), 3, nullptr);
+    harness->StepSeconds(1.2);
+    Shot("overlay-caught-bluff-fa.png");
     Finish(caught);
     auto* challenge = Overlay().ChallengeState();
     ASSERT_TRUE(challenge->BurnedCard());
@@ -216,7 +220,9 @@ TEST_F(ScriptedTurns, AnUntargetedClaimAndTheLocalPlayersTurnAndTheBluffsDissolv
 
 TEST_F(ScriptedTurns, ABlockedActionShowsTheBlockersMark) {
     LoadScripted();
-    auto turn = View().AnnounceTurnChanged(3, 1, nullptr);
+    auto turn = View().AnnounceTurnChanged(3, 2.75f, nullptr);
+    harness->StepSeconds(0.9);
+    Shot("overlay-banner-en.png");
     Finish(turn);
     auto aid = std::make_shared<MainActions::ForeignAid>(3);
     auto picked =

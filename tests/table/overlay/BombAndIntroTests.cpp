@@ -1,0 +1,231 @@
+// The Anarchist's bomb of Plus rooms through its lifecycle (intro, toss, hover, pass, defuse,
+// explode) with its sounds and music, and the shuffle intro's events in order with each card's
+// 0.15 s flight into its container.
+
+#include <gtest/gtest.h>
+
+#include "platform/particles/ParticleSystem.hpp"
+#include "table/overlay/AnarchistBomb.hpp"
+#include "tests/table/overlay/OverlayTable.hpp"
+
+namespace {
+
+using namespace OverlayTesting;
+using Sound = Foundation::Audio::AudioLibrarySounds;
+
+struct Bomb : ScriptedTurns {
+    AnarchistBomb* bomb = nullptr;
+    void Make() {
+        LoadScripted(Scenes::GameRoom::RoomMode::Plus);
+        bomb = &table->Context().Resolve<AnarchistBomb::Factory>()->Create(table->Root());
+        harness->StepFrames(1);
+        audio->music.clear();
+    }
+    Platform::Scene::Node& Place(int32_t seat) {
+        return Presenter().PlayerViews().at(seat)->GetBombContainerTransform();
+    }
+    // Frames until the sequence ends; the seconds it took.
+    double Play(const Platform::Tween::SequencePtr& sequence, double limit = 10) {
+        const double start = Now();
+        for (int i = 0; i < limit * 60 && sequence->IsActive(); ++i)
+            harness->StepFrames(1);
+        return Now() - start;
+    }
+};
+
+TEST_F(Bomb, ArrivesIsTossedHoversIsPassedAndIsDefused) {
+    Make();
+    EXPECT_FALSE(bomb->IsHovering()) << "waiting off-screen";
+    EXPECT_GT(bomb->GetNode().Transform().Position().x, 1080) << "right of the screen";
+    bomb->SetActive(true);
+    auto intro = bomb->DoIntroSequence();
+    intro->Append(bomb->Toss(Place(2), 0.015f));
+    EXPECT_EQ(audio->Count(Sound::TossSoundObject), 1) << "the toss sound plays with the intro";
+    EXPECT_EQ(audio->music, std::vector<std::string>{"play"}) << "the danger music";
+    harness->StepSeconds(1.3);
+    EXPECT_NEAR(bomb->GetNode().Transform().Position().x, 540, 1) << "in the middle";
+    EXPECT_TRUE(bomb->gearsAnimator->IsCooking() || !bomb->gearsAnimator->IsRotating());
+    harness->StepSeconds(1.3);
+    EXPECT_TRUE(bomb->IsHovering()) << "armed and hovering at 2.55 s";
+    EXPECT_TRUE(bomb->gearsAnimator->IsRotating());
+    Shot("bomb-armed-en.png");
+    const double rest = Play(intro);
+    EXPECT_NEAR(2.6 + rest, 2.55 + 0.67 + 5.0 / 3 * bomb->tossDuration, 0.1);
+    EXPECT_EQ(bomb->GetNode().Parent(), &Place(2)) << "settled at its holder's place";
+    EXPECT_TRUE(bomb->IsHovering());
+    EXPECT_NEAR(bomb->ModelScale(), 0.015f * bomb->seatPlaceScale, 1e-4);
+
+    // Passed on to the local seat: hovering stops 0.1 s into the toss.
+    auto pass = bomb->Toss(Place(0), 0.03f);
+    EXPECT_EQ(audio->Count(Sound::TossSoundObject), 2);
+    harness->StepFrames(3);
+    EXPECT_TRUE(bomb->IsHovering());
+    harness->StepFrames(5);
+    EXPECT_FALSE(bomb->IsHovering());
+    EXPECT_NEAR(Play(pass) + 8 * kFrame, 0.67 + 5.0 / 3 * bomb->tossDuration, 0.05);
+    EXPECT_EQ(bomb->GetNode().Parent(), &Place(0));
+    EXPECT_NEAR(bomb->ModelScale(), 0.03f * bomb->seatPlaceScale, 1e-4);
+    Shot("bomb-at-local-seat-en.png");
+
+    auto defuse = bomb->Defuse();
+    EXPECT_EQ(audio->Count(Sound::DefuseSoundObject), 1);
+    EXPECT_EQ(audio->Count(Sound::ReliefSoundObject), 1);
+    EXPECT_EQ(audio->music.back(), "stop");
+    EXPECT_NEAR(Play(defuse), 2, 2 * kFrame);
+    EXPECT_FALSE(bomb->GetNode().ActiveSelf());
+    EXPECT_FALSE(bomb->gearsAnimator->IsRotating());
+}
+
+TEST_F(Bomb, ExplodesOnItsHolderAndANewIntroReplacesTheMusic) {
+    Make();
+    bomb->SetActive(true);
+    auto first = bomb->DoIntroSequence();
+    first->Append(bomb->Toss(Place(1), 0.015f));
+    Play(first);
+    // A new Anarchize while the danger music still plays: it restarts.
+    auto again = bomb->DoIntroSequence();
+    EXPECT_EQ(audio->music, (std::vector<std::string>{"play", "stop", "play"}));
+    Play(again);
+    auto explode = bomb->Explode();
+    auto* particles =
+        bomb->explosionVfxObject->GetComponentInChildren<Platform::Particles::ParticleSystem>(true);
+    ASSERT_TRUE(particles);
+    harness->StepFrames(14);
+    EXPECT_TRUE(bomb->explosionVfxObject->ActiveSelf()) << "the blast after 0.2 s";
+    EXPECT_FALSE(bomb->bombTransform->ActiveSelf());
+    Shot("bomb-explosion-en.png");
+    EXPECT_NEAR(Play(explode) + 14 * kFrame, 0.2 + particles->Lifetime(), 2 * kFrame);
+    EXPECT_EQ(audio->Count(Sound::ExplodeSoundObject), 1);
+    EXPECT_EQ(audio->music.back(), "stop");
+    EXPECT_FALSE(bomb->GetNode().ActiveSelf());
+}
+
+TEST_F(Bomb, GearsTickInFrames1To23Of44) {
+    Make();
+    auto& gears = *bomb->gearsAnimator;
+    ASSERT_FALSE(gears.rotatingObjects.empty());
+    auto& gear = *gears.rotatingObjects.front().gameObject;
+    gears.SetRotationState(true);
+    std::vector<bool> turned;
+    for (int frame = 0; frame < 44; ++frame) {
+        const float before = gear.Transform().LocalEulerAngles().z;
+        harness->StepFrames(1);
+        turned.push_back(gear.Transform().LocalEulerAngles().z != before);
+    }
+    for (int frame = 0; frame < 44; ++frame)
+        EXPECT_EQ(turned[frame], frame < 23) << "frame " << frame + 1;
+}
+
+// A few card views and their containers on the table, as the presenter hands them over.
+struct Intro : ScriptedTurns {
+    std::shared_ptr<IShuffleIntro> intro;
+    std::vector<Platform::Scene::Node*> cards, containers;
+    std::vector<std::string> events;
+    void Make(int count) {
+        LoadScripted();
+        auto& root = table->Root();
+        for (int i = 0; i < count; ++i) {
+            auto& card = root.CreateChild("TestCard" + std::to_string(i));
+            card.Transform().SetSizeDelta({120, 170});
+            card.Transform().SetPosition({540, 1050});
+            cards.push_back(&card);
+            auto& slot = root.CreateChild("TestSlot" + std::to_string(i));
+            slot.Transform().SetAnchors({0, 0}, {0, 0});
+            slot.Transform().SetSizeDelta({80, 110});
+            slot.Transform().SetPosition({100.0f + 120 * i, 300});
+            containers.push_back(&slot);
+        }
+        intro = table->Context().Resolve<ShuffleIntroMaker>()->make();
+    }
+    ShuffleAnimationManager& Manager() { return dynamic_cast<ShuffleAnimationManager&>(*intro); }
+};
+
+TEST_F(Intro, SoundsAndTheDealThenTheShowcaseThenItGoes) {
+    Make(4);
+    intro->Initialize(cards, containers, 1.6f);
+    int showcases = 0;
+    double showcaseAt = 0;
+    const double start = Now();
+    intro->StartShuffleScenario([&] {
+        ++showcases;
+        showcaseAt = Now() - start;
+    });
+    for (auto* card : cards)
+        EXPECT_FALSE(card->ActiveSelf()) << "hidden until dealt";
+    auto node = Platform::Scene::NodeRef(Manager().GetNode());
+    harness->StepSeconds(1.6 * ShuffleClipTimes::GiveCards + kFrame * 2);
+    EXPECT_EQ(audio->Count(Sound::CardFlickSoundObject), 2);
+    EXPECT_EQ(audio->Count(Sound::CardFlipSoundObject), 1);
+    EXPECT_EQ(audio->Count(Sound::ShuffleBellSoundObject), 1);
+    for (auto* card : cards)
+        EXPECT_TRUE(card->ActiveSelf()) << "every card shows as the deal starts";
+    ASSERT_TRUE(Manager().GiveCardsSequence());
+    EXPECT_NEAR(Manager().GiveCardsSequence()->FullDuration(), 4 * 0.15, 1e-6)
+        << "one flight of 0.15 s per card, whatever the clip's length";
+    Shot("shuffle-intro-deal-en.png");
+    harness->StepSeconds(4 * 0.15 + 0.1);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        EXPECT_EQ(cards[i]->Parent(), containers[i]);
+        EXPECT_NEAR(cards[i]->Transform().Position().x, containers[i]->Transform().Position().x,
+                    0.5f);
+        EXPECT_NEAR(cards[i]->Transform().Size().x, 80, 0.5f);
+    }
+    EXPECT_EQ(audio->Count(Sound::CardSoundObject), 4) << "a card sound before each flight";
+    EXPECT_EQ(showcases, 0);
+    harness->StepSeconds(1.6 * (ShuffleClipTimes::DestroySelf - ShuffleClipTimes::GiveCards));
+    EXPECT_EQ(showcases, 1);
+    EXPECT_NEAR(showcaseAt, 1.6 * ShuffleClipTimes::LocalShowcase, 2 * kFrame);
+    EXPECT_FALSE(node.IsAlive()) << "the intro removes itself";
+    // The order of the sounds: shuffles, flip, bell, throw, then the dealt cards.
+    auto first = [&](Sound sound) {
+        return std::find(audio->sounds.begin(), audio->sounds.end(), sound) - audio->sounds.begin();
+    };
+    EXPECT_LT(first(Sound::CardFlickSoundObject), first(Sound::CardFlipSoundObject));
+    EXPECT_LT(first(Sound::CardFlipSoundObject), first(Sound::ShuffleBellSoundObject));
+    EXPECT_LT(first(Sound::ShuffleBellSoundObject), first(Sound::TossSoundObject));
+    EXPECT_LT(first(Sound::TossSoundObject), first(Sound::CardSoundObject));
+}
+
+TEST_F(Intro, NoCardsStillShowcasesAndAKillStopsTheDealWhereItStands) {
+    Make(0);
+    intro->Initialize({}, {}, 1.6f);
+    int showcases = 0;
+    intro->StartShuffleScenario([&] { ++showcases; });
+    harness->StepSeconds(1.6 * ShuffleClipTimes::DestroySelf + 0.1);
+    EXPECT_EQ(showcases, 1);
+
+    cards.clear();
+    containers.clear();
+    Make(6);
+    intro->Initialize(cards, containers, 1.0f);
+    showcases = 0;
+    intro->StartShuffleScenario([&] { ++showcases; });
+    // Two cards into the deal.
+    harness->StepSeconds(ShuffleClipTimes::GiveCards + 2 * 0.15 + kFrame);
+    intro->Kill();
+    harness->StepSeconds(3);
+    EXPECT_EQ(cards[0]->Parent(), containers[0]) << "a placed card stays";
+    EXPECT_NE(cards[5]->Parent(), containers[5]) << "the rest stop where they stand";
+    EXPECT_EQ(showcases, 0);
+}
+
+TEST_F(Intro, ANewMatchIsDealtThroughTheIntro) {
+    // The presenter hands the seats' card views over; the local cards show at the showcase.
+    Load({.seats = 3});
+    harness->StepFrames(2);
+    auto* intro = table->FindComponent<ShuffleAnimationManager>();
+    ASSERT_TRUE(intro) << "a new match starts with the intro";
+    harness->StepSeconds(1.6 * ShuffleClipTimes::GiveCards + 0.5);
+    Shot("shuffle-intro-match-en.png");
+    harness->StepSeconds(1.6 * ShuffleClipTimes::DestroySelf);
+    EXPECT_FALSE(table->FindComponent<ShuffleAnimationManager>());
+    for (const auto& [index, view] : Presenter().PlayerViews()) {
+        auto containers = view->GetCardContainers();
+        auto& seat = SeatOf(index);
+        ASSERT_EQ(seat.LiveCards().size(), 2u);
+        for (size_t i = 0; i < 2 && i < containers.size(); ++i)
+            EXPECT_EQ(seat.LiveCards()[i]->GetNode().Parent(), containers[i]) << "seat " << index;
+    }
+}
+
+} // namespace
