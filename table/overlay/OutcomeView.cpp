@@ -55,7 +55,8 @@ void OutcomeRow::ShowGemSection(int32_t playerIndex, int32_t amount, bool positi
     ShowPlayer(playerIndex);
     SetTopSign(positive);
     _gemText->GetNode().SetActive(true);
-    const std::string number = (amount > 0 ? "+" : "") + std::to_string(amount);
+    // A loss reads without a sign on its negative colour; only a gain takes "+".
+    const std::string number = (positive && amount > 0 ? "+" : "") + std::to_string(amount);
     _gemText->SetDynamicText("CoinRow", std::vector<LocalizeArg>{LocalizeArg(number, false)});
 }
 
