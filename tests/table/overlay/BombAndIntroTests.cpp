@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/particles/ParticleSystem.hpp"
+#include "table/intro/ShuffleDemo.hpp"
 #include "table/overlay/AnarchistBomb.hpp"
 #include "tests/table/overlay/OverlayTable.hpp"
 
@@ -226,6 +227,43 @@ TEST_F(Intro, ANewMatchIsDealtThroughTheIntro) {
         for (size_t i = 0; i < 2 && i < containers.size(); ++i)
             EXPECT_EQ(seat.LiveCards()[i]->GetNode().Parent(), containers[i]) << "seat " << index;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The developer's demonstration: eight cards dealt through the intro, J flips the next one.
+TEST(ShuffleDemoHarness, DealsEightCardsAndFlipsTheNextOnJ) {
+    auto sink = std::make_shared<Platform::Log::CaptureSink>();
+    Platform::Log::AddSink(sink);
+    Platform::Testing::ScreenHarness harness;
+    harness.Scenes().Register(0, Platform::Scene::ScreenDefinition{
+                                     "ShuffleDemo", {}, [](Platform::Scene::Screen& screen) {
+                                         Platform::Scene::Instantiate(
+                                             Scenes::Environment::MakeShuffleDemoTemplate(),
+                                             screen.Root(), "Demo");
+                                     }});
+    auto& screen = harness.Load(0);
+    auto* demo = screen.FindComponent<Scenes::Environment::ShuffleDemo>();
+    ASSERT_TRUE(demo);
+    harness.StepSeconds(1.4 * Scenes::Environment::ShuffleClipTimes::DestroySelf + 0.2);
+    EXPECT_TRUE(sink->Contains(Scenes::Environment::ShuffleDemo::ReadyLine));
+    ASSERT_EQ(demo->flipsList.size(), 8u);
+    for (size_t i = 0; i < demo->cards.size(); ++i)
+        EXPECT_EQ(demo->cards[i]->Parent(), demo->cardContainers[i].Get());
+    auto* first = demo->cards[0]->GetComponent<Platform::UI::Image>();
+    EXPECT_NE(first->GetSprite(), demo->targetSprite);
+    harness.ReleaseKey('j');
+    harness.StepSeconds(0.7);
+    EXPECT_EQ(first->GetSprite(), demo->targetSprite);
+    EXPECT_EQ(demo->counter, 1);
+    harness.SavePng((std::filesystem::path(std::getenv("ZELK_SCREENSHOT_DIR")
+                                               ? std::getenv("ZELK_SCREENSHOT_DIR")
+                                               : ".") /
+                     "shuffle-demo.png")
+                        .string());
+    Platform::Log::RemoveSink(sink);
 }
 
 } // namespace
