@@ -1,6 +1,7 @@
 #include "table/announcement/OverlayPresentations.hpp"
 
 #include "client/ClientGameAgent.hpp"
+#include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
@@ -47,6 +48,16 @@ Vector2 OverlayPresentations::At(const NodeRef& anchor) const {
     auto* node = anchor.Get();
     if (!node) throw InvalidOperation("The announcement view has lost an anchor.");
     return node->Transform().Position();
+}
+
+const MainActions::MainActionPtr& OverlayPresentations::TurnAction() const {
+    if (!_view->_mainAction) throw InvalidOperation("The turn has no main action yet.");
+    return _view->_mainAction;
+}
+
+const CounterActions::CounterActionPtr& OverlayPresentations::TurnCounterAction() const {
+    if (!_view->_counterAction) throw InvalidOperation("The turn has no counteraction yet.");
+    return _view->_counterAction;
 }
 
 MainActionWtfState& OverlayPresentations::State() const {
@@ -141,9 +152,9 @@ OverlayPresentations::ShowPickedMainActionPhase(const MainActions::MainActionPtr
 SequencePtr OverlayPresentations::ShowMainActionChallengedPhase(const ChallengePtr& challenge) {
     if (!challenge || !challenge->Challenged()) return nullptr;
     auto& state = State();
-    const Participant& challenged = _view->ParticipantOf(_view->_mainAction->PlayerIndex());
+    const Participant& challenged = _view->ParticipantOf(TurnAction()->PlayerIndex());
     const Participant& challenger = _view->ParticipantOf(challenge->PlayerIndex());
-    const auto cardType = ClaimedCard(_view->_mainAction);
+    const auto cardType = ClaimedCard(TurnAction());
     auto* existing = _challengingWtfState.Get();
     auto& challengeState = existing ? *existing : NewChallengeState();
     challengeState.SetChallengingClaimViewPosition(At(_view->_upHiddenContainer));
@@ -165,7 +176,7 @@ SequencePtr OverlayPresentations::ShowMainActionChallengedPhase(const ChallengeP
 
 void OverlayPresentations::AppendMainStateReturn(Sequence& sequence, float actorMove) {
     auto& state = State();
-    if (IsTargetable(_view->_mainAction)) {
+    if (IsTargetable(TurnAction())) {
         sequence.Append(state.PlayShowCenterPartsSequenceAfterChallengeTargetableAction());
         sequence.Join(state.MovePlayerTokenView(At(_view->_leftContainer), actorMove));
         sequence.Join(state.MoveTargetPlayerTokenView(At(_view->_rightContainer), 0.25f));
@@ -220,7 +231,7 @@ SequencePtr OverlayPresentations::ShowCounterActionChallengedPhase(const Challen
         state.TakeAllViewsOutOfScrollRect();
         auto sequence = Sequence::Create();
         sequence->AppendInterval(2.5);
-        const Participant& challenged = _view->ParticipantOf(_view->_counterAction->PlayerIndex());
+        const Participant& challenged = _view->ParticipantOf(TurnCounterAction()->PlayerIndex());
         const Participant& challenger = _view->ParticipantOf(challenge->PlayerIndex());
         sequence->Append(state.AnimateHidingObjects(At(_view->_leftHiddenContainer),
                                                     At(_view->_rightHiddenContainer)));
@@ -239,13 +250,13 @@ SequencePtr OverlayPresentations::ShowCounterActionChallengedPhase(const Challen
             if (auto* s = ref.Get()) s->GetNode().SetActive(true);
         });
         sequence->Append(challengeState->ShowChallengeView(challenged, challenger,
-                                                           _view->_counterAction->CardType()));
+                                                           TurnCounterAction()->CardType()));
         sequence->AppendInterval(3.5);
         return sequence;
     }
-    const auto* block = AsBombBlock(_view->_counterAction);
+    const auto* block = AsBombBlock(TurnCounterAction());
     if (!block) return nullptr;
-    const auto* anarchize = AsAnarchize(_view->_mainAction);
+    const auto* anarchize = AsAnarchize(TurnAction());
     if (!anarchize) throw InvalidOperation("The bomb was blocked without an Anarchize.");
     auto& state = State();
     if (block->TargetIndex == -1) {
@@ -280,8 +291,8 @@ OverlayPresentations::ShowCounterActionChallengeResultPhase(const ChallengeResul
     sequence->Append(challengeState.AnimateHiding(At(_view->_leftHiddenContainer),
                                                   At(_view->_rightHiddenContainer), 0.25f));
     AppendMainStateReturn(*sequence, 0.5f);
-    if (IsTargetable(_view->_mainAction) && AsAnarchize(_view->_mainAction)) {
-        const auto* block = AsBombBlock(_view->_counterAction);
+    if (IsTargetable(TurnAction()) && AsAnarchize(TurnAction())) {
+        const auto* block = AsBombBlock(TurnCounterAction());
         if (!block) throw InvalidOperation("The bomb was blocked without its block.");
         state.SetTargetPlayerAsTarget(false);
         state.TargetLastArrowPack();
@@ -305,9 +316,9 @@ OverlayPresentations::ShowMainActionResultBadge(const DataModel::TurnResult& tur
     switch (turnResult.GetMainActionFailReason()) {
     case DataModel::MainActionFailReason::None: {
         int32_t previous = -1;
-        const auto* anarchize = AsAnarchize(_view->_mainAction);
+        const auto* anarchize = AsAnarchize(TurnAction());
         const bool forFirstTarget = !(anarchize && anarchize->TryGetPreviousTargetIndex(previous));
-        return state.ShowMainActionEffects(_view->_mainAction->PlayerIndex(),
+        return state.ShowMainActionEffects(TurnAction()->PlayerIndex(),
                                            turnResult.MainActionFinalEffects, forFirstTarget);
     }
     case DataModel::MainActionFailReason::Countered:
@@ -330,6 +341,11 @@ SequencePtr OverlayPresentations::ShowOutcome(const DataModel::TurnResultPtr& tu
 void OverlayPresentations::AnnounceNewMainActionTargets(
     const std::vector<int32_t>& newTargetIndexes) {
     if (newTargetIndexes.empty()) return;
+    // The rules engine calls this directly: a chain without its turn is logged, not thrown.
+    if (!_mainActionWtfState) {
+        Platform::Log::Error("The bomb's new targets came before the turn's main action.");
+        return;
+    }
     auto& state = State();
     state.ShowPassText();
     state.SetTargetPlayerAsTarget(false);

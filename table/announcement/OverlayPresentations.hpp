@@ -44,6 +44,9 @@ private:
     SequencePtr ShowMainActionResultBadge(const GameLogic::DataModel::TurnResult& turnResult);
     SequencePtr TakeTargetPlayerTokenToMainActionWtfState();
     MainActionWtfState& State() const;
+    // The turn's context; an InvalidOperation when the phase came before it.
+    const GameLogic::GameActions::MainActions::MainActionPtr& TurnAction() const;
+    const GameLogic::GameActions::CounterActions::CounterActionPtr& TurnCounterAction() const;
     TurnAnnouncer& Announcer();
     ChallengingWtfState& NewChallengeState();
     ChallengingWtfState& ChallengeStateForResult() const;
