@@ -4,6 +4,7 @@
 #include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
+#include "rules/room/RoomMode.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
 #include "table/overlay/AnarchistBomb.hpp"
 #include "table/overlay/OutcomeView.hpp"
@@ -43,6 +44,15 @@ DataModel::CardType ClaimedCard(const MainActions::MainActionPtr& action) {
 }
 
 } // namespace
+
+void OverlayPresentations::Attach(GameViewAnnouncement& view) {
+    _view = &view;
+    auto mode = _container.TryResolve<Scenes::GameRoom::RoomMode>();
+    if (!_bomb && mode && *mode == Scenes::GameRoom::RoomMode::Plus) {
+        _bomb = std::make_shared<BombPresentation>(_container);
+        _bomb->Attach(view);
+    }
+}
 
 Vector2 OverlayPresentations::At(const NodeRef& anchor) const {
     auto* node = anchor.Get();

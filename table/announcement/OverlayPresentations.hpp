@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/di/Context.hpp"
+#include "table/announcement/BombPresentation.hpp"
 #include "table/announcement/PhasePresentations.hpp"
 #include "table/overlay/ChallengingWtfState.hpp"
 #include "table/overlay/MainActionWtfState.hpp"
@@ -18,7 +19,8 @@ public:
     // The factories come from `container` when first needed.
     explicit OverlayPresentations(Platform::DI::Context& container) : _container(container) {}
 
-    void Attach(GameViewAnnouncement& view) override { _view = &view; }
+    // In Plus rooms the bomb listens to the view too.
+    void Attach(GameViewAnnouncement& view) override;
     SequencePtr ShowPickingMainActionPhase(int32_t playerIndex) override;
     SequencePtr ShowPickedMainActionPhase(
         const GameLogic::GameActions::MainActions::MainActionPtr& action) override;
@@ -39,6 +41,7 @@ public:
     MainActionWtfState* MainState() const { return _mainActionWtfState.Get(); }
     ChallengingWtfState* ChallengeState() const { return _challengingWtfState.Get(); }
     TurnAnnouncer* Banner() const { return _turnAnnouncer.Get(); }
+    BombPresentation* Bomb() const { return _bomb.get(); }
 
 private:
     SequencePtr ShowMainActionResultBadge(const GameLogic::DataModel::TurnResult& turnResult);
@@ -59,6 +62,7 @@ private:
     ComponentRef<MainActionWtfState> _mainActionWtfState;
     ComponentRef<ChallengingWtfState> _challengingWtfState;
     ComponentRef<TurnAnnouncer> _turnAnnouncer;
+    std::shared_ptr<BombPresentation> _bomb;
 };
 
 // The overlay's bindings in the table's context: the states', claims', outcome panel's and

@@ -91,6 +91,10 @@ public:
     void Inject(Platform::DI::Context& container) override;
 
     void SetActive(bool active) { GetNode().SetActive(active); }
+    // The danger music stops (a resynchronisation or the end of the match took the bomb away).
+    void StopMusic() {
+        if (_anarchistAudio) _anarchistAudio->StopMusic();
+    }
     // 2.55 s: arrives in the middle, is wound, arms and starts to hover.
     SequencePtr DoIntroSequence();
     // 0.67 + 5/3 x tossDuration s: flies to a player's bomb place and settles at `targetScale`.

@@ -13,6 +13,7 @@ namespace {
 
 using namespace OverlayTesting;
 using Sound = Foundation::Audio::AudioLibrarySounds;
+using Effects = std::vector<ActionEffects::ActionEffectPtr>;
 
 struct Bomb : ScriptedTurns {
     AnarchistBomb* bomb = nullptr;
@@ -115,6 +116,114 @@ TEST_F(Bomb, GearsTickInFrames1To23Of44) {
     }
     for (int frame = 0; frame < 44; ++frame)
         EXPECT_EQ(turned[frame], frame < 23) << "frame " << frame + 1;
+}
+
+// The bomb bound to the announcements of a Plus match: brought in and tossed by the Anarchize,
+// tossed on by an unchallenged pass and by a pass that survived its challenge, defused by a
+// block that stands, exploding half a second after a result that went through.
+TEST_F(ScriptedTurns, TheBombFollowsTheAnnouncementsOfAPlusMatch) {
+    LoadScripted(Scenes::GameRoom::RoomMode::Plus, Tavrosk::MultiBuild::LanguageType::En, 4);
+    ASSERT_TRUE(Overlay().Bomb());
+    auto place = [&](int32_t seat) {
+        return &Presenter().PlayerViews().at(seat)->GetBombContainerTransform();
+    };
+    auto turn = View().AnnounceTurnChanged(0, 0.5f, nullptr);
+    Finish(turn);
+    EXPECT_FALSE(Overlay().Bomb()->Bomb()) << "made at the first Anarchize";
+    auto anarchize = std::make_shared<MainActions::Anarchize>(0, 1);
+    auto picked = View().AnnounceMainAction(
+        std::make_shared<MainActionResult>(anarchize, Effects{}), 0.5f, nullptr);
+    Finish(picked);
+    auto* bomb = Overlay().Bomb()->Bomb();
+    ASSERT_TRUE(bomb);
+    EXPECT_TRUE(bomb->GetNode().ActiveSelf());
+    harness->StepSeconds(2.55 + 0.67 + 5.0 / 3 * bomb->tossDuration);
+    EXPECT_EQ(bomb->GetNode().Parent(), place(1));
+    EXPECT_NEAR(bomb->ModelScale(), BombPresentation::RemoteTargetScale * bomb->seatPlaceScale,
+                1e-4);
+
+    // Passed on to the local seat, unchallenged.
+    auto pass = std::make_shared<CounterActions::BlockAnarchizing>(1, 0, false);
+    auto counter = View().AnnounceCounterAction(pass, 0.5f, nullptr);
+    Finish(counter);
+    auto unchallenged = View().AnnounceCounterActionChallenged(
+        std::make_shared<Challenge>(-1, false), 0.5f, nullptr);
+    Finish(unchallenged);
+    harness->StepSeconds(2.5);
+    EXPECT_EQ(bomb->GetNode().Parent(), place(0));
+    EXPECT_NEAR(bomb->ModelScale(), BombPresentation::LocalTargetScale * bomb->seatPlaceScale,
+                1e-4);
+    Shot("bomb-passed-to-local-en.png");
+
+    // The local seat passes it on to seat 3; seat 2 challenges and the pass stands.
+    anarchize->PreviousTargetPlayers.push_back(1);
+    anarchize->SetPreviousTargetPlayer(1);
+    anarchize->SetTargetPlayer(0);
+    auto onward = std::make_shared<CounterActions::BlockAnarchizing>(0, 3, false);
+    auto counter2 = View().AnnounceCounterAction(onward, 0.5f, nullptr);
+    Finish(counter2);
+    auto challenged =
+        View().AnnounceCounterActionChallenged(std::make_shared<Challenge>(2, true), 0.5f, nullptr);
+    Finish(challenged);
+    auto survived = View().AnnounceCounterActionChallengeResult(
+        std::make_shared<ChallengeResult>(
+            0, 2, CardType::Contessa, false,
+            Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
+                2, Card(70, CardType::Duke), ExpiringCardReasonType::Challenge)}),
+        0.5f, nullptr);
+    Finish(survived);
+    harness->StepSeconds(2.5);
+    EXPECT_EQ(bomb->GetNode().Parent(), place(3));
+
+    // Seat 3 defuses it: the block stands.
+    auto defuse = std::make_shared<CounterActions::BlockAnarchizing>(3, -1, false);
+    auto result =
+        std::make_shared<TurnResult>(anarchize, nullptr, nullptr, defuse,
+                                     std::make_shared<Challenge>(-1, false), nullptr, Effects{});
+    ASSERT_EQ(result->GetMainActionFailReason(), MainActionFailReason::Countered);
+    const int defuses = audio->Count(Foundation::Audio::AudioLibrarySounds::DefuseSoundObject);
+    auto outcome = View().AnnounceTurnResult(result, 0.5f, nullptr);
+    Finish(outcome);
+    EXPECT_EQ(audio->Count(Foundation::Audio::AudioLibrarySounds::DefuseSoundObject), defuses + 1);
+    harness->StepSeconds(2);
+    EXPECT_FALSE(bomb->GetNode().ActiveSelf()) << "gone after the defuse";
+
+    // The next Anarchize goes through: the bomb explodes 0.5 s after the result.
+    auto next = View().AnnounceTurnChanged(2, 0.5f, nullptr);
+    Finish(next);
+    auto second = std::make_shared<MainActions::Anarchize>(2, 3);
+    auto picked2 = View().AnnounceMainAction(std::make_shared<MainActionResult>(second, Effects{}),
+                                             0.5f, nullptr);
+    Finish(picked2);
+    EXPECT_TRUE(bomb->GetNode().ActiveSelf());
+    harness->StepSeconds(5);
+    auto went = std::make_shared<TurnResult>(
+        second, nullptr, nullptr, nullptr, nullptr, nullptr,
+        Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
+            3, Card(71, CardType::Duke), ExpiringCardReasonType::Anarchize)});
+    const int explosions = audio->Count(Foundation::Audio::AudioLibrarySounds::ExplodeSoundObject);
+    auto outcome2 = View().AnnounceTurnResult(went, 0.5f, nullptr);
+    Finish(outcome2);
+    EXPECT_EQ(audio->Count(Foundation::Audio::AudioLibrarySounds::ExplodeSoundObject), explosions);
+    harness->StepSeconds(0.1);
+    EXPECT_EQ(audio->Count(Foundation::Audio::AudioLibrarySounds::ExplodeSoundObject),
+              explosions + 1);
+
+    // A resynchronisation hides the bomb and stops its music.
+    auto third =
+        View().AnnounceMainAction(std::make_shared<MainActionResult>(
+                                      std::make_shared<MainActions::Anarchize>(2, 1), Effects{}),
+                                  0.5f, nullptr);
+    Finish(third);
+    auto sync = View().AnnouncementSync(nullptr);
+    Finish(sync);
+    EXPECT_FALSE(bomb->GetNode().ActiveSelf());
+    EXPECT_EQ(audio->music.back(), "stop");
+}
+
+TEST_F(ScriptedTurns, AClassicRoomHasNoBomb) {
+    LoadScripted(Scenes::GameRoom::RoomMode::Classic);
+    EXPECT_FALSE(Overlay().Bomb());
 }
 
 // A few card views and their containers on the table, as the presenter hands them over.
