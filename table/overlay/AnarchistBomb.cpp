@@ -7,8 +7,11 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 
 namespace Scenes::Environment {
+
+using OverlayLayout::Centred;
 
 using namespace Platform;
 using Foundation::Audio::AudioLibraryMusic;
@@ -389,14 +392,6 @@ AnarchistBomb& AnarchistBomb::Factory::Create(Node& parent) {
 // The template --------------------------------------------------------------------------------
 
 namespace {
-
-Node& Centred(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
 
 UI::Image& Picture(Node& node, std::shared_ptr<Render::Sprite> sprite,
                    Color color = Color::White()) {

@@ -2,9 +2,12 @@
 
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
 
 namespace Scenes::Environment {
+
+using OverlayLayout::Placed;
 
 using namespace Platform;
 using Platform::Tween::Sequence;
@@ -224,14 +227,6 @@ CounterActionWtfState& CounterActionWtfState::Factory::Create(Node& parent) {
 // Templates -----------------------------------------------------------------------------------
 
 namespace {
-
-Node& Placed(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 0}, {0, 0});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
 
 Node& PlacedTemplate(Node& parent, const Scene::Template& tmpl, const char* name, Vector2 at) {
     Node& node = Scene::Instantiate(tmpl, parent, name);

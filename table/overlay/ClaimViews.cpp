@@ -9,9 +9,12 @@
 #include "rules/tavrosk/Extentions.hpp"
 #include "table/cards/CardArt.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
 
 namespace Scenes::Environment {
+
+using OverlayLayout::Centred;
 
 using namespace Platform;
 using Platform::Render::Color;
@@ -193,14 +196,6 @@ void MakePlainCardBadge(CardType cardType, Node& parent) {
 // Templates -----------------------------------------------------------------------------------
 
 namespace {
-
-Node& Centred(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
 
 UI::Text& Label(Node& node, float fontSize, Color color) {
     auto& text = node.AddComponent<UI::Text>();

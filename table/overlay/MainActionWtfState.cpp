@@ -13,8 +13,11 @@
 #include "platform/ui/Layout.hpp"
 #include "rules/Errors.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 
 namespace Scenes::Environment {
+
+using OverlayLayout::Placed;
 
 using namespace Platform;
 using namespace GameLogic::GameActions;
@@ -614,17 +617,7 @@ MainActionWtfState& MainActionWtfState::Factory::Create(Node& parent) {
     return *state;
 }
 
-namespace {
-
-Node& Placed(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 0}, {0, 0});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
-
-} // namespace
+namespace {} // namespace
 
 Scene::Template MakeResultContainerTemplate() {
     return [](Node& root) {

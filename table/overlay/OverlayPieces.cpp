@@ -3,9 +3,12 @@
 #include "foundation/uikit/UiExtension.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
 
 namespace Scenes::Environment {
+
+using OverlayLayout::Centred;
 
 using namespace Platform;
 using Foundation::UiKit::UiExtension;
@@ -287,14 +290,6 @@ void TextNarrator::SetXPosition(float targetXPosition) {
 // Templates -----------------------------------------------------------------------------------
 
 namespace {
-
-Node& Centred(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
 
 UI::Image& Band(Node& node, Color color) {
     node.Transform().Stretch();
