@@ -86,8 +86,12 @@ struct ScriptedTurns : OverlayTable {
     void
     LoadScripted(Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
                  Tavrosk::MultiBuild::LanguageType language = Tavrosk::MultiBuild::LanguageType::En,
-                 int32_t seats = 4) {
-        Load({.seats = seats, .startDelay = 100000, .mode = mode, .language = language});
+                 int32_t seats = 4, std::vector<std::string> names = {}) {
+        Load({.seats = seats,
+              .startDelay = 100000,
+              .mode = mode,
+              .language = language,
+              .names = std::move(names)});
         harness->StepFrames(3);
         // The start countdown of the far start would cover the overlay.
         if (auto* message = harness->Find("FullscreenMessage")) message->SetActive(false);

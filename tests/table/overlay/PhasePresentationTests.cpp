@@ -338,6 +338,62 @@ TEST_F(ScriptedTurns, ResultsUnderTheTokensAndPooledCardsSurviveTheClean) {
     EXPECT_EQ(View().WtfStateCount(), 1u) << "only the new turn's state";
 }
 
+TEST_F(ScriptedTurns, TheTappedTargetFliesInOnlyForTheLocalPlayersActionAgainstThatPlayer) {
+    LoadScripted();
+    auto tap = [&](const std::string& name) {
+        auto& node = Platform::Scene::Instantiate(MakePlayerTokenTemplate({120, 150}),
+                                                  table->Root(), "TappedToken");
+        auto* token = node.GetComponent<PlayerTokenView>();
+        token->SetUsernameText(name);
+        bus->Fire(PlayerTokenSelected{Platform::Scene::ComponentRef<PlayerTokenView>(*token)});
+        return token;
+    };
+    struct Case {
+        const char* name;
+        int32_t actor;
+        int32_t target;
+        bool fliesIn;
+    };
+    const std::vector<Case> cases = {
+        {"the local player's steal from the tapped player", 0, 2, true},
+        {"another player's steal", 1, 2, false},
+        {"the local player's steal from someone else", 0, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto turn = View().AnnounceTurnChanged(c.actor, 0.5f, nullptr);
+        Finish(turn);
+        auto* token = tap("Player 3");
+        auto picked = View().AnnounceMainAction(
+            std::make_shared<MainActionResult>(
+                std::make_shared<MainActions::Steal>(c.actor, c.target, false), Effects{}),
+            1, nullptr);
+        Finish(picked);
+        auto* state = Overlay().MainState();
+        EXPECT_EQ(state->TargetPlayerTokenView() == token, c.fliesIn);
+        EXPECT_EQ(state->TargetPlayerTokenView()->Username(),
+                  "Player " + std::to_string(c.target + 1));
+        EXPECT_NEAR(state->TargetPlayerTokenView()->GetNode().Transform().Position().x,
+                    View()._rightContainer->Transform().Position().x, 0.5f);
+        if (c.fliesIn) {
+            EXPECT_TRUE(token->TargetIndicatorShown());
+            EXPECT_TRUE(token->GetNode().Parent()->GetComponentInParent<MainActionWtfState>())
+                << "it became part of the overlay";
+        }
+    }
+}
+
+TEST_F(ScriptedTurns, NamesShowAsTypedNeitherMarkupNorKeys) {
+    LoadScripted(Scenes::GameRoom::RoomMode::Classic, Tavrosk::MultiBuild::LanguageType::Fa, 3,
+                 {"You", "<b>Eve</b>", "Duke"});
+    for (int32_t holder : {1, 2}) {
+        auto turn = View().AnnounceTurnChanged(holder, 0.5f, nullptr);
+        Finish(turn);
+        const std::string name = holder == 1 ? "<b>Eve</b>" : "Duke";
+        EXPECT_EQ(BannerText(*Overlay().Banner()), "نوبت " + name);
+        EXPECT_EQ(Overlay().MainState()->GetPlayerTokenView().Username(), name);
+    }
+}
+
 // A seeded Plus match played to its end by the bots and the scripted local seat, the overlay
 // narrating every phase: no presentation fails, and each turn's banner names its holder.
 TEST_F(OverlayTable, ASeededPlusMatchRunsToItsEndWithTheOverlay) {
