@@ -124,7 +124,8 @@ public:
 
     void SetActionBar(ActionBar& actionBar);
     ActionBar* GetActionBar() const { return _actionBar.Get(); }
-    void DecideWatchOrLeaveGamePanel(std::function<void()> continued, std::function<void()> leaved);
+    void DecideWatchOrLeaveGamePanel(std::function<void()> continued,
+                                     std::function<void()> leaved) override;
     void CancelOperations();
     void FlushCompletionSources();
     void AnimateMaximizingLowerPanel();
@@ -170,9 +171,7 @@ public:
 private:
     template <typename T> using Source = std::shared_ptr<Platform::Async::TaskCompletionSource<T>>;
     int32_t SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetIndex() : -1; }
-    PlayerViewColorChangeService* Colors() const {
-        return _s.playerViewColorChangeService.get();
-    }
+    PlayerViewColorChangeService* Colors() const { return _s.playerViewColorChangeService.get(); }
     void AddCardsToColorChangables(const std::vector<IColorChangable*>& list);
     void RemoveCardFromColorChangables(IColorChangable* item);
     SequencePtr GetNewSequence();
@@ -181,8 +180,9 @@ private:
     void OnCloseMenuButtonClicked();
     void RightButtonClicked();
     void SetCardsMaximized(bool maximized);
-    template <typename T> Platform::Async::CancellationRegistration
-    RegisterCancellation(const CtsPtr& ct, Source<T>& field);
+    template <typename T>
+    Platform::Async::CancellationRegistration RegisterCancellation(const CtsPtr& ct,
+                                                                   Source<T>& field);
 
     Services _s;
     Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;
@@ -214,7 +214,7 @@ private:
 
 // The seat's look on the portrait screen: the lower panel across the bottom, the profile at
 // its left, the hand in the middle, the burned cards and the menu at the right.
-Platform::Scene::Template MakeLocalPlayerViewTemplate(
-    std::shared_ptr<CharacterVisualContainer> characterVisuals);
+Platform::Scene::Template
+MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterVisuals);
 
 } // namespace Scenes::Environment::LocalPlayer
