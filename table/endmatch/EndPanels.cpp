@@ -497,9 +497,9 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
 }
 
 Node& Avatar(Node& card, const char* name, Vector2 centre, ComponentRef<Image>& image) {
-    Node& plate = Place(card, name, centre, {200, 200});
+    Node& plate = Place(card, name, centre, {180, 180});
     Fill(plate, Color::Hex(0xF5E6C8)).SetShape(Platform::UI::ShapeKind::Circle);
-    auto& avatar = Place(plate, "Image", {0, 0}, {184, 184}).AddComponent<Image>();
+    auto& avatar = Place(plate, "Image", {0, 0}, {166, 166}).AddComponent<Image>();
     avatar.SetSprite(Platform::Render::Art::Avatar(0));
     image = ComponentRef<Image>(avatar);
     return plate;
@@ -548,8 +548,8 @@ Platform::Scene::Template MakeWinningViewTemplate() {
         auto& panel = root.AddComponent<WinningView>();
         Frame(root, panel, "EndPanelWon", Color::Hex(0x27AE60));
         Node& card = root.Child(0);
-        Avatar(card, "Avatar", {0, 420}, panel.avatarImg);
-        auto& name = Label(card, "Username", {0, 270}, {700, 70}, 40, Color::White());
+        Avatar(card, "Avatar", {0, 425}, panel.avatarImg);
+        auto& name = Label(card, "Username", {0, 280}, {700, 70}, 40, Color::White());
         name.SetRichText(false);
         panel.username = ComponentRef<Text>(name);
     };
@@ -560,10 +560,10 @@ Platform::Scene::Template MakeLosingViewTemplate() {
         auto& panel = root.AddComponent<LosingView>();
         Frame(root, panel, "EndPanelLost", Color::Hex(0xC0392B));
         Node& card = root.Child(0);
-        Avatar(card, "WinnerAvatar", {0, 420}, panel.winnerAvatarImage);
+        Avatar(card, "WinnerAvatar", {0, 425}, panel.winnerAvatarImage);
         auto& caption = Label(card, "WinnerCaption", {0, 300}, {700, 44}, 28, Color::Hex(0xAEB6BF));
         Localized(caption, "EndPanelWinner");
-        auto& name = Label(card, "WinnerName", {0, 245}, {700, 64}, 40, Color::White());
+        auto& name = Label(card, "WinnerName", {0, 232}, {700, 64}, 40, Color::White());
         name.SetRichText(false);
         panel._winnerText = ComponentRef<Text>(name);
     };
