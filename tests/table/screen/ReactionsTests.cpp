@@ -69,9 +69,8 @@ struct Reactions : MatchTable {
     static std::shared_ptr<TurnResult> Result(MainActions::MainActionPtr action,
                                               CounterActions::CounterActionPtr counter,
                                               GameLogic::Announcement::Effects effects) {
-        return std::make_shared<TurnResult>(std::move(action), nullptr, nullptr,
-                                            std::move(counter), nullptr, nullptr,
-                                            std::move(effects));
+        return std::make_shared<TurnResult>(std::move(action), nullptr, nullptr, std::move(counter),
+                                            nullptr, nullptr, std::move(effects));
     }
 };
 
@@ -93,8 +92,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
          }},
         {"a steal marks its target",
          [](Reactions& t) {
-             t.Events().MainActionHappened().Raise(std::make_shared<MainActions::Steal>(1, 2, false),
-                                                   {}, 0.5f);
+             t.Events().MainActionHappened().Raise(
+                 std::make_shared<MainActions::Steal>(1, 2, false), {}, 0.5f);
          },
          [](Reactions& t) {
              EXPECT_TRUE(t.SeatOf(2).TargetIndicatorShown());
@@ -119,7 +118,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
              EXPECT_TRUE(t.Danger().DangerZoneRunning());
              EXPECT_EQ(t.Danger().DangerColor(), t.Danger().mediumIntensityColor);
              EXPECT_EQ(t.audio->music.back(),
-                       "fade " + std::to_string(static_cast<int>(AudioLibraryMusic::ZelkGameSoundtrack)));
+                       "fade " +
+                           std::to_string(static_cast<int>(AudioLibraryMusic::ZelkGameSoundtrack)));
          },
          true},
         {"an anarchize on another seat pulses the mild colours",
@@ -144,7 +144,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
              EXPECT_FALSE(t.Danger().DangerZoneRunning());
              EXPECT_EQ(t.Danger().DangerColor(), Color(0, 0, 0, 0));
              EXPECT_EQ(t.audio->music.back(),
-                       "play " + std::to_string(static_cast<int>(AudioLibraryMusic::ZelkGameSoundtrack)));
+                       "play " +
+                           std::to_string(static_cast<int>(AudioLibraryMusic::ZelkGameSoundtrack)));
              EXPECT_FALSE(t.SeatOf(2).BombShown());
          }},
         {"a tax that goes through sounds half a second later",
@@ -156,8 +157,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
              EXPECT_TRUE(t.audio->sounds.empty());
          },
          [](Reactions& t) {
-             EXPECT_TRUE(t.audio->Heard(Foundation::Audio::AudioUtils::GetSoundEnumByMainAction(
-                 MainActionType::Tax)));
+             EXPECT_TRUE(t.audio->Heard(
+                 Foundation::Audio::AudioUtils::GetSoundEnumByMainAction(MainActionType::Tax)));
          }},
         {"the first challenger sounds, a second challenger does not, a repeat does nothing",
          [](Reactions& t) {
@@ -166,7 +167,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
              t.audio->sounds.clear();
              t.Events().MainActionChallengeStatsUpdated().Raise(
                  {ChallengeStat{2, true, true, true}, ChallengeStat{3, true, true, false}});
-             t.Events().MainActionChallengeStatsUpdated().Raise({ChallengeStat{2, true, true, true}});
+             t.Events().MainActionChallengeStatsUpdated().Raise(
+                 {ChallengeStat{2, true, true, true}});
          },
          [](Reactions& t) {
              EXPECT_EQ(t.audio->sounds,
@@ -174,8 +176,8 @@ TEST_F(Reactions, EachAnnouncementChangesTheSeatsAndPlaysItsSound) {
          }},
         {"a lost card burns it and knocks out a seat with none left",
          [](Reactions& t) {
-             auto player =
-                 std::dynamic_pointer_cast<GameLogic::Player::ZelkPlayer>(t.agent->GetIZelkPlayer(3));
+             auto player = std::dynamic_pointer_cast<GameLogic::Player::ZelkPlayer>(
+                 t.agent->GetIZelkPlayer(3));
              ASSERT_TRUE(player);
              const auto lost = player->Cards();
              for (const auto& card : lost)
@@ -211,15 +213,13 @@ TEST_F(Reactions, CoinCountersKeepTheirCoinsWhenAFlightCutsOffAnother) {
     ASSERT_EQ(seat.ShownGems(), 2);
     // Three coins from the bank start to fly; before they land, a steal of one and then a
     // payment of four cut in: the counters end where the effects say.
-    Events().Resulted().Raise(
-        Result(std::make_shared<MainActions::Tax>(1, false), nullptr,
-               {std::make_shared<AddCoinEffect>(1, 3)}),
-        1);
+    Events().Resulted().Raise(Result(std::make_shared<MainActions::Tax>(1, false), nullptr,
+                                     {std::make_shared<AddCoinEffect>(1, 3)}),
+                              1);
     harness->StepSeconds(0.4);
-    Events().Resulted().Raise(
-        Result(std::make_shared<MainActions::Steal>(1, 2, false), nullptr,
-               {std::make_shared<StealCoinEffect>(1, 2, 1)}),
-        1);
+    Events().Resulted().Raise(Result(std::make_shared<MainActions::Steal>(1, 2, false), nullptr,
+                                     {std::make_shared<StealCoinEffect>(1, 2, 1)}),
+                              1);
     EXPECT_EQ(seat.ShownGems(), 5) << "the cut-off flight's coins reached the counter at once";
     harness->StepSeconds(0.3);
     Events().MainActionHappened().Raise(std::make_shared<MainActions::Assassinate>(1, 3, false),
@@ -258,14 +258,14 @@ public:
     std::shared_ptr<Foundation::Dialogs::MessageDialogModel> shown;
     Foundation::Dialogs::DisplayDialogEvent& DialogOpened() override { return _opened; }
     Foundation::Dialogs::DisplayDialogEvent& DialogClosed() override { return _closed; }
-    Foundation::Dialogs::IDialogContent* ShowDialog(std::shared_ptr<Foundation::Dialogs::DialogBaseModel> model,
-                                                    bool) override {
+    Foundation::Dialogs::IDialogContent*
+    ShowDialog(std::shared_ptr<Foundation::Dialogs::DialogBaseModel> model, bool) override {
         shown = std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(model);
         return nullptr;
     }
-    Foundation::Dialogs::IDialogContent* ShowDialog(std::shared_ptr<Foundation::Dialogs::DialogBaseModel> model,
-                                                    Foundation::Dialogs::IDialogFactory*,
-                                                    bool hide) override {
+    Foundation::Dialogs::IDialogContent*
+    ShowDialog(std::shared_ptr<Foundation::Dialogs::DialogBaseModel> model,
+               Foundation::Dialogs::IDialogFactory*, bool hide) override {
         return ShowDialog(std::move(model), hide);
     }
     void CloseDialog(Foundation::Dialogs::IDialogContent*) override {}
@@ -334,7 +334,8 @@ TEST_F(Reactions, TheLeaveConfirmationNamesThePenaltyOnlyInOnlineRooms) {
         dialogs->shown->Buttons()[0]->Action()();
         EXPECT_EQ(requested, 1);
         // After the room's end-of-match command, confirming only leaves the table.
-        presenter.EndGame(std::make_shared<EndGameCommand>(EndGameReason::Timeout, EndMatchResult{}));
+        presenter.EndGame(
+            std::make_shared<EndGameCommand>(EndGameReason::Timeout, EndMatchResult{}));
         presenter.LocalPlayerOnLeaveButtonClicked();
         dialogs->shown->Buttons()[0]->Action()();
         EXPECT_EQ(requested, 1);
@@ -366,19 +367,42 @@ TEST_F(Reactions, TheEndOfTheMatchActsByItsReason) {
     const std::optional<AudioLibrarySounds> none;
     const std::vector<Case> cases = {
         {"leaving goes straight back", EndGameReason::Leaving, {lost}, true, false, false, none},
-        {"a failed start shows no panel", EndGameReason::StartingMatchError, {}, true, false,
-         false, none},
-        {"the winner sees the winning panel", EndGameReason::GameFinished,
-         {won, Entry("user-1", "Player 2", MatchResult::Looser)}, false, true, false,
+        {"a failed start shows no panel",
+         EndGameReason::StartingMatchError,
+         {},
+         true,
+         false,
+         false,
+         none},
+        {"the winner sees the winning panel",
+         EndGameReason::GameFinished,
+         {won, Entry("user-1", "Player 2", MatchResult::Looser)},
+         false,
+         true,
+         false,
          AudioLibrarySounds::WinGameSoundObject},
-        {"a loser sees the losing panel", EndGameReason::GameFinished,
-         {lost, Entry("user-2", "Player 3", MatchResult::Winner)}, false, false, true,
+        {"a loser sees the losing panel",
+         EndGameReason::GameFinished,
+         {lost, Entry("user-2", "Player 3", MatchResult::Winner)},
+         false,
+         false,
+         true,
          AudioLibrarySounds::LoseGameSoundObject},
-        {"no result of the local player leaves without a panel", EndGameReason::GameFinished,
-         {Entry("user-2", "Player 3", MatchResult::Winner)}, true, false, false, none},
+        {"no result of the local player leaves without a panel",
+         EndGameReason::GameFinished,
+         {Entry("user-2", "Player 3", MatchResult::Winner)},
+         true,
+         false,
+         false,
+         none},
         {"a time-out is the room's", EndGameReason::Timeout, {}, false, false, false, none},
-        {"a loss with players left waits for the end", EndGameReason::Lose, {lost}, false, false,
-         false, none},
+        {"a loss with players left waits for the end",
+         EndGameReason::Lose,
+         {lost},
+         false,
+         false,
+         false,
+         none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,9 +459,10 @@ TEST_F(Reactions, ScreenshotsOfTheEndPanels) {
     std::filesystem::create_directories(folder);
     NetworkAdapter::Entities::EndGameTrophyData trophies;
     trophies.DefaultTrophy = 40;
-    trophies.TrophyActions = {{NetworkAdapter::Entities::TrophyActionTier::Gold, 5, "Winner", "Winner"},
-                              {NetworkAdapter::Entities::TrophyActionTier::Silver, 3, "Bluffer", "Bluffer"},
-                              {NetworkAdapter::Entities::TrophyActionTier::Bronze, 2, "Survivor", "Survivor"}};
+    trophies.TrophyActions = {
+        {NetworkAdapter::Entities::TrophyActionTier::Gold, 5, "Winner", "Winner"},
+        {NetworkAdapter::Entities::TrophyActionTier::Silver, 3, "Bluffer", "Bluffer"},
+        {NetworkAdapter::Entities::TrophyActionTier::Bronze, 2, "Survivor", "Survivor"}};
     for (bool winner : {true, false})
         for (auto language : {LanguageType::En, LanguageType::Fa}) {
             LoadIdle({.language = language, .names = {"Sara", "Kian Mehr", "نازنین", "Reza"}});
@@ -446,9 +471,11 @@ TEST_F(Reactions, ScreenshotsOfTheEndPanels) {
             self.TrophyBefor = 40, self.TrophyAfter = winner ? 50 : 35;
             self.TrophyData = trophies;
             EndMatchResult data;
-            data.EndUsersResult = {self, Entry("user-2", "نازنین",
-                                               winner ? MatchResult::Looser : MatchResult::Winner, 3)};
-            Presenter().EndGame(std::make_shared<EndGameCommand>(EndGameReason::GameFinished, data));
+            data.EndUsersResult = {
+                self,
+                Entry("user-2", "نازنین", winner ? MatchResult::Looser : MatchResult::Winner, 3)};
+            Presenter().EndGame(
+                std::make_shared<EndGameCommand>(EndGameReason::GameFinished, data));
             harness->StepSeconds(8);
             auto* animator = (winner ? static_cast<EndPanelBase*>(Presenter()._winningView.Get())
                                      : Presenter()._losingView.Get())
