@@ -88,8 +88,9 @@ void PlayerBox::ClearBadges() {
 
 Node* PlayerBox::PlaceBadge(Node& badge) {
     auto* parent = _badgeParent.Get();
+    // As tall as the badge parent, as wide as it is.
     badge.Transform().SetAnchors({0.5f, 0}, {0.5f, 1});
-    if (parent) badge.Transform().SetSizeDelta(parent->Transform().SizeDelta());
+    if (parent) badge.Transform().SetSizeDelta({parent->Transform().SizeDelta().x, 0});
     badge.Transform().SetAnchoredPosition({0, 0});
     return &badge;
 }
