@@ -170,7 +170,7 @@ TEST_F(SpeechBoxes, TheResultsClosingRemarksAndWhatCutsThemOff) {
                                                     GameLogic::Announcement::Effects{});
     Events().MainActionChallengeResult().Raise(caught, 0.5f);
     EXPECT_EQ(Box(1).ShownText(), localization->GetLocalizedText("ChatBoxBluff", ""));
-    EXPECT_EQ(Box(2).ShownText(), localization->GetLocalizedText("ChatBoxSmile", ""));
+    EXPECT_EQ(Box(2).ShownText(), ":)");
     Events().Resulted().Raise(result(bluff, caught), 0.5f);
     harness->StepSeconds(1.2);
     EXPECT_TRUE(Box(2).Shown());
