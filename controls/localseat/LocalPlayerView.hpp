@@ -12,6 +12,7 @@
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "controls/actionbars/ActionBar.hpp"
+#include "controls/chat/PresetChat.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/async/Task.hpp"
@@ -28,6 +29,7 @@ using GameLogic::GameActions::ICounterAct;
 class LocalPlayerView final : public Platform::Scene::Component,
                               public IPlayerView,
                               public ILocalPlayerView,
+                              public IPresetChatSeat,
                               public GameLogic::AI::IPlayerDecisionsHandler,
                               public Platform::Scene::IInjectable {
 public:
@@ -123,6 +125,10 @@ public:
     void Inject(Platform::DI::Context& container) override;
 
     void SetActionBar(ActionBar& actionBar);
+    // The preset chat's bubble of this seat.
+    void SetChatMessagePresenter(std::shared_ptr<IChatMessagePresenter> presenter) override {
+        _chatMessagePresenter = std::move(presenter);
+    }
     ActionBar* GetActionBar() const { return _actionBar.Get(); }
     void DecideWatchOrLeaveGamePanel(std::function<void()> continued,
                                      std::function<void()> leaved) override;
@@ -198,6 +204,7 @@ private:
     bool _loserShown = false;
     bool _cardsMaximized = false;
     TweenPtr _menuAnimation;
+    std::shared_ptr<IChatMessagePresenter> _chatMessagePresenter;
     SequencePtr _actionBarCardsSequence;
     TweenPtr _actionBarSequence;
     std::function<void()> _actionBarSequenceDone;
