@@ -3,6 +3,7 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
+#include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 
 namespace Scenes::Installers {
@@ -19,6 +20,7 @@ void InstallMainMenu(Context& context) { Scenes::MainMenu::InstallMainMenu(conte
 // menudialogs/: the menu's dialog templates and their presenters.
 void InstallDialogs(Context& context) {
     Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
+    Dialogs::Concretes::DailyReward::InstallDailyRewardDialog(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.

@@ -43,7 +43,7 @@ RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold) {
     text.SetAutoSize(true, size * 0.5f);
     text.SetRaycastTarget(false);
     // "<sprite=3>" is the coin.
-    text.SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Icon("coin")});
+    text.SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Coin()});
     return node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
 }
 
@@ -72,29 +72,35 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         auto& item = root.AddComponent<ShopItem>();
         item._itemType = type;
         Node& picture = root.CreateChild("Picture");
-        Place(picture, {0.5f, 1}, {0, -120}, {140, 140});
+        Place(picture, {0.5f, 1}, coin ? Vector2{0, -110} : Vector2{0, -100}, {120, 120});
         auto& image = picture.AddComponent<Image>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
         item._itemImage = &image;
 
         Node& label = root.CreateChild("Label");
-        Place(label, {0.5f, 1}, {0, -235}, {300, 64});
+        Place(label, {0.5f, 1}, coin ? Vector2{0, -205} : Vector2{0, -200}, {300, 64});
         item._text = &Label(label, 44, Look::Body, true);
 
         Node& buttonNode = Platform::Scene::Instantiate(
             Foundation::TopBar::TextBasedButton::MakeTemplate({280, 120}), root, "BuyButton");
-        Place(buttonNode, {0.5f, 0}, {0, 74}, {280, 120});
+        Place(buttonNode, {0.5f, 0}, {0, 70}, {280, 120});
         auto* textButton = buttonNode.GetComponent<Foundation::TopBar::TextBasedButton>();
         auto& buy = buttonNode.AddComponent<ShopItemButton>();
         buy._buyButton = textButton;
         item._button = &buy;
         item._buttonText = textButton ? textButton->_text : nullptr;
+        // One line whatever the language: the text shrinks to fit the button.
+        if (auto* label = item._buttonText.Get()) {
+            label->Widget().SetWordWrap(false);
+            label->Widget().SetFontSize(38);
+            label->Widget().SetAutoSize(true, 22);
+        }
         if (!coin) return;
 
         // The sale without an end: a strip over the button.
         Node& lower = root.CreateChild("LowerSale");
-        Place(lower, {0.5f, 0}, {0, 162}, {250, 48});
+        Place(lower, {0.5f, 0}, {0, 152}, {250, 44});
         Panel(lower, Sale, 20);
         Node& lowerAmount = lower.CreateChild("Amount");
         lowerAmount.Transform().Stretch();
@@ -113,11 +119,12 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         upper.SetActive(false);
 
         Node& timer = root.CreateChild("Timer");
-        Place(timer, {0.5f, 0}, {0, 162}, {230, 46});
+        Place(timer, {0.5f, 0}, {0, 152}, {230, 44});
         Panel(timer, Look::Field, 20);
         Node& timerText = timer.CreateChild("Text");
         timerText.Transform().Stretch();
         item.timerText = &Label(timerText, 32, Gold, true);
+        item.timerText->forceModifyNumbers = true;
         item.timerGo = timer;
         timer.SetActive(false);
 
@@ -207,13 +214,13 @@ void InstallShop(Platform::DI::Context& context) {
         [](Platform::DI::Context&) -> std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> {
             using Platform::Render::Art::Icon;
             return std::make_shared<Foundation::UiKit::IdSpriteContainer>(
-                std::vector<Foundation::UiKit::IdSprite>{{"0", Icon("coin")},
-                                                         {"1", Icon("coin")},
-                                                         {"2", Icon("coin")},
+                std::vector<Foundation::UiKit::IdSprite>{{"0", Platform::Render::Art::Coin()},
+                                                         {"1", Platform::Render::Art::Coin()},
+                                                         {"2", Platform::Render::Art::Coin()},
                                                          {"3", Icon("gift")},
                                                          {"5", Icon("star")},
                                                          {"6", Icon("video")}},
-                Icon("coin"));
+                Platform::Render::Art::Coin());
         },
         "ShopItems");
     context.BindSingle<IPurchaseManager>(

@@ -87,6 +87,16 @@ struct OnlineMenu : MenuScreen {
         })) << DialogTitle()
             << " screen " << ActiveType();
     }
+    // The language switched and the menu made again in it (the start-up's dialogs are
+    // answered in English).
+    void InPersian() {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(Tavrosk::MultiBuild::LanguageType::Fa);
+        Dialogs().CloseAllDialogs();
+        harness->Load(SceneType::MainMenu);
+        ASSERT_TRUE(Drive([&] { return Controller().HasStarted(); }));
+    }
     bool Badge(UiObjectType type) {
         return harness->Project().Resolve<Foundation::Notice::UiNoticeCenter>()->IsGroupActive(
             type);

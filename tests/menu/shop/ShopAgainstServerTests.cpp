@@ -341,3 +341,22 @@ TEST_F(ShopOnline, ARecordThatStaysInThePastIsAskedForAtMostOnceEveryHalfMinute)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShopOnline, InPersianAmountsAreWrittenInPersianDigitsAndTheCardsRunRightToLeft) {
+    StartToTheMenu();
+    InPersian();
+    OfferPacks(3000, 6000);
+    OpenShop();
+    const auto& items = Shop().CoinShopItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(Text(items[0]->_text), "<sprite=3> ۱۰۰");
+    EXPECT_EQ(Text(items[1]->promotedBadgeText), "%۲۵");
+    EXPECT_GT(items[0]->GetNode().Transform().Position().x,
+              items[1]->GetNode().Transform().Position().x)
+        << "the first pack at the right";
+    harness->SavePng(ShotPath("shop-fa.png"));
+}
+
+} // namespace
