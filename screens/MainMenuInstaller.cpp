@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
+#include "menu/rewards/DailyAdRewardFloatButtonView.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
@@ -27,7 +28,8 @@ void InstallDialogs(Context& context) {
 void InstallTutorialBindings(Context&) {}
 // menu/: the float buttons' factory, controller and templates.
 void InstallFloatButtons(Context& context) {
-    Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
+    Scenes::MainMenu::FloatButtons::InstallFloatButtonsWithDailyAd(
+        context, Scenes::MainMenu::Rewards::DailyAdRewardFloatButtonTemplate());
 }
 // rooms/friends/: the play-with-friends page, tabs and rows.
 void InstallPwf(Context&) {}
