@@ -3,6 +3,7 @@
 #include "controls/localseat/LocalControls.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/scenes/SceneType.hpp"
+#include "menudialogs/profile/ProfileInstaller.hpp"
 #include "rules/room/RoomMode.hpp"
 #include "table/screen/TableInstaller.hpp"
 
@@ -26,7 +27,9 @@ void InstallGameView(Context& context, RoomType roomType) {
     Scenes::Environment::InstallGameView(context, roomType);
 }
 // menudialogs/: the settings side menu and the mini profile with its presenter.
-void InstallDialogs(Context&, RoomType) {}
+void InstallDialogs(Context& context, RoomType roomType) {
+    Dialogs::Concretes::Profile::InstallMiniProfileDialog(context, roomType);
+}
 // tutorial/game/: in Tutorial rooms the tutorial's controller and its variants of the
 // announcement view, action bar, card panel and dialogs.
 void InstallTutorial(Context&, RoomType) {}
