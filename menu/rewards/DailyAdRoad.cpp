@@ -68,6 +68,14 @@ void ShowWaitForEndTimerMessage(const DailyAdServices& s) {
 
 Platform::Async::Task<void> DailyAdReloader::Reload(DailyAdServices s,
                                                     Platform::Async::CancellationToken token) {
+    if (!_pending || _pending->IsCompleted()) _pending = Run(std::move(s), token);
+    auto pending = *_pending;
+    co_await pending;
+    if (token.IsCancellationRequested()) throw Platform::Async::OperationCanceledException();
+}
+
+Platform::Async::Task<void> DailyAdReloader::Run(DailyAdServices s,
+                                                 Platform::Async::CancellationToken token) {
     auto& clock = Platform::Async::MainLoop::Current().Clock();
     if (_last) {
         const auto due = *_last + MinimumWait;
@@ -81,7 +89,8 @@ Platform::Async::Task<void> DailyAdReloader::Reload(DailyAdServices s,
     if (!s.server || !s.initData) co_return;
     auto call = s.server->GetDailyAdData(10000);
     auto result = co_await call;
-    if (token.IsCancellationRequested()) co_return;
+    // The entry went meanwhile: its caller must not go on.
+    if (token.IsCancellationRequested()) throw Platform::Async::OperationCanceledException();
     if (result.HasError() || !s.initData->User()) co_return;
     auto user = *s.initData->User();
     user.DailyAd = result.Data;

@@ -40,7 +40,8 @@ void ShowWaitForEndTimerMessage(const DailyAdServices& s);
 
 // Reloads User.DailyAd from the server (an error keeps the old record). A server that keeps
 // answering with a time already past would otherwise have the countdown end and reload at once,
-// over and over: a reload comes at least MinimumWait after the previous one of the same entry.
+// over and over: a reload comes at least MinimumWait after the previous one of the same entry,
+// and a reload asked for while one is waiting or running joins it.
 class DailyAdReloader {
 public:
     static constexpr std::chrono::seconds MinimumWait{30};
@@ -48,6 +49,8 @@ public:
     int Reloads() const { return _reloads; }
 
 private:
+    Platform::Async::Task<void> Run(DailyAdServices s, Platform::Async::CancellationToken token);
+    std::optional<Platform::Async::Task<void>> _pending;
     std::optional<Platform::Async::TimePoint> _last;
     int _reloads = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Canned answers of the shop and the daily rewards for local play: three coin packs (the second
-// on sale for a day, the third on sale without an end), the daily advert's record and claim,
-// and the daily reward's claim (method numbers of the socket API).
+// on sale for a day, the third on sale without an end), the daily advert's record and claim (one
+// advert left), and the daily reward's claim (method numbers of the socket API).
 
 #include <string>
 
@@ -21,6 +21,8 @@ inline void InstallShopAnswers(EventServer& events, const std::string& saleEndsU
                            R"("Active":true,"Name":"Chest","IconId":2,"Promoted":true,)"
                            R"("PromotionAmount":1800}])"));
     events.SetReply(14, ApiReply::Data(R"({"IsActive":true,"Remained":1,)"
+                                       R"("NextAvailable":"2026-01-01T00:00:00Z","Reward":25})"));
+    events.SetReply(15, ApiReply::Data(R"({"IsActive":true,"Remained":1,)"
                                        R"("NextAvailable":"2026-01-01T00:00:00Z","Reward":25})"));
     events.SetReply(6, ApiReply::Data(R"({"NextAvailableTime":"2030-01-01T00:00:00Z",)"
                                       R"("CoinsBefore":500,"CoinsAfter":560,"Prize":60})"));
