@@ -366,7 +366,7 @@ TEST_F(ShopOnline, InPersianAmountsAreWrittenInPersianDigitsAndTheCardsRunRightT
     OpenShop();
     const auto& items = Shop().CoinShopItems();
     ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(Text(items[0]->_text), "<sprite=3> ۱۰۰");
+    EXPECT_EQ(Text(items[0]->_text), "<sprite=3> ۱۰۰ سکه");
     EXPECT_EQ(Text(items[1]->promotedBadgeText), "%۲۵");
     EXPECT_GT(items[0]->GetNode().Transform().Position().x,
               items[1]->GetNode().Transform().Position().x)
