@@ -66,8 +66,7 @@ void DailyAdRewardFloatButtonView::UpdateData() {
     if (!title || !_remainTimeManager) return;
     Platform::Scene::ComponentRef<DailyAdRewardFloatButtonView> self(this);
     Platform::Async::Forget(_remainTimeManager->StartTimer(
-        Foundation::Time::TimeHandler::ToUtcTimePoint(user->DailyAd->NextAvailable.UtcTicks()),
-        title->AsCountdownText(), [self] {
+        ServerUtcTime(user->DailyAd->NextAvailable), title->AsCountdownText(), [self] {
             if (auto* view = self.Get()) Platform::Async::Forget(view->OnTimerEnd());
         }));
 }

@@ -1,7 +1,10 @@
 #include "menu/rewards/DailyAdRoad.hpp"
 
+#include <algorithm>
+
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/time/TimeHandler.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/MainLoop.hpp"
 
@@ -25,6 +28,14 @@ void ShowAd(const std::shared_ptr<Foundation::Adverts::AdManager>& manager) {
 }
 
 } // namespace
+
+Platform::Async::UtcTimePoint ServerUtcTime(const NetworkAdapter::Json::DateTime& date) {
+    // 1700-01-01 and 2200-01-01 in ticks: well inside the clock's nanosecond range.
+    constexpr int64_t Earliest = 536'152'608'000'000'000;
+    constexpr int64_t Latest = 693'937'152'000'000'000;
+    return Foundation::Time::TimeHandler::ToUtcTimePoint(
+        std::clamp(date.UtcTicks(), Earliest, Latest));
+}
 
 bool IsDailyAdAvailable(const Foundation::InitData::ClientInitDataContainer& data) {
     const auto& user = data.User();

@@ -27,6 +27,10 @@ struct DailyAdServices {
     std::shared_ptr<Network::Socket::IServerServices> server;
 };
 
+// A server's date as a clock time; a date outside what the clock can hold (a record's empty
+// date reads as the year 1) is taken as the nearest it can.
+Platform::Async::UtcTimePoint ServerUtcTime(const NetworkAdapter::Json::DateTime& date);
+
 // Available while the record is absent or has adverts left; waiting (grey, counting down to
 // NextAvailable) otherwise.
 bool IsDailyAdAvailable(const Foundation::InitData::ClientInitDataContainer& data);

@@ -8,7 +8,7 @@
 
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
-#include "foundation/time/TimeHandler.hpp"
+#include "menu/rewards/DailyAdRoad.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 
@@ -145,8 +145,7 @@ Platform::Async::Task<void> ShopItem::SetPromotion(std::optional<StoreItemDto> d
             {Digits(std::to_string(CalculateSalePercentage(extra.value_or(0), data->Amount)))}));
     auto* timer = timerText.Get();
     if (!_remainTimeManager || !timer) co_return;
-    const auto end =
-        Foundation::Time::TimeHandler::ToUtcTimePoint(data->PromotionEndDate->UtcTicks());
+    const auto end = Scenes::MainMenu::Rewards::ServerUtcTime(*data->PromotionEndDate);
     auto countdown = _remainTimeManager->StartTimer(end, timer->AsCountdownText(),
                                                     [] { OnPromotedShopItemTimerEnd::Invoke(); });
     co_await countdown;

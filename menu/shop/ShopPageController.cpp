@@ -466,8 +466,7 @@ void ShopPageController::UpdateDailyAdItemData() {
         if (auto* text = item->_buttonText.Get())
             if (auto timer = item->RemainTimeManager())
                 Platform::Async::Forget(
-                    timer->StartTimer(Foundation::Time::TimeHandler::ToUtcTimePoint(
-                                          user->DailyAd->NextAvailable.UtcTicks()),
+                    timer->StartTimer(Rewards::ServerUtcTime(user->DailyAd->NextAvailable),
                                       text->AsCountdownText(), [self] {
                                           if (auto* page = self.Get())
                                               Platform::Async::Forget(page->OnDailyAdTimerEnd());

@@ -172,7 +172,10 @@ void DailyRewardCardPresenter::OnDisable() {
     _clickListener = 0;
 }
 
-void DailyRewardCardPresenter::OnDestroy() { StopFloating(); }
+void DailyRewardCardPresenter::OnDestroy() {
+    StopFloating();
+    Tween::KillTweens(GetNode());
+}
 
 void DailyRewardCardPresenter::OnClick() {
     if (!IsClickable || !dailyRewardDialog) return;
@@ -249,8 +252,10 @@ void DailyRewardDialog::OnDisable() {
 
 void DailyRewardDialog::OnDestroy() {
     if (_cancellationTokenSource) _cancellationTokenSource->Cancel();
-    for (auto* card : inBoardCards)
-        if (!card->IsDestroyed()) Tween::KillTweens(card->GetNode());
+    // The cards are gone already (children go first); each killed its own tweens.
+    Tween::KillTweens(GetNode());
+    inBoardCards.clear();
+    wonCards.clear();
     DialogContentDisplayHandler::OnDestroy();
 }
 

@@ -2,6 +2,8 @@
 // description.
 #include <gtest/gtest.h>
 
+#include "foundation/time/TimeHandler.hpp"
+#include "menu/rewards/DailyAdRoad.hpp"
 #include "menu/shop/ShopItem.hpp"
 
 namespace {
@@ -35,6 +37,23 @@ TEST(ShopItem, APacksViewDescriptionKeepsAnyNameAndAnAbsentIconReadsAsZero) {
     dto.IconId = 7;
     EXPECT_EQ(ShopItemViewDeserializer::Read(ShopItemViewDeserializer::Describe(dto)).icon, 7);
     EXPECT_EQ(ShopItemViewDeserializer::Read("{not json").icon, 0) << "logged, never thrown";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerUtcTime, ADateTheClockCannotHoldIsTakenAsTheNearestItCan) {
+    using NetworkAdapter::Json::DateTime;
+    using Scenes::MainMenu::Rewards::ServerUtcTime;
+    const auto year = [](Platform::Async::UtcTimePoint t) {
+        const auto days = std::chrono::floor<std::chrono::days>(t);
+        return static_cast<int>(std::chrono::year_month_day(days).year());
+    };
+    EXPECT_EQ(year(ServerUtcTime(DateTime::MinValue())), 1700) << "an empty date";
+    EXPECT_EQ(year(ServerUtcTime(DateTime::Utc(9999, 12, 31))), 2200);
+    EXPECT_EQ(ServerUtcTime(DateTime::Utc(2026, 1, 2)),
+              Foundation::Time::TimeHandler::ToUtcTimePoint(DateTime::Utc(2026, 1, 2).UtcTicks()));
 }
 
 } // namespace
