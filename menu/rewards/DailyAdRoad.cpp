@@ -30,8 +30,9 @@ void ShowAd(const std::shared_ptr<Foundation::Adverts::AdManager>& manager) {
 } // namespace
 
 Platform::Async::UtcTimePoint ServerUtcTime(const NetworkAdapter::Json::DateTime& date) {
-    // 1700-01-01 and 2200-01-01 in ticks: well inside the clock's nanosecond range.
-    constexpr int64_t Earliest = 536'152'608'000'000'000;
+    // 1900-01-01 and 2200-01-01 in ticks: a countdown's difference to now stays inside the
+    // clock's nanosecond range.
+    constexpr int64_t Earliest = 599'266'080'000'000'000;
     constexpr int64_t Latest = 693'937'152'000'000'000;
     return Foundation::Time::TimeHandler::ToUtcTimePoint(
         std::clamp(date.UtcTicks(), Earliest, Latest));

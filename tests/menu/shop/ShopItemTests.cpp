@@ -50,7 +50,7 @@ TEST(ServerUtcTime, ADateTheClockCannotHoldIsTakenAsTheNearestItCan) {
         const auto days = std::chrono::floor<std::chrono::days>(t);
         return static_cast<int>(std::chrono::year_month_day(days).year());
     };
-    EXPECT_EQ(year(ServerUtcTime(DateTime::MinValue())), 1700) << "an empty date";
+    EXPECT_EQ(year(ServerUtcTime(DateTime::MinValue())), 1900) << "an empty date";
     EXPECT_EQ(year(ServerUtcTime(DateTime::Utc(9999, 12, 31))), 2200);
     EXPECT_EQ(ServerUtcTime(DateTime::Utc(2026, 1, 2)),
               Foundation::Time::TimeHandler::ToUtcTimePoint(DateTime::Utc(2026, 1, 2).UtcTicks()));
