@@ -125,6 +125,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         _assets.serverTime = TimeHandler::FromGameApi(*project.Resolve<Network::Game::GameApi>());
     }
     project.BindInstance<Platform::Services::IAttributionService>(_options.attribution);
+    // The one opener of the run (its scheme allow-list), for the screens that open pages.
+    project.BindInstance<Platform::Device::UrlOpener>(_options.urlOpener);
     if (!_options.notifications)
         _options.notifications = std::make_shared<Platform::Services::DesktopNotifications>();
     project.BindInstance<Platform::Services::ILocalNotificationService>(_options.notifications);

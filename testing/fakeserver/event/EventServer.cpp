@@ -194,6 +194,17 @@ void EventServer::SetPackageCoins(int packageId, int coins) {
     std::lock_guard lock(_mutex);
     _packageCoins[packageId] = coins;
 }
+void EventServer::ClearReply(int method) {
+    std::lock_guard lock(_mutex);
+    _replies.erase(method);
+    _handlers.erase(method);
+}
+
+void EventServer::LoseNextVerifyAnswers(int count) {
+    std::lock_guard lock(_mutex);
+    _loseVerifyAnswers = count;
+}
+
 void EventServer::SetVerdict(const std::string& purchaseToken, PurchaseVerdict verdict) {
     std::lock_guard lock(_mutex);
     _verdicts[purchaseToken] = std::move(verdict);
@@ -308,9 +319,14 @@ void EventServer::HandleApi(const std::shared_ptr<WebSocketConnection>& connecti
         reply = handler(request);
     else if (fixed)
         reply = *fixed;
-    else if (request.method == kVerifyPurchaseMethod)
+    else if (request.method == kVerifyPurchaseMethod) {
         reply = VerifyPurchase(request);
-    else
+        std::lock_guard lock(_mutex);
+        if (_loseVerifyAnswers > 0) {
+            --_loseVerifyAnswers;
+            return;
+        }
+    } else
         reply = ApiReply::Data("null");
     if (reply.mode == ApiReply::Mode::Drop) return;
     if (reply.mode == ApiReply::Mode::Hold) {

@@ -102,6 +102,8 @@ public:
     // Socket API: a fixed reply or a handler per method (a handler wins).
     void SetReply(int method, ApiReply reply);
     void SetHandler(int method, std::function<ApiReply(const ApiRequest&)> handler);
+    // Back to the standard answer of `method` (the purchase verification, or null data).
+    void ClearReply(int method);
     // Held requests of `method`, oldest first; answering one sends its answer now.
     size_t HeldCount(int method) const;
     bool AnswerHeld(int method, const ApiReply& reply);
@@ -128,6 +130,9 @@ public:
     int Coins(const std::string& userId) const;
     void SetPackageCoins(int packageId, int coins);
     void SetVerdict(const std::string& purchaseToken, PurchaseVerdict verdict);
+    // The next `count` verifications are carried out (and credit) but their answers are lost,
+    // as when the link breaks between the server's credit and the client's reading of it.
+    void LoseNextVerifyAnswers(int count);
     std::set<std::string> CreditedTokens() const;
 
     int UpgradesSeen() const;
@@ -176,6 +181,7 @@ private:
     std::map<std::string, int> _coins;
     std::map<int, int> _packageCoins;
     std::map<std::string, PurchaseVerdict> _verdicts;
+    int _loseVerifyAnswers = 0;
     std::set<std::string> _credited;
     std::vector<std::thread> _delayed;
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/event/ShopAnswers.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
@@ -80,6 +82,14 @@ int main(int argc, char** argv) {
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
     events->SetReply(3, Event::ApiReply::Data(
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
+    // The shop's packs (one on sale until a day from now) and the daily rewards' claims.
+    {
+        const auto now = std::chrono::system_clock::now() + std::chrono::hours(24);
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+        Event::InstallShopAnswers(*events, text);
+    }
     try {
         server.Start();
     } catch (const std::exception& e) {
