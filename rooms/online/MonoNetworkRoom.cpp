@@ -25,12 +25,12 @@ void OnMainLoop(std::function<void()> work) {
 
 // A cancel or early start nobody awaits: its failure is logged.
 void ForgetLogged(Platform::Async::Task<void> task, const char* what) {
-    Platform::Async::ForgetAndCallBack<void>(std::move(task), [] {},
-                                             [what](std::exception_ptr error) {
-                                                 Platform::Log::Warning(
-                                                     "{} failed: {}", what,
-                                                     Platform::Async::DescribeException(error));
-                                             });
+    Platform::Async::ForgetAndCallBack<void>(
+        std::move(task), [] {},
+        [what](std::exception_ptr error) {
+            Platform::Log::Warning("{} failed: {}", what,
+                                   Platform::Async::DescribeException(error));
+        });
 }
 
 } // namespace

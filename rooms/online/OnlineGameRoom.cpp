@@ -72,8 +72,10 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
         _freezingListener = _onlineCommandsHandler->FreezingCommandDetected.Add(resync);
     }
     if (_clientGameAgent) {
-        _failedListener = _clientGameAgent->PhaseStepFailed.Add([resync](std::exception_ptr) { resync(); });
-        _divergedListener = _clientGameAgent->Diverged.Add([resync](const std::string&) { resync(); });
+        _failedListener =
+            _clientGameAgent->PhaseStepFailed.Add([resync](std::exception_ptr) { resync(); });
+        _divergedListener =
+            _clientGameAgent->Diverged.Add([resync](const std::string&) { resync(); });
     }
     _isStartingRecoveryRoom =
         ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>().has_value();
@@ -116,7 +118,8 @@ void OnlineGameRoom::SetMatchMakingView(MatchMakingViewBase* view) {
     std::weak_ptr<OnlineGameRoom> self =
         std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
     _canceledListener = view->Canceled().Add([self] {
-        if (auto room = self.lock(); room && !room->IsDestroyed()) room->MatchMakingViewOnCanceled();
+        if (auto room = self.lock(); room && !room->IsDestroyed())
+            room->MatchMakingViewOnCanceled();
     });
     if (auto* pwf = dynamic_cast<PwfMatchMakingView*>(view)) {
         _quickStartListener = pwf->QuickStartClicked().Add([self](const std::string& token) {
@@ -135,10 +138,10 @@ const NetworkAdapter::Entities::RoomsDTO* OnlineGameRoom::CatalogRoom() const {
     auto normal = std::dynamic_pointer_cast<NormalRoomConfig>(_roomConfig);
     if (!normal || !_dataContainer) return nullptr;
     const auto& rooms = _dataContainer->Rooms();
-    auto it = std::find_if(rooms.begin(), rooms.end(),
-                           [&](const NetworkAdapter::Entities::RoomsDTO& r) {
-                               return r.id == normal->RoomId;
-                           });
+    auto it =
+        std::find_if(rooms.begin(), rooms.end(), [&](const NetworkAdapter::Entities::RoomsDTO& r) {
+            return r.id == normal->RoomId;
+        });
     return it == rooms.end() ? nullptr : &*it;
 }
 
@@ -182,7 +185,8 @@ Platform::Async::Task<void> OnlineGameRoom::StartSequence() {
         std::weak_ptr<OnlineGameRoom> self =
             std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
         MatchMake([self](std::exception_ptr error) {
-            if (auto room = self.lock(); room && !room->IsDestroyed()) room->GetRoomSocketFailed(error);
+            if (auto room = self.lock(); room && !room->IsDestroyed())
+                room->GetRoomSocketFailed(error);
         });
         co_return;
     }
@@ -250,14 +254,15 @@ void OnlineGameRoom::ParticipantJoined(const MatchParticipant& p) {
 
 void OnlineGameRoom::ParticipantLeft(const MatchParticipant& p) {
     if (auto* view = _view.Get()) view->RemoveParticipant(p);
-    _participants.erase(std::remove_if(_participants.begin(), _participants.end(),
-                                       [&](const MatchParticipant& q) { return q.userId == p.userId; }),
-                        _participants.end());
+    _participants.erase(
+        std::remove_if(_participants.begin(), _participants.end(),
+                       [&](const MatchParticipant& q) { return q.userId == p.userId; }),
+        _participants.end());
     const std::string self = GetUserId();
-    const bool someone = std::any_of(_participants.begin(), _participants.end(),
-                                     [&](const MatchParticipant& q) {
-                                         return !q.Isbot && q.userId.value_or("") != self;
-                                     });
+    const bool someone =
+        std::any_of(_participants.begin(), _participants.end(), [&](const MatchParticipant& q) {
+            return !q.Isbot && q.userId.value_or("") != self;
+        });
     if (!someone)
         if (auto* view = _view.Get()) view->AllUsersLeft();
 }
@@ -293,9 +298,8 @@ void OnlineGameRoom::GetRoomSocketFailed(std::exception_ptr error) {
         Platform::Log::Error("Get room socket failed.");
     }
     FireAnalytics(AnalyticsEventType::MatchMaking, false,
-                  std::make_shared<AnalyticsStringEventModel>(AnalyticsEventType::MatchMaking,
-                                                              "Exception",
-                                                              error ? "True" : "False"));
+                  std::make_shared<AnalyticsStringEventModel>(
+                      AnalyticsEventType::MatchMaking, "Exception", error ? "True" : "False"));
     ShowMatchFailedDialog(key);
     Dispose();
 }
@@ -346,7 +350,8 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
         return;
     }
     if (!command) return;
-    if (auto chat = std::dynamic_pointer_cast<Commands::Chat::ServerCommands::ServerChatCommand>(command)) {
+    if (auto chat =
+            std::dynamic_pointer_cast<Commands::Chat::ServerCommands::ServerChatCommand>(command)) {
         // The in-match chat listens on its own channel; nothing here shows chat.
         (void)chat;
         return;
@@ -369,10 +374,10 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
     } else if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command)) {
         if (!relayed->ClientGameCommand || !_onlineCommandsHandler) return;
         if (_gameLogger)
-            _gameLogger->Info(
-                fmt::format("{} chose : {} command.", relayed->ClientGameCommand->UserId,
-                            relayed->ClientGameCommand->TypeName()),
-                GameLogic::Agents::LogColor::DodgerBlue());
+            _gameLogger->Info(fmt::format("{} chose : {} command.",
+                                          relayed->ClientGameCommand->UserId,
+                                          relayed->ClientGameCommand->TypeName()),
+                              GameLogic::Agents::LogColor::DodgerBlue());
         _onlineCommandsHandler->DoCommand(relayed->ClientGameCommand);
     } else if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
         if (_onlineCommandsHandler) _onlineCommandsHandler->ResetBuffer();
@@ -400,8 +405,8 @@ void OnlineGameRoom::ShowTimeoutToast() {
                                                        Text("TimeoutWarning", "Timeout"), 4));
 }
 
-Platform::Async::Task<void> OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command,
-                                                           bool resumed) {
+Platform::Async::Task<void>
+OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool resumed) {
     auto keep = shared_from_this();
     _isGameStarted = true;
     if (auto* view = _view.Get()) {
@@ -434,9 +439,13 @@ Platform::Async::Task<void> OnlineGameRoom::LoadEnvironment(std::shared_ptr<Star
     const RoomType roomType = _roomConfig ? _roomConfig->RoomType : RoomType::Online;
     std::weak_ptr<OnlineGameRoom> weak = self;
     ClientGame::SendMessage send = [weak](const std::string& data, bool reliable) {
-        if (auto room = weak.lock(); room && !room->IsDestroyed()) room->SendMessage(data, reliable);
+        if (auto room = weak.lock(); room && !room->IsDestroyed())
+            room->SendMessage(data, reliable);
     };
+    auto tableContext = _tableContext;
     Platform::DI::Installer bindings = [=](Platform::DI::Context& c) {
+        *tableContext = &c;
+        c.OnDispose([tableContext] { *tableContext = nullptr; });
         c.BindInstance(std::make_shared<RoomType>(roomType));
         c.BindInstance<OnlineGameRoom>(self);
         c.BindInstance<IOnlineGameRoom>(self);
@@ -590,13 +599,12 @@ void OnlineGameRoom::LeaveGame() {
 }
 
 void OnlineGameRoom::SendSyncRequest() {
-    SendMessage(GameSerializer::Serialize(Commands::ClientCommands::SyncRequestCommand(GetUserId())),
-                true);
+    SendMessage(
+        GameSerializer::Serialize(Commands::ClientCommands::SyncRequestCommand(GetUserId())), true);
 }
 
 void OnlineGameRoom::SendClientLikeCommand(const std::string& likeeUserId) {
-    SendMessage(GameSerializer::Serialize(::ClientLikeCommand(GetUserId(), likeeUserId)),
-                true);
+    SendMessage(GameSerializer::Serialize(::ClientLikeCommand(GetUserId(), likeeUserId)), true);
 }
 
 void OnlineGameRoom::GiveEntryBack() {
@@ -653,17 +661,21 @@ void OnlineGameRoom::BackToMenu() {
 void OnlineGameRoom::ShowDialog(const std::string& title, const std::string& message,
                                 std::function<void()> onOk) {
     _shownDialog = message;
-    if (!_dialogsController) {
+    auto dialogs = _dialogsController;
+    // Over the table when it is there (the room's own layer lies beneath it).
+    if (*_tableContext)
+        if (auto onTable = (*_tableContext)->TryResolve<Foundation::Dialogs::IDialogsController>())
+            dialogs = onTable;
+    if (!dialogs) {
         if (onOk) onOk();
         return;
     }
     using namespace Foundation::Dialogs;
-    auto ok = std::make_shared<NeutralButtonSet>(Text("Ok", "Ok"), true, false, false,
-                                                 std::move(onOk));
-    _dialogsController->ShowDialog(
-        std::make_shared<MessageDialogModel>(title, message, std::vector<ButtonSetPtr>{ok},
-                                             DialogSetting{}),
-        false);
+    auto ok =
+        std::make_shared<NeutralButtonSet>(Text("Ok", "Ok"), true, false, false, std::move(onOk));
+    dialogs->ShowDialog(std::make_shared<MessageDialogModel>(
+                            title, message, std::vector<ButtonSetPtr>{ok}, DialogSetting{}),
+                        false);
 }
 
 void OnlineGameRoom::ShowMatchFailedDialog(std::optional<std::string> key) {

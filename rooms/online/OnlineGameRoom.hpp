@@ -162,6 +162,9 @@ private:
              _divergedListener = 0, _canceledListener = 0, _shareListener = 0,
              _quickStartListener = 0;
     Platform::Device::ScreenAwake::Lease _screenAwake;
+    // The table's context while the table is loaded: its dialog layer lies above the room's.
+    std::shared_ptr<Platform::DI::Context*> _tableContext =
+        std::make_shared<Platform::DI::Context*>(nullptr);
 };
 
 } // namespace Scenes::GameRoom

@@ -82,8 +82,8 @@ struct OnlineRoomFixture : ::testing::Test {
         rest->Install(server);
         events->Install(server);
         events->SetReply(3, Testing::FakeServer::Event::ApiReply::Data(Rooms()));
-        events->SetReply(7, Testing::FakeServer::Event::ApiReply::Data(
-                                "{\"Version\":1,\"Packages\":[]}"));
+        events->SetReply(
+            7, Testing::FakeServer::Event::ApiReply::Data("{\"Version\":1,\"Packages\":[]}"));
         events->SetReply(12, Testing::FakeServer::Event::ApiReply::Data("[]"));
         rooms->SetTimeouts(60000, 3000000);
         rooms->Install(server);
@@ -98,8 +98,7 @@ struct OnlineRoomFixture : ::testing::Test {
         server.Start();
         Foundation::Startup::ApplicationOptions o;
         o.serverType = Network::ServerType::Local;
-        o.args = {"--server-url=" + server.BaseUrl(),
-                  "--gamecenter-url=" + server.BaseUrl() + "/"};
+        o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
         o.uniqueDeviceIdentifier = "room-device";
         o.appVersion = "1.0.0";
         o.audio = std::make_shared<Platform::Audio::AudioManager>(
@@ -132,7 +131,12 @@ struct OnlineRoomFixture : ::testing::Test {
     Foundation::InitData::ClientInitDataContainer& Data() {
         return *harness->Project().Resolve<Foundation::InitData::ClientInitDataContainer>();
     }
+    // The table's dialogs while it is there, else the active screen's.
     Foundation::Dialogs::DialogsController* Dialogs() {
+        if (auto* table = Table())
+            if (auto* d = table->FindComponent<Foundation::Dialogs::DialogsController>();
+                d && d->CurrentDialog())
+                return d;
         return Active() ? Active()->FindComponent<Foundation::Dialogs::DialogsController>()
                         : nullptr;
     }
@@ -176,10 +180,10 @@ struct OnlineRoomFixture : ::testing::Test {
             if (IsActive(SceneType::MainMenu)) return true;
             // A notice of the init data: its way on.
             if (auto* d = Dialogs(); d && d->CurrentDialog())
-                for (auto* b : d->CurrentDialog()
-                                   ->GetNode()
-                                   .GetComponentsInChildren<Foundation::Dialogs::DialogButton>(
-                                       true))
+                for (auto* b :
+                     d->CurrentDialog()
+                         ->GetNode()
+                         .GetComponentsInChildren<Foundation::Dialogs::DialogButton>(true))
                     if (!b->IsPositive()) {
                         harness->Tap(b->GetNode());
                         break;
@@ -191,7 +195,8 @@ struct OnlineRoomFixture : ::testing::Test {
     Screen& OpenOnlineRoom(int32_t roomId = 1,
                            Platform::Async::Duration timeout = std::chrono::seconds(30)) {
         auto config = std::make_shared<Scenes::GameRoom::NormalRoomConfig>(
-            Scenes::GameRoom::RoomType::Online, timeout, roomId, Scenes::GameRoom::RoomMode::Classic);
+            Scenes::GameRoom::RoomType::Online, timeout, roomId,
+            Scenes::GameRoom::RoomMode::Classic);
         return harness->Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
                              Scenes::GameRoom::GameRoomBindings(config));
     }
@@ -210,9 +215,11 @@ struct OnlineRoomFixture : ::testing::Test {
             if (frame % 10 != 0) continue;
             auto* table = Table();
             if (!table) continue;
-            if (auto* seat = table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>())
+            if (auto* seat =
+                    table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>())
                 ControlsTesting::TapPlainAnswer(
-                    *harness, *seat, table->FindComponent<Scenes::Environment::CardPanelPresenter>());
+                    *harness, *seat,
+                    table->FindComponent<Scenes::Environment::CardPanelPresenter>());
         }
         return done();
     }

@@ -26,6 +26,14 @@ struct OnlineRoom : OnlineRoomFixture {
         auto report = Report();
         return report ? static_cast<int>(report->relayed.size()) : 0;
     }
+    std::string L(const std::string& key, const std::string& fallback) {
+        return harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->GetLocalizedText(key, fallback);
+    }
+    std::string MatchFailed() {
+        return L("Error", "Error") + "|" + L("MatchFailed", "Match Failed");
+    }
     std::optional<RecoveryRoomData> Record() {
         return ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>();
     }
@@ -74,21 +82,24 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
     StartToTheMenu();
     const struct {
         int reason;
-        const char* dialog; // "" for none
+        const char* dialog; // "" for none, else the key of the message
+        const char* fallback;
         bool socketKept;
         bool recordDeleted;
     } cases[] = {
-        {static_cast<int>(EndGameReason::StartingMatchError), "Error|Match Failed", false, true},
-        {static_cast<int>(EndGameReason::Timeout), "Timed Out|Timed Out Message", false, true},
-        {static_cast<int>(EndGameReason::Lose), "", true, true},
-        {static_cast<int>(EndGameReason::Leaving), "", false, true},
-        {-1 /* the player leaves */, "", false, true},
+        {static_cast<int>(EndGameReason::StartingMatchError), "MatchFailed", "Match Failed", false,
+         true},
+        {static_cast<int>(EndGameReason::Timeout), "TimedOutMessage", "Timed Out Message", false,
+         true},
+        {static_cast<int>(EndGameReason::Lose), "", "", true, true},
+        {static_cast<int>(EndGameReason::Leaving), "", "", false, true},
+        {-1 /* the player leaves */, "", "", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         Data().UpdateUserCoins(Data().User()->coins, 1000);
         OpenOnlineRoom();
-        ASSERT_TRUE(Drive([&] { return TableStarted() && Relayed() > 0; })) << DialogText();
+        ASSERT_TRUE(PlayUntil([&] { return TableStarted() && Relayed() > 0; })) << DialogText();
         auto* room = Room();
         ASSERT_TRUE(Record());
         const int coinsAtTable = Data().User()->coins;
@@ -99,7 +110,9 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
         ASSERT_TRUE(Drive([&] { return room->EndCommand() != nullptr; }));
         EXPECT_EQ(static_cast<int>(room->EndCommand()->EndGameReason),
                   c.reason >= 0 ? c.reason : static_cast<int>(EndGameReason::Leaving));
-        EXPECT_EQ(DialogText(), c.dialog);
+        const std::string shown = DialogText();
+        EXPECT_EQ(shown.empty() ? std::string() : shown.substr(shown.find('|') + 1),
+                  *c.dialog ? L(c.dialog, c.fallback) : std::string());
         EXPECT_EQ(room->Socket() != nullptr, c.socketKept);
         EXPECT_EQ(!Record(), c.recordDeleted);
         if (c.reason == static_cast<int>(EndGameReason::StartingMatchError)) {
@@ -116,7 +129,7 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
             room->LeaveGame(); // the kept command again, and now the socket goes
             EXPECT_EQ(room->EndCommand()->EndGameReason, EndGameReason::Lose);
         }
-        room->BackToMenu();
+        if (!TapDialogButton(L("Ok", "Ok"))) room->BackToMenu();
         ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
     }
 }
@@ -138,8 +151,8 @@ TEST_F(OnlineRoomWaiting, CancelLeavesTheWaitAndARefusedCancelAllowsAnother) {
     ASSERT_TRUE(Drive([&] { return view->TokenOf(UserId()) != nullptr && !MatchOf().empty(); }));
     EXPECT_TRUE(Room()->IsListeningToMatchMakingEvents());
     // The server refuses once: the close button is usable again.
-    rest->Script("matchmaking/cancel/" + MatchOf(), Testing::FakeServer::HttpResponse::Json("false"),
-                 1);
+    rest->Script("matchmaking/cancel/" + MatchOf(),
+                 Testing::FakeServer::HttpResponse::Json("false"), 1);
     view->Canceled().Raise();
     ASSERT_TRUE(Drive([&] { return !Room()->CancellingMatchMaking; }));
     EXPECT_TRUE(view->IsLeaveButtonInteractable());
@@ -177,8 +190,8 @@ TEST_F(OnlineRoomSilent, TheFailTimerEndsAWaitThatNoTrackerDecides) {
     harness->StepSeconds(5);
     EXPECT_EQ(DialogText(), "") << "not before the time-out and its five seconds";
     ASSERT_TRUE(Drive([&] { return !DialogText().empty(); }, 120));
-    EXPECT_EQ(DialogText(), "Error|Match Failed");
-    TapDialogButton("Ok");
+    EXPECT_EQ(DialogText(), MatchFailed());
+    EXPECT_TRUE(TapDialogButton(L("Ok", "Ok")));
     ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
 }
 
@@ -187,13 +200,13 @@ TEST_F(OnlineRoomSilent, AFailedRequestFailsAtOnce) {
     rest->Script("matchmaking/request/1", Testing::FakeServer::HttpResponse::Text("down", 500));
     OpenOnlineRoom(1, 600s);
     ASSERT_TRUE(Drive([&] { return !DialogText().empty(); }, 600));
-    EXPECT_EQ(DialogText(), "Error|Match Failed");
+    EXPECT_EQ(DialogText(), MatchFailed());
 }
 
 TEST_F(OnlineRoom, ADroppedAndFaultyRoomSocketLosesAndDoublesNothing) {
     StartToTheMenu();
     OpenOnlineRoom();
-    ASSERT_TRUE(Drive([&] { return TableStarted() && Relayed() > 2; }));
+    ASSERT_TRUE(PlayUntil([&] { return TableStarted() && Relayed() > 2; }));
     auto* room = Room();
     auto agent = Active()->Context().Resolve<ClientGame::ClientGameAgent>();
     bool clientEnded = false;
@@ -219,7 +232,7 @@ TEST_F(OnlineRoom, ADroppedAndFaultyRoomSocketLosesAndDoublesNothing) {
 TEST_F(OnlineRoom, AnInterruptedMatchIsResumedWhileTheServerStillRunsIt) {
     StartToTheMenu();
     OpenOnlineRoom();
-    ASSERT_TRUE(Drive([&] { return TableStarted() && Relayed() > 2; }));
+    ASSERT_TRUE(PlayUntil([&] { return TableStarted() && Relayed() > 2; }));
     const auto match = MatchOf();
     // The app goes without a word to the server (killed): the record stays.
     harness->Load(SceneType::MainMenu);
@@ -242,19 +255,21 @@ TEST_F(OnlineRoom, ARecordTheServerNoLongerRunsOrAnExpiredOneIsDropped) {
     StartToTheMenu();
     RecoveryRoomData record;
     record.startGameCommand = std::make_shared<OnlineGameRoom::StartGameCommand>(
-        GameLogic::DataModel::GameData{}, std::vector<Network::Game::Room::Commands::DataModel::Participant>{},
-        GameLogic::DataModel::DecisionTimesConfig{}, GameLogic::DataModel::AnnouncementTimesConfig{},
-        1.f, Network::Game::Room::Commands::DataModel::MatchConfig{});
+        GameLogic::DataModel::GameData{},
+        std::vector<Network::Game::Room::Commands::DataModel::Participant>{},
+        GameLogic::DataModel::DecisionTimesConfig{},
+        GameLogic::DataModel::AnnouncementTimesConfig{}, 1.f,
+        Network::Game::Room::Commands::DataModel::MatchConfig{});
     record.matchId = "match-gone";
     record.roomId = 1;
     record.startGameTime = harness->Loop().Clock().UtcNow();
     ClientOfflineDataContainer::SetLastMatchStartedData(record);
     OpenOnlineRoom();
     ASSERT_TRUE(Drive([&] { return !DialogText().empty(); }));
-    EXPECT_EQ(DialogText(), "Error|Error") << "the recovery-failed dialog";
+    EXPECT_EQ(DialogText(), L("Error", "Error") + "|" + L("RoomRecoveryFailedPopupDesc", "Error"));
     EXPECT_FALSE(Record());
     EXPECT_EQ(matchmaker->Requests(), 0);
-    TapDialogButton("Ok");
+    EXPECT_TRUE(TapDialogButton(L("Ok", "Ok")));
     ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
 
     record.startGameTime = harness->Loop().Clock().UtcNow() - std::chrono::minutes(5);
