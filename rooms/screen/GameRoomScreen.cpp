@@ -89,7 +89,9 @@ void InstallGameRoom(Context& context) {
     if (roomType == RoomType::Online || roomType == RoomType::Pwf) {
         context.BindSingle<ClientGame::OnlineCommandsHandler>(
             [](Context&) { return std::make_shared<ClientGame::OnlineCommandsHandler>(); });
-        InstallOnlineRoom(context);
+        // Without the session's matchmaking (the offline configuration) the view waits alone.
+        if (context.HasBinding<Network::Game::Matchmaking::MatchMaking>())
+            InstallOnlineRoom(context);
     } else
         InstallOfflineRoom(context, templates);
     InstallClient(context);

@@ -66,12 +66,11 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     const auto mine = std::find_if(end.Data->EndUsersResult.begin(), end.Data->EndUsersResult.end(),
                                    [&](const auto& r) { return r.UserId == UserId(); });
     ASSERT_NE(mine, end.Data->EndUsersResult.end());
-    EXPECT_EQ(mine->CoinsBefor, 1000);
+    EXPECT_EQ(mine->CoinsBefor, coins);
     EXPECT_EQ(Data().User()->coins, mine->CoinsAfter) << "the server's figures replace ours";
-    EXPECT_EQ(mine->CoinsAfter, 1000 - 50 + (mine->MatchResult == MatchResult::Winner ? 90 : 0));
+    EXPECT_EQ(mine->CoinsAfter, coins - 50 + (mine->MatchResult == MatchResult::Winner ? 90 : 0));
     EXPECT_FALSE(Record()) << "the match ended for the player";
     EXPECT_FALSE(host->IsPlaying(UserId()));
-    (void)coins;
 
     room->BackToMenu();
     ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
@@ -97,7 +96,6 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
-        Data().UpdateUserCoins(Data().User()->coins, 1000);
         OpenOnlineRoom();
         ASSERT_TRUE(PlayUntil([&] { return TableStarted() && Relayed() > 0; })) << DialogText();
         auto* room = Room();
@@ -278,5 +276,40 @@ TEST_F(OnlineRoom, ARecordTheServerNoLongerRunsOrAnExpiredOneIsDropped) {
     ASSERT_TRUE(Drive([&] { return TableStarted(); })) << "an expired record: matchmaking at once";
     EXPECT_EQ(matchmaker->Requests(), 1);
 }
+
+} // namespace
+
+namespace {
+
+// The waiting view filling and the table of an online match, captured in both languages.
+template <const char* Lang> struct OnlineRoomShots : OnlineRoomWaiting {
+    std::string Language() const override { return Lang; }
+    void Shoot() {
+        StartToTheMenu();
+        auto& screen = OpenOnlineRoom();
+        auto* view = screen.FindComponent<MatchMakingViewBase>();
+        ASSERT_TRUE(Drive([&] { return view->TokenOf(UserId()) != nullptr; }));
+        harness->StepSeconds(1);
+        const std::string lang = Lang;
+        EXPECT_TRUE(harness->Capture().SavePng(ShotFolder() / ("online-waiting-" + lang + ".png")));
+        matchmaker->Seal(MatchOf());
+        ASSERT_TRUE(Drive([&] { return TableStarted(); }));
+        harness->StepSeconds(2);
+        ASSERT_TRUE(PlayUntil([&] { return Relayed() > 3; }));
+        EXPECT_TRUE(harness->Capture().SavePng(ShotFolder() / ("online-table-" + lang + ".png")));
+    }
+    static std::filesystem::path ShotFolder() {
+        const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+        return dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir());
+    }
+};
+
+constexpr char En[] = "En";
+constexpr char Fa[] = "Fa";
+using OnlineRoomShotsEn = OnlineRoomShots<En>;
+using OnlineRoomShotsFa = OnlineRoomShots<Fa>;
+
+TEST_F(OnlineRoomShotsEn, TheWaitingViewAndTheTableInEnglish) { Shoot(); }
+TEST_F(OnlineRoomShotsFa, TheWaitingViewAndTheTableInPersian) { Shoot(); }
 
 } // namespace

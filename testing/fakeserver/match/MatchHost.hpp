@@ -53,7 +53,7 @@ struct SeatInfo {
     std::string name;
     bool bot = false;
     int32_t avatar = 0;
-    int32_t coins = 1000;
+    int32_t coins = 500; // the fixture user's
     int32_t trophy = 0;
     int32_t exp = 0;
     int32_t wins = 0;
