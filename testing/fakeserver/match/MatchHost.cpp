@@ -190,8 +190,9 @@ namespace {
 // person's relayed command otherwise (answered by the bot after the decision time and grace).
 class HostSolver final : public ClientGame::RequestSolver<HostSolver> {
 public:
-    HostSolver(std::weak_ptr<MatchHost::Hosted> hosted, float grace)
-        : _hosted(std::move(hosted)), _grace(grace) {}
+    // `speed`: host seconds per wall second; a person's time is wall time.
+    HostSolver(std::weak_ptr<MatchHost::Hosted> hosted, float grace, double speed)
+        : _hosted(std::move(hosted)), _grace(grace), _speed(speed) {}
 
     template <typename Request>
     Task<Phase::RequirementData<typename Request::Command::DataType>>
@@ -231,7 +232,7 @@ public:
             slot->playByBot();
         } else if (_grace > 0) {
             timer = Platform::Async::MainLoop::Current().ScheduleAfter(
-                Platform::Async::Seconds(decisionTime + _grace), [weak, weakSlot, seat] {
+                Platform::Async::Seconds((decisionTime + _grace) * _speed), [weak, weakSlot, seat] {
                     auto h = weak.lock();
                     auto s = weakSlot.lock();
                     if (!h || !s || s->botAsked) return;
@@ -300,6 +301,7 @@ private:
 
     std::weak_ptr<MatchHost::Hosted> _hosted;
     float _grace;
+    double _speed;
 };
 
 } // namespace
@@ -430,7 +432,7 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         hosted->agent->GameEnded.Add([weak](const PlayerData& winner, float) {
             if (auto h = weak.lock()) h->OnEnded(winner);
         });
-        hosted->solver = std::make_shared<HostSolver>(weak, _options.timeoutGrace);
+        hosted->solver = std::make_shared<HostSolver>(weak, _options.timeoutGrace, _options.speed);
 
         StartGameCommand start(
             deal, hosted->participants, _options.decisionTimes, _options.announcementTimes,
@@ -442,11 +444,17 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         Publish(*hosted);
         // Play starts when the clients start theirs.
         hosted->startTimer = Platform::Async::MainLoop::Current().ScheduleAfter(
-            Platform::Async::Seconds(_options.delayTime), [weak, deal, this] {
+            Platform::Async::Seconds(_options.delayTime * _options.speed), [weak, deal, this] {
                 auto h = weak.lock();
                 if (!h) return;
                 h->startTimer = 0;
-                h->running = h->agent->Start(deal, 0, h->solver, h->bus, _options.announcementTimes,
+                // The clients' pauses in wall time: the host's clock runs `speed` times faster.
+                auto times = _options.announcementTimes;
+                const auto k = static_cast<float>(_options.speed);
+                for (float* t : {&times.StartGame, &times.MainAction, &times.CounterAction,
+                                 &times.Challenged, &times.Result, &times.EndTurn, &times.EndGame})
+                    *t *= k;
+                h->running = h->agent->Start(deal, 0, h->solver, h->bus, times,
                                              _options.decisionTimes, true, h->operation, false);
                 Platform::Async::ForgetAndCallBack<void>(
                     h->running, [] {},

@@ -40,8 +40,8 @@ struct HostOptions {
     GameLogic::DataModel::DecisionTimesConfig decisionTimes{15, 10, 10};
     GameLogic::DataModel::AnnouncementTimesConfig announcementTimes{0, 2.5f, 1, 6.25f, 3.25f, 2, 0};
     bool activeChat = true;
-    // A person's decision is answered for them this long after its decision time (host
-    // seconds); zero: never (tests that want no time-outs).
+    // A person's decision is answered for them this long after its decision time (seconds of
+    // the wall clock, as the person's are); zero: never (tests that want no time-outs).
     float timeoutGrace = 3;
     int maxTimeouts = 3;
     uint64_t seed = 1;
