@@ -313,3 +313,4 @@ TEST_F(OnlineRoomShotsEn, TheWaitingViewAndTheTableInEnglish) { Shoot(); }
 TEST_F(OnlineRoomShotsFa, TheWaitingViewAndTheTableInPersian) { Shoot(); }
 
 } // namespace
+

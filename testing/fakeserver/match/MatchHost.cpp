@@ -1,6 +1,7 @@
 #include "testing/fakeserver/match/MatchHost.hpp"
 
 #include <algorithm>
+#include <deque>
 
 #include "client/BotMatch.hpp"
 #include "client/ClientGameAgent.hpp"
@@ -68,6 +69,11 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     CtsPtr operation = std::make_shared<CancellationTokenSource>();
     Task<> running;
     std::map<int32_t, std::shared_ptr<Slot>> pending;
+    // A person's decisions that came before the host's engine asked for them (a client may be
+    // a step ahead), in order; and, per seat and command type, until when an answer to a
+    // window that closed meanwhile counts as late.
+    std::map<int32_t, std::deque<ClientGameCommandPtr>> early;
+    std::map<std::pair<int32_t, std::string>, Platform::Async::TimePoint> lateUntil;
     MatchReport report;
     Platform::Async::TimerId startTimer = 0;
 
@@ -217,18 +223,34 @@ public:
         if (auto old = hosted->pending.find(seat); old != hosted->pending.end())
             old->second->source.TrySetCanceled();
         hosted->pending[seat] = slot;
-        auto registration = TokenOf(ct).Register([weak, weakSlot, seat] {
+        const double speed = _speed;
+        auto registration = TokenOf(ct).Register([weak, weakSlot, seat, speed] {
             auto h = weak.lock();
             auto s = weakSlot.lock();
             if (!s) return;
             if (h)
-                if (auto it = h->pending.find(seat); it != h->pending.end() && it->second == s)
+                if (auto it = h->pending.find(seat); it != h->pending.end() && it->second == s) {
                     h->pending.erase(it);
+                    // The window closed unanswered: an answer already on its way is late.
+                    if (auto* loop = Platform::Async::MainLoop::TryCurrent())
+                        h->lateUntil[{seat, std::string(Command::Name)}] =
+                            loop->Clock().Now() + Platform::Async::Seconds(3 * speed);
+                }
             s->source.TrySetCanceled();
         });
         Platform::Async::TimerId timer = 0;
         const auto& state = hosted->seats[static_cast<size_t>(seat)];
-        if (state.info.bot || state.byBot) {
+        // A decision the person sent before the engine asked.
+        auto& early = hosted->early[seat];
+        while (!early.empty() && !(state.info.bot || state.byBot)) {
+            auto first = early.front();
+            early.pop_front();
+            if (!slot->accepts(*first)) continue;
+            hosted->Deliver(seat, first);
+            break;
+        }
+        if (slot->source.GetTask().IsCompleted()) {
+        } else if (state.info.bot || state.byBot) {
             slot->playByBot();
         } else if (_grace > 0) {
             timer = Platform::Async::MainLoop::Current().ScheduleAfter(
@@ -444,17 +466,11 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         Publish(*hosted);
         // Play starts when the clients start theirs.
         hosted->startTimer = Platform::Async::MainLoop::Current().ScheduleAfter(
-            Platform::Async::Seconds(_options.delayTime * _options.speed), [weak, deal, this] {
+            Platform::Async::Seconds(_options.delayTime), [weak, deal, this] {
                 auto h = weak.lock();
                 if (!h) return;
                 h->startTimer = 0;
-                // The clients' pauses in wall time: the host's clock runs `speed` times faster.
-                auto times = _options.announcementTimes;
-                const auto k = static_cast<float>(_options.speed);
-                for (float* t : {&times.StartGame, &times.MainAction, &times.CounterAction,
-                                 &times.Challenged, &times.Result, &times.EndTurn, &times.EndGame})
-                    *t *= k;
-                h->running = h->agent->Start(deal, 0, h->solver, h->bus, times,
+                h->running = h->agent->Start(deal, 0, h->solver, h->bus, _options.announcementTimes,
                                              _options.decisionTimes, true, h->operation, false);
                 Platform::Async::ForgetAndCallBack<void>(
                     h->running, [] {},
