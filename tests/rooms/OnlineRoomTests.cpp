@@ -288,7 +288,8 @@ template <const char* Lang> struct OnlineRoomShots : OnlineRoomWaiting {
         StartToTheMenu();
         auto& screen = OpenOnlineRoom();
         auto* view = screen.FindComponent<MatchMakingViewBase>();
-        ASSERT_TRUE(Drive([&] { return view->TokenOf(UserId()) != nullptr; }));
+        ASSERT_TRUE(
+            Drive([&] { return view->TokenOf(UserId()) != nullptr && !MatchOf().empty(); }));
         harness->StepSeconds(1);
         const std::string lang = Lang;
         EXPECT_TRUE(harness->Capture().SavePng(ShotFolder() / ("online-waiting-" + lang + ".png")));
@@ -313,4 +314,3 @@ TEST_F(OnlineRoomShotsEn, TheWaitingViewAndTheTableInEnglish) { Shoot(); }
 TEST_F(OnlineRoomShotsFa, TheWaitingViewAndTheTableInPersian) { Shoot(); }
 
 } // namespace
-
