@@ -99,6 +99,20 @@ void OnlineGameRoom::OnDestroy() {
     }
     _screenAwake.Release();
     MonoNetworkRoom::OnDestroy();
+    // The table may hold the room after it went; it must not keep the match's services (the
+    // agent holds the table's solver, which holds the table).
+    _clientGameAgent.reset();
+    _onlineCommandsHandler.reset();
+    _scenesController.reset();
+    _gameConfig.reset();
+    _signalBus.reset();
+    _dialogsController.reset();
+    _localizationContainer.reset();
+    _textToast.reset();
+    _serverServices.reset();
+    _gameLogger.reset();
+    _dataContainer.reset();
+    *_tableContext = nullptr;
 }
 
 Platform::Async::CancellationToken OnlineGameRoom::Closing() const {

@@ -23,6 +23,7 @@
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "realtime/event/EventSocketServices.hpp"
 #include "rooms/online/OnlineGameRoom.hpp"
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
@@ -108,10 +109,20 @@ struct OnlineRoomFixture : ::testing::Test {
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
     }
     void TearDown() override {
-        app.reset();
-        harness.reset();
+        // The server goes first: the client's sockets see it and their reads end, so no
+        // network wait is left suspended when the loop goes.
         host->Stop();
         server.Stop();
+        if (auto events =
+                harness->Project().TryResolve<Network::EventSocket::EventSocketServices>())
+            events->StopSocket();
+        using namespace std::chrono_literals;
+        for (int i = 0; i < 30; ++i) {
+            harness->StepFrames(1);
+            harness->Loop().RunUntil([] { return false; }, 2ms);
+        }
+        app.reset();
+        harness.reset();
         Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
         ::unsetenv("XDG_DATA_HOME");

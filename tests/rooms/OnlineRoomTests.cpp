@@ -46,6 +46,7 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     OpenOnlineRoom();
     ASSERT_TRUE(Drive([&] { return TableStarted(); })) << DialogText();
     auto* room = Room();
+    auto keepRoom = room->shared_from_this();
     EXPECT_FALSE(room->IsStartingRecoveryRoom());
     EXPECT_EQ(room->GetMatchParticipants().size(), 4u) << "the caller and three bots";
     auto record = Record();
@@ -72,7 +73,7 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     EXPECT_FALSE(Record()) << "the match ended for the player";
     EXPECT_FALSE(host->IsPlaying(UserId()));
 
-    room->BackToMenu();
+    if (!IsActive(SceneType::MainMenu)) room->BackToMenu();
     ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
 }
 
@@ -99,6 +100,8 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
         OpenOnlineRoom();
         ASSERT_TRUE(PlayUntil([&] { return TableStarted() && Relayed() > 0; })) << DialogText();
         auto* room = Room();
+        // The end panel may take the player to the menu meanwhile: the room is kept readable.
+        auto keepRoom = room->shared_from_this();
         ASSERT_TRUE(Record());
         const int coinsAtTable = Data().User()->coins;
         if (c.reason >= 0)
@@ -127,7 +130,7 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
             room->LeaveGame(); // the kept command again, and now the socket goes
             EXPECT_EQ(room->EndCommand()->EndGameReason, EndGameReason::Lose);
         }
-        if (!TapDialogButton(L("Ok", "Ok"))) room->BackToMenu();
+        if (!IsActive(SceneType::MainMenu) && !TapDialogButton(L("Ok", "Ok"))) room->BackToMenu();
         ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
     }
 }
