@@ -135,6 +135,21 @@ void EventServer::SendToAll(const std::string& text) {
 void EventServer::PushEvent(int type, const std::string& messageJson) {
     SendToAll("E" + DirectMessageJson(type, messageJson));
 }
+bool EventServer::PushEventTo(const std::string& userId, int type, const std::string& messageJson) {
+    std::vector<std::shared_ptr<WebSocketConnection>> targets;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& [id, user] : _connectionUsers) {
+            if (user != userId || _silent.count(id)) continue;
+            auto it = _connections.find(id);
+            if (it == _connections.end()) continue;
+            if (auto c = it->second.lock(); c && c->IsOpen()) targets.push_back(std::move(c));
+        }
+    }
+    for (auto& c : targets)
+        c->SendText("E" + DirectMessageJson(type, messageJson));
+    return !targets.empty();
+}
 void EventServer::CloseAll(uint16_t code, const std::string& reason) {
     for (auto& c : Open())
         c->Close(code, reason);
@@ -226,7 +241,11 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
         _connections[connection->Id()] = connection;
         if (_tokenCheck) {
             auto token = BearerOf(connection->Request());
-            if (!token || !_tokenCheck(*token)) closeWith = "UNAUTHORIZED";
+            auto user = token ? _tokenCheck(*token) : std::nullopt;
+            if (!user)
+                closeWith = "UNAUTHORIZED";
+            else
+                _connectionUsers[connection->Id()] = *user;
         }
         if (!closeWith && !_closeNext.empty()) {
             closeWith = _closeNext.front();
@@ -263,6 +282,7 @@ void EventServer::OnClosed(const std::shared_ptr<WebSocketConnection>& connectio
     std::lock_guard lock(_mutex);
     _closes.push_back(info);
     _connections.erase(connection->Id());
+    _connectionUsers.erase(connection->Id());
     _silent.erase(connection->Id());
 }
 
