@@ -5,7 +5,9 @@
 #include "menu/leaderboard/LeaderboardPresenter.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+#include "menudialogs/inbox/InboxDialog.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
+#include "menudialogs/settings/SettingsDialogs.hpp"
 
 namespace Scenes::Installers {
 
@@ -25,6 +27,8 @@ void InstallMainMenu(Context& context) {
 void InstallDialogs(Context& context) {
     Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
     Dialogs::Concretes::Profile::InstallProfileDialogs(context);
+    Dialogs::Concretes::Inbox::InstallInboxDialog(context);
+    Dialogs::Concretes::Settings::InstallSettingsDialogs(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.

@@ -313,13 +313,33 @@ void MainMenuController::OnInvitation(
     _s.toast->Show(Foundation::UiKit::TextToastModel(WorldPosition(), text, 0));
 }
 
-// The side menu, the leaderboard, the referral and the daily reward are dialogs of their own
-// parts of the menu; until those are there each opens named only.
+// The side menu: the tutorial entry only while the in-menu tutorial can replay; its inbox's page
+// requests switch the menu's page.
 void MainMenuController::OpenSideMenu() {
-    _settingsBurgerDialog =
-        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "SettingsTitle", "Settings");
-    if (!_settingsBurgerDialog) return;
+    using Dialogs::Concretes::Settings::SettingBurgerDialogModel;
     Platform::Scene::ComponentRef<MainMenuController> self(this);
+    std::function<void()> tutorial;
+    if (_s.tutorial->IsActive())
+        tutorial = [self] {
+            if (auto* c = self.Get()) c->ShowTutorialList();
+        };
+    auto model = std::make_shared<SettingBurgerDialogModel>(
+        [self] {
+            if (auto* c = self.Get()) Platform::Async::Forget(c->ClaimFreeCoins());
+        },
+        [self] {
+            if (auto* c = self.Get()) c->ShowNewReferralDialog();
+        },
+        true, tutorial);
+    _settingsBurgerDialog = _s.dialogs->ShowDialog(model, false);
+    if (!_settingsBurgerDialog) return;
+    if (auto* menu = dynamic_cast<Dialogs::Concretes::Settings::SettingsBurgerDialog*>(
+            _settingsBurgerDialog))
+        menu->GoToPageRequested().Add([self](Dialogs::Concretes::Inbox::InboxPage page) {
+            if (auto* c = self.Get())
+                c->GoToPage(page == Dialogs::Concretes::Inbox::InboxPage::Shop ? PageType::Shop
+                                                                               : PageType::Main);
+        });
     auto* shown = _settingsBurgerDialog;
     _settingsBurgerDialog->Closed().Add([self, shown] {
         if (auto* c = self.Get(); c && c->_settingsBurgerDialog == shown)
@@ -327,6 +347,8 @@ void MainMenuController::OpenSideMenu() {
     });
 }
 
+// The leaderboard, the referral and the daily reward are dialogs of their own parts of the
+// menu; until those are there each opens named only.
 void MainMenuController::ShowLeaderboard() {
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "LeaderboardTitle", "Leaderboard");
 }

@@ -28,6 +28,7 @@
 #include "menu/prompts/MenuConditionalFeaturesHandler.hpp"
 #include "menu/screen/InMenuTutorialManager.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+#include "menudialogs/settings/SettingsDialogs.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 
