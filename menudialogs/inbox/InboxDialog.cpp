@@ -246,7 +246,7 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
     auto& t = node.Transform();
     t.SetAnchors({0.5f, 1}, {0.5f, 1});
     t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({x, -150});
+    t.SetAnchoredPosition({x, -165});
     t.SetSizeDelta({380, 120});
     auto& back = Look::Panel(node, Look::FieldColor, 26);
     auto& toggle = node.AddComponent<Platform::UI::Toggle>();
