@@ -48,6 +48,7 @@ void MainMenuController::Inject(Platform::DI::Context& c) {
     _s.earnCoin = c.TryResolve<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter>();
     _s.adManager = c.TryResolve<Foundation::Adverts::AdManager>();
     _s.prompts = c.TryResolve<ConditionalFeatures::MenuConditionalFeaturesHandler>();
+    _s.referral = c.TryResolve<Dialogs::Concretes::Referral::NewReferralDialogPresenter>();
 }
 
 std::string MainMenuController::Text(const std::string& key, const std::string& fallback) const {
@@ -121,6 +122,11 @@ void MainMenuController::Awake() {
         _s.earnCoin->SetItemsActions(
             [this] { GoToPage(PageType::Shop); }, [this] { GoToPage(PageType::Shop); },
             [this] { ShowDailyRewardDialog(); }, [this] { ShowNewReferralDialog(); });
+    if (_s.referral)
+        _referralListener = _s.referral->PrizeClaimed().Add(
+            [this](int32_t previous, int32_t current, Platform::Scene::Node* parent) {
+                ShowFreeGiftDialog(previous, current, parent);
+            });
     // A report of too few coins opens the earn-coin prompt, whatever the amount missing.
     _notEnoughListener =
         ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
@@ -140,6 +146,7 @@ void MainMenuController::OnDestroy() {
     if (_s.eventSocket)
         _s.eventSocket->EventListeners().OnNewInvitationReceived.Remove(_invitationListener);
     ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Remove(_notEnoughListener);
+    if (_s.referral) _s.referral->PrizeClaimed().Remove(_referralListener);
     if (auto* links = _widgets.deepLinkManager.Get(); links && _appLinkListener)
         links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
     if (_s.prompts) _s.prompts->Dispose();
@@ -347,13 +354,17 @@ void MainMenuController::OpenSideMenu() {
     });
 }
 
-// The leaderboard, the referral and the daily reward are dialogs of their own parts of the
+// The leaderboard and the daily reward are dialogs of their own parts of the
 // menu; until those are there each opens named only.
 void MainMenuController::ShowLeaderboard() {
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "LeaderboardTitle", "Leaderboard");
 }
 
 void MainMenuController::ShowNewReferralDialog() {
+    if (_s.referral) {
+        Platform::Async::Forget(_s.referral->ShowNewReferralDialog());
+        return;
+    }
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "ReferralTitle", "Invite friends");
 }
 
