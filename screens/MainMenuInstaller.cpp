@@ -7,6 +7,7 @@
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
+#include "menudialogs/rateus/RateUsDialog.hpp"
 #include "menudialogs/referral/ReferralDialog.hpp"
 #include "menudialogs/settings/SettingsDialogs.hpp"
 
@@ -31,6 +32,7 @@ void InstallDialogs(Context& context) {
     Dialogs::Concretes::Inbox::InstallInboxDialog(context);
     Dialogs::Concretes::Settings::InstallSettingsDialogs(context);
     Dialogs::Concretes::Referral::InstallReferralDialog(context);
+    Dialogs::Concretes::RateUs::InstallRateUsDialog(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.
