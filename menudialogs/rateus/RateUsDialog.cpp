@@ -366,9 +366,12 @@ void InstallRateUsDialog(Platform::DI::Context& context) {
             Profile::ProfileServices::Resolve(c), c.TryResolve<Network::Socket::IServerServices>(),
             c.TryResolve<Network::NetworkConfig>(), Inbox::MakeLinkOpener(c));
     });
-    context.BindSingle<Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature>(
-        [](Platform::DI::Context& c) { return c.Resolve<RateUsDialogPresenter>(); },
-        "RateUsDialog");
+    // A caller's own rate-us prompt (bound with the screen's extra bindings) stays in place.
+    using Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeature;
+    if (!context.HasBinding<MenuConditionalFeature>("RateUsDialog"))
+        context.BindSingle<MenuConditionalFeature>(
+            [](Platform::DI::Context& c) { return c.Resolve<RateUsDialogPresenter>(); },
+            "RateUsDialog");
     Scenes::MainMenu::MenuDialogTemplates::Of(context).Add(
         [](Foundation::Dialogs::DialogFactory& factory) {
             factory.RegisterInitialized<RateUsDialogModel, RateUsDialog>(
