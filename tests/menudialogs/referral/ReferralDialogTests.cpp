@@ -47,10 +47,10 @@ struct Referral : ProfileScreen {
     }
     NewReferralDialog* Show() {
         auto presenter = Presenter();
+        // The presenter's own event must not keep it alive.
         presenter->PrizeClaimed().Add(
-            [this, presenter](int32_t p, int32_t c, Platform::Scene::Node* n) {
-                claims.push_back(
-                    {p, c, n && presenter->Dialog() && n == &presenter->Dialog()->GetNode()});
+            [this, raw = presenter.get()](int32_t p, int32_t c, Platform::Scene::Node* n) {
+                claims.push_back({p, c, n && raw->Dialog() && n == &raw->Dialog()->GetNode()});
             });
         Finish(presenter->ShowNewReferralDialog());
         return presenter->Dialog();
