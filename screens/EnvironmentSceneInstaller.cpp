@@ -6,6 +6,8 @@
 #include "foundation/scenes/SceneType.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "table/announcement/OverlayPresentations.hpp"
+#include "table/intro/ShuffleIntro.hpp"
 #include "table/screen/TableInstaller.hpp"
 
 namespace Scenes::Installers {
@@ -26,6 +28,8 @@ void InstallControls(Context& context, RoomType roomType) {
 // table/: the table's controller (created at once), the session-recording handler for it, and
 // the game view (presenter, seats, pools, factories, overlay states, badges).
 void InstallGameView(Context& context, RoomType roomType) {
+    Scenes::Environment::InstallCentreOverlay(context);
+    Scenes::Environment::InstallShuffleIntro(context);
     Scenes::Environment::InstallGameView(context, roomType);
 }
 // menudialogs/: the settings side menu and the mini profile with its presenter.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -79,7 +80,14 @@ int main(int argc, char** argv) {
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
     events->SetReply(3, Event::ApiReply::Data(
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
-    server.Start();
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        // A busy port is the usual cause: say so and leave, instead of aborting.
+        std::fprintf(stderr, "fakeserver: cannot listen on 127.0.0.1:%u: %s\n",
+                     static_cast<unsigned>(options.port), e.what());
+        return 1;
+    }
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
