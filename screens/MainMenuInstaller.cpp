@@ -7,7 +7,11 @@
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+#include "menudialogs/inbox/InboxDialog.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
+#include "menudialogs/rateus/RateUsDialog.hpp"
+#include "menudialogs/referral/ReferralDialog.hpp"
+#include "menudialogs/settings/SettingsDialogs.hpp"
 
 namespace Scenes::Installers {
 
@@ -28,6 +32,10 @@ void InstallDialogs(Context& context) {
     Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
     Dialogs::Concretes::DailyReward::InstallDailyRewardDialog(context);
     Dialogs::Concretes::Profile::InstallProfileDialogs(context);
+    Dialogs::Concretes::Inbox::InstallInboxDialog(context);
+    Dialogs::Concretes::Settings::InstallSettingsDialogs(context);
+    Dialogs::Concretes::Referral::InstallReferralDialog(context);
+    Dialogs::Concretes::RateUs::InstallRateUsDialog(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.

@@ -147,6 +147,8 @@ Platform::Scene::Template MenuTopBar::MakeTemplate() {
         decreaseText.SetAlignment(Platform::UI::HorizontalAlignment::Center);
         decreaseText.SetColor(Color::Hex(0xF7DC6F));
         auto& decreaseLocalizer = decrease.AddComponent<Localization::RtlTmpLocalizer>();
+        // Empty until a decrease shows: a language switch must not write "Undefined" here.
+        decreaseLocalizer.SetTextWithoutLocalization("");
 
         auto iconButton = [&](const char* name, const char* icon, float x,
                               Platform::Render::Vector2 anchor) -> Platform::UI::Button& {

@@ -50,6 +50,7 @@ void MainMenuController::Inject(Platform::DI::Context& c) {
     _s.earnCoin = c.TryResolve<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter>();
     _s.adManager = c.TryResolve<Foundation::Adverts::AdManager>();
     _s.prompts = c.TryResolve<ConditionalFeatures::MenuConditionalFeaturesHandler>();
+    _s.referral = c.TryResolve<Dialogs::Concretes::Referral::NewReferralDialogPresenter>();
 }
 
 std::string MainMenuController::Text(const std::string& key, const std::string& fallback) const {
@@ -123,6 +124,11 @@ void MainMenuController::Awake() {
         _s.earnCoin->SetItemsActions(
             [this] { GoToPage(PageType::Shop); }, [this] { GoToPage(PageType::Shop); },
             [this] { ShowDailyRewardDialog(); }, [this] { ShowNewReferralDialog(); });
+    if (_s.referral)
+        _referralListener = _s.referral->PrizeClaimed().Add(
+            [this](int32_t previous, int32_t current, Platform::Scene::Node* parent) {
+                ShowFreeGiftDialog(previous, current, parent);
+            });
     // A report of too few coins opens the earn-coin prompt, whatever the amount missing.
     _notEnoughListener =
         ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
@@ -142,6 +148,7 @@ void MainMenuController::OnDestroy() {
     if (_s.eventSocket)
         _s.eventSocket->EventListeners().OnNewInvitationReceived.Remove(_invitationListener);
     ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Remove(_notEnoughListener);
+    if (_s.referral) _s.referral->PrizeClaimed().Remove(_referralListener);
     if (auto* links = _widgets.deepLinkManager.Get(); links && _appLinkListener)
         links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
     if (_s.prompts) _s.prompts->Dispose();
@@ -315,13 +322,33 @@ void MainMenuController::OnInvitation(
     _s.toast->Show(Foundation::UiKit::TextToastModel(WorldPosition(), text, 0));
 }
 
-// The side menu, the leaderboard and the referral are dialogs of their own parts of the menu;
-// until those are there each opens named only.
+// The side menu: the tutorial entry only while the in-menu tutorial can replay; its inbox's page
+// requests switch the menu's page.
 void MainMenuController::OpenSideMenu() {
-    _settingsBurgerDialog =
-        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "SettingsTitle", "Settings");
-    if (!_settingsBurgerDialog) return;
+    using Dialogs::Concretes::Settings::SettingBurgerDialogModel;
     Platform::Scene::ComponentRef<MainMenuController> self(this);
+    std::function<void()> tutorial;
+    if (_s.tutorial->IsActive())
+        tutorial = [self] {
+            if (auto* c = self.Get()) c->ShowTutorialList();
+        };
+    auto model = std::make_shared<SettingBurgerDialogModel>(
+        [self] {
+            if (auto* c = self.Get()) Platform::Async::Forget(c->ClaimFreeCoins());
+        },
+        [self] {
+            if (auto* c = self.Get()) c->ShowNewReferralDialog();
+        },
+        true, tutorial);
+    _settingsBurgerDialog = _s.dialogs->ShowDialog(model, false);
+    if (!_settingsBurgerDialog) return;
+    if (auto* menu = dynamic_cast<Dialogs::Concretes::Settings::SettingsBurgerDialog*>(
+            _settingsBurgerDialog))
+        menu->GoToPageRequested().Add([self](Dialogs::Concretes::Inbox::InboxPage page) {
+            if (auto* c = self.Get())
+                c->GoToPage(page == Dialogs::Concretes::Inbox::InboxPage::Shop ? PageType::Shop
+                                                                               : PageType::Main);
+        });
     auto* shown = _settingsBurgerDialog;
     _settingsBurgerDialog->Closed().Add([self, shown] {
         if (auto* c = self.Get(); c && c->_settingsBurgerDialog == shown)
@@ -329,11 +356,17 @@ void MainMenuController::OpenSideMenu() {
     });
 }
 
+// The leaderboard and the daily reward are dialogs of their own parts of the
+// menu; until those are there each opens named only.
 void MainMenuController::ShowLeaderboard() {
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "LeaderboardTitle", "Leaderboard");
 }
 
 void MainMenuController::ShowNewReferralDialog() {
+    if (_s.referral) {
+        Platform::Async::Forget(_s.referral->ShowNewReferralDialog());
+        return;
+    }
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "ReferralTitle", "Invite friends");
 }
 

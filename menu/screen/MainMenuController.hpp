@@ -28,6 +28,8 @@
 #include "menu/prompts/MenuConditionalFeaturesHandler.hpp"
 #include "menu/screen/InMenuTutorialManager.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+#include "menudialogs/referral/ReferralDialog.hpp"
+#include "menudialogs/settings/SettingsDialogs.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 
@@ -61,6 +63,7 @@ struct MainMenuServices {
     std::shared_ptr<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter> earnCoin;
     std::shared_ptr<Foundation::Adverts::AdManager> adManager;
     std::shared_ptr<ConditionalFeatures::MenuConditionalFeaturesHandler> prompts;
+    std::shared_ptr<Dialogs::Concretes::Referral::NewReferralDialogPresenter> referral;
 };
 
 class MainMenuController final : public Platform::Scene::Component,
@@ -130,6 +133,7 @@ private:
     // Each removes one subscription, when what it listens to still exists.
     std::vector<std::function<void()>> _unsubscribers;
     uint64_t _invitationListener = 0, _notEnoughListener = 0, _appLinkListener = 0;
+    uint64_t _referralListener = 0;
 };
 
 } // namespace Scenes::MainMenu

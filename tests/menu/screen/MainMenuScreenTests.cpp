@@ -350,3 +350,40 @@ TEST_F(MainMenu, ScreenshotsInPersianAndEnglish) {
 }
 
 } // namespace
+
+namespace {
+
+// The side menu from the top bar's settings button; its inbox's page buttons switch the menu.
+TEST_F(MainMenu, TheSettingsButtonOpensTheSideMenuWhoseInboxSwitchesPages) {
+    Data().SetUser(User(0));
+    NetworkAdapter::Entities::UsersInboxDto message;
+    message.id = 3;
+    message.message = "A new pack is in the shop";
+    NetworkAdapter::Entities::NoticeButton shop;
+    shop.title = "Shop";
+    shop.behaviour = NetworkAdapter::Entities::ButtonBehaviour::GoToShop;
+    message.buttonsCasted = std::vector{shop};
+    Data().InboxMessages = {message};
+    OpenMenu();
+    ASSERT_TRUE(harness->Tap("TopBar/SettingButton"));
+    harness->StepSeconds(0.5);
+    auto* menu = dynamic_cast<Dialogs::Concretes::Settings::SettingsBurgerDialog*>(
+        Dialogs().CurrentDialog());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Controller().SideMenu(), menu);
+    EXPECT_FALSE(menu->_showTutorialButton->IsInteractable()) << "no in-menu tutorial here";
+    ASSERT_TRUE(harness->Tap(menu->_inboxButton->GetNode()));
+    harness->StepFrames(3);
+    auto* inbox = dynamic_cast<Dialogs::Concretes::Inbox::InboxDialog*>(Dialogs().CurrentDialog());
+    ASSERT_NE(inbox, nullptr);
+    auto items = inbox->_messagesPanel->_itemsContainer
+                     ->GetComponentsInChildren<Dialogs::Concretes::Inbox::InboxItem>();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(harness->Tap(items[0]->_buttons[0]->GetNode()));
+    harness->StepSeconds(1);
+    EXPECT_EQ(Pages().GetActivePageType(), PageType::Shop);
+    EXPECT_EQ(Dialogs().OpenCount(), 0u);
+    EXPECT_EQ(Controller().SideMenu(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,423 @@
+#include "menudialogs/referral/ReferralDialog.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "contracts/menu/MenuDialogTemplates.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
+#include "menudialogs/inbox/InboxDialog.hpp"
+#include "menudialogs/profile/ProfileLook.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
+#include "platform/device/DeviceInfo.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/ui/Layout.hpp"
+#include "platform/ui/Text.hpp"
+
+namespace Dialogs::Concretes::Referral {
+
+namespace Look = Dialogs::Concretes::Profile::Look;
+using Foundation::Localization::FormatComposite;
+using Platform::Async::Task;
+using Platform::Render::Color;
+using Platform::Scene::Node;
+using Platform::UI::HorizontalAlignment;
+
+// ---- ladder slot ----
+
+void ReferralPrizeItem::Awake() {
+    if (auto* button = _claimButton.Get())
+        button->OnClick().Add([this] { _claimButtonClicked.Raise(_index); });
+}
+
+void ReferralPrizeItem::SetStatues(StatusType status) {
+    auto set = [](Platform::Scene::NodeRef ref, bool on) {
+        if (auto* node = ref.Get()) node->SetActive(on);
+    };
+    auto* button = _claimButton.Get();
+    switch (status) {
+    case StatusType::NotReady:
+        set(_ClaimsParent, false);
+        return;
+    case StatusType::ReadyToClaim:
+        set(_ClaimsParent, true);
+        set(_alreadyClaimedMaskObject, false);
+        if (button) button->GetNode().SetActive(true);
+        return;
+    case StatusType::Claimed:
+        set(_ClaimsParent, true);
+        set(_alreadyClaimedMaskObject, true);
+        if (button) button->GetNode().SetActive(false);
+        return;
+    }
+    throw Platform::Core::ArgumentOutOfRange("status");
+}
+
+// ---- dialog ----
+
+namespace {
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char ch) { return std::isspace(ch) != 0; });
+}
+} // namespace
+
+void NewReferralDialog::OnCreated() {
+    if (auto* arrows = _arrows.Get()) arrows->SetActive(false);
+    if (auto* b = _shareCodeButton.Get())
+        b->OnClick().Add([this] {
+            if (_model && _model->ShareCodeAction) _model->ShareCodeAction();
+        });
+    if (auto* b = _claimEnteredCodeButton.Get()) {
+        b->SetInteractable(false);
+        b->OnClick().Add([this] {
+            auto* field = _enterCodeInputField.Get();
+            if (_model && _model->ClaimEnteredCodePrizeAction && field)
+                _model->ClaimEnteredCodePrizeAction(field->GetText());
+        });
+    }
+    if (auto* field = _enterCodeInputField.Get())
+        field->OnValueChanged().Add([this](const std::string& text) {
+            if (auto* b = _claimEnteredCodeButton.Get()) b->SetInteractable(!IsBlank(text));
+        });
+    if (auto* b = _closeButton.Get()) b->OnClick().Add([this] { Close(); });
+}
+
+void NewReferralDialog::Initialize(std::shared_ptr<NewReferralDialogModel> model) {
+    _model = std::move(model);
+    if (auto* text = _localUserIdText.Get()) text->SetTextWithoutLocalization(_model->ReferralCode);
+    DeactivateAllPrizeItems();
+}
+
+void NewReferralDialog::ShowReferralPanel(bool available) {
+    if (auto* notice = _notAvailableNotice.Get()) notice->SetActive(!available);
+    if (auto* field = _enterCodeInputField.Get()) field->GetNode().SetActive(available);
+    if (!available)
+        if (auto* b = _claimEnteredCodeButton.Get()) b->SetInteractable(false);
+}
+
+void NewReferralDialog::DeactivateAllPrizeItems() {
+    for (auto& slot : _prizeItems)
+        if (auto* item = slot.Get()) item->GetNode().SetActive(false);
+}
+
+void NewReferralDialog::InitChunkSizes(int32_t largest) {
+    for (int i = 0; i < 3; ++i)
+        _prizeChunkSizes[i] = largest / 3 + (i < largest % 3 ? 1 : 0);
+}
+
+std::shared_ptr<Platform::Render::Sprite>
+NewReferralDialog::GetPrizeChunkSprite(int32_t amount) const {
+    if (_prizeSprites.empty()) return nullptr;
+    int32_t sum = 0;
+    for (size_t i = 0; i < _prizeChunkSizes.size(); ++i) {
+        sum += _prizeChunkSizes[i];
+        if (sum >= amount && i < _prizeSprites.size()) return _prizeSprites[i];
+    }
+    return _prizeSprites.back();
+}
+
+void NewReferralDialog::InitializePrizeItems(const std::vector<ReferralPrize>& prizes) {
+    for (auto& [item, id] : _slotListeners)
+        item->ClaimButtonClicked().Remove(id);
+    _slotListeners.clear();
+    auto* arrows = _arrows.Get();
+    if (prizes.empty()) {
+        DeactivateAllPrizeItems();
+        if (arrows) arrows->SetActive(false);
+        return;
+    }
+    InitChunkSizes(prizes.back().Count);
+    if (arrows) arrows->SetActive(true);
+    auto texts = Foundation::Localization::RtlTmpLocalizer::Container();
+    for (size_t i = 0; i < prizes.size() && i < _prizeItems.size(); ++i) {
+        auto* item = _prizeItems[i].Get();
+        if (!item) continue;
+        const auto& prize = prizes[i];
+        item->GetNode().SetActive(true);
+        item->_index = prize.Index;
+        if (auto* text = item->_prizeText.Get())
+            text->SetDynamicText("CoinAmount", "<sprite=3> 000", {std::to_string(prize.Count)});
+        if (auto* image = item->_prizeImage.Get())
+            image->SetSprite(GetPrizeChunkSprite(prize.Count));
+        if (auto* title = item->_titleText.Get())
+            title->SetTextWithoutLocalization(prize.Title.value_or(""));
+        const auto id = item->ClaimButtonClicked().Add([this](int32_t index) {
+            if (_model && _model->ClaimReceivedPrizeAction) _model->ClaimReceivedPrizeAction(index);
+        });
+        _slotListeners.emplace_back(item, id);
+        item->SetStatues(prize.Status);
+    }
+}
+
+Platform::Scene::Template NewReferralDialog::MakeTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Look::Card(root, {920, 1560});
+        auto& dialog = root.AddComponent<NewReferralDialog>();
+        Look::Title(safeArea, "ReferralTitle", "Invite friends");
+        dialog._closeButton = &Look::CloseButton(safeArea);
+
+        Node& codeLabel = safeArea.CreateChild("CodeLabel");
+        Look::PlaceTop(codeLabel, 170, {780, 60});
+        Look::Label(codeLabel, 34, Look::Muted, false)
+            .SetDynamicText("ReferralYourCode", "Your code");
+        Node& code = safeArea.CreateChild("Code");
+        Look::PlaceTop(code, 240, {520, 120});
+        Look::Panel(code, Look::FieldColor, 26).SetRaycastTarget(false);
+        Node& codeText = code.CreateChild("Text");
+        codeText.Transform().Stretch();
+        dialog._localUserIdText =
+            &Look::Label(codeText, 44, Look::TitleColor, true, HorizontalAlignment::Center, false);
+        auto& share = Look::TextButton(safeArea, "Share", {280, 120}, Look::Accent);
+        Look::PlaceTop(share.GetNode(), 240, {280, 120});
+        share.GetNode().Transform().SetAnchoredPosition({0, -380});
+        share.SetText("ReferralShare", true);
+        dialog._shareCodeButton = share._button;
+
+        Node& enterLabel = safeArea.CreateChild("EnterLabel");
+        Look::PlaceTop(enterLabel, 530, {780, 60});
+        Look::Label(enterLabel, 34, Look::Muted, false)
+            .SetDynamicText("ReferralEnterCode", "A friend's code");
+        auto& field = Look::Field(safeArea, "CodeField", 40, "ReferralCodeHint", "Friend's code");
+        Look::PlaceTop(field.GetNode(), 600, {520, 120});
+        field.GetNode().Transform().SetAnchoredPosition({-130, -600});
+        dialog._enterCodeInputField = &field;
+        Node& notice = safeArea.CreateChild("NotAvailable");
+        Look::PlaceTop(notice, 600, {520, 120});
+        notice.Transform().SetAnchoredPosition({-130, -600});
+        Look::Label(notice, 34, Look::Muted, false)
+            .SetDynamicText("ReferralGiftTaken", "The gift for a friend's code is taken");
+        notice.SetActive(false);
+        dialog._notAvailableNotice = notice;
+        auto& claim = Look::TextButton(safeArea, "ClaimCode", {240, 120}, Look::Accent);
+        Look::PlaceTop(claim.GetNode(), 600, {240, 120});
+        claim.GetNode().Transform().SetAnchoredPosition({270, -600});
+        claim.SetText("ReferralClaim", true);
+        dialog._claimEnteredCodeButton = claim._button;
+
+        Node& ladder = safeArea.CreateChild("Ladder");
+        Look::Inset(ladder, {0, 0}, {1, 1}, {40, 40}, {-40, -780});
+        auto& layout = ladder.AddComponent<Platform::UI::VerticalLayoutGroup>();
+        layout.SetSpacing(14);
+        layout.SetChildControl(false, false);
+        layout.SetChildForceExpand(false, false);
+        layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
+        Node& arrows = safeArea.CreateChild("Arrows");
+        Look::Inset(arrows, {0, 0}, {0, 1}, {10, 60}, {36, -800});
+        Look::Panel(arrows, Look::Slate, 12).SetRaycastTarget(false);
+        dialog._arrows = arrows;
+        for (int i = 0; i < Slots; ++i) {
+            Node& slot = ladder.CreateChild("Prize" + std::to_string(i));
+            slot.Transform().SetSizeDelta({820, 130});
+            slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
+            Look::Panel(slot, Look::FieldColor, 26).SetRaycastTarget(false);
+            auto& item = slot.AddComponent<ReferralPrizeItem>();
+            Node& picture = slot.CreateChild("Picture");
+            auto& p = picture.Transform();
+            p.SetAnchors({0, 0.5f}, {0, 0.5f});
+            p.SetAnchoredPosition({80, 0});
+            p.SetSizeDelta({96, 96});
+            item._prizeImage = &picture.AddComponent<Platform::UI::Image>();
+            item._prizeImage->SetRaycastTarget(false);
+            Node& title = slot.CreateChild("Title");
+            Look::Inset(title, {0, 0.5f}, {1, 1}, {150, 0}, {-300, -8});
+            item._titleText =
+                &Look::Label(title, 34, Look::BodyColor, true, HorizontalAlignment::Left);
+            Node& amount = slot.CreateChild("Amount");
+            Look::Inset(amount, {0, 0}, {1, 0.5f}, {150, 8}, {-300, 0});
+            item._prizeText =
+                &Look::Label(amount, 34, Look::TitleColor, false, HorizontalAlignment::Left);
+            Node& claims = slot.CreateChild("Claims");
+            auto& c = claims.Transform();
+            c.SetAnchors({1, 0.5f}, {1, 0.5f});
+            c.SetPivot({1, 0.5f});
+            c.SetAnchoredPosition({-20, 0});
+            c.SetSizeDelta({240, 120});
+            item._ClaimsParent = claims;
+            auto& claimButton = Look::TextButton(claims, "Claim", {240, 120}, Look::Accent);
+            claimButton.SetText("ReferralClaim", true);
+            item._claimButton = claimButton._button;
+            Node& mask = claims.CreateChild("Claimed");
+            mask.Transform().Stretch();
+            Look::Panel(mask, Look::Slate, 26).SetRaycastTarget(false);
+            Node& maskText = mask.CreateChild("Label");
+            maskText.Transform().Stretch();
+            Look::Label(maskText, 32, Look::Muted, true)
+                .SetDynamicText("ReferralClaimed", "Claimed");
+            item._alreadyClaimedMaskObject = mask;
+            dialog._prizeItems.emplace_back(&item);
+        }
+        dialog._prizeSprites = {Platform::Render::Art::Coin(), Platform::Render::Art::Icon("star"),
+                                Platform::Render::Art::Icon("gift")};
+    };
+}
+
+// ---- presenter ----
+
+std::string ReferralLinks::For(const std::string& platform, bool inParadise) const {
+    if (platform == "android-Bazaar") return bazaar;
+    if (platform == "android-Myket") return myket;
+    if (platform == "ios-AppleStore") return inParadise ? appleParadise : apple;
+    return {};
+}
+
+NewReferralDialogPresenter::NewReferralDialogPresenter(
+    Profile::ProfileServices services, std::shared_ptr<Network::NetworkConfig> network,
+    std::shared_ptr<SarvoGateway::IRegionDetection> region, Share share, ReferralLinks links)
+    : _s(std::move(services)), _networkConfig(std::move(network)),
+      _regionDetection(std::move(region)), _share(std::move(share)), _links(std::move(links)) {}
+
+Platform::Scene::Node* NewReferralDialogPresenter::DialogNode() const {
+    auto* dialog = _dialog.Get();
+    return dialog ? &dialog->GetNode() : nullptr;
+}
+
+bool NewReferralDialogPresenter::EnteringCodeGiftIsAvailableToClaim() const {
+    if (!_referralGift) return false;
+    const auto& user = _s.data->User();
+    if (!user) return true;
+    const auto& taken = user->UserFreeCoins;
+    return std::find(taken.begin(), taken.end(), _referralGift->id) == taken.end();
+}
+
+Task<void> NewReferralDialogPresenter::ShowNewReferralDialog() {
+    auto model = std::make_shared<NewReferralDialogModel>();
+    const auto& user = _s.data->User();
+    model->ReferralCode = user ? user->user_id.value_or("") : "";
+    std::weak_ptr<NewReferralDialogPresenter> weak = weak_from_this();
+    model->ShareCodeAction = [weak] {
+        if (auto p = weak.lock()) p->ShareCodeAction();
+    };
+    model->ClaimEnteredCodePrizeAction = [weak](const std::string& code) {
+        if (auto p = weak.lock()) Platform::Async::Forget(p->ClaimEnteredCodePrizeAction(code));
+    };
+    model->ClaimReceivedPrizeAction = [weak](int32_t index) {
+        if (auto p = weak.lock()) Platform::Async::Forget(p->ClaimReceivedPrizeAction(index));
+    };
+    _dialog = dynamic_cast<NewReferralDialog*>(_s.dialogs->ShowDialog(model, true));
+    _referralGift.reset();
+    for (const auto& gift : _s.data->FreeCoins)
+        if (gift.type == NetworkAdapter::Entities::FreeCoinType::enterRefferal) {
+            _referralGift = gift;
+            break;
+        }
+    if (auto* dialog = _dialog.Get())
+        dialog->ShowReferralPanel(EnteringCodeGiftIsAvailableToClaim());
+    auto load = InitializePrizeItems();
+    co_await load;
+}
+
+void NewReferralDialogPresenter::ShareCodeAction() {
+    const auto subject = _s.Text("ZelkReferralCode", "ZelkReferralCode");
+    const auto& user = _s.data->User();
+    const auto link = _links.For(_networkConfig ? _networkConfig->Platform() : std::string(),
+                                 _regionDetection && _regionDetection->IsInParadise());
+    const auto text = FormatComposite(_s.Text("ReferralShareDesc", ""),
+                                      {user ? user->user_id.value_or("") : "", "\n" + link});
+    if (_share) _share(subject, text);
+}
+
+Task<void> NewReferralDialogPresenter::ClaimEnteredCodePrizeAction(std::string friendId) {
+    if (!_referralGift || !_s.gameApi) {
+        ShowErrorDialog("SomethingWentWrong", true);
+        co_return;
+    }
+    const int32_t giftId = _referralGift->id;
+    std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> result;
+    try {
+        auto call =
+            _s.gameApi->ConsumeEnteredReferralAsync(giftId, friendId, _s.Started(), _s.Ended());
+        result = co_await call;
+    } catch (const std::exception& e) {
+        _s.HideLoading();
+        Platform::Log::Error("referral code: {}", e.what());
+    }
+    if (!result) {
+        ShowErrorDialog("SomethingWentWrong", true);
+        co_return;
+    }
+    if (!result->IsSuccess) {
+        const auto message = result->Message.value_or("");
+        ShowErrorDialog(message.empty() ? "SomethingWentWrong" : message, message.empty());
+        co_return;
+    }
+    if (_s.data->User()) {
+        auto user = *_s.data->User();
+        user.UserFreeCoins.push_back(giftId);
+        _s.data->SetUser(user);
+    }
+    _prizeClaimed.Raise(result->CoinBefor, result->CoinAfter, DialogNode());
+    _s.data->UpdateUserCoins(result->CoinBefor, result->CoinAfter);
+}
+
+Task<void> NewReferralDialogPresenter::InitializePrizeItems() {
+    if (!_s.gameApi) co_return;
+    std::weak_ptr<NewReferralDialogPresenter> weak = weak_from_this();
+    std::optional<std::vector<ReferralPrize>> prizes;
+    try {
+        auto call =
+            _s.gameApi->GetReferralPrizes(_s.Started(), _s.Ended(), [weak](std::exception_ptr) {
+                if (auto p = weak.lock()) p->ShowErrorDialog("SomethingWentWrong", true);
+            });
+        prizes = co_await call;
+    } catch (const std::exception& e) {
+        _s.HideLoading();
+        Platform::Log::Error("referral prizes: {}", e.what());
+    }
+    if (!prizes) co_return;
+    for (size_t i = 0; i < prizes->size(); ++i) {
+        const auto sequence = FormatComposite(_s.Text("SequenceCount" + std::to_string(i + 1), ""),
+                                              {std::to_string(i + 1)});
+        (*prizes)[i].Title = FormatComposite(_s.Text("SequentialPrize", ""), {sequence});
+    }
+    if (auto* dialog = _dialog.Get()) dialog->InitializePrizeItems(*prizes);
+}
+
+Task<void> NewReferralDialogPresenter::ClaimReceivedPrizeAction(int32_t prizeIndex) {
+    if (!_s.gameApi) co_return;
+    std::weak_ptr<NewReferralDialogPresenter> weak = weak_from_this();
+    std::optional<NetworkAdapter::Entities::QuantityChangeResult> result;
+    try {
+        auto call = _s.gameApi->ClaimReceivedReferralPrizeAsync(
+            prizeIndex, _s.Started(), _s.Ended(), [weak](std::exception_ptr) {
+                if (auto p = weak.lock()) p->ShowErrorDialog("SomethingWentWrong", true);
+            });
+        result = co_await call;
+    } catch (const std::exception& e) {
+        _s.HideLoading();
+        Platform::Log::Error("referral claim: {}", e.what());
+    }
+    if (!result) co_return;
+    _prizeClaimed.Raise(result->PreviousValue, result->CurrentValue, DialogNode());
+    _s.data->UpdateUserCoins(result->PreviousValue, result->CurrentValue);
+    auto reload = InitializePrizeItems();
+    co_await reload;
+}
+
+void NewReferralDialogPresenter::ShowErrorDialog(const std::string& textKey, bool isKey) const {
+    _s.ShowErrorDialog(isKey ? _s.Text(textKey, "Something went wrong") : textKey);
+}
+
+void InstallReferralDialog(Platform::DI::Context& context) {
+    context.BindSingle<NewReferralDialogPresenter>([](Platform::DI::Context& c) {
+        auto opener = Inbox::FindUrlOpener(c);
+        NewReferralDialogPresenter::Share share = [opener](const std::string& subject,
+                                                           const std::string& text) {
+            if (opener)
+                Platform::Device::ShareSheet(*opener).Share(subject, text);
+            else
+                Platform::Log::Info("share sheet: subject \"{}\", text \"{}\"", subject, text);
+        };
+        return std::make_shared<NewReferralDialogPresenter>(
+            Profile::ProfileServices::Resolve(c), c.TryResolve<Network::NetworkConfig>(),
+            c.TryResolve<SarvoGateway::IRegionDetection>(), share);
+    });
+    Scenes::MainMenu::MenuDialogTemplates::Of(context).Add(
+        [](Foundation::Dialogs::DialogFactory& factory) {
+            factory.RegisterInitialized<NewReferralDialogModel, NewReferralDialog>(
+                NewReferralDialog::MakeTemplate());
+        });
+}
+
+} // namespace Dialogs::Concretes::Referral

@@ -1,0 +1,232 @@
+// The inbox: unread entries above the read ones and the seen ids on the device, the no-item
+// panel, news in the current language, the tabs' badges, the server's buttons (unknown ones and
+// links of other schemes left out), the entries' ages, and how it looks in both languages.
+#include <gtest/gtest.h>
+
+#include "menudialogs/inbox/InboxDialog.hpp"
+#include "platform/device/ProcessLauncher.hpp"
+#include "tests/menudialogs/DialogScreen.hpp"
+
+namespace {
+
+using namespace Dialogs::Concretes::Inbox;
+using namespace std::chrono_literals;
+using Foundation::Notice::UiNoticeCenter;
+using Foundation::Notice::UiObjectType;
+using Foundation::Settings::ClientOfflineDataContainer;
+using NetworkAdapter::Entities::ButtonBehaviour;
+using NetworkAdapter::Entities::NoticeButton;
+using NetworkAdapter::Entities::NoticeDto;
+using NetworkAdapter::Entities::UsersInboxDto;
+using Tavrosk::MultiBuild::LanguageType;
+
+struct Inbox : DialogScreen {
+    std::shared_ptr<UiNoticeCenter> notices = std::make_shared<UiNoticeCenter>();
+    std::vector<std::string> opened;
+    std::shared_ptr<InboxDialogPresenter> presenter;
+
+    void Install(Platform::DI::Context& c) override { InstallInboxDialog(c); }
+    void SetUp() override {
+        DialogScreen::SetUp();
+        harness->Project().BindInstance<Foundation::Notice::IUiNoticeManager>(notices);
+        harness->Project().BindInstance<Foundation::Notice::IUiNoticeGroupsManager>(notices);
+    }
+    void Start(LanguageType language = LanguageType::En) {
+        Open(language);
+        presenter = std::make_shared<InboxDialogPresenter>(
+            screen->Context().Resolve<Foundation::Dialogs::IDialogsController>(), data,
+            localization, [this](const std::string& url) { opened.push_back(url); },
+            [this] { return harness->Clock().UtcNow(); });
+    }
+    NetworkAdapter::Json::DateTime Ago(std::chrono::seconds age) const {
+        return NetworkAdapter::Json::DateTime::FromUtc(harness->Clock().UtcNow() - age);
+    }
+    UsersInboxDto Message(int id, const std::string& text, std::vector<NoticeButton> buttons = {}) {
+        UsersInboxDto m;
+        m.id = id;
+        m.message = text;
+        m.created_at = Ago(2h);
+        m.buttonsCasted = std::move(buttons);
+        return m;
+    }
+    NoticeDto News(int id, std::optional<std::string> english, std::string persian) {
+        NoticeDto n;
+        n.id = id;
+        n.message_english = std::move(english);
+        n.message_persian = std::move(persian);
+        n.create_at = Ago(26h);
+        n.notice_type = 1;
+        return n;
+    }
+    static NoticeButton Button(ButtonBehaviour behaviour, std::string title,
+                               std::string data = {}) {
+        NoticeButton b;
+        b.behaviour = behaviour;
+        b.title = std::move(title);
+        b.data = std::move(data);
+        return b;
+    }
+    InboxDialog* Show() {
+        auto* dialog = presenter->ShowInboxDialog();
+        harness->StepFrames(3);
+        return dialog;
+    }
+    // The entries' texts under a container, in order.
+    static std::vector<std::string> Texts(Platform::Scene::NodeRef container) {
+        std::vector<std::string> texts;
+        for (auto* item : container.Get()->GetComponentsInChildren<InboxItem>())
+            texts.push_back(item->_descText->Widget().GetText());
+        return texts;
+    }
+    void CloseAll() {
+        dialogs->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
+};
+
+TEST_F(Inbox, UnreadEntriesMoveToTheReadSectionAtTheNextOpening) {
+    data->InboxMessages = {Message(1, "first"), Message(2, "second")};
+    ClientOfflineDataContainer::SetSeenInboxMessages({{2, 77}});
+    Start();
+    auto* dialog = Show();
+    ASSERT_NE(dialog, nullptr);
+    auto* panel = dialog->_messagesPanel.Get();
+    EXPECT_EQ(Texts(panel->_itemsContainer), std::vector<std::string>{"first"});
+    EXPECT_EQ(Texts(panel->_readItemsContainer), std::vector<std::string>{"second"});
+    EXPECT_TRUE(panel->_unreadItemsPanel->ActiveSelf());
+    EXPECT_FALSE(panel->_noItemPanel->ActiveSelf());
+    // Seen as soon as shown; an id no longer in the data is dropped.
+    EXPECT_EQ(ClientOfflineDataContainer::GetSeenInboxMessages().Ids, (std::vector<int32_t>{2, 1}));
+    CloseAll();
+
+    dialog = Show();
+    panel = dialog->_messagesPanel.Get();
+    EXPECT_TRUE(Texts(panel->_itemsContainer).empty());
+    EXPECT_FALSE(panel->_unreadItemsPanel->ActiveSelf());
+    EXPECT_EQ(Texts(panel->_readItemsContainer), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(Inbox, AnEmptyTabShowsTheNoItemPanelAndKeepsTheStoredIds) {
+    ClientOfflineDataContainer::SetSeenInboxMessages({{5, 6}});
+    Start();
+    auto* dialog = Show();
+    auto* panel = dialog->_messagesPanel.Get();
+    EXPECT_TRUE(panel->_noItemPanel->ActiveSelf());
+    EXPECT_FALSE(panel->_unreadItemsPanel->ActiveSelf());
+    EXPECT_FALSE(panel->_readItemsPanel->ActiveSelf());
+    EXPECT_EQ(ClientOfflineDataContainer::GetSeenInboxMessages().Ids, (std::vector<int32_t>{5, 6}));
+}
+
+struct InboxLanguages : Inbox, ::testing::WithParamInterface<LanguageType> {};
+
+TEST_P(InboxLanguages, NewsShowInTheLanguageAndTheTabsClearTheirBadges) {
+    {
+        const auto language = GetParam();
+        data->InboxMessages = {Message(1, "hello")};
+        NoticeDto other = News(9, "other", "دیگر");
+        other.notice_type = 2;
+        data->Notices = {News(3, "Season two", "فصل دو"), News(4, std::nullopt, "فقط فارسی"),
+                         other};
+        ClientOfflineDataContainer::SetSeenInboxNews({});
+        ClientOfflineDataContainer::SetSeenInboxMessages({});
+        Start(language);
+        // The menu's own badges (the side menu's button), lit for unseen entries.
+        for (auto type : {UiObjectType::News, UiObjectType::Messages}) {
+            auto& badge = screen->Root().CreateChild("MenuBadge");
+            auto& dot = badge.CreateChild("Dot");
+            badge.AddComponent<Foundation::Notice::UiNoticeObject>(
+                type, Platform::Scene::NodeRef(&dot), notices);
+            notices->SetNoticesActive(type, true);
+        }
+        auto* dialog = Show();
+        EXPECT_FALSE(notices->IsGroupActive(UiObjectType::Messages)) << "the messages were shown";
+        EXPECT_TRUE(notices->IsGroupActive(UiObjectType::News)) << "the news tab is not built yet";
+        EXPECT_FALSE(dialog->_newsPanel->GetNode().ActiveSelf());
+
+        ASSERT_TRUE(harness->Tap(dialog->_newsTabToggle->GetNode()));
+        harness->StepFrames(2);
+        EXPECT_EQ(presenter->CurrentTab(), InboxDialogTabType::News);
+        EXPECT_TRUE(dialog->_newsPanel->GetNode().ActiveSelf());
+        EXPECT_FALSE(dialog->_messagesPanel->GetNode().ActiveSelf());
+        EXPECT_FALSE(notices->IsGroupActive(UiObjectType::News));
+        const auto expected = language == LanguageType::Fa
+                                  ? std::vector<std::string>{"فصل دو", "فقط فارسی"}
+                                  : std::vector<std::string>{"Season two", "فقط فارسی"};
+        EXPECT_EQ(Texts(dialog->_newsPanel->_itemsContainer), expected);
+        EXPECT_EQ(ClientOfflineDataContainer::GetSeenInboxNews().Ids, (std::vector<int32_t>{3, 4}));
+
+        ASSERT_TRUE(harness->Tap(dialog->_messagesTabToggle->GetNode()));
+        harness->StepFrames(2);
+        EXPECT_EQ(presenter->CurrentTab(), InboxDialogTabType::Messages);
+        EXPECT_TRUE(dialog->_messagesPanel->GetNode().ActiveSelf());
+        EXPECT_FALSE(dialog->_newsPanel->GetNode().ActiveSelf());
+        harness->SavePng(ShotPath(std::string("inbox-") +
+                                  (language == LanguageType::Fa ? "fa" : "en") + ".png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InboxLanguages,
+                         ::testing::Values(LanguageType::En, LanguageType::Fa),
+                         [](const auto& info) {
+                             return info.param == LanguageType::Fa ? "Persian" : "English";
+                         });
+
+TEST_F(Inbox, TheServersButtonsTakeTheirRoads) {
+    data->InboxMessages = {
+        Message(1, "links",
+                {Button(ButtonBehaviour::OpenUrl, "Web", "https://zelk.example/news"),
+                 Button(ButtonBehaviour::ForceUpdate, "Script", "javascript:alert(1)"),
+                 Button(static_cast<ButtonBehaviour>(9), "Future"),
+                 Button(ButtonBehaviour::MinorUpdate, "File", "file:///etc/passwd"),
+                 Button(ButtonBehaviour::GoToShop, "Shop")}),
+        Message(2, "close", {Button(ButtonBehaviour::DoNothing, "OK")})};
+    Start();
+    std::vector<InboxPage> pages;
+    presenter->GoToPageRequested().Add([&](InboxPage p) { pages.push_back(p); });
+    auto* dialog = Show();
+    ASSERT_NE(dialog, nullptr) << "an unknown behaviour does not stop the inbox";
+    auto items = dialog->_messagesPanel->_itemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 2u);
+    // Four known buttons, three slots: the unknown one is left out, the fourth not shown.
+    std::vector<std::string> captions;
+    for (auto& b : items[0]->_buttons)
+        if (b->GetNode().ActiveSelf()) captions.push_back(b->_text->Widget().GetText());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Web", "Script", "File"}));
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(harness->Tap(items[0]->_buttons[i]->GetNode()));
+        harness->StepFrames(2);
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://zelk.example/news"})
+        << "only web links open";
+    EXPECT_TRUE(dialog->IsShowing()) << "a link leaves the dialog open";
+
+    const auto buttons = presenter->CreateItemButtonsData(
+        {Button(ButtonBehaviour::GoToShop, "Shop"), Button(ButtonBehaviour::GoToMatch, "Play")});
+    buttons[0].Action();
+    harness->StepFrames(2);
+    EXPECT_EQ(dialogs->CurrentDialog(), nullptr) << "a page button closes every dialog";
+    buttons[1].Action();
+    EXPECT_EQ(pages, (std::vector<InboxPage>{InboxPage::Shop, InboxPage::Main}));
+}
+
+TEST_F(Inbox, AnEntrysAgeShowsItsLargestUnit) {
+    Start();
+    struct Case {
+        std::chrono::seconds age;
+        std::string shown;
+    };
+    const Case cases[] = {{27h, "1 days ago"},
+                          {3h + 20min, "3 hours ago"},
+                          {59min + 59s, "59 minutes ago"},
+                          {40s, "Now"},
+                          {-2h, "Now"}};
+    auto& node = Platform::Scene::Instantiate(InboxItem::MakeTemplate(), screen->Root(), "Item");
+    auto* item = node.GetComponent<InboxItem>();
+    for (const auto& c : cases) {
+        item->ShowCreationTime(c.age);
+        EXPECT_EQ(item->_creationTime->Widget().GetText(), c.shown) << c.age.count();
+    }
+}
+
+} // namespace

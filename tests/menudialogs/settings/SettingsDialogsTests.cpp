@@ -1,0 +1,234 @@
+// The side menu, the settings dialog and the cards guide against the loopback server: each
+// button's road, the support mail's subject, the language switch (sent to the server, made here
+// even when the server does not answer) re-laying the open menu right to left and back, and
+// how the dialogs look in both languages.
+#include <gtest/gtest.h>
+
+#include "menudialogs/settings/SettingsDialogs.hpp"
+#include "platform/device/ProcessLauncher.hpp"
+#include "tests/menudialogs/profile/ProfileFixture.hpp"
+
+namespace {
+
+using namespace Dialogs::Concretes::Settings;
+using namespace ProfileTests;
+using Tavrosk::MultiBuild::LanguageType;
+using CardType = GameLogic::DataModel::CardType;
+
+constexpr int ChangeLanguageMethod = 2;
+
+class FakeAudioSetting final : public Foundation::Audio::IGameAudioSetting {
+public:
+    bool sound = false, music = true;
+    void SetMuteSound(bool state) override { sound = state; }
+    void SetMuteMusic(bool state) override { music = state; }
+    bool GetMuteSoundState() const override { return sound; }
+    bool GetMuteMusicState() const override { return music; }
+};
+
+struct SideMenu : ProfileScreen {
+    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
+        std::make_shared<Platform::Device::RecordingLauncher>();
+    std::shared_ptr<FakeAudioSetting> audio = std::make_shared<FakeAudioSetting>();
+    int referrals = 0, freeCoins = 0, tutorials = 0;
+
+    void Install(Platform::DI::Context& c) override {
+        Dialogs::Concretes::Inbox::InstallInboxDialog(c);
+        InstallSettingsDialogs(c);
+    }
+    void SetUp() override {
+        withSocket = true;
+        ProfileScreen::SetUp();
+        auto& project = harness->Project();
+        project.BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
+        project.BindInstance<Foundation::Audio::IGameAudioSetting>(audio);
+        auto user = User();
+        user.name = "";
+        data->SetUser(user);
+    }
+    SettingsBurgerDialog* ShowMenu(bool withTutorial) {
+        std::function<void()> tutorial;
+        if (withTutorial) tutorial = [this] { ++tutorials; };
+        auto model = std::make_shared<SettingBurgerDialogModel>(
+            [this] { ++freeCoins; }, [this] { ++referrals; }, true, tutorial);
+        auto* menu = dynamic_cast<SettingsBurgerDialog*>(dialogs->ShowDialog(model, false));
+        harness->StepSeconds(0.5);
+        return menu;
+    }
+    bool TapNode(Platform::Scene::Node& node) {
+        const bool hit = harness->Tap(node);
+        harness->StepSeconds(0.5);
+        return hit;
+    }
+    bool TapIn(Foundation::Dialogs::DialogContentDisplayHandler& dialog, const char* name) {
+        for (auto* b : dialog.GetNode().GetComponentsInChildren<Platform::UI::Button>())
+            if (b->GetNode().Name() == name) return TapNode(b->GetNode());
+        return false;
+    }
+    std::vector<std::string> LanguageRequests() const {
+        std::vector<std::string> sent;
+        for (const auto& r : events->Requests())
+            if (r.method == ChangeLanguageMethod) sent.push_back(r.dataJson);
+        return sent;
+    }
+    // Where the close button sits across the card (0 left, 1 right).
+    float CloseButtonSide(SettingsBurgerDialog& menu) {
+        auto* close = menu._closeButton.Get();
+        return close->GetNode().Transform().AnchorMin().x;
+    }
+};
+
+TEST_F(SideMenu, EachButtonTakesItsRoad) {
+    Open();
+    auto* menu = ShowMenu(false);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->_showTutorialButton->IsInteractable())
+        << "without the in-menu tutorial the tutorial entry is off";
+    EXPECT_TRUE(menu->_supportButton->IsInteractable());
+
+    EXPECT_TRUE(TapIn(*menu, "ReferralButton"));
+    EXPECT_TRUE(TapIn(*menu, "FreeCoinButton"));
+    EXPECT_EQ(referrals, 1);
+    EXPECT_EQ(freeCoins, 1);
+
+    EXPECT_TRUE(TapIn(*menu, "TelegramButton"));
+    ASSERT_EQ(launcher->Launches().size(), 1u);
+    EXPECT_EQ(launcher->Launches()[0].back(), "https://t.me/zelkgame");
+
+    // The support mail: "Not Set" for the empty name, the id in capitals, the platform last.
+    const auto subject = menu->SupportSubject();
+    EXPECT_EQ(subject.rfind("Not Set-USER-42-Rahbaran-e Zelk-", 0), 0u) << subject;
+    EXPECT_TRUE(TapIn(*menu, "SupportButton"));
+    ASSERT_EQ(launcher->Launches().size(), 2u);
+    EXPECT_EQ(
+        launcher->Launches()[1].back().rfind("mailto:support@zelk.example?subject=Not%20Set", 0),
+        0u)
+        << launcher->Launches()[1].back();
+
+    EXPECT_TRUE(TapIn(*menu, "InboxButton"));
+    EXPECT_NE(Top<Dialogs::Concretes::Inbox::InboxDialog>(), nullptr);
+    dialogs->CloseDialog(dialogs->CurrentDialog());
+    harness->StepFrames(2);
+
+    EXPECT_TRUE(TapIn(*menu, "CardsButton"));
+    auto* guide = Top<CardsAndCharactersDialog>();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_NE(guide->CurrentInfo(), nullptr);
+    EXPECT_EQ(guide->CurrentInfo()->type, CardType::Captain) << "the guide opens on the Captain";
+    auto* shown = guide->CurrentInfo();
+    guide->OpenCardInfo(CardType::Captain);
+    EXPECT_EQ(guide->CurrentInfo(), shown) << "the shown character's card changes nothing";
+    ASSERT_TRUE(harness->Tap("DukeCard"));
+    harness->StepFrames(2);
+    EXPECT_EQ(guide->CurrentInfo()->type, CardType::Duke);
+    EXPECT_FALSE(shown->GetNode().ActiveSelf());
+    guide->Close();
+    harness->StepFrames(2);
+
+    EXPECT_TRUE(TapIn(*menu, "SettingButton"));
+    EXPECT_NE(Top<SettingDialog>(), nullptr);
+    EXPECT_EQ(Top<SettingsBurgerDialog>(), nullptr);
+    EXPECT_TRUE(menu->IsShowing()) << "the settings stack over the side menu";
+}
+
+TEST_F(SideMenu, TheTutorialEntryRunsWhenOffered) {
+    Open();
+    auto* menu = ShowMenu(true);
+    ASSERT_TRUE(menu->_showTutorialButton->IsInteractable());
+    EXPECT_TRUE(TapIn(*menu, "TutorialButton"));
+    EXPECT_EQ(tutorials, 1);
+}
+
+TEST_F(SideMenu, TheSwitchesMuteAtOnceAndShowTheStoredState) {
+    Open();
+    auto* menu = ShowMenu(false);
+    TapIn(*menu, "SettingButton");
+    auto* settings = Top<SettingDialog>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->_soundToggle->IsOn());
+    EXPECT_TRUE(settings->_musicToggle->IsOn()) << "the stored music mute shows";
+    TapNode(settings->_soundToggle->GetNode());
+    TapNode(settings->_musicToggle->GetNode());
+    EXPECT_TRUE(audio->sound);
+    EXPECT_FALSE(audio->music);
+    EXPECT_TRUE(LanguageRequests().empty()) << "nothing is sent before confirm";
+}
+
+TEST_F(SideMenu, ConfirmSwitchesTheLanguageAndReLaysTheOpenMenu) {
+    Open(LanguageType::En);
+    auto* menu = ShowMenu(false);
+    const float english = CloseButtonSide(*menu);
+
+    // Confirm without a change still tells the server and keeps English.
+    TapIn(*menu, "SettingButton");
+    ASSERT_TRUE(TapIn(*Top<SettingDialog>(), "Confirm"));
+    ASSERT_TRUE(Drive([&] { return LanguageRequests().size() == 1; }));
+    EXPECT_EQ(LanguageRequests()[0], "\"english\"");
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::En);
+
+    // To Persian: the open side menu mirrors, its texts run right to left.
+    TapIn(*menu, "SettingButton");
+    auto* settings = Top<SettingDialog>();
+    TapIn(*settings, "Next");
+    EXPECT_EQ(settings->ChosenLanguage(), LanguageType::Fa);
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::En) << "nothing changes before confirm";
+    TapIn(*settings, "Confirm");
+    ASSERT_TRUE(Drive([&] { return LanguageRequests().size() == 2; }));
+    EXPECT_EQ(LanguageRequests()[1], "\"persian\"");
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::Fa);
+    harness->StepFrames(2);
+    EXPECT_FLOAT_EQ(CloseButtonSide(*menu), 1 - english);
+    auto* title = harness->Find("Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->GetComponent<Platform::UI::Text>()->RightToLeft());
+    harness->SavePng(ShotPath("side-menu-relaid-fa.png"));
+
+    // And back.
+    TapIn(*menu, "SettingButton");
+    settings = Top<SettingDialog>();
+    TapIn(*settings, "Previous");
+    TapIn(*settings, "Confirm");
+    harness->StepFrames(2);
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::En);
+    EXPECT_FLOAT_EQ(CloseButtonSide(*menu), english);
+    EXPECT_FALSE(title->GetComponent<Platform::UI::Text>()->RightToLeft());
+}
+
+TEST_F(SideMenu, TheLanguageSwitchesWhenTheServerDoesNotAnswer) {
+    events->SetReply(ChangeLanguageMethod, FS::Event::ApiReply::Dropped());
+    Open(LanguageType::En);
+    auto* menu = ShowMenu(false);
+    TapIn(*menu, "SettingButton");
+    auto* settings = Top<SettingDialog>();
+    TapIn(*settings, "Next");
+    TapIn(*settings, "Confirm");
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::Fa);
+    EXPECT_EQ(Top<SettingDialog>(), nullptr) << "confirm closes the dialog at once";
+    // The unanswered report ends by its own time limit, the language stays.
+    harness->StepSeconds(11);
+    EXPECT_EQ(localization->GetLanguage(), LanguageType::Fa);
+}
+
+struct SideMenuLooks : SideMenu, ::testing::WithParamInterface<LanguageType> {};
+
+TEST_P(SideMenuLooks, Screenshots) {
+    Open(GetParam());
+    const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
+    auto* menu = ShowMenu(true);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(harness->SavePng(ShotPath("side-menu-" + lang + ".png")));
+    TapIn(*menu, "SettingButton");
+    EXPECT_TRUE(harness->SavePng(ShotPath("settings-" + lang + ".png")));
+    dialogs->CloseDialog(dialogs->CurrentDialog());
+    harness->StepFrames(2);
+    TapIn(*menu, "CardsButton");
+    EXPECT_TRUE(harness->SavePng(ShotPath("cards-guide-" + lang + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SideMenuLooks,
+                         ::testing::Values(LanguageType::En, LanguageType::Fa),
+                         [](const auto& info) {
+                             return info.param == LanguageType::Fa ? "Persian" : "English";
+                         });
+
+} // namespace
