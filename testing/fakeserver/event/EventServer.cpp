@@ -135,6 +135,27 @@ void EventServer::SendToAll(const std::string& text) {
 void EventServer::PushEvent(int type, const std::string& messageJson) {
     SendToAll("E" + DirectMessageJson(type, messageJson));
 }
+void EventServer::PushEventTo(const std::string& userId, int type, const std::string& messageJson) {
+    std::vector<std::shared_ptr<WebSocketConnection>> targets;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [id, user] : _connectionUsers)
+            if (user == userId && !_silent.count(id))
+                if (auto it = _connections.find(id); it != _connections.end())
+                    if (auto c = it->second.lock(); c && c->IsOpen()) targets.push_back(c);
+    }
+    const std::string text = "E" + DirectMessageJson(type, messageJson);
+    for (auto& c : targets)
+        c->SendText(text);
+}
+bool EventServer::IsUserConnected(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    for (auto& [id, user] : _connectionUsers)
+        if (user == userId)
+            if (auto it = _connections.find(id); it != _connections.end())
+                if (auto c = it->second.lock(); c && c->IsOpen()) return true;
+    return false;
+}
 void EventServer::CloseAll(uint16_t code, const std::string& reason) {
     for (auto& c : Open())
         c->Close(code, reason);
@@ -215,7 +236,11 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
         _connections[connection->Id()] = connection;
         if (_tokenCheck) {
             auto token = BearerOf(connection->Request());
-            if (!token || !_tokenCheck(*token)) closeWith = "UNAUTHORIZED";
+            const auto user = token ? _tokenCheck(*token) : std::nullopt;
+            if (!user)
+                closeWith = "UNAUTHORIZED";
+            else
+                _connectionUsers[connection->Id()] = *user;
         }
         if (!closeWith && !_closeNext.empty()) {
             closeWith = _closeNext.front();
@@ -252,6 +277,7 @@ void EventServer::OnClosed(const std::shared_ptr<WebSocketConnection>& connectio
     std::lock_guard lock(_mutex);
     _closes.push_back(info);
     _connections.erase(connection->Id());
+    _connectionUsers.erase(connection->Id());
     _silent.erase(connection->Id());
 }
 

@@ -17,6 +17,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/friends/FriendsServer.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
@@ -79,6 +80,13 @@ int main(int argc, char** argv) {
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
     events->SetReply(3, Event::ApiReply::Data(
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
+    // Friends and friendly matches; three players to find, two of them everybody's first friends.
+    auto friends = std::make_shared<Friends::FriendsServer>();
+    friends->SetPlayer({"u-1", "Ava", 2, 900, true});
+    friends->SetPlayer({"u-2", "Bo", 5, 850, false});
+    friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
+    friends->SetStarterFriends({"u-1", "u-2"});
+    friends->Install(server, rest, events, rooms);
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);

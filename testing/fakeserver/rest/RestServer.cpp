@@ -324,6 +324,26 @@ std::string RestServer::LastIssuedToken() const {
     return _lastToken;
 }
 
+std::optional<std::string> RestServer::UserOfToken(const std::string& token) const {
+    std::lock_guard lock(_mutex);
+    auto it = _tokens.find(token);
+    if (it == _tokens.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<std::string> RestServer::TokensOf(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> tokens;
+    for (const auto& [token, user] : _tokens)
+        if (user == userId) tokens.push_back(token);
+    return tokens;
+}
+
+std::string RestServer::UserOf(const HttpRequest& request) const {
+    std::lock_guard lock(_mutex);
+    return SessionUser(request);
+}
+
 std::optional<std::string> RestServer::AccountOf(const std::string& uuid) const {
     std::lock_guard lock(_mutex);
     for (const auto& a : _accounts)
