@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
+#include "menu/friends/PwfView.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 
@@ -28,7 +29,7 @@ void InstallFloatButtons(Context& context) {
     Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
 }
 // rooms/friends/: the play-with-friends page, tabs and rows.
-void InstallPwf(Context&) {}
+void InstallPwf(Context& context) { Scenes::MainMenu::Friends::InstallPwfPage(context); }
 // menu/: the menu's objects.
 void BuildMainMenu(Screen& screen) { Scenes::MainMenu::BuildMainMenu(screen); }
 
