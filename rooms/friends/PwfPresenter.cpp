@@ -154,6 +154,7 @@ Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float siz
     auto& text = node.AddComponent<Platform::UI::Text>();
     text.SetFontSize(size);
     text.SetColor(color);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetRaycastTarget(false);
     return text;
 }
@@ -306,22 +307,31 @@ PwfTabs BuildPwfTabs(Node& page) {
     mirror.IsBaseArrangementRTL = false;
     auto& group = row.AddComponent<Platform::UI::ToggleGroup>();
 
+    // Each view sits on an object that stays active (it hears its toggle while hidden); its
+    // panel is the child that shows and hides.
+    auto holder = [&](const char* name) -> Node& {
+        Node& node = page.CreateChild(name);
+        node.Transform().Stretch();
+        return node;
+    };
     PwfTabs tabs;
-    Node& friendsPanel = Panel(page, "FriendsPanel");
-    auto& friends = friendsPanel.AddComponent<ZelkPwfFriendView>();
+    Node& friendsHolder = holder("FriendsTab");
+    auto& friends = friendsHolder.AddComponent<ZelkPwfFriendView>();
     friends._tabToggle = &TabToggle(row, "FriendsTab", "PwfFriendsTab", "Friends", group, true);
-    BuildFriendsPanel(friends, friendsPanel);
+    BuildFriendsPanel(friends, Panel(friendsHolder, "Panel"));
     tabs.friends = &friends;
 
-    Node& createPanel = Panel(page, "CreatePanel");
-    auto& create = createPanel.AddComponent<ZelkPwfCreateGameView>();
+    Node& createHolder = holder("CreateTab");
+    auto& create = createHolder.AddComponent<ZelkPwfCreateGameView>();
     create._tabToggle = &TabToggle(row, "CreateTab", "PwfCreateTab", "Create", group, false);
+    Node& createPanel = Panel(createHolder, "Panel");
     BuildCreatePanel(create, createPanel);
     tabs.create = &create;
 
-    Node& joinPanel = Panel(page, "JoinPanel");
-    auto& join = joinPanel.AddComponent<ZelkPwfJoinGameView>();
+    Node& joinHolder = holder("JoinTab");
+    auto& join = joinHolder.AddComponent<ZelkPwfJoinGameView>();
     join._tabToggle = &TabToggle(row, "JoinTab", "PwfJoinTab", "Join", group, false);
+    Node& joinPanel = Panel(joinHolder, "Panel");
     BuildJoinPanel(join, joinPanel);
     tabs.join = &join;
     createPanel.SetActive(false);

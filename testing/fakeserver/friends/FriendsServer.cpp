@@ -317,6 +317,14 @@ void FriendsServer::MarkMatched(FriendlyMatch& match) {
 HttpResponse FriendsServer::Handle(const HttpRequest& request, const std::string& route) {
     const std::string user = _rest ? _rest->UserOf(request) : std::string();
     if (user.empty()) return HttpResponse::Text("", 401);
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _failures.find(route); it != _failures.end() && it->second.second > 0) {
+            const int status = it->second.first;
+            if (--it->second.second == 0) _failures.erase(it);
+            return HttpResponse::Text("scripted failure", status);
+        }
+    }
     std::string arg;
     if (route.back() == '/' || route.back() == '-') {
         arg = Rest::DecodeSegment(request.path.substr(route.size()));
@@ -399,26 +407,38 @@ HttpResponse FriendsServer::Create(const std::string& user, const std::string& b
     if (!parsed.is_object()) return Refused("The body must be a match request");
     const int players = parsed.value("PlayersCount", 0);
     if (players < 2 || players > 6) return Refused("PlayersCount must be 2 to 6");
+    std::vector<std::string> invited;
+    if (parsed.contains("InvitedUsers") && parsed["InvitedUsers"].is_array())
+        for (const auto& id : parsed["InvitedUsers"])
+            if (id.is_string()) invited.push_back(id.get<std::string>());
+    const FriendlyMatch match = MakeMatch(user, players, parsed.value("MatchType", 0), invited);
+    std::lock_guard lock(_mutex);
+    return HttpResponse::Json(MatchInfoJson(match));
+}
+
+FriendlyMatch FriendsServer::CreateMatchFor(const std::string& creator, int playersCount,
+                                            std::vector<std::string> invited) {
+    return MakeMatch(creator, playersCount, 0, std::move(invited));
+}
+
+FriendlyMatch FriendsServer::MakeMatch(const std::string& user, int players, int matchType,
+                                       std::vector<std::string> invited) {
     std::vector<Push> pushes;
-    std::string answer;
+    FriendlyMatch match;
     {
         std::lock_guard lock(_mutex);
         DropExpired();
-        FriendlyMatch match;
+        PlayerOf(user);
         match.token = NextToken();
         match.trackerId = "pwf-" + match.token;
         match.creator = user;
         match.playersCount = players;
-        match.matchType = parsed.value("MatchType", 0);
+        match.matchType = matchType;
         match.participants = {user};
         match.expiresAt = Now() + _wait;
-        if (parsed.contains("InvitedUsers") && parsed["InvitedUsers"].is_array())
-            for (const auto& id : parsed["InvitedUsers"])
-                if (id.is_string() && id.get<std::string>() != user &&
-                    !Contains(match.invited, id.get<std::string>()))
-                    match.invited.push_back(id.get<std::string>());
+        for (const auto& id : invited)
+            if (id != user && !Contains(match.invited, id)) match.invited.push_back(id);
         _matches.push_back(match);
-        answer = MatchInfoJson(match);
         for (const auto& id : match.invited) {
             pushes.push_back({id, InvitationPush, InvitationJson(match)});
             PushInvitationList(id, pushes);
@@ -426,7 +446,12 @@ HttpResponse FriendsServer::Create(const std::string& user, const std::string& b
         PushTracker(match, pushes);
     }
     Send(std::move(pushes));
-    return HttpResponse::Json(answer);
+    return match;
+}
+
+void FriendsServer::FailNext(const std::string& route, int status, int times) {
+    std::lock_guard lock(_mutex);
+    _failures[route] = {status, times};
 }
 
 HttpResponse FriendsServer::Join(const std::string& user, const std::string& token) {

@@ -83,6 +83,13 @@ public:
     // Called on the server's thread when a match is matched, after the room server has it.
     void SetOnMatched(std::function<void(const FriendlyMatch&)> hook);
 
+    // Another player creates a match (as its create request would), with the same pushes.
+    FriendlyMatch CreateMatchFor(const std::string& creator, int playersCount,
+                                 std::vector<std::string> invited);
+    // The next `times` requests of a route ("/PWF/friendsList", "/matchmaking/pwf/join/", ...)
+    // are answered with `status` instead.
+    void FailNext(const std::string& route, int status, int times = 1);
+
     std::optional<FriendlyMatch> Match(const std::string& token) const;
     std::vector<FriendlyMatch> Matches() const;
 
@@ -96,6 +103,9 @@ private:
     HttpResponse AddFriend(const std::string& user, const std::string& body);
     HttpResponse RemoveFriends(const std::string& user, const std::string& body);
     HttpResponse Create(const std::string& user, const std::string& body);
+    // Under no lock; the match as made.
+    FriendlyMatch MakeMatch(const std::string& user, int players, int matchType,
+                            std::vector<std::string> invited);
     HttpResponse Join(const std::string& user, const std::string& token);
     HttpResponse Invitations(const std::string& user);
     HttpResponse RejectInvitation(const std::string& user, const std::string& token);
@@ -139,6 +149,7 @@ private:
     int _serial = 0;
     std::vector<FriendlyMatch> _matches;
     std::function<void(const FriendlyMatch&)> _onMatched;
+    std::map<std::string, std::pair<int, int>> _failures; // route -> (status, times)
 };
 
 } // namespace Testing::FakeServer::Friends
