@@ -153,24 +153,29 @@ void ZelkPwfFriendView::HideLoading() {
 void ZelkPwfFriendView::SetEditModeActive(bool active) {
     BasePwfFriendView::SetEditModeActive(active);
     SetButtonShown(_discardEditsButton, active);
-    if (auto* edit = _editButton.Get()) {
-        const bool show = !active && !FriendRows.empty();
-        edit->GetNode().SetActive(show);
-        if (auto* image = edit->GetNode().GetComponent<Platform::UI::Image>()) {
-            if (show) {
-                image->SetAlpha(0);
-                Platform::Tween::DOFade(*image, 1, 0.2f);
-            } else {
-                image->SetAlpha(0);
-            }
-        }
-    }
+    ShowEditButton(!active && !FriendRows.empty());
     if (!active) SetButtonShown(_removeFriendsButton, false);
+}
+
+// Shown, it fades in over 0.2 s; hidden, it is transparent at once.
+void ZelkPwfFriendView::ShowEditButton(bool shown) {
+    auto* edit = _editButton.Get();
+    if (!edit) return;
+    const bool was = edit->GetNode().ActiveSelf();
+    edit->GetNode().SetActive(shown);
+    auto* image = edit->GetNode().GetComponent<Platform::UI::Image>();
+    if (!image) return;
+    if (!shown) {
+        image->SetAlpha(0);
+    } else if (!was) {
+        image->SetAlpha(0);
+        Platform::Tween::DOFade(*image, 1, 0.2f);
+    }
 }
 
 void ZelkPwfFriendView::UpdateFriends(const std::vector<FriendViewModel>& friends) {
     BasePwfFriendView::UpdateFriends(friends);
-    SetButtonShown(_editButton, !friends.empty() && !EditMode());
+    ShowEditButton(!friends.empty() && !EditMode());
     if (_searchFriendDialogModel && _dialogsController && _searchFriendDialog)
         _dialogsController->CloseDialog(_searchFriendDialog);
 }

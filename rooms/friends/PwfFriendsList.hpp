@@ -107,6 +107,7 @@ protected:
 
 private:
     void SetButtonShown(Platform::Scene::ComponentRef<Platform::UI::Button>& button, bool shown);
+    void ShowEditButton(bool shown);
 
     std::shared_ptr<Foundation::Dialogs::IDialogsController> _dialogsController;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;

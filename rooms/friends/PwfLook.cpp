@@ -76,6 +76,8 @@ Platform::UI::InputField& Input(Node& node, const char* placeholderKey,
     auto& label = text.AddComponent<Platform::UI::Text>();
     label.SetFontSize(44);
     label.SetColor(Color::White());
+    label.SetAlignment(Platform::UI::HorizontalAlignment::Left);
+    label.SetRichText(false);
     label.SetRaycastTarget(false);
     shown.SetTextComponent(&label);
     Node& placeholder = node.CreateChild("Placeholder");

@@ -168,6 +168,7 @@ Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     auto& text = label.AddComponent<Platform::UI::Text>();
     text.SetFontSize(44);
     text.SetColor(Look::Colors::Body);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetRaycastTarget(false);
     auto arrow = [&](const char* n, float x, const char* icon) -> Platform::UI::Button& {
         auto& b = Look::IconButton(node, n, Look::Colors::CardEdge, icon);
