@@ -135,22 +135,24 @@ void EventServer::SendToAll(const std::string& text) {
 void EventServer::PushEvent(int type, const std::string& messageJson) {
     SendToAll("E" + DirectMessageJson(type, messageJson));
 }
-void EventServer::PushEventTo(const std::string& userId, int type, const std::string& messageJson) {
+bool EventServer::PushEventTo(const std::string& userId, int type, const std::string& messageJson) {
     std::vector<std::shared_ptr<WebSocketConnection>> targets;
     {
         std::lock_guard lock(_mutex);
-        for (auto& [id, user] : _connectionUsers)
-            if (user == userId && !_silent.count(id))
-                if (auto it = _connections.find(id); it != _connections.end())
-                    if (auto c = it->second.lock(); c && c->IsOpen()) targets.push_back(c);
+        for (const auto& [id, user] : _connectionUsers) {
+            if (user != userId || _silent.count(id)) continue;
+            auto it = _connections.find(id);
+            if (it == _connections.end()) continue;
+            if (auto c = it->second.lock(); c && c->IsOpen()) targets.push_back(std::move(c));
+        }
     }
-    const std::string text = "E" + DirectMessageJson(type, messageJson);
     for (auto& c : targets)
-        c->SendText(text);
+        c->SendText("E" + DirectMessageJson(type, messageJson));
+    return !targets.empty();
 }
 bool EventServer::IsUserConnected(const std::string& userId) const {
     std::lock_guard lock(_mutex);
-    for (auto& [id, user] : _connectionUsers)
+    for (const auto& [id, user] : _connectionUsers)
         if (user == userId)
             if (auto it = _connections.find(id); it != _connections.end())
                 if (auto c = it->second.lock(); c && c->IsOpen()) return true;
@@ -236,7 +238,7 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
         _connections[connection->Id()] = connection;
         if (_tokenCheck) {
             auto token = BearerOf(connection->Request());
-            const auto user = token ? _tokenCheck(*token) : std::nullopt;
+            auto user = token ? _tokenCheck(*token) : std::nullopt;
             if (!user)
                 closeWith = "UNAUTHORIZED";
             else

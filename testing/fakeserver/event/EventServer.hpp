@@ -109,8 +109,9 @@ public:
     // Server-side actions on every open connection.
     void SendToAll(const std::string& text);
     void PushEvent(int type, const std::string& messageJson); // "E" + DirectMessage
-    // The same to the connections of one user (known by the token check's answer).
-    void PushEventTo(const std::string& userId, int type, const std::string& messageJson);
+    // The same to the open connections of one user (the token check's user id); false when
+    // that user has none.
+    bool PushEventTo(const std::string& userId, int type, const std::string& messageJson);
     bool IsUserConnected(const std::string& userId) const;
     void CloseAll(uint16_t code, const std::string& reason);
     void DropAll();
@@ -171,7 +172,7 @@ private:
     std::map<int, std::function<ApiReply(const ApiRequest&)>> _handlers;
     std::vector<Held> _held;
     std::map<uint64_t, std::weak_ptr<WebSocketConnection>> _connections;
-    std::map<uint64_t, std::string> _connectionUsers; // by the token check
+    std::map<uint64_t, std::string> _connectionUsers;
     int _opened = 0;
     std::vector<HttpRequest> _upgrades;
     std::vector<std::string> _received;

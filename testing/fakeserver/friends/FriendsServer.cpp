@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "testing/fakeserver/event/EventServer.hpp"
+#include "testing/fakeserver/match/MatchHost.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 
@@ -41,12 +42,13 @@ constexpr const char* Alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
 void FriendsServer::Install(FakeServer& server, std::shared_ptr<Rest::RestServer> rest,
                             std::shared_ptr<Event::EventServer> events,
-                            std::shared_ptr<Room::RoomServer> rooms) {
+                            std::shared_ptr<Match::MatchHost> host) {
     {
         std::lock_guard lock(_mutex);
         _rest = rest;
         _events = events;
-        _rooms = std::move(rooms);
+        _host = std::move(host);
+        _server = &server;
     }
     std::weak_ptr<FriendsServer> weak = shared_from_this();
     auto route = [&](const std::string& method, const std::string& path, bool prefix) {
@@ -306,12 +308,42 @@ void FriendsServer::Send(std::vector<Push> pushes) {
 void FriendsServer::MarkMatched(FriendlyMatch& match) {
     match.matched = true;
     ++match.version;
-    if (_rooms) {
-        _rooms->AddMatch(match.trackerId);
+    if (_host) {
+        _host->Rooms().AddMatch(match.trackerId);
         for (const auto& id : match.participants)
             for (const auto& token : _rest->TokensOf(id))
-                _rooms->AddUser(token, id);
+                _host->Rooms().AddUser(token, id);
     }
+}
+
+void FriendsServer::HostMatch(const FriendlyMatch& match) {
+    std::shared_ptr<Match::MatchHost> host;
+    std::vector<Match::SeatInfo> seats;
+    Match::MatchRules rules;
+    FakeServer* server = nullptr;
+    {
+        std::lock_guard lock(_mutex);
+        host = _host;
+        server = _server;
+        rules.entry = _entry;
+        for (const auto& id : match.participants) {
+            const Player& p = PlayerOf(id);
+            Match::SeatInfo seat;
+            seat.userId = id;
+            seat.name = p.name;
+            seat.avatar = p.avatar;
+            seat.trophy = p.trophy;
+            seats.push_back(seat);
+        }
+    }
+    if (!host) return;
+    const std::string id = match.trackerId;
+    // The start command follows the tracker on another socket: the pushes go first.
+    if (server)
+        server->PostAfter(std::chrono::milliseconds(50),
+                          [host, id, seats, rules] { host->Host(id, seats, rules); });
+    else
+        host->Host(id, seats, rules);
 }
 
 HttpResponse FriendsServer::Handle(const HttpRequest& request, const std::string& route) {
@@ -486,7 +518,10 @@ HttpResponse FriendsServer::Join(const std::string& user, const std::string& tok
         PushTracker(*match, pushes);
     }
     Send(std::move(pushes));
-    if (matched && hook) hook(*matched);
+    if (matched) {
+        HostMatch(*matched);
+        if (hook) hook(*matched);
+    }
     return HttpResponse::Json(answer);
 }
 
@@ -568,6 +603,7 @@ HttpResponse FriendsServer::FinishEarly(const std::string& user, const std::stri
         PushTracker(*match, pushes);
     }
     Send(std::move(pushes));
+    HostMatch(*matched);
     if (hook) hook(*matched);
     return HttpResponse::Json("true");
 }

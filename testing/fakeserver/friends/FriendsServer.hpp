@@ -3,9 +3,9 @@
 // friends list (search by user id, add, remove), the friends' online marks over the event
 // socket, and friendly matches (create with invitations, join by code, the invitation list,
 // reject, cancel, a joiner's cancel, quick start). A match's tracker and the invitations go out
-// as event-socket pushes to the players concerned (types 0, 1 and 2); a matched match is handed
-// to the hosting hook, which opens its room (the room server knows the match and the players'
-// tokens before the hook runs).
+// as event-socket pushes to the players concerned (types 0, 1 and 2); a matched match is played
+// by the match host like any other (its room socket knows the match and the players' tokens
+// before the tracker says matched), and the hook hears of it.
 // Handlers run on the server's thread; every public operation may be called from any thread.
 
 #include <chrono>
@@ -26,8 +26,8 @@ class RestServer;
 namespace Event {
 class EventServer;
 }
-namespace Room {
-class RoomServer;
+namespace Match {
+class MatchHost;
 }
 } // namespace Testing::FakeServer
 
@@ -62,7 +62,7 @@ public:
     // online-status call on `events` and names the event socket's users by their tokens.
     void Install(FakeServer& server, std::shared_ptr<Rest::RestServer> rest,
                  std::shared_ptr<Event::EventServer> events,
-                 std::shared_ptr<Room::RoomServer> rooms = nullptr);
+                 std::shared_ptr<Match::MatchHost> host = nullptr);
 
     // Directory players (search finds them by id); a session user unknown here joins the
     // directory on its first call with the default name.
@@ -124,6 +124,8 @@ private:
     std::string InvitationListJson(const std::string& user) const;
     std::string TrackerJson(const FriendlyMatch& match) const;
     void MarkMatched(FriendlyMatch& match);
+    // After the pushes: the host deals and sends the start command.
+    void HostMatch(const FriendlyMatch& match);
 
     // Pushes gathered under the lock and sent after it.
     struct Push {
@@ -138,7 +140,8 @@ private:
     mutable std::mutex _mutex;
     std::shared_ptr<Rest::RestServer> _rest;
     std::weak_ptr<Event::EventServer> _events;
-    std::shared_ptr<Room::RoomServer> _rooms;
+    std::shared_ptr<Match::MatchHost> _host;
+    FakeServer* _server = nullptr;
     std::map<std::string, Player> _players;
     std::map<std::string, std::vector<std::string>> _friends;
     std::vector<std::string> _starterFriends;

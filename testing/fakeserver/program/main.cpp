@@ -1,8 +1,13 @@
 // The loopback game server as a program, for local play and manual checks:
 //   fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID]... [--user TOKEN=USER_ID]...
+//              [--seats N] [--people N] [--bots-after MS] [--speed X]
 // With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
 // --match and --user open room sockets for local play (pings every pingTimeout / 2).
+// Matchmaking makes a match of --seats seats (4) once --people people (2) asked for one, or
+// --bots-after milliseconds (5000) after the first, bots taking the empty seats; the server
+// plays the bots, --speed times faster than the wall clock (1).
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +23,7 @@
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
 #include "testing/fakeserver/friends/FriendsServer.hpp"
+#include "testing/fakeserver/match/Matchmaker.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
@@ -33,6 +39,9 @@ int main(int argc, char** argv) {
     std::string caOut;
     std::vector<std::string> matches;
     std::vector<std::pair<std::string, std::string>> users;
+    Match::MatchmakerOptions matchmaking;
+    matchmaking.fillAfter = std::chrono::milliseconds(5000);
+    Match::HostOptions hosting;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -54,9 +63,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             users.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else if (arg == "--seats" && i + 1 < argc) {
+            matchmaking.seats = std::clamp(std::atoi(argv[++i]), 2, 6);
+        } else if (arg == "--people" && i + 1 < argc) {
+            matchmaking.people = std::clamp(std::atoi(argv[++i]), 1, 6);
+        } else if (arg == "--bots-after" && i + 1 < argc) {
+            matchmaking.fillAfter = std::chrono::milliseconds(std::max(0, std::atoi(argv[++i])));
+        } else if (arg == "--speed" && i + 1 < argc) {
+            hosting.speed = std::clamp(std::atof(argv[++i]), 0.1, 1000.0);
         } else {
             std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID] "
-                                 "[--user TOKEN=USER_ID]\n");
+                                 "[--user TOKEN=USER_ID] [--seats N] [--people N] "
+                                 "[--bots-after MS] [--speed X]\n");
             return 2;
         }
     }
@@ -80,13 +98,27 @@ int main(int argc, char** argv) {
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
     events->SetReply(3, Event::ApiReply::Data(
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
-    // Friends and friendly matches; three players to find, two of them everybody's first friends.
+    // Matchmaking and the hosted matches: the server's own rules engine plays the bots.
+    auto host = std::make_shared<Match::MatchHost>(rooms, hosting);
+    host->Start();
+    auto matchmaker = std::make_shared<Match::Matchmaker>(host, matchmaking);
+    matchmaker->Install(server, rest, events);
+    for (int room : {1, 2}) {
+        Match::MatchRules rules;
+        rules.mode =
+            room == 2 ? Scenes::GameRoom::RoomMode::Plus : Scenes::GameRoom::RoomMode::Classic;
+        rules.entry = room == 2 ? 100 : 50;
+        rules.prize = room == 2 ? 180 : 90;
+        matchmaker->SetRoomRules(room, rules);
+    }
+    // Friends and friendly matches, hosted like the others; three players to find, two of them
+    // everybody's first friends.
     auto friends = std::make_shared<Friends::FriendsServer>();
     friends->SetPlayer({"u-1", "Ava", 2, 900, true});
     friends->SetPlayer({"u-2", "Bo", 5, 850, false});
     friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
     friends->SetStarterFriends({"u-1", "u-2"});
-    friends->Install(server, rest, events, rooms);
+    friends->Install(server, rest, events, host);
     server.Start();
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
@@ -98,6 +130,7 @@ int main(int argc, char** argv) {
         };
         nanosleep(&pause, nullptr);
     }
+    host->Stop();
     server.Stop();
     return 0;
 }

@@ -69,6 +69,9 @@ public:
         std::function<void(const std::string& match, const std::string& user, const std::string&)>
             hook);
 
+    // Called on the server's thread when a user sends the leave packet.
+    void SetOnUserLeft(std::function<void(const std::string& match, const std::string& user)> hook);
+
     void SendReliable(const std::string& match, const std::string& user, const std::string& json);
     void SendUnreliable(const std::string& match, const std::string& user, const std::string& json);
     void SendRaw(const std::string& match, const std::string& user, const std::string& text);
@@ -138,6 +141,7 @@ private:
     bool _echo = false;
     bool _record = true;
     std::function<void(const std::string&, const std::string&, const std::string&)> _hook;
+    std::function<void(const std::string&, const std::string&)> _leftHook;
 };
 
 } // namespace Testing::FakeServer::Room

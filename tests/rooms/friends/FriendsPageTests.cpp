@@ -12,11 +12,14 @@
 #include "menu/friends/PwfView.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "realtime/event/EventSocketServices.hpp"
+#include "rooms/online/OnlineGameRoom.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/friends/FriendsServer.hpp"
+#include "testing/fakeserver/match/MatchHost.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
+#include "testing/fakeserver/room/RoomServer.hpp"
 #include "tests/api/ApiTestFixture.hpp"
 
 namespace {
@@ -43,13 +46,23 @@ struct FriendsPage : MenuScreen {
     std::shared_ptr<FS::Event::EventServer> socket = std::make_shared<FS::Event::EventServer>();
     std::shared_ptr<FS::Friends::FriendsServer> friends =
         std::make_shared<FS::Friends::FriendsServer>();
+    std::shared_ptr<FS::Room::RoomServer> rooms = std::make_shared<FS::Room::RoomServer>();
+    std::shared_ptr<FS::Match::MatchHost> host;
     std::shared_ptr<Platform::Device::AppLinks> links =
         std::make_shared<Platform::Device::AppLinks>();
 
     void Configure(Foundation::Startup::ApplicationOptions& o) override {
         rest->Install(server);
         socket->Install(server);
-        friends->Install(server, rest, socket);
+        rooms->SetTimeouts(60000, 3000000);
+        rooms->Install(server);
+        FS::Match::HostOptions hosting;
+        hosting.speed = 60;
+        hosting.delayTime = 1;
+        hosting.timeoutGrace = 0;
+        host = std::make_shared<FS::Match::MatchHost>(rooms, hosting);
+        host->Start();
+        friends->Install(server, rest, socket, host);
         socket->SetReply(3, FS::Event::ApiReply::Data("[]"));
         socket->SetReply(5, FS::Event::ApiReply::Data("{\"Respond\":false}"));
         socket->SetReply(7, FS::Event::ApiReply::Data("{\"Version\":1,\"Packages\":[]}"));
@@ -73,6 +86,7 @@ struct FriendsPage : MenuScreen {
     }
     void TearDown() override {
         MenuScreen::TearDown();
+        host->Stop();
         server.Stop();
     }
     bool Drive(const std::function<bool()>& done, int frames = 3000) {
@@ -529,13 +543,25 @@ TEST_F(FriendsPage, ASecondClientMeetsTheAppsPlayerInOneFriendlyMatch) {
     EXPECT_FALSE(trackers.back().matched);
     EXPECT_EQ(trackers.back().id, "pwf-MEET");
 
-    // The creator's early start (the waiting room's quick start) matches the two of them.
-    auto appApi = harness->Project().Resolve<Network::Game::Api::IPwfGameApi>();
-    auto early = appApi->FinishEarlyPwfMatchAsync("MEET");
-    ASSERT_TRUE(Drive([&] { return early.IsCompleted(); }));
-    EXPECT_TRUE(early.GetResult());
-    ASSERT_TRUE(Drive([&] { return trackers.back().matched; }));
+    // The creator's quick start in the waiting room matches the two of them, and the server
+    // deals: the app's table starts with both players seated.
+    Platform::UI::Button* quickStart = nullptr;
+    ASSERT_TRUE(Drive([&] {
+        auto* node = harness->Find("QuickStartButton");
+        quickStart = node ? node->GetComponent<Platform::UI::Button>() : nullptr;
+        return quickStart && node->ActiveInHierarchy();
+    })) << "shown once somebody joined";
+    ASSERT_TRUE(harness->Tap(quickStart->GetNode()));
+    ASSERT_TRUE(Drive([&] { return !trackers.empty() && trackers.back().matched; }));
     EXPECT_EQ(trackers.back().participants.size(), 2u);
+    ASSERT_TRUE(Drive([&] {
+        auto* room = Active()->FindComponent<Scenes::GameRoom::OnlineGameRoom>();
+        return room && room->IsGameStarted() &&
+               harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    }));
+    const auto report = host->Report("pwf-MEET");
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->started);
     events->EventListeners().OnMatchMakingTrakerRecived.Remove(listener);
 }
 
