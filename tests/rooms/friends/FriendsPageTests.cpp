@@ -227,6 +227,7 @@ TEST_F(FriendsPage, TheFriendsTabListsFriendsByTrophiesWithOnlineMarksPolledWhil
     Controller().GoToPage(PageType::Main);
     harness->StepSeconds(0.6);
     EXPECT_FALSE(Page().Page().friendsService->IsPolling());
+    Run(1); // a request already on its way still arrives
     const int polls = StatusPolls();
     Run(21);
     EXPECT_EQ(StatusPolls(), polls);
@@ -474,6 +475,7 @@ TEST_F(FriendsPage, AJoinCodeIsCheckedBeforeItIsSentAndATrueOneOpensTheRoomAsAJo
     harness->StepSeconds(0.6);
     EXPECT_EQ(JoinTab().Code(), "GH78");
     EXPECT_EQ(ActiveType(), static_cast<int>(SceneType::MainMenu));
+    ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); })) << "the invitations' request";
     ASSERT_TRUE(harness->Tap(JoinTab()._joinButton->GetNode()));
     ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
     auto config = RoomConfig();
