@@ -266,7 +266,7 @@ std::string FriendsServer::TrackerJson(const FriendlyMatch& match) const {
                                   {"loses", 0}}}});
     }
     const auto wait = std::chrono::duration_cast<std::chrono::seconds>(match.expiresAt - Now());
-    char timeout[16];
+    char timeout[64];
     const long long s = std::max<long long>(0, wait.count());
     std::snprintf(timeout, sizeof timeout, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
     return json{{"id", match.trackerId},
@@ -296,11 +296,32 @@ void FriendsServer::PushInvitationList(const std::string& user, std::vector<Push
     out.push_back({user, InvitationListPush, InvitationListJson(user)});
 }
 
+// A little after the answer, as the server would: a joiner's room listens by then.
 void FriendsServer::Send(std::vector<Push> pushes) {
-    auto events = _events.lock();
-    if (!events) return;
-    for (const auto& p : pushes)
-        events->PushEventTo(p.user, p.type, p.json);
+    if (pushes.empty()) return;
+    std::weak_ptr<Event::EventServer> weak = _events;
+    auto send = [weak, pushes = std::move(pushes)] {
+        auto events = weak.lock();
+        if (!events) return;
+        for (const auto& p : pushes)
+            events->PushEventTo(p.user, p.type, p.json);
+    };
+    FakeServer* server = nullptr;
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard lock(_mutex);
+        server = _server;
+        delay = _pushDelay;
+    }
+    if (server && delay.count() > 0)
+        server->PostAfter(delay, send);
+    else
+        send();
+}
+
+void FriendsServer::SetPushDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(_mutex);
+    _pushDelay = delay;
 }
 
 // The room server learns the match and every participant's tokens before the players hear of
@@ -321,10 +342,12 @@ void FriendsServer::HostMatch(const FriendlyMatch& match) {
     std::vector<Match::SeatInfo> seats;
     Match::MatchRules rules;
     FakeServer* server = nullptr;
+    std::chrono::milliseconds delay{0};
     {
         std::lock_guard lock(_mutex);
         host = _host;
         server = _server;
+        delay = _pushDelay;
         rules.entry = _entry;
         for (const auto& id : match.participants) {
             const Player& p = PlayerOf(id);
@@ -340,7 +363,7 @@ void FriendsServer::HostMatch(const FriendlyMatch& match) {
     const std::string id = match.trackerId;
     // The start command follows the tracker on another socket: the pushes go first.
     if (server)
-        server->PostAfter(std::chrono::milliseconds(50),
+        server->PostAfter(delay + std::chrono::milliseconds(50),
                           [host, id, seats, rules] { host->Host(id, seats, rules); });
     else
         host->Host(id, seats, rules);
@@ -384,6 +407,8 @@ HttpResponse FriendsServer::Handle(const HttpRequest& request, const std::string
 
 HttpResponse FriendsServer::Search(const std::string& user, const std::string& text) {
     std::lock_guard lock(_mutex);
+    // Every account that has logged in is in the directory, met or not.
+    if (!_players.count(text) && _rest && !_rest->TokensOf(text).empty()) PlayerOf(text);
     auto it = _players.find(text);
     if (it == _players.end() || text == user) return HttpResponse::Json("null");
     const Player& p = it->second;

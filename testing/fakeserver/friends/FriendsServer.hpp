@@ -80,6 +80,8 @@ public:
     void SetNextTokens(std::vector<std::string> tokens);
     // The entry of friendly rooms (the init data's PWFEntry should say the same).
     void SetEntry(int entry);
+    // Wall time between an answer and the pushes it causes (200 ms; 0: at once).
+    void SetPushDelay(std::chrono::milliseconds delay);
     // Called on the server's thread when a match is matched, after the room server has it.
     void SetOnMatched(std::function<void(const FriendlyMatch&)> hook);
 
@@ -149,6 +151,7 @@ private:
     std::chrono::seconds _wait{60};
     std::vector<std::string> _nextTokens;
     int _entry = 0;
+    std::chrono::milliseconds _pushDelay{200};
     int _serial = 0;
     std::vector<FriendlyMatch> _matches;
     std::function<void(const FriendlyMatch&)> _onMatched;
