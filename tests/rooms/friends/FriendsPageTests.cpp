@@ -488,6 +488,28 @@ TEST_F(FriendsPage, AJoinCodeIsCheckedBeforeItIsSentAndATrueOneOpensTheRoomAsAJo
     EXPECT_EQ(match->participants, (std::vector<std::string>{"u-1", Me()}));
 }
 
+TEST_F(FriendsPage, PickingAnInvitationAndJoiningOpensThatMatchsRoom) {
+    StartToTheMenu();
+    friends->SetNextTokens({"KL90"});
+    friends->CreateMatchFor("u-2", 5, {Me()});
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    auto& tab = JoinTab();
+    ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
+    auto* row = dynamic_cast<PwfInvitationRow*>(tab.Rows()[0]);
+    ASSERT_TRUE(harness->Tap(row->_selectButton->GetNode()));
+    harness->StepFrames(1);
+    ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    auto config = RoomConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->IsCreator);
+    EXPECT_EQ(config->MatchConfig.TrackerId, "pwf-KL90");
+    const auto match = friends->Match("KL90");
+    EXPECT_EQ(match->participants, (std::vector<std::string>{"u-2", Me()}));
+    EXPECT_TRUE(match->invited.empty()) << "a joined invitation is no longer open";
+}
+
 TEST_F(FriendsPage, JoiningWithTooFewCoinsSaysSoAndSendsNothing) {
     rest->SetInitData(
         Replace(FS::Rest::Fixtures::InitData, R"(\"PWFEntry\":0)", R"(\"PWFEntry\":501)"));
