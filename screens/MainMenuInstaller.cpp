@@ -3,8 +3,10 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
 #include "menu/friends/PwfView.hpp"
+#include "menu/leaderboard/LeaderboardPresenter.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
+#include "menudialogs/profile/ProfileInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -16,10 +18,14 @@ using Platform::Scene::Screen;
 // Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
 
 // menu/: the general bindings (catalog, pages, top bar, prompts queue, presenters).
-void InstallMainMenu(Context& context) { Scenes::MainMenu::InstallMainMenu(context); }
+void InstallMainMenu(Context& context) {
+    Scenes::MainMenu::InstallMainMenu(context);
+    Scenes::MainMenu::Leaderboard::InstallLeaderboard(context);
+}
 // menudialogs/: the menu's dialog templates and their presenters.
 void InstallDialogs(Context& context) {
     Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
+    Dialogs::Concretes::Profile::InstallProfileDialogs(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.

@@ -56,8 +56,8 @@ void LocalPlayerView::Awake() {
     bind(_closeMenuButton, [this] { OnCloseMenuButtonClicked(); });
     bind(_leaveButton, [this] { _leaveButtonClicked.Raise(); });
     bind(_rightButton, [this] { RightButtonClicked(); });
-    for (auto [ref, event] : {std::pair{_musicToggle, &_musicButtonClicked},
-                              std::pair{_sfxToggle, &_sfxButtonClicked}})
+    for (auto [ref, event] :
+         {std::pair{_musicToggle, &_musicButtonClicked}, std::pair{_sfxToggle, &_sfxButtonClicked}})
         if (auto* toggle = ref.Get()) {
             auto id = toggle->OnValueChanged().Add([event](bool value) { event->Raise(value); });
             _unbind.push_back([ref, id] {
@@ -68,7 +68,8 @@ void LocalPlayerView::Awake() {
     if (auto* notice = _rightButtonNotice.Get())
         notice->SetActive(!tutorial && !ClientOfflineDataContainer::GuideButtonClickedOnce());
     // In the new tutorial the player may not leave.
-    const bool newTutorial = tutorial && _s.dataContainer && _s.dataContainer->TutorialAOrBType == 1;
+    const bool newTutorial =
+        tutorial && _s.dataContainer && _s.dataContainer->TutorialAOrBType == 1;
     if (auto* leave = _leaveButton.Get()) leave->SetInteractable(!newTutorial);
 }
 
@@ -93,6 +94,24 @@ void LocalPlayerView::OnDestroy() {
     if (_menuAnimation) _menuAnimation->Kill();
     KillActionBarCardsSequence();
     KillAllSequence();
+    // A question still open ends with its screen, while the match that asked it is still
+    // there: left to the loop's shutdown it would resume into a match already gone.
+    const auto cancel = [](auto& source) {
+        if (auto open = std::exchange(source, nullptr)) open->TrySetCanceled();
+    };
+    cancel(_pickingExpiringCardCompletionSource);
+    cancel(_pickingActionCompletionSource);
+    cancel(_pickingCounterActionCompletionSource);
+    cancel(_challengingCompletionSource);
+    cancel(_counterActingCompletionSource);
+    cancel(_exchangingCompletionSource);
+    // The local seat decides for itself, so the match holds this view as its handler: what the
+    // view holds of the screen goes with the screen, or the two would keep each other for ever.
+    _decisionsHandler.reset();
+    Services kept;
+    kept.roomType = _s.roomType;
+    kept.roomMode = _s.roomMode;
+    _s = std::move(kept);
 }
 
 void LocalPlayerView::SetActionBar(ActionBar& actionBar) {
@@ -108,8 +127,8 @@ void LocalPlayerView::SetCardPanel(CardPanelPresenter* cardPanelPresenter) {
         Node& node = Scene::Instantiate(_cardInfoPanelTemplate, cardPanelPresenter->GetNode(),
                                         "CardInfoPanel");
         if (auto* info = node.GetComponent<ICardInfoPanel>())
-            cardPanelPresenter->SetCardInfoPanel(std::shared_ptr<ICardInfoPanel>(
-                node.Components().front(), info));
+            cardPanelPresenter->SetCardInfoPanel(
+                std::shared_ptr<ICardInfoPanel>(node.Components().front(), info));
     }
 }
 
@@ -287,8 +306,8 @@ void LocalPlayerView::ExpireCard(const Card& card, float) {
     if (!bar || !panel) return;
     KillActionBarCardsSequence();
     ComponentRef<LocalPlayerView> self(*this);
-    const bool known = panel->ExpireCard(
-        _receipt, card, [self](const CardToggles& remaining, CardToggle* lost) {
+    const bool known =
+        panel->ExpireCard(_receipt, card, [self](const CardToggles& remaining, CardToggle* lost) {
             auto* seat = self.Get();
             auto* owner = seat ? seat->_actionBar.Get() : nullptr;
             if (!owner) return;
@@ -309,7 +328,8 @@ void LocalPlayerView::ExpireCard(const Card& card, float) {
 
 void LocalPlayerView::SetTargetIndicatorActive(bool state) {
     if (auto* target = _targetIndicator.Get()) target->SetActive(state);
-    if (Colors()) Colors()->AnimateColor(SeatIndex(), Section::All, state ? kWhite : _dimColor, 0.25f);
+    if (Colors())
+        Colors()->AnimateColor(SeatIndex(), Section::All, state ? kWhite : _dimColor, 0.25f);
 }
 
 void LocalPlayerView::SetActiveTurnIndicator(bool status) {
@@ -336,7 +356,10 @@ void LocalPlayerView::StartSliderAmount(float amount) {
     if (auto* bar = _actionBar.Get()) bar->StartSliderTimer(amount);
 }
 
-void LocalPlayerView::ShowPresetMessage(const ChatPackageDto&, const std::string&) {}
+void LocalPlayerView::ShowPresetMessage(const ChatPackageDto& chatDto,
+                                        const std::string& localizedText) {
+    if (_chatMessagePresenter) _chatMessagePresenter->ShowMessage(chatDto, localizedText);
+}
 
 void LocalPlayerView::Flush() {
     if (auto* bar = _actionBar.Get()) bar->Flush();
@@ -441,16 +464,16 @@ void LocalPlayerView::AnimateMaximizingLowerPanel() {
     StopBarAnimation();
     auto* panel = _actionBarContainer.Get();
     if (!panel) return;
-    _actionBarSequence = Tween::DOSizeDelta(
-        *panel, {panel->Transform().SizeDelta().x, _maxHeight}, kPanelSeconds);
+    _actionBarSequence =
+        Tween::DOSizeDelta(*panel, {panel->Transform().SizeDelta().x, _maxHeight}, kPanelSeconds);
 }
 
 void LocalPlayerView::AnimateMinimizingLowerPanel(std::function<void()> onComplete) {
     StopBarAnimation();
     auto* panel = _actionBarContainer.Get();
     if (!panel) return;
-    auto tween = Tween::DOSizeDelta(*panel, {panel->Transform().SizeDelta().x, _minHeight},
-                                    kPanelSeconds);
+    auto tween =
+        Tween::DOSizeDelta(*panel, {panel->Transform().SizeDelta().x, _minHeight}, kPanelSeconds);
     if (onComplete) tween->OnComplete(std::move(onComplete));
     _actionBarSequence = tween;
 }
@@ -491,9 +514,9 @@ void LocalPlayerView::CancelOperations() {
                 if (auto* bar = _actionBar.Get()) {
                     CardToggles own;
                     for (auto* toggle : task->CardTogglesList())
-                        if (_zelkPlayer && std::find(_zelkPlayer->Cards().begin(),
-                                                     _zelkPlayer->Cards().end(),
-                                                     toggle->GetCard()) != _zelkPlayer->Cards().end())
+                        if (_zelkPlayer &&
+                            std::find(_zelkPlayer->Cards().begin(), _zelkPlayer->Cards().end(),
+                                      toggle->GetCard()) != _zelkPlayer->Cards().end())
                             own.push_back(toggle);
                         else if (toggle->GetNode().Parent() != &bar->GetNode())
                             toggle->Dispose();
@@ -535,7 +558,8 @@ Async::CancellationRegistration LocalPlayerView::RegisterCancellation(const CtsP
 namespace {
 
 // Waits for the person's choice on `source`, then lowers the panel.
-template <typename T> Platform::Async::Task<T> Await(std::shared_ptr<TaskCompletionSource<T>> source) {
+template <typename T>
+Platform::Async::Task<T> Await(std::shared_ptr<TaskCompletionSource<T>> source) {
     auto task = source->GetTask();
     co_return co_await task;
 }
@@ -609,8 +633,8 @@ LocalPlayerView::PickACounterAction(MainActionPtr mainAction,
     co_return choice;
 }
 
-GameLogic::Task<ChallengePtr> LocalPlayerView::DecideToChallenge(std::shared_ptr<ICardAction> action,
-                                                                 CtsPtr ct) {
+GameLogic::Task<ChallengePtr>
+LocalPlayerView::DecideToChallenge(std::shared_ptr<ICardAction> action, CtsPtr ct) {
     auto keep = shared_from_this();
     CancelOperations();
     std::string name;
@@ -619,7 +643,8 @@ GameLogic::Task<ChallengePtr> LocalPlayerView::DecideToChallenge(std::shared_ptr
             _s.gameManagerMediator->GetIZelkPlayer(action->PlayerIndex())->Name());
     _actionBar->ShowActionBarText(
         "ActionBarChallengeCard",
-        {LocalizeArg(name), LocalizeArg(std::string(GameLogic::DataModel::ToString(action->CardType())), true)});
+        {LocalizeArg(name),
+         LocalizeArg(std::string(GameLogic::DataModel::ToString(action->CardType())), true)});
     auto source = std::make_shared<TaskCompletionSource<ChallengePtr>>();
     _challengingCompletionSource = source;
     auto registration = RegisterCancellation(ct, _challengingCompletionSource);
@@ -687,11 +712,13 @@ LocalPlayerView::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCa
     KillActionBarCardsSequence();
     const auto allowed = static_cast<int32_t>(_zelkPlayer->Cards().size());
     std::weak_ptr<Source<std::vector<Card>>::element_type> weak = source;
-    auto selection = _cardPanel->ExchangeSelectionTask(
-        cardsToMaximize, allowed, additionalCards, [weak, ct](const std::vector<Card>& cards) {
-            if (ct && ct->IsCancellationRequested()) return;
-            if (auto live = weak.lock()) live->TrySetResult(cards);
-        });
+    auto selection = _cardPanel->ExchangeSelectionTask(cardsToMaximize, allowed, additionalCards,
+                                                       [weak, ct](const std::vector<Card>& cards) {
+                                                           if (ct && ct->IsCancellationRequested())
+                                                               return;
+                                                           if (auto live = weak.lock())
+                                                               live->TrySetResult(cards);
+                                                       });
     _receipt = co_await selection;
     auto wait = Await(source);
     auto choice = co_await wait;

@@ -75,7 +75,14 @@ LeagueData& ClientInitDataContainer::LocalUserLeagueData() const {
 
 void ClientInitDataContainer::UpdateLevelsData(const std::vector<LevelDTO>& levels) {
     for (const auto& level : levels) {
-        auto& league = _leagueDataContainer->GetDataById(level.id);
+        // A level of no league would overwrite the default row, which stands in for every
+        // unknown league: it is left out.
+        auto* league = _leagueDataContainer->FindDataById(level.id);
+        if (!league) {
+            Platform::Log::Warning("level {} matches no league; its numbers are left out",
+                                   level.id);
+            continue;
+        }
         std::vector<LvlMeta> metas;
         try {
             metas = NetworkAdapter::Json::Deserialize<std::vector<LvlMeta>>(
@@ -84,9 +91,9 @@ void ClientInitDataContainer::UpdateLevelsData(const std::vector<LevelDTO>& leve
             Platform::Log::Warning("level {} has an unreadable lvl_meta ({}); its amounts are 0",
                                    level.id, e.what());
         }
-        league.UpdateTrophyData(level.from_amount, level.to_amount,
-                                FirstAmount(metas, LevelMetaType::WinAmount),
-                                FirstAmount(metas, LevelMetaType::LoseAmount));
+        league->UpdateTrophyData(level.from_amount, level.to_amount,
+                                 FirstAmount(metas, LevelMetaType::WinAmount),
+                                 FirstAmount(metas, LevelMetaType::LoseAmount));
     }
 }
 

@@ -71,6 +71,7 @@ public:
 
     // Each level's trophy range and default amounts into its league. A malformed level meta
     // counts as no meta (amounts 0), with a log line: one bad level must not stop the start.
+    // A level whose id is no league's is left out (logged), so the default row stays as it is.
     void UpdateLevelsData(const std::vector<NetworkAdapter::Entities::LevelDTO>& levels);
     void UpdateUserTrophies(int32_t before, int32_t after);
     void UpdateUserCoins(int32_t before, int32_t after);

@@ -1,7 +1,8 @@
 #pragma once
 // The leagues: their trophy ranges and default win and lose amounts (filled from the server's
-// levels at start-up), name keys and pictures. A league id or trophy count of no league gives
-// the container's default league data.
+// levels at start-up), name keys and pictures. A league id of no league, or a trophy count
+// below every league, gives the container's default league data; a count at or above the top
+// league's upper bound is the top league (the table has no league above it).
 
 #include <cstdint>
 #include <string>
@@ -33,12 +34,23 @@ public:
     LeagueDataContainer(std::vector<LeagueData> leagues, LeagueData defaultLeague)
         : _leaguesData(std::move(leagues)), _defaultLeagueData(std::move(defaultLeague)) {}
 
+    // The shipped league table: six leagues with consecutive ids from 1 and an unranked
+    // default row of id 0 (the server's levels overwrite their numbers at start-up).
+    static LeagueDataContainer MakeDefault();
+
     // The first league with that id, else the default league data.
     LeagueData& GetDataById(int32_t id);
-    // The first league with lowest <= trophies < highest, else the default league data.
+    // The first league with that id, or nothing (the default row is never returned).
+    LeagueData* FindDataById(int32_t id);
+    // The first league with lowest <= trophies < highest; at or above the highest bound of the
+    // table, the league that holds that bound; otherwise the default league data.
     LeagueData& GetDataByTrophy(int32_t trophies);
+    // The league after `league` (id + 1), or nothing for the top league.
+    LeagueData* FindNextLeague(const LeagueData& league);
     const std::vector<LeagueData>& Leagues() const { return _leaguesData; }
+    std::vector<LeagueData>& GetLeaguesData() { return _leaguesData; }
     const LeagueData& DefaultLeague() const { return _defaultLeagueData; }
+    LeagueData& GetDefaultLeagueData() { return _defaultLeagueData; }
 
 private:
     std::vector<LeagueData> _leaguesData;

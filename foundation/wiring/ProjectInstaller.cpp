@@ -2,8 +2,8 @@
 
 #include "foundation/common/AssetPaths.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
-#include "foundation/uikit/DefaultAssets.hpp"
 #include "foundation/time/TimeHandlerBehaviour.hpp"
+#include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/di/SignalBus.hpp"
@@ -34,7 +34,7 @@ ProjectAssets MakeDefaultAssets() {
     a.networkConfig =
         std::make_shared<Network::NetworkConfig>(Network::NetworkConfig::BuildDefault());
     a.gameConfig = std::make_shared<ClientGame::GameConfig>();
-    a.leagueContainer = std::make_shared<LeagueDataContainer>();
+    a.leagueContainer = std::make_shared<LeagueDataContainer>(LeagueDataContainer::MakeDefault());
     a.initDataContainer = std::make_shared<ClientInitDataContainer>(a.leagueContainer);
     a.avatarSprites = UiKit::MakeAvatarSprites();
     a.localizationContainer = Localization::LocalizationFilesContainer::LoadDefault();

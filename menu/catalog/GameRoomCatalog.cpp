@@ -103,7 +103,9 @@ void GameRoomCatalog::SetParticipantsToast() {
 }
 
 void GameRoomCatalog::SetTime(int32_t seconds) {
-    if (auto* text = _timeText.Get()) text->SetTextWithoutLocalization(std::to_string(seconds));
+    if (auto* text = _timeText.Get())
+        text->SetTextWithoutLocalization(
+            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(seconds)));
 }
 
 void GameRoomCatalog::SetEntry(int32_t entry) {

@@ -1,5 +1,7 @@
 #include "realtime/transport/WebSocketBrocker.hpp"
 
+#include <limits>
+
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -110,6 +112,11 @@ WebSocketBrocker::ReadMessage(std::shared_ptr<WebSocketBrocker> self, bool compr
             piece = co_await Utils::WithTimeout(socket->ReadSome(bufferSize), self->readTimeout);
         }
         if (!piece) co_return std::nullopt;
+        // A message in one piece (the common case) is taken as it is.
+        if (gathered.empty() && piece->messageDone) {
+            gathered = std::move(piece->data);
+            break;
+        }
         gathered.insert(gathered.end(), piece->data.begin(), piece->data.end());
         if (piece->messageDone) break;
     }
@@ -164,9 +171,10 @@ Task<void> WebSocketBrocker::RunWriter(std::shared_ptr<WebSocketBrocker> self) {
             }
             const std::string utf8 = Utils::GetUTF8Bytes(*message);
             if (compressed) {
-                DeflateCompression compression;
-                const auto bytes =
-                    compression.Compress(std::vector<uint8_t>(utf8.begin(), utf8.end()));
+                DeflateCompression compression(std::numeric_limits<size_t>::max(),
+                                               self->storedBlocksUpTo);
+                const auto bytes = compression.Compress(
+                    reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
                 for (size_t at = 0; at < bytes.size(); at += compressedFrameSize) {
                     const size_t size = std::min(compressedFrameSize, bytes.size() - at);
                     co_await socket->WriteFrame(std::span(bytes.data() + at, size), true,

@@ -21,7 +21,6 @@ using Foundation::Audio::AudioLibraryMusic;
 using Foundation::Audio::AudioLibrarySounds;
 using Platform::Async::OperationCanceledException;
 
-
 void GameViewPresenter::Init(Services services) {
     Unsubscribe();
     _s = std::move(services);
@@ -296,13 +295,13 @@ void GameViewPresenter::OnGameStarted(const GameData& gameData, int32_t turnHold
 
 void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersData,
                                        bool immediately) {
-    std::vector<Platform::Render::Vector2> cardPositions;
+    std::vector<Platform::Scene::Node*> cards;
     std::vector<Platform::Scene::Node*> containers;
     for (const auto& data : playersData) {
         auto* view = Seat(data.Index);
         if (!view) continue;
         for (auto* card : view->SetCards(data.Cards, immediately))
-            cardPositions.push_back(card->GetNode().Transform().Position());
+            cards.push_back(&card->GetNode());
         view->SetBurnCards(data.BurnedCard, immediately);
         view->SetGems(data.Coins);
         if (data.Fired) view->SetPlayerAsALoser();
@@ -312,7 +311,7 @@ void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersDat
     if (immediately) return;
     _shuffleAnimationManager = _s.shuffleIntro();
     ComponentRef<GameViewPresenter> self(*this);
-    _shuffleAnimationManager->Initialize(cardPositions, containers, 1.6f);
+    _shuffleAnimationManager->Initialize(cards, containers, 1.6f);
     _shuffleAnimationManager->StartShuffleScenario([self] {
         auto* presenter = self.Get();
         if (!presenter) return;

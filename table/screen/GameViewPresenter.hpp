@@ -22,6 +22,7 @@
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
+#include "table/intro/ShuffleIntro.hpp"
 #include "table/screen/FullscreenMessageView.hpp"
 #include "table/screen/SeatFactories.hpp"
 #include "table/seats/ILocalPlayerView.hpp"
@@ -42,24 +43,6 @@ public:
     virtual ~IGameViewMediator() = default;
     virtual const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const = 0;
     virtual const std::map<std::string, IPlayerViewPtr>& UserIdBasePlayerViews() const = 0;
-};
-
-// The deal's shuffle intro (the intro brings one; without it a new match's deal is laid out
-// at once).
-class IShuffleIntro;
-// What the table's context binds to make the shuffle intro of a new match.
-struct ShuffleIntroMaker {
-    std::function<std::shared_ptr<IShuffleIntro>()> make;
-};
-
-class IShuffleIntro {
-public:
-    virtual ~IShuffleIntro() = default;
-    virtual void Initialize(const std::vector<Platform::Render::Vector2>& cardViewPositions,
-                            const std::vector<Platform::Scene::Node*>& cardContainers,
-                            float lengthMultiplier) = 0;
-    virtual void StartShuffleScenario(std::function<void()> onComplete) = 0;
-    virtual void Kill() = 0;
 };
 
 class GameViewPresenter : public Platform::Scene::Component,

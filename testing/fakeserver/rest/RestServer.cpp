@@ -482,14 +482,23 @@ HttpResponse RestServer::AccountCall(const HttpRequest& request) {
             json{{"method", method}, {"tempPassExpiration", "2026-01-01T00:10:00Z"}}.dump());
     }
     if (path == "v2/auth/recovery/verify") {
-        if (Text(body, "tempPass") != TempPass)
+        if (const auto pass = Text(body, "tempPass"); pass != TempPass && pass != TempPassDigits)
             return HttpResponse::Json(R"({"userId":null,"loginToken":""})");
         const std::string address = Text(body, "address");
-        for (const auto& a : _accounts)
+        const std::string uuid = Text(body, "uuid");
+        for (auto& a : _accounts)
             if ((!a.email.empty() && a.email == address) ||
-                (!a.phone.empty() && a.phone == address))
+                (!a.phone.empty() && a.phone == address)) {
+                // The recovered account moves to the device that asked: its next device login
+                // finds it instead of the device's own guest account.
+                if (!uuid.empty()) {
+                    for (auto& other : _accounts)
+                        if (other.uuid == uuid) other.uuid.clear();
+                    a.uuid = uuid;
+                }
                 return HttpResponse::Json(
                     json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
+            }
         return ErrorBody(404, "no-account", "No account has this address");
     }
     if (path == "v2/payment/request") {

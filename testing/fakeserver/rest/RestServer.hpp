@@ -69,6 +69,8 @@ public:
     // The code the account service "sent" for linking and the temporary recovery password.
     static constexpr const char* VerificationCode = "4321";
     static constexpr const char* TempPass = "TP-777";
+    // The same temporary password in digits, as the app's code field lets a player type it.
+    static constexpr const char* TempPassDigits = "770077";
 
 private:
     struct Account {

@@ -94,7 +94,10 @@ TEST_F(InitData, UserUpdatesRaiseTheirEvents) {
     EXPECT_EQ(user.avatar_enum, 4);
     EXPECT_EQ(user.EquiptedItems->avatar, 4);
     data.UpdateUserTrophies(150, 5000);
-    EXPECT_EQ(data.User()->UserTrophyLevelInfo->LevelId, 99) << "no league: the default league";
+    EXPECT_EQ(data.User()->UserTrophyLevelInfo->LevelId, 2)
+        << "beyond the top league's bound: still the top league";
+    data.UpdateUserTrophies(5000, -3);
+    EXPECT_EQ(data.User()->UserTrophyLevelInfo->LevelId, 99) << "below every league: the default";
 }
 
 TEST_F(InitData, RemainingNameChanges) {

@@ -172,6 +172,27 @@ TEST_F(BrockerTest, CompressedMessagesGoOutAsRawDeflateInBinaryFramesOf2048) {
     broker->Dispose();
 }
 
+TEST_F(BrockerTest, SmallMessagesGoAsStoredBlocksThatTheServerInflates) {
+    auto broker = NewBrocker();
+    auto connect = broker->ConnectAsync(Url());
+    Complete(connect);
+    auto process = broker->Process();
+    const std::string small = "R1;0;{\"$type\":\"ClientEventCommand\"}";
+    const std::string large(WebSocketBrocker::defaultStoredBlocksUpTo + 1, 'q');
+    broker->Send(small);
+    broker->Send(large);
+    ASSERT_TRUE(RunUntil([&] { return recorder->MessageCount() == 2; }));
+    std::lock_guard lock(recorder->mutex);
+    const auto& m = recorder->messages;
+    EXPECT_EQ(m[0].text, small);
+    EXPECT_EQ(m[0].payload, NetworkAdapter::Tools::DeflateCompression::Stored(
+                                reinterpret_cast<const uint8_t*>(small.data()), small.size()));
+    EXPECT_EQ(m[1].text, large);
+    EXPECT_NE(m[1].payload[0] & 0x06, 0) << "a compressed block, not a stored one";
+    EXPECT_LT(m[1].payload.size(), large.size());
+    broker->Dispose();
+}
+
 TEST_F(BrockerTest, ServerMessagesAreReassembledFromAnyFramingAndOpcode) {
     recorder->onOpen = [](WebSocketConnection& c) {
         c.SetFrameSize(1);

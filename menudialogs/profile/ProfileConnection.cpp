@@ -1,0 +1,642 @@
+#include "menudialogs/profile/ProfileConnection.hpp"
+
+#include <charconv>
+
+#include "api/account/ApplicationConsts.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menudialogs/profile/ProfileLook.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/core/Errors.hpp"
+#include "wire/json/Json.hpp"
+
+namespace Dialogs::Concretes::Profile {
+
+using Foundation::Dialogs::ExpirableInputFieldDialog;
+using Foundation::Dialogs::ExpirableInputFieldDialogModel;
+using Foundation::Localization::LocalizeArg;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Network::Game::Api::Login::ApplicationConsts;
+using Platform::Async::Task;
+using Platform::Async::UtcTimePoint;
+using Platform::Render::Color;
+using Platform::Scene::Node;
+using Platform::UI::HorizontalAlignment;
+
+namespace {
+constexpr uint64_t TicksMask = (uint64_t{1} << 62) - 1;
+constexpr uint64_t UtcKind = uint64_t{1} << 62;
+
+std::string Blank(const NetworkAdapter::Json::Text& text) {
+    if (!text) return {};
+    for (char c : *text)
+        if (!std::isspace(static_cast<unsigned char>(c))) return *text;
+    return {};
+}
+
+std::string MessageOf(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return {};
+}
+} // namespace
+
+// --- the panel ---
+
+void ProfileConnectionPanel::Awake() {
+    auto listen =
+        [this](const Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>& ref,
+               Platform::Core::Event<>& event) {
+            if (auto* button = ref.Get())
+                _listeners.emplace_back(button, button->Clicked().Add([&event] {
+                    if (event.HasListeners()) event.Raise();
+                }));
+        };
+    listen(_cellphoneConnectionButton, CellphoneButtonClicked);
+    listen(_emailConnectionButton, EmailButtonClicked);
+    listen(_recoveryButton, RecoveryButtonClicked);
+    if (auto* b = _cellphoneConnectionButton.Get()) b->SetText("ConnectCellphone", true);
+    if (auto* b = _emailConnectionButton.Get()) b->SetText("ConnectEmail", true);
+    SetDescription("LinkYourAccountDesc");
+    if (auto* t = _cellphoneDescText.Get())
+        t->SetDynamicText("NoPhoneLinkedDesc", "No phone linked");
+    if (auto* t = _emailDescText.Get()) t->SetDynamicText("NoEmailLinkedDesc", "No email linked");
+}
+
+void ProfileConnectionPanel::OnDestroy() {
+    for (auto& [button, id] : _listeners)
+        if (auto* b = button.Get()) b->Clicked().Remove(id);
+    _listeners.clear();
+}
+
+void ProfileConnectionPanel::SetDescription(const std::string& key) {
+    if (auto* t = _descriptionText.Get()) t->SetDynamicText(key, "Recovery");
+}
+
+void ProfileConnectionPanel::SetWarningTextActive(bool active) {
+    if (auto* n = _warningText.Get()) n->SetActive(active);
+}
+
+void ProfileConnectionPanel::SetCellphoneRecoveryPanelActive(bool active) {
+    if (auto* n = _mobileConnectionPanel.Get()) n->SetActive(active);
+}
+
+void ProfileConnectionPanel::SetRecoveryPanelActive(bool active) {
+    if (auto* n = _recoveryPanel.Get()) n->SetActive(active);
+}
+
+void ProfileConnectionPanel::ChangeButtonViewToEditButton(Foundation::TopBar::TextBasedButton& b) {
+    if (_editButtonSprite) b.SetButtonSprite(_editButtonSprite);
+    b.SetText("Edit", true);
+}
+
+void ProfileConnectionPanel::SetCellphoneSectionAsVerified(const std::string& phone) {
+    if (auto* t = _cellphoneDescText.Get())
+        t->SetDynamicText("CellphoneVerified", "Cellphone Verified",
+                          std::vector<LocalizeArg>{LocalizeArg(phone)});
+    if (auto* b = _cellphoneConnectionButton.Get()) ChangeButtonViewToEditButton(*b);
+}
+
+void ProfileConnectionPanel::SetEmailSectionAsVerified(const std::string& email) {
+    if (auto* t = _emailDescText.Get())
+        t->SetDynamicText("EmailVerified", "Email Verified",
+                          std::vector<LocalizeArg>{LocalizeArg(email)});
+    if (auto* b = _emailConnectionButton.Get()) ChangeButtonViewToEditButton(*b);
+}
+
+ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width) {
+    Node& root = parent.CreateChild("ConnectionPanel");
+    root.Transform().SetSizeDelta({width, 560});
+    Look::Panel(root, Look::FieldColor, 28);
+    auto place = [](Node& node, float y, float height, float margin) {
+        Look::PlaceTopWide(node, y, height, margin);
+    };
+    Node& desc = root.CreateChild("Description");
+    place(desc, 20, 60, 30);
+    auto& descText = Look::Label(desc, 38, Look::TitleColor, true);
+    Node& warning = root.CreateChild("Warning");
+    place(warning, 80, 56, 30);
+    Look::Label(warning, 30, Color::Hex(0xF5B041), false)
+        .SetDynamicText("LinkWarningDesc", "Link your account so you do not lose it");
+    // A section: its text at the start, its button at the end.
+    auto section = [&](const char* name, float y, const char* buttonName)
+        -> std::pair<Node*, std::pair<Foundation::Localization::RtlTmpLocalizer*,
+                                      Foundation::TopBar::TextBasedButton*>> {
+        Node& row = root.CreateChild(name);
+        place(row, y, Look::ButtonHeight, 24);
+        Node& text = row.CreateChild("Text");
+        auto& t = text.Transform();
+        t.SetAnchors({0, 0}, {1, 1});
+        t.SetOffsetMin({10, 0});
+        t.SetOffsetMax({-300, 0});
+        auto& label =
+            Look::Label(text, 32, Look::BodyColor, false, HorizontalAlignment::Left, false);
+        auto& button = Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Accent);
+        if (auto* caption = button._text.Get()) caption->Widget().SetFontSize(32);
+        auto& bt = button.GetNode().Transform();
+        bt.SetAnchors({1, 0.5f}, {1, 0.5f});
+        bt.SetPivot({1, 0.5f});
+        bt.SetAnchoredPosition({0, 0});
+        return {&row, {&label, &button}};
+    };
+    auto phone = section("CellphoneSection", 150, "CellphoneButton");
+    auto email = section("EmailSection", 285, "EmailButton");
+    Node& recovery = root.CreateChild("RecoveryPanel");
+    place(recovery, 420, Look::ButtonHeight, 24);
+    auto& recoveryButton =
+        Look::TextButton(recovery, "RecoveryButton", {520, Look::ButtonHeight}, Look::Slate);
+    recoveryButton.SetText("RecoverAccount", true);
+    auto& panel = root.AddComponent<ProfileConnectionPanel>();
+    panel._warningText = warning;
+    panel._descriptionText = &descText;
+    panel._mobileConnectionPanel = phone.first;
+    panel._cellphoneDescText = phone.second.first;
+    panel._cellphoneConnectionButton = phone.second.second;
+    panel._emailDescText = email.second.first;
+    panel._emailConnectionButton = email.second.second;
+    panel._recoveryPanel = recovery;
+    panel._recoveryButton = &recoveryButton;
+    return panel;
+}
+
+// --- stored values ---
+
+std::string ProfileConnectionPanelPresenter::EncodeTime(std::optional<UtcTimePoint> time) {
+    if (!time) return "0";
+    const int64_t ticks = NetworkAdapter::Json::DateTime::FromUtc(*time).UtcTicks();
+    return std::to_string(
+        static_cast<int64_t>((static_cast<uint64_t>(ticks) & TicksMask) | UtcKind));
+}
+
+std::optional<UtcTimePoint> ProfileConnectionPanelPresenter::DecodeTime(const std::string& text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+    const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(value) & TicksMask);
+    // Ticks since 0001-01-01; the Unix epoch is 621355968000000000 of them. A time the clock
+    // cannot hold (over 250 years from the epoch) reads as no pending code.
+    constexpr int64_t epochTicks = 621355968000000000;
+    const int64_t sinceEpoch = ticks - epochTicks;
+    constexpr int64_t limit = int64_t{250} * 365 * 24 * 3600 * 10'000'000;
+    if (sinceEpoch > limit || sinceEpoch < -limit) return std::nullopt;
+    return UtcTimePoint(std::chrono::duration_cast<UtcTimePoint::duration>(
+        std::chrono::nanoseconds(sinceEpoch * 100)));
+}
+
+UtcTimePoint ProfileConnectionPanelPresenter::ReadTime(const char* key) {
+    const auto decoded = DecodeTime(ClientOfflineDataContainer::Store().GetString(key, "0"));
+    return decoded.value_or(UtcTimePoint::min());
+}
+
+void ProfileConnectionPanelPresenter::WriteTime(const char* key, std::optional<UtcTimePoint> time) {
+    ClientOfflineDataContainer::Store().SetString(key, EncodeTime(time));
+    ClientOfflineDataContainer::Store().Save();
+}
+
+std::string ProfileConnectionPanelPresenter::ReadText(const char* key) {
+    return ClientOfflineDataContainer::Store().GetString(key);
+}
+
+void ProfileConnectionPanelPresenter::WriteText(const char* key, const std::string& value) {
+    ClientOfflineDataContainer::Store().SetString(key, value);
+    ClientOfflineDataContainer::Store().Save();
+}
+
+// --- presenter ---
+
+ProfileConnectionPanelPresenter::ProfileConnectionPanelPresenter(ProfileServices services,
+                                                                 Services more)
+    : _services(std::move(services)), _more(std::move(more)) {}
+
+ProfileConnectionPanelPresenter::~ProfileConnectionPanelPresenter() { Dispose(); }
+
+UtcTimePoint ProfileConnectionPanelPresenter::Now() const {
+    if (_more.utcNow) return _more.utcNow();
+    return Platform::Async::MainLoop::Current().Clock().UtcNow();
+}
+
+void ProfileConnectionPanelPresenter::SetupConnectionPanel(ProfileConnectionPanel& panel) {
+    Dispose();
+    _profileConnectionPanel = &panel;
+    _cellphoneListener = panel.CellphoneButtonClicked.Add(
+        [this] { ProfileConnectionPanelOnCellphoneButtonClicked(); });
+    _emailListener =
+        panel.EmailButtonClicked.Add([this] { ProfileConnectionPanelOnEmailButtonClicked(); });
+    _recoveryListener =
+        panel.RecoveryButtonClicked.Add([this] { ProfileConnectionPanelOnRecoverButtonClicked(); });
+    bool linked = false;
+    if (const auto& user = _services.data->User()) {
+        if (const auto email = Blank(user->email); !email.empty()) {
+            panel.SetEmailSectionAsVerified(email);
+            linked = true;
+        }
+        if (const auto phone = Blank(user->phone); !phone.empty()) {
+            panel.SetCellphoneSectionAsVerified(phone);
+            linked = true;
+        }
+    }
+    panel.SetWarningTextActive(!linked);
+    panel.SetRecoveryPanelActive(!linked);
+    if (linked) panel.SetDescription("LinkedConnectionDesc");
+}
+
+void ProfileConnectionPanelPresenter::Dispose() {
+    if (auto* panel = _profileConnectionPanel.Get()) {
+        panel->CellphoneButtonClicked.Remove(_cellphoneListener);
+        panel->EmailButtonClicked.Remove(_emailListener);
+        panel->RecoveryButtonClicked.Remove(_recoveryListener);
+    }
+    _cellphoneListener = _emailListener = _recoveryListener = 0;
+    _profileConnectionPanel = nullptr;
+}
+
+void ProfileConnectionPanelPresenter::ShowLinked() {
+    auto* panel = _profileConnectionPanel.Get();
+    if (!panel) return;
+    panel->SetWarningTextActive(false);
+    panel->SetRecoveryPanelActive(false);
+    panel->SetDescription("LinkedConnectionDesc");
+}
+
+void ProfileConnectionPanelPresenter::ShowError(const std::string& message) {
+    if (auto* dialog = _verificationDialog.Get()) dialog->ShowError(message);
+}
+
+Network::Game::ApiFailedCallback
+ProfileConnectionPanelPresenter::ErrorLine(std::shared_ptr<bool> failed) {
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    return [weak, failed](std::exception_ptr error) {
+        if (failed) *failed = true;
+        if (auto self = weak.lock()) self->ShowError(MessageOf(error));
+    };
+}
+
+void ProfileConnectionPanelPresenter::StartCountdown(std::chrono::nanoseconds span) {
+    if (auto* dialog = _verificationDialog.Get())
+        Platform::Async::Forget(dialog->StartExpiryTimer(span));
+}
+
+void ProfileConnectionPanelPresenter::ShowVerificationDialog(
+    std::shared_ptr<ExpirableInputFieldDialogModel> model,
+    std::function<void(const std::string&)> check, std::function<void(const std::string&)> verify,
+    ContentType contentType, Flow flow) {
+    auto* dialog =
+        dynamic_cast<ExpirableInputFieldDialog*>(_services.dialogs->ShowDialog(model, false));
+    _verificationDialog = dialog;
+    if (!dialog) return;
+    dialog->CheckButtonClicked.Add(std::move(check));
+    dialog->VerifyButtonClicked.Add(std::move(verify));
+    dialog->SetContentType(contentType);
+    if (auto* resend = dialog->_resendButton.Get()) {
+        // The dialog's own resend sends the field's text, which by then holds the code.
+        resend->OnClick().RemoveAll();
+        std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+        resend->OnClick().Add([weak, flow] {
+            if (auto self = weak.lock()) self->Resend(flow);
+        });
+    }
+}
+
+void ProfileConnectionPanelPresenter::ResumePendingCode(const char* expiryKey, const char* sentKey,
+                                                        const char* addressKey) {
+    auto* dialog = _verificationDialog.Get();
+    if (!dialog) return;
+    const auto stored = ReadTime(expiryKey);
+    const auto now = Now();
+    if (stored <= now) return;
+    const auto remaining = std::chrono::duration_cast<std::chrono::nanoseconds>(stored - now);
+    dialog->SetVerifyButtonActive(true);
+    if (sentKey) dialog->SetDesc(sentKey, LocalizeArg(ReadText(addressKey)));
+    StartCountdown(remaining);
+    dialog->ResetDialog();
+}
+
+void ProfileConnectionPanelPresenter::Check(Flow flow, const std::string& text) {
+    switch (flow) {
+    case Flow::Cellphone:
+        Platform::Async::Forget(CellphoneEntered(text));
+        return;
+    case Flow::Email:
+        Platform::Async::Forget(EmailEntered(text));
+        return;
+    case Flow::Recovery:
+        Platform::Async::Forget(RecoveryAsked(_recoveryMethod, text));
+        return;
+    }
+}
+
+void ProfileConnectionPanelPresenter::Resend(Flow flow) {
+    const char* key = flow == Flow::Cellphone ? CellphoneCachedAddressKey
+                      : flow == Flow::Email   ? EmailCachedAddressKey
+                                              : RecoveryAddressKey;
+    const auto address = ReadText(key);
+    if (address.empty()) {
+        // Nothing was sent from this device yet: the field holds the address.
+        auto* dialog = _verificationDialog.Get();
+        Check(flow, dialog && dialog->_codeInputField ? dialog->_codeInputField->Text() : "");
+        return;
+    }
+    Check(flow, address);
+}
+
+// --- phone ---
+
+void ProfileConnectionPanelPresenter::ProfileConnectionPanelOnCellphoneButtonClicked() {
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowVerificationDialog(
+        std::make_shared<ExpirableInputFieldDialogModel>("CellphoneDialogTitle",
+                                                         "CellphoneDialogDesc"),
+        [weak](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(self->CellphoneEntered(text));
+        },
+        [weak](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(self->CellphoneValidated(text));
+        },
+        ContentType::IntegerNumber, Flow::Cellphone);
+    ResumePendingCode(CellphoneValidationExpiryTimeKey, "EnterSentSms", CellphoneCachedAddressKey);
+}
+
+Task<void> ProfileConnectionPanelPresenter::CellphoneEntered(std::string number) {
+    auto self = shared_from_this();
+    if (!ApplicationConsts::IsPhoneNumberValid(number)) {
+        ShowError(_services.Text("InvalidPhoneNumber", "Invalid phone number entered"));
+        co_return;
+    }
+    if (!_services.gameApi) co_return;
+    auto request = _services.gameApi->LinkPhoneNumberToAccount(number, _services.Started(),
+                                                               _services.Ended(), ErrorLine());
+    const auto response = co_await request;
+    if (!response) co_return;
+    if (response->tokenExpiresInMS <= 0) {
+        ShowError(
+            _services.Text("PhoneLinkRequestLimitReached", "Phone Link Request Limit Reached!"));
+        co_return;
+    }
+    const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
+    WriteTime(CellphoneValidationExpiryTimeKey,
+              Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
+    StartCountdown(span);
+    if (auto* dialog = _verificationDialog.Get()) {
+        dialog->SetVerifyButtonActive(true);
+        dialog->SetDesc("EnterSentSms", LocalizeArg(number));
+        dialog->ResetDialog();
+    }
+    WriteText(CellphoneCachedAddressKey, number);
+}
+
+Task<void> ProfileConnectionPanelPresenter::CellphoneValidated(std::string smsToken) {
+    auto self = shared_from_this();
+    auto failed = std::make_shared<bool>(false);
+    bool verified = false;
+    if (_services.gameApi) {
+        auto request = _services.gameApi->VerifyPhoneNumber(smsToken, _services.Started(),
+                                                            _services.Ended(), ErrorLine(failed));
+        verified = co_await request;
+    }
+    if (verified) {
+        const auto phone = ReadText(CellphoneCachedAddressKey);
+        if (const auto& user = _services.data->User()) {
+            auto updated = *user;
+            updated.phone = phone;
+            _services.data->SetUser(updated);
+        }
+        if (auto* panel = _profileConnectionPanel.Get())
+            panel->SetCellphoneSectionAsVerified(phone);
+        ShowLinked();
+        WriteTime(CellphoneValidationExpiryTimeKey, std::nullopt);
+        std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+        ShowDialogMessageWithOkButton("CellphoneConnectionTitle", "Cellphone Connection",
+                                      "CellphoneConnectionSuccessful",
+                                      "Cellphone Connection Successful", [weak] {
+                                          if (auto s = weak.lock()) s->OnCloseVerificationDialog();
+                                      });
+        co_return;
+    }
+    if (!*failed) ShowError(_services.Text("SomethingWentWrong", "There is an error!"));
+}
+
+// --- e-mail ---
+
+void ProfileConnectionPanelPresenter::ProfileConnectionPanelOnEmailButtonClicked() {
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowVerificationDialog(
+        std::make_shared<ExpirableInputFieldDialogModel>("EmailDialogTitle", "EmailDialogDesc"),
+        [weak](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(self->EmailEntered(text));
+        },
+        [weak](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(self->EmailValidated(text));
+        },
+        ContentType::Standard, Flow::Email);
+    ResumePendingCode(EmailValidationExpiryTimeKey, "EnterSentEmailCode", EmailCachedAddressKey);
+}
+
+Task<void> ProfileConnectionPanelPresenter::EmailEntered(std::string email) {
+    auto self = shared_from_this();
+    if (!ApplicationConsts::IsEmailValid(email)) {
+        ShowError(_services.Text("InvalidEmail", "Invalid email entered"));
+        co_return;
+    }
+    if (!_services.gameApi) co_return;
+    auto request = _services.gameApi->LinkEmailToAccount(email, _services.Started(),
+                                                         _services.Ended(), ErrorLine());
+    const auto response = co_await request;
+    if (!response) co_return;
+    if (response->tokenExpiresInMS <= 0) {
+        ShowError(
+            _services.Text("EmailLinkRequestLimitReached", "Email Link Request Limit Reached!"));
+        co_return;
+    }
+    const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
+    WriteTime(EmailValidationExpiryTimeKey,
+              Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
+    StartCountdown(span);
+    if (auto* dialog = _verificationDialog.Get()) {
+        dialog->SetVerifyButtonActive(true);
+        dialog->SetDesc("EnterSentEmailCode", LocalizeArg(email));
+        dialog->ResetDialog();
+        dialog->SetContentType(ContentType::IntegerNumber);
+    }
+    WriteText(EmailCachedAddressKey, email);
+}
+
+Task<void> ProfileConnectionPanelPresenter::EmailValidated(std::string verificationToken) {
+    auto self = shared_from_this();
+    bool verified = false;
+    if (_services.gameApi) {
+        auto request = _services.gameApi->VerifyEmail(verificationToken, _services.Started(),
+                                                      _services.Ended());
+        verified = co_await request;
+    }
+    if (!verified) {
+        ShowError(_services.Text("SomethingWentWrong", "There is an error!"));
+        co_return;
+    }
+    const auto email = ReadText(EmailCachedAddressKey);
+    if (const auto& user = _services.data->User()) {
+        auto updated = *user;
+        updated.email = email;
+        _services.data->SetUser(updated);
+    }
+    if (auto* panel = _profileConnectionPanel.Get()) panel->SetEmailSectionAsVerified(email);
+    ShowLinked();
+    WriteTime(EmailValidationExpiryTimeKey, std::nullopt);
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowDialogMessageWithOkButton("EmailConnectionTitle", "Email Connection",
+                                  "EmailConnectionSuccessful", "Email Connection Successful",
+                                  [weak] {
+                                      if (auto s = weak.lock()) s->OnCloseVerificationDialog();
+                                  });
+}
+
+// --- recovery ---
+
+void ProfileConnectionPanelPresenter::ShowRecoveryDialog() {
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    auto choose = [weak](RecoveryMethod method) {
+        return [weak, method] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->_services.dialogs->CloseLastDialog();
+            self->ShowRecoveryVerificationDialog(method);
+        };
+    };
+    std::vector<Foundation::Dialogs::ButtonSetPtr> buttons;
+    buttons.push_back(std::make_shared<Foundation::Dialogs::PositiveButtonSet>(
+        _services.Text("Email", "Email"), false, false, false, choose(RecoveryMethod::Email)));
+    if (!_more.regionDetection || !_more.regionDetection->IsInParadise())
+        buttons.push_back(std::make_shared<Foundation::Dialogs::PositiveButtonSet>(
+            _services.Text("Cellphone", "Cellphone"), false, false, false,
+            choose(RecoveryMethod::Phone)));
+    auto model = std::make_shared<Foundation::Dialogs::MessageDialogModel>(
+        _services.Text("RecoveryTitle", "Recovery"),
+        _services.Text("RecoveryDialogDesc", "Choose Recovery Method"), std::move(buttons),
+        Foundation::Dialogs::DialogSetting::Identity());
+    _services.dialogs->ShowDialog(model, false);
+}
+
+void ProfileConnectionPanelPresenter::ShowRecoveryVerificationDialog(RecoveryMethod method) {
+    const char* title = nullptr;
+    const char* desc = nullptr;
+    ContentType type = ContentType::Standard;
+    switch (method) {
+    case RecoveryMethod::Email:
+        title = "EmailRecoveryTitle";
+        desc = "EmailRecoveryDesc";
+        break;
+    case RecoveryMethod::Phone:
+        title = "CellphoneRecoveryTitle";
+        desc = "CellphoneRecoveryDesc";
+        type = ContentType::IntegerNumber;
+        break;
+    case RecoveryMethod::Telegram:
+    case RecoveryMethod::UUID:
+    case RecoveryMethod::Unverified:
+        return;
+    default:
+        throw Platform::Core::ArgumentOutOfRange("method");
+    }
+    _recoveryMethod = method;
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowVerificationDialog(
+        std::make_shared<ExpirableInputFieldDialogModel>(title, desc),
+        [weak, method](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(self->RecoveryAsked(method, text));
+        },
+        [weak, method](const std::string& text) {
+            if (auto self = weak.lock())
+                Platform::Async::Forget(self->RecoveryValidated(method, text));
+        },
+        type, Flow::Recovery);
+    ResumePendingCode(RecoveryValidationExpiryTimeKey, nullptr, RecoveryAddressKey);
+}
+
+Task<void> ProfileConnectionPanelPresenter::RecoveryAsked(RecoveryMethod method,
+                                                          std::string address) {
+    auto self = shared_from_this();
+    if (method == RecoveryMethod::Phone && !ApplicationConsts::IsPhoneNumberValid(address)) {
+        ShowError(_services.Text("InvalidCellphoneNumber", "Invalid cellphone number"));
+        co_return;
+    }
+    if (method == RecoveryMethod::Email && !ApplicationConsts::IsEmailValid(address)) {
+        ShowError(_services.Text("InvalidEmail", "Invalid email"));
+        co_return;
+    }
+    if (!_services.gameApi) co_return;
+    auto request = _services.gameApi->RequestRecovery(method, address, _services.Started(),
+                                                      _services.Ended(), ErrorLine());
+    const auto response = co_await request;
+    if (!response) co_return;
+    WriteText(RecoveryAddressKey, address);
+    const auto span = std::chrono::seconds(RecoveryCodeSeconds);
+    WriteTime(RecoveryValidationExpiryTimeKey, Now() + span);
+    StartCountdown(span);
+    if (auto* dialog = _verificationDialog.Get()) {
+        dialog->SetVerifyButtonActive(true);
+        dialog->SetDesc(method == RecoveryMethod::Email ? "EnterSentEmailCode" : "EnterSentSms",
+                        LocalizeArg(address));
+        dialog->ResetDialog();
+        dialog->SetContentType(ContentType::IntegerNumber);
+    }
+}
+
+Task<void> ProfileConnectionPanelPresenter::RecoveryValidated(RecoveryMethod method,
+                                                              std::string verificationToken) {
+    auto self = shared_from_this();
+    if (!_services.gameApi) co_return;
+    // The address the code went to, not whatever the field holds now.
+    auto request = _services.gameApi->VerifyRecovery(
+        method, ReadText(RecoveryAddressKey), verificationToken, _services.gameApi->Uuid(),
+        _services.Started(), _services.Ended(), ErrorLine());
+    const auto userInfo = co_await request;
+    if (!userInfo) co_return;
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowDialogMessageWithOkButton("RecoveryTitle", "Recovery", "RecoverySuccessful",
+                                  "Recovery Successful", [weak] {
+                                      if (auto s = weak.lock()) s->OnProfileRecovered();
+                                  });
+}
+
+void ProfileConnectionPanelPresenter::OnProfileRecovered() {
+    ClientOfflineDataContainer::DeleteAll();
+    auto* handler = _more.userInfoHandler ? _more.userInfoHandler
+                                          : &Network::Game::Api::Login::UserInfoHandler::Instance();
+    if (const auto failure = handler->ClearGameCenterToken())
+        Platform::Log::Warning("the session file was not saved: {}", *failure);
+    if (_more.socketServices) _more.socketServices->StopSocket();
+    if (_more.scenesController)
+        _more.scenesController->LoadScene(Foundation::SceneControl::SceneType::Loading);
+}
+
+// --- shared ---
+
+void ProfileConnectionPanelPresenter::OnCloseVerificationDialog() {
+    if (auto* dialog = _verificationDialog.Get()) dialog->ClearEvents();
+    _verificationDialog = nullptr;
+}
+
+void ProfileConnectionPanelPresenter::ShowDialogMessageWithOkButton(const std::string& titleKey,
+                                                                    const std::string& titleEnglish,
+                                                                    const std::string& textKey,
+                                                                    const std::string& textEnglish,
+                                                                    std::function<void()> action) {
+    auto ok = std::make_shared<Foundation::Dialogs::NeutralButtonSet>(
+        _services.Text("Ok", "OK"), true, false, false, std::move(action));
+    auto model = std::make_shared<Foundation::Dialogs::MessageDialogModel>(
+        _services.Text(titleKey, titleEnglish), _services.Text(textKey, textEnglish), ok,
+        Foundation::Dialogs::DialogSetting{});
+    // The code dialog under the message closes with it (that one, not whatever is on top).
+    Platform::Scene::ComponentRef<ExpirableInputFieldDialog> verification = _verificationDialog;
+    auto dialogs = _services.dialogs;
+    if (auto* shown = dialogs->ShowDialog(model, false))
+        shown->Closed().Add([dialogs, verification] {
+            if (auto* v = verification.Get(); v && !v->IsClosed()) dialogs->CloseDialog(v);
+        });
+}
+
+} // namespace Dialogs::Concretes::Profile

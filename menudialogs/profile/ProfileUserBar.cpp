@@ -1,0 +1,516 @@
+#include "menudialogs/profile/ProfileUserBar.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "menudialogs/profile/ProfileLook.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/render/Art.hpp"
+
+namespace Dialogs::Concretes::Profile {
+
+using Foundation::Analytics::AnalyticsEventType;
+using Foundation::Localization::NumbersLocalizationUtils;
+using Platform::Async::Task;
+using Platform::Render::Color;
+using Platform::Scene::Node;
+using Platform::UI::HorizontalAlignment;
+
+namespace {
+// Names are counted in UTF-16 units, as the server counts them.
+size_t Utf16Length(const std::string& text) {
+    size_t units = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        i += length;
+    }
+    return units;
+}
+
+std::string Upper(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+void SetNodeActive(const Platform::Scene::ComponentRef<Platform::UI::Button>& button, bool on) {
+    if (auto* b = button.Get()) b->GetNode().SetActive(on);
+}
+} // namespace
+
+// --- the bar ---
+
+void ProfileDialogUserBar::Inject(Platform::DI::Context& container) {
+    if (auto getter = container.TryResolve<Foundation::UiKit::IIdSpriteGetter>())
+        Init(std::move(getter));
+}
+
+void ProfileDialogUserBar::Awake() {
+    auto listen = [this](const Platform::Scene::ComponentRef<Platform::UI::Button>& ref,
+                         std::function<void()> f) {
+        if (auto* button = ref.Get())
+            _listeners.emplace_back(button, button->OnClick().Add(std::move(f)));
+    };
+    listen(_editButton, [this] {
+        if (auto* field = _usernameInputField.Get()) {
+            field->SetInteractable(true);
+            field->Focus();
+        }
+        ShowSubmit();
+    });
+    listen(_submitButton, [this] {
+        SetNodeActive(_submitButton, false);
+        std::string text;
+        if (auto* field = _usernameInputField.Get()) {
+            text = field->GetText();
+            field->Unfocus();
+        }
+        _wasFocused = false;
+        if (SubmitButtonClicked.HasListeners()) SubmitButtonClicked.Raise(text);
+    });
+    listen(_avatarSelectButton, [this] {
+        if (AvatarSelectButtonClicked.HasListeners()) AvatarSelectButtonClicked.Raise();
+    });
+    listen(_copyUserIdButton, [this] {
+        if (CopyUserIdButtonClicked.HasListeners()) CopyUserIdButtonClicked.Raise();
+    });
+}
+
+void ProfileDialogUserBar::Update(const Platform::Scene::FrameInfo&) {
+    // Selecting the field (it gets the keyboard) shows the submit button.
+    auto* field = _usernameInputField.Get();
+    const bool focused = field && field->IsFocused();
+    if (focused && !_wasFocused) ShowSubmit();
+    _wasFocused = focused;
+}
+
+void ProfileDialogUserBar::OnDestroy() {
+    for (auto& [button, id] : _listeners)
+        if (auto* b = button.Get()) b->OnClick().Remove(id);
+    _listeners.clear();
+}
+
+void ProfileDialogUserBar::ShowSubmit() { SetNodeActive(_submitButton, true); }
+
+bool ProfileDialogUserBar::IsSubmitShown() const {
+    auto* submit = _submitButton.Get();
+    return submit && submit->GetNode().ActiveSelf();
+}
+
+void ProfileDialogUserBar::SetAvatarSprite(int32_t avatarId) {
+    if (auto* avatar = _profileAvatar.Get()) {
+        if (_idSpriteGetter) avatar->SetAvatar(_idSpriteGetter->GetSprite(avatarId));
+        avatar->SetFrame(false);
+    }
+}
+
+void ProfileDialogUserBar::SetLevelText(int32_t level) {
+    // The level in the language's digits, as every other number of the profile.
+    if (auto* text = _levelText.Get())
+        text->SetTextWithoutLocalization(
+            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(level)));
+}
+
+void ProfileDialogUserBar::SetUsername(const std::string& username) {
+    _currentUsername = username;
+    if (auto* field = _usernameInputField.Get()) field->SetTextWithoutNotify(username);
+}
+
+void ProfileDialogUserBar::ResetUsernameBar() {
+    SetNodeActive(_submitButton, false);
+    if (auto* field = _usernameInputField.Get()) field->SetTextWithoutNotify(_currentUsername);
+}
+
+void ProfileDialogUserBar::SetRemainingUsernameChangeTimes(int32_t remaining) {
+    if (auto* text = _usernameChangesText.Get()) Look::ShowChangesLeft(*text, remaining);
+}
+
+void ProfileDialogUserBar::SetUserId(const std::string& userId) {
+    if (auto* text = _userIdText.Get()) text->SetTextWithoutLocalization(userId);
+}
+
+Platform::Render::Vector3 ProfileDialogUserBar::GetCopyButtonToastPosition() const {
+    auto* copy = _copyUserIdButton.Get();
+    if (!copy) return {};
+    const auto p = copy->GetNode().Transform().Position();
+    return {p.x, p.y, 0};
+}
+
+ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
+    Node& root = parent.CreateChild("UserBar");
+    root.Transform().SetSizeDelta({width, 360});
+    auto& avatar = Look::FramedAvatar(root, "Avatar", 230);
+    auto& at = avatar.GetNode().Transform();
+    at.SetAnchors({0, 1}, {0, 1});
+    at.SetPivot({0, 1});
+    at.SetAnchoredPosition({10, -10});
+    auto& avatarHit = avatar.GetNode().AddComponent<Platform::UI::Image>();
+    avatarHit.SetShape(Platform::UI::ShapeKind::Circle);
+    avatarHit.SetColor(Color(1, 1, 1, 0));
+    auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
+    avatarButton.SetTargetGraphic(&avatarHit);
+    Node& level = avatar.GetNode().CreateChild("Level");
+    auto& lt = level.Transform();
+    lt.SetAnchors({1, 0}, {1, 0});
+    lt.SetAnchoredPosition({-26, 26});
+    lt.SetSizeDelta({90, 90});
+    auto& levelBack = level.AddComponent<Platform::UI::Image>();
+    levelBack.SetShape(Platform::UI::ShapeKind::Circle);
+    levelBack.SetColor(Look::Accent);
+    levelBack.SetRaycastTarget(false);
+    Node& levelTextNode = level.CreateChild("Text");
+    levelTextNode.Transform().Stretch();
+    auto& levelText = Look::Label(levelTextNode, 38, Color::White(), true);
+    Node& change = avatar.GetNode().CreateChild("Change");
+    auto& cht = change.Transform();
+    cht.SetAnchors({0, 0}, {0, 0});
+    cht.SetAnchoredPosition({34, 34});
+    cht.SetSizeDelta({64, 64});
+    auto& changeBack = change.AddComponent<Platform::UI::Image>();
+    changeBack.SetShape(Platform::UI::ShapeKind::Circle);
+    changeBack.SetColor(Look::Slate);
+    changeBack.SetRaycastTarget(false);
+    Node& changeIcon = change.CreateChild("Icon");
+    changeIcon.Transform().SetSizeDelta({36, 36});
+    auto& changeImage = changeIcon.AddComponent<Platform::UI::Image>();
+    changeImage.SetSprite(Platform::Render::Art::Icon("plus"));
+    changeImage.SetRaycastTarget(false);
+
+    auto place = [](Node& node, float x, float y, float w, float h) {
+        auto& t = node.Transform();
+        t.SetAnchors({0, 1}, {0, 1});
+        t.SetPivot({0, 1});
+        t.SetAnchoredPosition({x, -y});
+        t.SetSizeDelta({w, h});
+    };
+    const float left = 270;
+    const float fieldWidth = width - left - 300;
+    auto& field = Look::Field(root, "Username", 44, "EnterYourName", "Your name");
+    place(field.GetNode(), left, 10, fieldWidth, Look::ButtonHeight);
+    field.SetCharacterLimit(25);
+    field.SetContentType(Platform::UI::InputField::ContentType::Name);
+    field.SetInteractable(false);
+    auto& edit = Look::TextButton(root, "Edit", {155, Look::ButtonHeight}, Look::Slate);
+    edit.SetText("Edit", true);
+    if (auto* text = edit._text.Get()) text->Widget().SetFontSize(32);
+    place(edit.GetNode(), left + fieldWidth + 12, 10, 155, Look::ButtonHeight);
+    auto& submit = Look::IconButton(root, "Submit", "check", Look::ButtonHeight, Look::Accent);
+    place(submit.GetNode(), left + fieldWidth + 180, 10, Look::ButtonHeight, Look::ButtonHeight);
+    submit.GetNode().SetActive(false);
+    Node& changes = root.CreateChild("UsernameChanges");
+    place(changes, left, 140, width - left, 60);
+    auto& changesText = Look::Label(changes, 32, Look::Muted, false, HorizontalAlignment::Left);
+    changes.SetActive(false);
+    Node& idRow = root.CreateChild("UserIdRow");
+    place(idRow, left, 220, width - left, Look::ButtonHeight);
+    Look::Panel(idRow, Look::FieldColor, 24);
+    Node& idCaption = idRow.CreateChild("Caption");
+    Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {114, 0});
+    Look::Label(idCaption, 32, Look::Muted, false, HorizontalAlignment::Left)
+        .SetDynamicText("UserIdCaption", "ID");
+    Node& id = idRow.CreateChild("UserId");
+    Look::Inset(id, {0, 0}, {1, 1}, {120, 0}, {-150, 0});
+    auto& idText = Look::Label(id, 34, Color::White(), true, HorizontalAlignment::Left, false);
+    auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Slate);
+    copy.SetText("CopyId", true);
+    if (auto* text = copy._text.Get()) text->Widget().SetFontSize(30);
+    auto& ct = copy.GetNode().Transform();
+    ct.SetAnchors({1, 0.5f}, {1, 0.5f});
+    ct.SetPivot({1, 0.5f});
+    ct.SetAnchoredPosition({0, 0});
+
+    auto& bar = root.AddComponent<ProfileDialogUserBar>();
+    bar._profileAvatar = &avatar;
+    bar._avatarSelectButton = &avatarButton;
+    bar._levelText = &levelText;
+    bar._usernameInputField = &field;
+    bar._editButton = edit._button;
+    bar._submitButton = &submit;
+    bar._usernameChangesText = &changesText;
+    bar._userIdText = &idText;
+    bar._copyUserIdButton = copy._button;
+    return bar;
+}
+
+// --- the bar's presenter ---
+
+ProfileUserBarPresenter::ProfileUserBarPresenter(
+    ProfileServices services, std::shared_ptr<AvatarSelectDialogPresenter> avatarSelectDialog,
+    std::shared_ptr<Platform::Device::Clipboard> clipboard)
+    : _services(std::move(services)), _avatarSelectDialogPresenter(std::move(avatarSelectDialog)),
+      _clipboard(clipboard ? std::move(clipboard)
+                           : std::make_shared<Platform::Device::Clipboard>()) {}
+
+ProfileUserBarPresenter::~ProfileUserBarPresenter() { Dispose(); }
+
+void ProfileUserBarPresenter::SetUserBar(ProfileDialogUserBar& userBar) {
+    Dispose();
+    _userBar = &userBar;
+    _submitListener = userBar.SubmitButtonClicked.Add(
+        [this](const std::string& name) { UserBarOnSubmitButtonClicked(name); });
+    _copyListener =
+        userBar.CopyUserIdButtonClicked.Add([this] { UserBarOnCopyUserIdButtonClicked(); });
+    _avatarListener =
+        userBar.AvatarSelectButtonClicked.Add([this] { UserBarOnAvatarSelectButtonClicked(); });
+}
+
+void ProfileUserBarPresenter::InitializeBar(const ProfileDialogModel& model) {
+    _userId = model.UserId;
+    _username = model.Username;
+    auto* bar = _userBar.Get();
+    if (!bar) return;
+    bar->SetUserId(Upper(model.UserId));
+    bar->SetLevelText(model.Level);
+    bar->SetUsername(model.Username);
+    bar->SetAvatarSprite(model.SelectedAvatarId);
+    bar->SetRemainingUsernameChangeTimes(model.RemainingUsernameChangeTimes);
+}
+
+void ProfileUserBarPresenter::Dispose() {
+    if (auto* bar = _userBar.Get()) {
+        bar->SubmitButtonClicked.Remove(_submitListener);
+        bar->CopyUserIdButtonClicked.Remove(_copyListener);
+        bar->AvatarSelectButtonClicked.Remove(_avatarListener);
+    }
+    _submitListener = _copyListener = _avatarListener = 0;
+    _userBar = nullptr;
+}
+
+std::string ProfileUserBarPresenter::VerifyUsernameClientSide(const std::string& newName) const {
+    if (Utf16Length(newName) <= 3)
+        return _services.Text("UsernameCharLimit",
+                              "Username must have between 3 and 25 characters");
+    if (_services.data->HasRemainingUsernameChange()) return {};
+    return _services.Text("UsernameChangeLimitReached",
+                          "The number of username changes has reached the limit");
+}
+
+void ProfileUserBarPresenter::UserBarOnSubmitButtonClicked(const std::string& newName) {
+    const auto refusal = VerifyUsernameClientSide(newName);
+    if (!refusal.empty()) {
+        _services.ShowErrorDialog(refusal);
+        if (auto* bar = _userBar.Get()) bar->ResetUsernameBar();
+        return;
+    }
+    if (newName != _username) {
+        Platform::Async::Forget(UpdateUsername(newName));
+        return;
+    }
+    if (auto* bar = _userBar.Get()) bar->ResetUsernameBar();
+}
+
+Task<void> ProfileUserBarPresenter::UpdateUsername(std::string newName) {
+    auto self = shared_from_this();
+    std::optional<NetworkAdapter::Entities::UserNameChangeResult> result;
+    if (_services.gameApi) {
+        auto update =
+            _services.gameApi->UpdateUsername(newName, _services.Started(), _services.Ended());
+        result = co_await update;
+    }
+    if (!result) {
+        _services.ShowSomethingWentWrong();
+        co_return;
+    }
+    if (!result->IsSuccess) {
+        _services.ShowErrorDialog(result->Message.value_or(""));
+        if (auto* bar = _userBar.Get()) bar->ResetUsernameBar();
+        co_return;
+    }
+    const std::string name = result->NewName.value_or("");
+    _services.data->UpdateTotalUsernameChangeTimes(result->TotalChanges);
+    _username = name;
+    _services.data->UpdateUsername(name);
+    _services.Fire(AnalyticsEventType::UsernameChange);
+    Platform::Log::Info("Username changed successfully (New username is {})", name);
+}
+
+void ProfileUserBarPresenter::UserBarOnCopyUserIdButtonClicked() {
+    _clipboard->SetText(_userId);
+    auto* bar = _userBar.Get();
+    if (!_services.toast || !bar) return;
+    _services.toast->Show(Foundation::UiKit::TextToastModel(
+        bar->GetCopyButtonToastPosition(), _services.Text("UserIdCopied", "User ID copied"), 0));
+}
+
+void ProfileUserBarPresenter::UserBarOnAvatarSelectButtonClicked() {
+    if (_avatarSelectDialogPresenter) _avatarSelectDialogPresenter->ShowAvatarSelectDialog();
+}
+
+// --- the name prompt ---
+
+void UserInfoDialog::OnCreated() {
+    SetSubmitMessage("", false);
+    if (auto* submit = _submitButton.Get()) {
+        submit->SetInteractable(false);
+        _submitListener = submit->OnClick().Add([this] { OnSubmit(); });
+    }
+    if (auto* remaining = _remainingChangesText.Get()) remaining->GetNode().SetActive(false);
+    if (auto* close = _closeButton.Get())
+        _closeListener = close->OnClick().Add([this] { Close(); });
+}
+
+void UserInfoDialog::OnDestroy() {
+    if (auto* submit = _submitButton.Get()) submit->OnClick().Remove(_submitListener);
+    if (auto* close = _closeButton.Get()) close->OnClick().Remove(_closeListener);
+}
+
+void UserInfoDialog::Update(const Platform::Scene::FrameInfo&) {
+    auto* field = _usernameInputField.Get();
+    const bool focused = field && field->IsFocused();
+    if (focused && !_wasFocused) ActivateInputField();
+    _wasFocused = focused;
+}
+
+void UserInfoDialog::ActivateInputField() {
+    if (auto* field = _usernameInputField.Get()) field->Focus();
+    if (auto* submit = _submitButton.Get()) submit->SetInteractable(true);
+}
+
+void UserInfoDialog::OnSubmit() {
+    SetSubmitMessage("", false);
+    if (auto* submit = _submitButton.Get()) submit->SetInteractable(false);
+    std::string text;
+    if (auto* field = _usernameInputField.Get()) {
+        text = field->GetText();
+        // The next submit needs the field selected again.
+        field->Unfocus();
+    }
+    _wasFocused = false;
+    if (_burgerDialogModel && _burgerDialogModel->UpdateUsername)
+        _burgerDialogModel->UpdateUsername(text);
+}
+
+void UserInfoDialog::SetSubmitMessage(const std::string& message, bool isFailMessage) {
+    auto* text = _submitMessageText.Get();
+    if (!text) return;
+    text->SetTextWithoutLocalization(message);
+    text->SetColor(isFailMessage ? _failedSubmitMessageColor : _successfulSubmitMessageColor);
+}
+
+void UserInfoDialog::SetRemainingUsernameChangeTimes(int32_t remaining) {
+    if (auto* text = _remainingChangesText.Get()) Look::ShowChangesLeft(*text, remaining);
+}
+
+Platform::Scene::Template UserInfoDialog::MakeTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Look::Card(root, {900, 1240});
+        Look::Title(safeArea, "UserInfoTitle", "Choose a name");
+        Node& desc = safeArea.CreateChild("Description");
+        Look::PlaceTopWide(desc, 160, 100, 70);
+        Look::Label(desc, 36, Look::BodyColor, false)
+            .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
+        auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
+        auto* picker = bar.GetNode().Parent();
+        Look::PlaceTop(*picker, 285, picker->Transform().SizeDelta());
+        auto& field = Look::Field(safeArea, "Username", 46, "EnterYourName", "Your name");
+        Look::PlaceTopWide(field.GetNode(), 670, Look::ButtonHeight, 90);
+        field.SetCharacterLimit(25);
+        field.SetContentType(Platform::UI::InputField::ContentType::Name);
+        Node& message = safeArea.CreateChild("SubmitMessage");
+        Look::PlaceTopWide(message, 810, 70, 70);
+        auto& messageText = Look::Label(message, 34, Look::BodyColor, false);
+        Node& remaining = safeArea.CreateChild("RemainingChanges");
+        Look::PlaceTopWide(remaining, 880, 60, 70);
+        auto& remainingText = Look::Label(remaining, 30, Look::Muted, false);
+        auto& submit =
+            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Accent);
+        submit.SetText("Submit", true);
+        auto& st = submit.GetNode().Transform();
+        st.SetAnchors({0.5f, 0}, {0.5f, 0});
+        st.SetPivot({0.5f, 0});
+        st.SetAnchoredPosition({0, 60});
+        auto& close = Look::CloseButton(safeArea);
+        auto& dialog = root.AddComponent<UserInfoDialog>();
+        dialog._profileAvatarSelectBar = &bar;
+        dialog._usernameInputField = &field;
+        dialog._submitButton = submit._button;
+        dialog._submitMessageText = &messageText;
+        dialog._closeButton = &close;
+        dialog._remainingChangesText = &remainingText;
+    };
+}
+
+UserInfoPresenter::UserInfoPresenter(
+    ProfileServices services, std::shared_ptr<ProfileAvatarSelectBarPresenter> avatarSelectBar)
+    : _services(std::move(services)), _profileAvatarSelectBarPresenter(std::move(avatarSelectBar)) {
+}
+
+bool UserInfoPresenter::MeetsRequirements() {
+    const auto& user = _services.data->User();
+    if (!user || user->wins + user->loses != 1) return false;
+    return user->name && user->name->find("guest") != std::string::npos;
+}
+
+void UserInfoPresenter::ShowConditionalFeature() {
+    auto model = std::make_shared<UserInfoDialogModel>();
+    std::weak_ptr<UserInfoPresenter> weak = weak_from_this();
+    model->UpdateUsername = [weak](const std::string& name) {
+        if (auto self = weak.lock()) Platform::Async::Forget(self->UpdateUsername(name));
+    };
+    auto* dialog = dynamic_cast<UserInfoDialog*>(_services.dialogs->ShowDialog(model, false));
+    _userInfoDialog = dialog;
+    if (!dialog) {
+        // Nothing opened: the queue must not wait for a dialog that never closes.
+        Complete();
+        return;
+    }
+    if (auto* bar = dialog->GetProfileAvatarSelectBar()) {
+        _profileAvatarSelectBarPresenter->SetSelectBar(*bar);
+        _profileAvatarSelectBarPresenter->AddProfileAvatarItems(
+            CatalogAvatars(*_services.data, true));
+    }
+    dialog->Closed().Add([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->Complete();
+        self->_profileAvatarSelectBarPresenter->RemoveViewListeners();
+        self->_userInfoDialog = nullptr;
+    });
+}
+
+Task<void> UserInfoPresenter::UpdateUsername(std::string newName) {
+    auto self = shared_from_this();
+    auto fail = [this](const std::string& message) {
+        if (auto* dialog = _userInfoDialog.Get()) dialog->SetSubmitMessage(message, true);
+    };
+    if (Utf16Length(newName) <= 3) {
+        fail(_services.Text("LessThanThreeChars", "Username should have more than 3 chars"));
+        co_return;
+    }
+    std::optional<NetworkAdapter::Entities::UserNameChangeResult> result;
+    if (_services.gameApi) {
+        auto update =
+            _services.gameApi->UpdateUsername(newName, _services.Started(), _services.Ended());
+        result = co_await update;
+    }
+    if (!result) {
+        fail(_services.Text("SomethingWentWrong", "Something Went Wrong!"));
+        co_return;
+    }
+    if (!result->IsSuccess) {
+        fail(result->Message.value_or(""));
+        co_return;
+    }
+    const std::string name = result->NewName.value_or("");
+    _services.data->UpdateTotalUsernameChangeTimes(result->TotalChanges);
+    _services.data->UpdateUsername(name);
+    if (!_firstTimeUsernameChanges) {
+        const auto& user = _services.data->User();
+        const int32_t used = user && user->name_changes ? *user->name_changes : 0;
+        if (auto* dialog = _userInfoDialog.Get())
+            dialog->SetRemainingUsernameChangeTimes(
+                std::max(0, _services.data->AppConfigDtoData.AllowedNameChanges - used));
+    }
+    _firstTimeUsernameChanges = false;
+    _services.Fire(AnalyticsEventType::UsernameChange);
+    Platform::Log::Info("Username changed successfully (New username is {})", name);
+    if (auto* dialog = _userInfoDialog.Get())
+        dialog->SetSubmitMessage(
+            _services.Text("UsernameChangedSuccessfully", "Username changed successfully"), false);
+}
+
+} // namespace Dialogs::Concretes::Profile

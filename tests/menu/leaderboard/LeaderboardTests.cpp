@@ -1,0 +1,224 @@
+// The leaderboards against the loopback server: one fetch per 10 seconds and per kind, a failed
+// first fetch, the pinned local row, the around page with its filler rows and the way back, a
+// jump to the own row, the exchange of tied ranks, the bubble and the mini profile, the league
+// header's next league, and screenshots.
+#include <gtest/gtest.h>
+
+#include "tests/menu/leaderboard/LeaderboardFixture.hpp"
+
+namespace {
+
+using namespace LeaderboardTests;
+using Tavrosk::MultiBuild::LanguageType;
+
+using Leaderboards = LeaderboardScreen;
+
+TEST_F(Leaderboards, EachKindIsFetchedAtMostOncePerTenSeconds) {
+    OpenMenu();
+    LeagueAnswer(Ranks(1, 3), 150);
+    Show(true);
+    EXPECT_EQ(SocketCalls(LeagueMethod), 1u);
+    EXPECT_EQ(ShownIds(), (std::vector<std::string>{"u-1", "u-2", "u-3"}));
+    CloseAll();
+    harness->StepSeconds(5);
+    auto& again = Show(true);
+    EXPECT_EQ(SocketCalls(LeagueMethod), 1u) << "the cached rows";
+    EXPECT_FALSE(again.IsLoading());
+    EXPECT_EQ(ShownIds().size(), 3u);
+    CloseAll();
+    Show(false);
+    EXPECT_EQ(RequestsTo("/Leaderboard/getLeaderboard/default").size(), 1u)
+        << "the global board has its own cache";
+    EXPECT_EQ(ShownIds(), (std::vector<std::string>{"u-1", "u-2"})) << "the global rows";
+    CloseAll();
+    harness->StepSeconds(6);
+    Show(true);
+    EXPECT_EQ(SocketCalls(LeagueMethod), 2u) << "ten seconds after the first fetch";
+}
+
+TEST_F(Leaderboards, AFailedFirstFetchShowsTheFailureAndNoRows) {
+    OpenMenu();
+    events->SetReply(LeagueMethod, FS::Event::ApiReply::Error("down"));
+    auto& dialog = Show(true);
+    EXPECT_EQ(TopMessage(), "Error: Something went wrong!");
+    EXPECT_FALSE(dialog.IsLocalLeaderboardItemActive());
+    EXPECT_EQ(dialog.Scroller()->NumberOfCells(), 0);
+    EXPECT_FALSE(dialog.IsLoading());
+    CloseAll();
+    LeagueAnswer(Ranks(1, 3), 9);
+    Show(true);
+    EXPECT_EQ(SocketCalls(LeagueMethod), 2u) << "a failed fetch starts no cooldown";
+    EXPECT_EQ(ShownIds().size(), 3u);
+}
+
+TEST_F(Leaderboards, ThePinnedRowLeadsToTheAroundPageAndTheTopArrowBack) {
+    OpenMenu();
+    LeagueAnswer(Ranks(1, 100), 150);
+    auto& dialog = Show(true);
+    ASSERT_TRUE(dialog.IsLocalLeaderboardItemActive());
+    EXPECT_EQ(dialog._localLeaderboardItem->Model().Rank, 150);
+    EXPECT_TRUE(dialog._localLeaderboardItem->Model().IsSpecial);
+    AroundAnswer(Ranks(147, 149), Ranks(151, 153));
+    ASSERT_TRUE(harness->Tap(dialog._localLeaderboardItem->GetNode()));
+    ASSERT_TRUE(Drive([&] {
+        return Presenter()->AroundPage().IsValid() && Presenter()->AroundPage().IsCompleted();
+    }));
+    const auto& rows = Presenter()->ShownRows();
+    ASSERT_EQ(rows.size(), 100u + 50u + 7u);
+    for (size_t i = 100; i < 150; ++i)
+        EXPECT_EQ(rows[i], rows[99]) << "the last top row, 50 times";
+    EXPECT_EQ(rows[150]->UserId, "u-147");
+    EXPECT_EQ(rows[153]->UserId, "me");
+    EXPECT_TRUE(rows[153]->IsSpecial);
+    EXPECT_EQ(rows[156]->UserId, "u-153");
+    EXPECT_FALSE(dialog.Scroller()->VerticalScrolling());
+    EXPECT_FALSE(dialog.IsLocalLeaderboardItemActive());
+    harness->StepSeconds(0.5);
+    EXPECT_TRUE(dialog.Scroller()->IsJumping()) << "a one-second fake scroll";
+    harness->StepSeconds(0.6);
+    EXPECT_FALSE(dialog.Scroller()->IsJumping());
+    EXPECT_TRUE(dialog.HasScrollerReachedToEnd());
+    ASSERT_TRUE(dialog._topArrowButton->_button->Click());
+    harness->StepSeconds(1.1);
+    EXPECT_EQ(Presenter()->ShownRows().size(), 100u);
+    EXPECT_FALSE(Presenter()->HasFillers());
+    EXPECT_TRUE(dialog.Scroller()->VerticalScrolling());
+    EXPECT_TRUE(dialog.IsLocalLeaderboardItemActive());
+    EXPECT_FLOAT_EQ(dialog.Scroller()->ScrollPosition(), 0);
+}
+
+TEST_F(Leaderboards, ThePinnedRowOfAListedPlayerJumpsToTheirRow) {
+    OpenMenu();
+    auto top = Ranks(1, 30);
+    top[19] = {"me", 20};
+    LeagueAnswer(top, 20);
+    auto& dialog = Show(true);
+    EXPECT_TRUE(dialog.IsLocalLeaderboardItemActive()) << "row 20 is below the viewport";
+    ASSERT_TRUE(harness->Tap(dialog._localLeaderboardItem->GetNode()));
+    harness->StepSeconds(0.15);
+    EXPECT_TRUE(dialog.Scroller()->IsJumping());
+    harness->StepSeconds(0.2);
+    EXPECT_FALSE(dialog.Scroller()->IsJumping()) << "a quarter-second jump";
+    EXPECT_FLOAT_EQ(dialog.Scroller()->ScrollPosition(),
+                    std::min(dialog.Scroller()->RowOffset(19), dialog.Scroller()->ScrollSize()));
+    EXPECT_FALSE(dialog.IsLocalLeaderboardItemActive()) << "the own row is on screen";
+}
+
+TEST_F(Leaderboards, TiedRanksPutTheLocalPlayerFirst) {
+    OpenMenu();
+    const struct {
+        std::vector<Player> top;
+        int rank;
+        std::vector<std::string> order;
+        std::vector<int> ranks;
+    } cases[] = {
+        // Listed after two players of its rank: it takes the first one's place.
+        {{{"a", 6}, {"b", 7}, {"c", 7}, {"me", 7}}, 7, {"a", "me", "c", "b"}, {6, 7, 7, 7}},
+        // Listed first of two: the two change places.
+        {{{"me", 7}, {"b", 7}}, 7, {"b", "me"}, {7, 7}},
+        // Not listed, same rank as a listed player: shown in that player's place.
+        {{{"a", 1}, {"b", 2}, {"c", 3}}, 2, {"a", "me", "c"}, {1, 2, 3}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        harness->StepSeconds(11); // past the cooldown
+        LeagueAnswer(c.top, c.rank);
+        Show(true);
+        EXPECT_EQ(ShownIds(), c.order);
+        std::vector<int> ranks;
+        for (const auto& row : Presenter()->ShownRows())
+            ranks.push_back(row->Rank);
+        EXPECT_EQ(ranks, c.ranks);
+        CloseAll();
+    }
+}
+
+TEST_F(Leaderboards, ARowsBubbleOpensThePlayersMiniProfile) {
+    OpenMenu();
+    auto top = Ranks(1, 4);
+    top[1].name = "Sara"; // the local player's name, another id
+    top[2] = {"me", 3};
+    LeagueAnswer(top, 3);
+    auto& dialog = Show(true);
+    auto* bubble = dialog._bubbleButton.Get();
+    auto* own = dialog.Scroller()->ViewForDataIndex(2);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(harness->Tap(*own));
+    harness->StepFrames(2);
+    EXPECT_FALSE(bubble->IsOpen()) << "the own row opens nothing";
+    auto* sara = dialog.Scroller()->ViewForDataIndex(1);
+    ASSERT_TRUE(harness->Tap(*sara));
+    harness->StepSeconds(0.2);
+    EXPECT_TRUE(bubble->IsOpen()) << "a namesake with another id is another player";
+    EXPECT_TRUE(bubble->GetNode().IsChildOf(*sara));
+    ASSERT_TRUE(harness->Tap(*dialog.Scroller()->ViewForDataIndex(0)));
+    harness->StepSeconds(0.2);
+    EXPECT_FALSE(bubble->IsOpen()) << "a tap while it is open only closes it";
+    ASSERT_TRUE(harness->Tap(*sara));
+    harness->StepSeconds(0.2);
+    events->SetReply(
+        11,
+        FS::Event::ApiReply::Data(
+            R"({"AvatarSpriteId":2,"Username":"Sara","UserId":"u-2","Trophies":1,"Wins":1,"League":1,"Likes":0})"));
+    ASSERT_TRUE(harness->Tap(bubble->bubble->Transform().GetNode()));
+    ASSERT_TRUE(
+        Drive([&] { return Top<Dialogs::Concretes::Profile::MiniProfileDialog>() != nullptr; }));
+    auto* mini = Top<Dialogs::Concretes::Profile::MiniProfileDialog>();
+    EXPECT_FALSE(mini->_reportPanel->ActiveSelf());
+    EXPECT_FALSE(mini->_likes->ActiveSelf());
+    EXPECT_EQ(events->Requests().back().dataJson, "\"u-2\"");
+    Drive([&] { return !dialog.IsLoading(); }, 100);
+    EXPECT_FALSE(dialog.IsLoading());
+}
+
+TEST_F(Leaderboards, TheLeagueHeaderNamesTheNextLeagueButNotAboveTheTop) {
+    OpenMenu();
+    LeagueAnswer(Ranks(1, 3), 9);
+    const struct {
+        int league;
+        bool next;
+        const char* name;
+    } cases[] = {{2, true, "Gold"}, {6, false, ""}, {77, true, "Bronze"}};
+    for (const auto& c : cases) {
+        auto user = *data->User();
+        user.UserTrophyLevelInfo->LevelId = c.league;
+        data->SetUser(user);
+        auto& dialog = dynamic_cast<LeagueLeaderboardDialog&>(Show(true));
+        auto& header = *dialog._header;
+        EXPECT_EQ(header._nextLeaguePanel->ActiveSelf(), c.next) << c.league;
+        if (c.next) {
+            EXPECT_EQ(header._nextLeagueName->Widget().GetText(), c.name);
+        }
+        CloseAll();
+    }
+}
+
+TEST_F(Leaderboards, ScreenshotsInPersianAndEnglish) {
+    for (auto language : {LanguageType::Fa, LanguageType::En}) {
+        const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
+        if (!screen) {
+            OpenMenu(language);
+        } else {
+            localization->ChangeLanguage(language);
+            screen = &harness->Load(1);
+        }
+        auto top = Ranks(1, 12);
+        top[0].name = language == LanguageType::Fa ? "آوا" : "Ava";
+        LeagueAnswer(top, 57);
+        harness->StepSeconds(11);
+        Show(true);
+        harness->StepSeconds(0.5);
+        EXPECT_TRUE(harness->SavePng(ShotPath("league-leaderboard-" + suffix + ".png")));
+        CloseAll();
+        Show(false);
+        harness->StepSeconds(0.5);
+        EXPECT_TRUE(harness->SavePng(ShotPath("leaderboard-" + suffix + ".png")));
+        ASSERT_TRUE(Presenter()->Dialog()->_infoButton->Click());
+        harness->StepSeconds(0.6);
+        EXPECT_TRUE(harness->SavePng(ShotPath("league-info-" + suffix + ".png")));
+        CloseAll();
+    }
+}
+
+} // namespace
