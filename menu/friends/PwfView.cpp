@@ -35,7 +35,8 @@ void PwfView::Inject(Platform::DI::Context& container) {
     if (!_tabs.friends || !_tabs.create || !_tabs.join) return;
     _page = Pwf::MakePwfPage(container, GetNode().GetScene(), *this, _tabs);
     // Other parts of the menu (the leaderboard's mini profile) ask it for a fresh list.
-    container.BindInstance(std::make_shared<Pwf::PwfFriendsListRefresher>(_page.presenter));
+    if (auto refresher = container.TryResolve<Pwf::PwfFriendsListRefresher>())
+        refresher->Set(_page.presenter);
 }
 
 void PwfView::Initialize() {

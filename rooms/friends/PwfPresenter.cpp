@@ -356,6 +356,7 @@ void InstallPwf(Context& context) {
         return std::make_shared<PwfInvitationRow::Factory>(container,
                                                            PwfInvitationRow::MakeTemplate());
     });
+    context.BindInstance(std::make_shared<PwfFriendsListRefresher>());
     MainMenu::MenuDialogTemplates::Of(context).Add([](Foundation::Dialogs::DialogFactory& f) {
         f.RegisterInitialized<SearchFriendDialogModel, SearchFriendDialog>(
             SearchFriendDialog::MakeTemplate());

@@ -50,11 +50,11 @@ private:
     uint64_t _tabListener = 0, _pageListener = 0, _disabledListener = 0;
 };
 
-// What other parts of the menu resolve to reload the friend list (the page may be gone first).
+// What other parts of the menu resolve to reload the friend list: bound by InstallPwf, given
+// the page's presenter once the page has it (the page may also be gone first).
 class PwfFriendsListRefresher {
 public:
-    explicit PwfFriendsListRefresher(std::weak_ptr<PwfPresenter> presenter)
-        : _presenter(std::move(presenter)) {}
+    void Set(std::weak_ptr<PwfPresenter> presenter) { _presenter = std::move(presenter); }
     void RefreshFriendsList() const {
         if (auto p = _presenter.lock()) p->RefreshFriendsList();
     }
