@@ -6,6 +6,7 @@
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Network::Game::Room::Commands::Chat;
+using Network::Game::Room::Commands::ToClockTime;
 using Network::Game::Room::Commands::Serializer::GameSerializer;
 
 InGameChatManager::InGameChatManager(
@@ -53,12 +54,13 @@ void InGameChatManager::ApplyPush(const ServerCommands::PushMessageServerCommand
         if (!forUs) return;
         message = std::make_shared<ChatSystem::ActionMessage>(
             action->MessageId, static_cast<ChatSystem::MessageActionType>(action->ActionType),
-            action->Content, action->CreatedAt, action->ActionDoerName.value_or(std::string()),
+            action->Content, ToClockTime(action->CreatedAt),
+            action->ActionDoerName.value_or(std::string()),
             action->ActionReceiverName.value_or(std::string()));
     } else if (auto* player =
                    dynamic_cast<const ServerCommands::PushPlayerMessageServerCommand*>(&command)) {
-        message = std::make_shared<ChatSystem::PlayerMessage>(player->MessageId, player->Content,
-                                                              player->CreatedAt, player->SenderId);
+        message = std::make_shared<ChatSystem::PlayerMessage>(
+            player->MessageId, player->Content, ToClockTime(player->CreatedAt), player->SenderId);
     } else {
         return;
     }

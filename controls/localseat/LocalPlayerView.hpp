@@ -130,7 +130,8 @@ public:
         _chatMessagePresenter = std::move(presenter);
     }
     ActionBar* GetActionBar() const { return _actionBar.Get(); }
-    void DecideWatchOrLeaveGamePanel(std::function<void()> continued, std::function<void()> leaved);
+    void DecideWatchOrLeaveGamePanel(std::function<void()> continued,
+                                     std::function<void()> leaved) override;
     void CancelOperations();
     void FlushCompletionSources();
     void AnimateMaximizingLowerPanel();

@@ -67,7 +67,9 @@ bool ChatRelay::Handle(const std::string& match, const std::string& userId,
         return false;
     }
     std::lock_guard lock(_mutex);
-    const auto now = std::chrono::system_clock::now();
+    const auto now =
+        std::chrono::time_point_cast<Network::Game::Room::Commands::WireTime::duration>(
+            std::chrono::system_clock::now());
     if (auto* push = dynamic_cast<ClientCommands::PushMessageClientCommand*>(command.get())) {
         const std::string id = fmt::format("{:012}", ++_nextId);
         _messages[match][id] = {userId};

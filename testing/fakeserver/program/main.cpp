@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -119,7 +120,14 @@ int main(int argc, char** argv) {
     friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
     friends->SetStarterFriends({"u-1", "u-2"});
     friends->Install(server, rest, events, host);
-    server.Start();
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        // A busy port is the usual cause: say so and leave, instead of aborting.
+        std::fprintf(stderr, "fakeserver: cannot listen on 127.0.0.1:%u: %s\n",
+                     static_cast<unsigned>(options.port), e.what());
+        return 1;
+    }
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

@@ -133,6 +133,11 @@ void RoomServer::SetSilent(const std::string& match, const std::string& user, bo
     UserOf(match, user).silent = silent;
 }
 
+void RoomServer::SetAcceptOnly(const std::string& match, const std::string& user, bool acceptOnly) {
+    std::lock_guard lock(_mutex);
+    UserOf(match, user).acceptOnly = acceptOnly;
+}
+
 void RoomServer::SetOnClientMessage(
     std::function<void(const std::string&, const std::string&, const std::string&)> hook) {
     std::lock_guard lock(_mutex);
@@ -145,6 +150,7 @@ RoomServer::User& RoomServer::UserOf(const std::string& match, const std::string
 
 void RoomServer::Emit(User& user, const std::string& text) {
     if (user.silent || !user.connection || !user.connection->IsOpen()) return;
+    if (user.acceptOnly && !text.starts_with('A')) return;
     user.connection->SendText(text);
 }
 

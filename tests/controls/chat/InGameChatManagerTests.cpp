@@ -17,14 +17,14 @@ using Scenes::Environment::LocalPlayer::InGameChatManager;
 using ServerCommands::ServerChatCommand;
 
 std::shared_ptr<const ServerChatCommand> Push(const std::string& id, const std::string& sender,
-                                              const std::string& text) {
-    return std::make_shared<ServerCommands::PushPlayerMessageServerCommand>(
-        id, sender, text, Platform::Async::UtcTimePoint{});
+                                              const std::string& text,
+                                              Network::Game::Room::Commands::WireTime at = {}) {
+    return std::make_shared<ServerCommands::PushPlayerMessageServerCommand>(id, sender, text, at);
 }
 std::shared_ptr<const ServerChatCommand> PushAction(const std::string& id, int32_t type,
                                                     std::optional<std::string> receiver) {
     return std::make_shared<ServerCommands::PushActionMessageServerCommand>(
-        id, type, "Key", Platform::Async::UtcTimePoint{}, "Omid", std::move(receiver));
+        id, type, "Key", Network::Game::Room::Commands::WireTime{}, "Omid", std::move(receiver));
 }
 
 struct ChatManagerTest : ::testing::Test {
@@ -92,6 +92,34 @@ TEST_F(ChatManagerTest, TheStoreKeepsIdOrderOneMessagePerIdAndKnownEditsAndDelet
     EXPECT_EQ(StoredIds(), (std::vector<std::string>{"0001", "0003"}));
     EXPECT_EQ(chat.Store().Messages().at("0003")->Content, "three");
     EXPECT_EQ(chat.Store().Messages().at("0001")->Content, "uno");
+}
+
+TEST_F(ChatManagerTest, DatesBeyondTheClocksYearsAreHeldAtItsEnds) {
+    using Network::Game::Room::Commands::WireTime;
+    using Clock = Platform::Async::UtcTimePoint;
+    using Ticks = WireTime::duration;
+    chat.SetActive(true);
+    const auto at = [](int y, unsigned m, unsigned d) {
+        return WireTime{
+            Ticks{std::chrono::sys_days{std::chrono::year{y} / m / d}.time_since_epoch()}};
+    };
+    struct Case {
+        WireTime sent;
+        Clock stored;
+    };
+    const Case cases[] = {
+        {at(1, 1, 1), Clock::min()}, // a server's "no date"
+        {at(9999, 12, 31), Clock::max()},
+        {at(2026, 3, 4) + Ticks{1},
+         Clock{std::chrono::sys_days{std::chrono::year{2026} / 3 / 4}.time_since_epoch()} +
+             std::chrono::nanoseconds(100)},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(++id);
+        chat.TryDoChatCommand(Push(name, "u-2", "hi", c.sent));
+        EXPECT_EQ(chat.Store().Messages().at(name)->CreatedAt, c.stored) << name;
+    }
 }
 
 TEST_F(ChatManagerTest, ActionLinesAreKeptForTheLocalUserOrEveryone) {

@@ -150,11 +150,12 @@ TEST_F(EndorsementTest, ALikeIsStoredAndShownOnlyWhenTheServerTookIt) {
         events->SetReply(likeUser, serverTakesIt ? ApiReply::Data("1") : ApiReply::Error("Limit"));
         OpenCards();
         Seconds(3.2);
+        // Counted before the tap: the server's thread may take the request at once.
+        const size_t before = events->Requests().size();
         Card(0).likeButton->Click();
         // At once the tapped card shows the mark; the other card of the same user waits.
         EXPECT_TRUE(Card(0).LikedShown());
         EXPECT_TRUE(Card(1).LikeButtonShown());
-        const size_t before = events->Requests().size();
         ASSERT_TRUE(FramesUntil([&] { return events->Requests().size() > before; }));
         EXPECT_EQ(events->Requests().back().dataJson, "\"u-2\"");
         ASSERT_TRUE(FramesUntil([&] { return Card(1).LikedShown() || Card(0).LikeButtonShown(); }));

@@ -218,7 +218,11 @@ TEST_F(ScriptedTurns, TheBombFollowsTheAnnouncementsOfAPlusMatch) {
     auto sync = View().AnnouncementSync(nullptr);
     Finish(sync);
     EXPECT_FALSE(bomb->GetNode().ActiveSelf());
-    EXPECT_EQ(audio->music.back(), "stop");
+    // The danger music's last start is followed by its stop; the game's own music comes back.
+    const auto& music = audio->music;
+    const auto lastPlay = std::find(music.rbegin(), music.rend(), "play");
+    EXPECT_NE(std::find(music.rbegin(), lastPlay, "stop"), lastPlay);
+    EXPECT_EQ(music.back(), "main");
 }
 
 TEST_F(ScriptedTurns, AClassicRoomHasNoBomb) {

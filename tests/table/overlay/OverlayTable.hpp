@@ -24,8 +24,9 @@ struct RecordingAudio final : Foundation::Audio::IGameAudioPlayer {
     std::vector<Sound> sounds;
     std::vector<std::string> music;
     void PlaySound(Sound sound) override { sounds.push_back(sound); }
-    Foundation::Audio::MusicFileObject PlayMusic(Music) override {
-        music.push_back("play");
+    // "play" is the danger music; the game's own soundtrack is "main".
+    Foundation::Audio::MusicFileObject PlayMusic(Music which) override {
+        music.push_back(which == Music::AnarchistDangerSoundtrack ? "play" : "main");
         Foundation::Audio::MusicFileObject object;
         object.voice = static_cast<decltype(object.voice)>(++_next);
         return object;
