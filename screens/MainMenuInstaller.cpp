@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
+#include "menu/friends/PwfView.hpp"
 #include "menu/leaderboard/LeaderboardPresenter.hpp"
 #include "menu/rewards/DailyAdRewardFloatButtonView.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
@@ -46,7 +47,7 @@ void InstallFloatButtons(Context& context) {
         context, Scenes::MainMenu::Rewards::DailyAdRewardFloatButtonTemplate());
 }
 // rooms/friends/: the play-with-friends page, tabs and rows.
-void InstallPwf(Context&) {}
+void InstallPwf(Context& context) { Scenes::MainMenu::Friends::InstallPwfPage(context); }
 // menu/: the menu's objects.
 void BuildMainMenu(Screen& screen) { Scenes::MainMenu::BuildMainMenu(screen); }
 

@@ -1,6 +1,7 @@
 #include "menu/screen/MainMenuView.hpp"
 
 #include "menu/catalog/GameCatalogsPanel.hpp"
+#include "menu/friends/PwfView.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/mainpage/MainPageProfileBar.hpp"
 #include "menu/shop/ShopPageController.hpp"
@@ -123,9 +124,7 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl,
     Node& shop = Platform::Scene::Instantiate(Shop::ShopPageController::MakeTemplate(), pageRoot,
                                               "ShopPage");
     Node& main = MainPage(pageRoot, view);
-    Node& pwf = Platform::Scene::Instantiate(
-        NamedEmptyPage::MakeTemplate(PageType::Pwf, "PwfPageTitle", "Play with friends"), pageRoot,
-        "PwfPage");
+    Node& pwf = Platform::Scene::Instantiate(Friends::PwfView::MakeTemplate(), pageRoot, "PwfPage");
     shop.SetActive(false);
     pwf.SetActive(false);
     auto& controller = pages.AddComponent<ActivePageController>();

@@ -150,6 +150,14 @@ bool EventServer::PushEventTo(const std::string& userId, int type, const std::st
         c->SendText("E" + DirectMessageJson(type, messageJson));
     return !targets.empty();
 }
+bool EventServer::IsUserConnected(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    for (const auto& [id, user] : _connectionUsers)
+        if (user == userId)
+            if (auto it = _connections.find(id); it != _connections.end())
+                if (auto c = it->second.lock(); c && c->IsOpen()) return true;
+    return false;
+}
 void EventServer::CloseAll(uint16_t code, const std::string& reason) {
     for (auto& c : Open())
         c->Close(code, reason);

@@ -114,6 +114,7 @@ public:
     // The same to the open connections of one user (the token check's user id); false when
     // that user has none.
     bool PushEventTo(const std::string& userId, int type, const std::string& messageJson);
+    bool IsUserConnected(const std::string& userId) const;
     void CloseAll(uint16_t code, const std::string& reason);
     void DropAll();
     void StopReadingAll();

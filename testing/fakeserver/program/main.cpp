@@ -25,6 +25,7 @@
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
 #include "testing/fakeserver/event/ShopAnswers.hpp"
+#include "testing/fakeserver/friends/FriendsServer.hpp"
 #include "testing/fakeserver/match/Matchmaker.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
@@ -121,6 +122,14 @@ int main(int argc, char** argv) {
         std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
         Event::InstallShopAnswers(*events, text);
     }
+    // Friends and friendly matches, hosted like the others; three players to find, two of them
+    // everybody's first friends.
+    auto friends = std::make_shared<Friends::FriendsServer>();
+    friends->SetPlayer({"u-1", "Ava", 2, 900, true});
+    friends->SetPlayer({"u-2", "Bo", 5, 850, false});
+    friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
+    friends->SetStarterFriends({"u-1", "u-2"});
+    friends->Install(server, rest, events, host);
     try {
         server.Start();
     } catch (const std::exception& e) {

@@ -336,6 +336,19 @@ std::string RestServer::LastIssuedToken() const {
     return _lastToken;
 }
 
+std::vector<std::string> RestServer::TokensOf(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> tokens;
+    for (const auto& [token, user] : _tokens)
+        if (user == userId) tokens.push_back(token);
+    return tokens;
+}
+
+std::string RestServer::UserOf(const HttpRequest& request) const {
+    std::lock_guard lock(_mutex);
+    return SessionUser(request);
+}
+
 std::optional<std::string> RestServer::AccountOf(const std::string& uuid) const {
     std::lock_guard lock(_mutex);
     for (const auto& a : _accounts)

@@ -60,6 +60,10 @@ public:
     int GameLogins() const;
     int AccountLogins() const;
     std::string LastIssuedToken() const;
+    // Every bearer token of a user still accepted.
+    std::vector<std::string> TokensOf(const std::string& userId) const;
+    // The user of a request's bearer token; empty when it has none that is valid.
+    std::string UserOf(const HttpRequest& request) const;
     // The user id of the account of `uuid` (made on its first login).
     std::optional<std::string> AccountOf(const std::string& uuid) const;
     // The code the account service "sent" for linking and the temporary recovery password.

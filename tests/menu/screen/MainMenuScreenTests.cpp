@@ -1,6 +1,7 @@
 // The main menu as the app builds it: rebuilt from the init data at every load, its pages
 // sliding from the bottom bar, rooms entered offline and online, the earn-coin road, the prompt
 // queue's order, app links, and how it looks in both languages.
+#include "rooms/friends/PwfJoinGame.hpp"
 #include "tests/menu/screen/MenuScreen.hpp"
 
 #include "foundation/uikit/UiKit.hpp"
@@ -252,20 +253,26 @@ TEST_F(MainMenu, ARoomCodeLinkOpensTheFriendsPageOrRefreshesIt) {
     harness->Project().BindInstance(links);
     Data().SetUser(User(0));
     OpenMenu();
+    // The friends page takes the stored code into its join tab and forgets it.
+    const auto joinCode = [&] {
+        return Active()->FindComponent<Scenes::Pwf::ZelkPwfJoinGameView>()->Code();
+    };
     links->Deliver("zelk://joinroom?AB12");
     harness->StepSeconds(0.6);
-    EXPECT_EQ(ClientOfflineDataContainer::ReceivedPwfJoinCode(), "AB12");
+    EXPECT_EQ(joinCode(), "AB12");
+    EXPECT_EQ(ClientOfflineDataContainer::ReceivedPwfJoinCode(), "");
     EXPECT_EQ(Pages().GetActivePageType(), PageType::Pwf);
     EXPECT_TRUE(harness->Find("BottomBar/Toggles/TogglePageFriends")
                     ->GetComponent<Platform::UI::Toggle>()
                     ->IsOn());
     links->Deliver("zelk://joinroom?CD34");
     harness->StepFrames(2);
-    EXPECT_EQ(ClientOfflineDataContainer::ReceivedPwfJoinCode(), "CD34");
+    EXPECT_EQ(joinCode(), "CD34");
     EXPECT_EQ(Pages().GetActivePageType(), PageType::Pwf);
     links->Deliver("zelk://joinroom?toolongcode");
     harness->StepFrames(2);
-    EXPECT_EQ(ClientOfflineDataContainer::ReceivedPwfJoinCode(), "CD34");
+    EXPECT_EQ(joinCode(), "CD34");
+    EXPECT_EQ(ClientOfflineDataContainer::ReceivedPwfJoinCode(), "");
 }
 
 TEST_F(MainMenu, TheDailyAdvertFirstExplainsItselfAndItsOkShowsNoAdvert) {

@@ -1,0 +1,238 @@
+#include "rooms/friends/PwfFriendRows.hpp"
+
+#include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/ui/Layout.hpp"
+#include "rooms/friends/PwfLook.hpp"
+
+namespace Scenes::Pwf {
+
+using Foundation::Localization::NumbersLocalizationUtils;
+using Platform::Render::Color;
+using Platform::Scene::Node;
+using Platform::UI::HorizontalAlignment;
+
+namespace {
+
+// Players' names are their own text: never read as markup.
+Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAlignment align) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetAlignment(align);
+    text.SetRichText(false);
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+Node& Avatar(Node& row, float x) {
+    Node& avatar = row.CreateChild("Avatar");
+    auto& a = avatar.Transform();
+    a.SetAnchors({0, 0.5f}, {0, 0.5f});
+    a.SetAnchoredPosition({x, 0});
+    a.SetSizeDelta({110, 110});
+    auto& image = avatar.AddComponent<Platform::UI::Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetRaycastTarget(false);
+    return avatar;
+}
+
+Node& Stretched(Node& parent, const char* name, float left, float right) {
+    Node& node = parent.CreateChild(name);
+    auto& t = node.Transform();
+    t.SetAnchors({0, 0}, {1, 1});
+    t.SetOffsetMin({left, 10});
+    t.SetOffsetMax({-right, -10});
+    return node;
+}
+
+Node& AtEnd(Node& parent, const char* name, float x, Platform::Render::Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    auto& t = node.Transform();
+    t.SetAnchors({1, 0.5f}, {1, 0.5f});
+    t.SetAnchoredPosition({-x, 0});
+    t.SetSizeDelta(size);
+    return node;
+}
+
+void RowBase(Node& root, float height) {
+    root.Transform().SetSizeDelta({900, height});
+    auto& element = root.AddComponent<Platform::UI::LayoutElement>();
+    element.SetPreferredHeight(height);
+    element.SetPreferredWidth(900);
+}
+
+} // namespace
+
+void BasePwfFriendRow::Awake() {
+    if (auto* button = _button.Get()) button->OnClick().Add([this] { _clicked.Raise(this); });
+}
+
+void BasePwfFriendRow::SetName(const std::string& name) {
+    if (auto* text = _nameText.Get()) text->SetText(name);
+}
+
+void BasePwfFriendRow::SetAvatar(std::shared_ptr<Platform::Render::Sprite> sprite) {
+    if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(sprite));
+}
+
+void BasePwfFriendRow::SetTrophy(int32_t trophy) {
+    _trophy = trophy;
+    if (auto* text = _trophyText.Get())
+        text->SetText(
+            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(trophy)));
+}
+
+void BasePwfFriendRow::SetOnlineStatus(bool isOnline) {
+    _online = isOnline;
+    if (auto* image = _online_Status_Image.Get())
+        image->SetColor(isOnline ? _online_Status_Color : _ofline_Status_Color);
+}
+
+IPwfFriendRow& BasePwfFriendRow::Factory::Create(const FriendViewModel& model, Node& parent) {
+    Node& node = _container
+                     ? Platform::Scene::InstantiateInjected(_template, parent,
+                                                            "Friend_" + model.UserId, *_container)
+                     : Platform::Scene::Instantiate(_template, parent, "Friend_" + model.UserId);
+    auto* row = node.GetComponent<BasePwfFriendRow>();
+    if (!row) throw std::logic_error("the friend row's template holds no row");
+    row->SetUserId(model.UserId);
+    row->SetName(model.Name);
+    row->SetAvatar(_avatars ? _avatars->GetSprite(model.AvatarId) : nullptr);
+    row->SetTrophy(model.Trophy);
+    row->SetEditModeActive(false);
+    row->SetSelection(false);
+    return *row;
+}
+
+void ZelkPwfFriendRow::SetEditModeActive(bool active) {
+    if (auto* panel = _selectionPanel.Get()) panel->SetActive(active);
+}
+
+void ZelkPwfFriendRow::SetSelection(bool selected) {
+    if (auto* mark = _selectionStatus.Get()) mark->SetActive(selected);
+}
+
+bool ZelkPwfFriendRow::IsEditModeShown() const {
+    auto* panel = _selectionPanel.Get();
+    return panel && panel->ActiveSelf();
+}
+
+bool ZelkPwfFriendRow::IsSelectionShown() const {
+    auto* mark = _selectionStatus.Get();
+    return mark && mark->ActiveSelf();
+}
+
+Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
+    return [](Node& root) {
+        RowBase(root, 150);
+        auto& back = Look::Panel(root, Look::Row, 28);
+        auto& button = root.AddComponent<Platform::UI::Button>();
+        button.SetTargetGraphic(&back);
+        auto& row = root.AddComponent<ZelkPwfFriendRow>();
+        row._button = &button;
+        Node& avatar = Avatar(root, 90);
+        row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
+        Node& dot = avatar.CreateChild("OnlineStatus");
+        auto& d = dot.Transform();
+        d.SetAnchors({1, 0}, {1, 0});
+        d.SetAnchoredPosition({-12, 12});
+        d.SetSizeDelta({34, 34});
+        auto& status = dot.AddComponent<Platform::UI::Image>();
+        status.SetShape(Platform::UI::ShapeKind::Circle);
+        status.SetColor(row._ofline_Status_Color);
+        status.SetRaycastTarget(false);
+        row._online_Status_Image = &status;
+        Node& name = Stretched(root, "Name", 170, 360);
+        row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
+        Node& trophy = AtEnd(root, "Trophy", 230, {170, 80});
+        Node& icon = trophy.CreateChild("Icon");
+        auto& i = icon.Transform();
+        i.SetAnchors({0, 0.5f}, {0, 0.5f});
+        i.SetAnchoredPosition({30, 0});
+        i.SetSizeDelta({56, 56});
+        Look::Picture(icon, "trophy");
+        Node& count = Stretched(trophy, "Count", 64, 0);
+        row._trophyText = &PlainText(count, 40, Look::Colors::Title, HorizontalAlignment::Left);
+        Node& panel = AtEnd(root, "SelectionPanel", 80, {84, 84});
+        Look::Panel(panel, Look::Colors::Field, 18).SetRaycastTarget(false);
+        Node& tick = panel.CreateChild("Selected");
+        tick.Transform().SetSizeDelta({64, 64});
+        Look::Picture(tick, "check");
+        row._selectionPanel = panel;
+        row._selectionStatus = tick;
+        auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
+    };
+}
+
+void BasePwfSearchedFriendRow::SetName(const std::string& name) {
+    if (auto* text = _nameText.Get()) text->SetText(name);
+}
+
+void BasePwfSearchedFriendRow::SetAvatar(std::shared_ptr<Platform::Render::Sprite> sprite) {
+    if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(sprite));
+}
+
+IPwfSearchedFriendRow& BasePwfSearchedFriendRow::Factory::Create(const FriendViewModel& model,
+                                                                 Node& parent) {
+    Node& node = _container ? Platform::Scene::InstantiateInjected(_template, parent,
+                                                                   "SearchedFriend", *_container)
+                            : Platform::Scene::Instantiate(_template, parent, "SearchedFriend");
+    auto* row = node.GetComponent<BasePwfSearchedFriendRow>();
+    if (!row) throw std::logic_error("the search row's template holds no row");
+    row->SetName(model.Name);
+    row->SetUserId(model.UserId);
+    row->SetAvatar(_avatars ? _avatars->GetSprite(model.AvatarId) : nullptr);
+    row->SetAlreadyFriendStatus(model.IsAlreadyFriend);
+    return *row;
+}
+
+void ZelkPwfSearchedFriendRow::SetAlreadyFriendStatus(bool alreadyFriend) {
+    if (auto* plus = _plusButton.Get()) plus->GetNode().SetActive(!alreadyFriend);
+    if (auto* mark = _alreadyFriendStatus.Get()) mark->SetActive(alreadyFriend);
+}
+
+void ZelkPwfSearchedFriendRow::SetPotentialFriend() {
+    if (auto* plus = _plusButton.Get()) plus->GetNode().SetActive(false);
+    if (auto* tick = _tickMark.Get()) tick->SetActive(true);
+}
+
+void ZelkPwfSearchedFriendRow::Awake() {
+    if (auto* plus = _plusButton.Get()) plus->OnClick().Add([this] { CallClicked(); });
+}
+
+Platform::Scene::Template ZelkPwfSearchedFriendRow::MakeTemplate() {
+    return [](Node& root) {
+        RowBase(root, 150);
+        root.Transform().SetSizeDelta({700, 150});
+        Look::Panel(root, Look::Row, 28).SetRaycastTarget(false);
+        auto& row = root.AddComponent<ZelkPwfSearchedFriendRow>();
+        Node& avatar = Avatar(root, 90);
+        row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
+        Node& name = Stretched(root, "Name", 170, 170);
+        row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
+        Node& end = AtEnd(root, "End", 80, {120, 120});
+        end.Transform().SetSizeDelta({120, 120});
+        auto& plus = Look::IconButton(end, "Plus", Look::Green, "plus");
+        row._plusButton = &plus;
+        Node& tick = end.CreateChild("Tick");
+        tick.Transform().SetSizeDelta({80, 80});
+        Look::Picture(tick, "check");
+        tick.SetActive(false);
+        row._tickMark = tick;
+        Node& already = end.CreateChild("AlreadyFriend");
+        already.Transform().SetSizeDelta({80, 80});
+        Look::Picture(already, "friends");
+        already.SetActive(false);
+        row._alreadyFriendStatus = already;
+        auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
+    };
+}
+
+} // namespace Scenes::Pwf

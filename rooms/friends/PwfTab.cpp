@@ -1,0 +1,59 @@
+#include "rooms/friends/PwfTab.hpp"
+
+#include "platform/tween/Tweens.hpp"
+
+namespace Scenes::Pwf {
+
+using Platform::Render::Vector2;
+
+void PwfTabView::Awake() {
+    auto* toggle = _tabToggle.Get();
+    if (!toggle) return;
+    _tabLayoutElement = toggle->GetNode().GetComponent<Platform::UI::LayoutElement>();
+    _toggleListener = toggle->OnValueChanged().Add([this](bool on) { TabButtonClicked(on); });
+}
+
+void PwfTabView::OnDestroy() {
+    if (_toggleSequence) _toggleSequence->Kill();
+    if (auto* toggle = _tabToggle.Get(); toggle && _toggleListener)
+        toggle->OnValueChanged().Remove(_toggleListener);
+}
+
+void PwfTabView::TabButtonClicked(bool isOn) {
+    if (isOn) _selected.Raise(TabType());
+}
+
+void PwfTabView::SetActive(bool active) {
+    if (auto* panel = _viewPanel.Get()) panel->SetActive(active);
+    if (auto* toggle = _tabToggle.Get(); active && toggle && !toggle->IsOn())
+        toggle->SetIsOnWithoutNotify(true);
+}
+
+bool PwfTabView::IsPanelShown() const {
+    auto* panel = _viewPanel.Get();
+    return panel && panel->ActiveSelf();
+}
+
+Platform::Tween::TweenPtr PwfTabView::AnimateTabSize(Vector2 size) {
+    if (_toggleSequence) _toggleSequence->Kill();
+    auto* element = _tabLayoutElement.Get();
+    if (!element) return nullptr;
+    Platform::Scene::ComponentRef<Platform::UI::LayoutElement> ref(element);
+    auto tween = Platform::Tween::Tweens::To<Vector2>(
+        [ref]() -> Vector2 {
+            auto* e = ref.Get();
+            return e ? Vector2{e->MinWidth(), e->MinHeight()} : Vector2{0, 0};
+        },
+        [ref](const Vector2& v) {
+            if (auto* e = ref.Get()) {
+                e->SetMinWidth(v.x);
+                e->SetMinHeight(v.y);
+            }
+        },
+        size, TabSizeSeconds);
+    tween->SetLink([ref] { return ref.IsAlive(); });
+    _toggleSequence = tween;
+    return tween;
+}
+
+} // namespace Scenes::Pwf

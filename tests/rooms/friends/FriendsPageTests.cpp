@@ -1,0 +1,626 @@
+// The friends page of an online run against the loopback game server: the friends tab (the list
+// by trophies, online marks polled while a tab is open, search and add, removal in edit mode),
+// the create tab (invitations, the coin check, the room opened as creator), the join tab
+// (invitations pushed, picked, rejected and expired, the code checked, the room opened as joiner,
+// the app link's code), and a second client meeting the app's player in one friendly match.
+#include "tests/menu/screen/MenuScreen.hpp"
+
+#include <algorithm>
+
+#include "api/facade/PwfGameApi.hpp"
+#include "contracts/rooms/PwfRoomConfig.hpp"
+#include "menu/friends/PwfView.hpp"
+#include "platform/device/AppLinks.hpp"
+#include "realtime/event/EventSocketServices.hpp"
+#include "rooms/online/OnlineGameRoom.hpp"
+#include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/event/EventServer.hpp"
+#include "testing/fakeserver/friends/FriendsServer.hpp"
+#include "testing/fakeserver/match/MatchHost.hpp"
+#include "testing/fakeserver/rest/Fixtures.hpp"
+#include "testing/fakeserver/rest/RestServer.hpp"
+#include "testing/fakeserver/room/RoomServer.hpp"
+#include "tests/api/ApiTestFixture.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Scenes::Pwf;
+using Scenes::MainMenu::PageType;
+namespace FS = Testing::FakeServer;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string ShotDir() {
+    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+    return dir ? dir : "";
+}
+
+struct FriendsPage : MenuScreen {
+    FS::FakeServer server;
+    std::shared_ptr<FS::Rest::RestServer> rest = std::make_shared<FS::Rest::RestServer>();
+    std::shared_ptr<FS::Event::EventServer> socket = std::make_shared<FS::Event::EventServer>();
+    std::shared_ptr<FS::Friends::FriendsServer> friends =
+        std::make_shared<FS::Friends::FriendsServer>();
+    std::shared_ptr<FS::Room::RoomServer> rooms = std::make_shared<FS::Room::RoomServer>();
+    std::shared_ptr<FS::Match::MatchHost> host;
+    std::shared_ptr<Platform::Device::AppLinks> links =
+        std::make_shared<Platform::Device::AppLinks>();
+
+    void Configure(Foundation::Startup::ApplicationOptions& o) override {
+        rest->Install(server);
+        socket->Install(server);
+        rooms->SetTimeouts(60000, 3000000);
+        rooms->Install(server);
+        FS::Match::HostOptions hosting;
+        hosting.speed = 60;
+        hosting.delayTime = 1;
+        hosting.timeoutGrace = 0;
+        host = std::make_shared<FS::Match::MatchHost>(rooms, hosting);
+        host->Start();
+        friends->Install(server, rest, socket, host);
+        socket->SetReply(3, FS::Event::ApiReply::Data("[]"));
+        socket->SetReply(5, FS::Event::ApiReply::Data("{\"Respond\":false}"));
+        socket->SetReply(7, FS::Event::ApiReply::Data("{\"Version\":1,\"Packages\":[]}"));
+        socket->SetReply(12, FS::Event::ApiReply::Data("[]"));
+        friends->SetPlayer({"u-1", "Ava", 2, 900, true});
+        friends->SetPlayer({"u-2", "Bo", 5, 850, false});
+        friends->SetPlayer({"u-3", "Cyrus", 1, 400, false});
+        friends->SetPlayer({"u-4", "Dee", 4, 950, false});
+        friends->SetStarterFriends({"u-2", "u-1", "u-3"});
+        // The server's clock is the test's: invitations expire on the manual clock.
+        friends->SetNow(harness->Clock().UtcNow());
+        server.Start();
+        o.serverType = Network::ServerType::Local;
+        o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
+        o.uniqueDeviceIdentifier = "friends-device";
+        o.appVersion = "1.0.0";
+    }
+    void SetUp() override {
+        MenuScreen::SetUp();
+        harness->Project().BindInstance(links);
+    }
+    void TearDown() override {
+        MenuScreen::TearDown();
+        host->Stop();
+        server.Stop();
+    }
+    bool Drive(const std::function<bool()>& done, int frames = 3000) {
+        for (int i = 0; i < frames && !done(); ++i) {
+            harness->StepFrames(1);
+            harness->Loop().RunUntil(done, 2ms);
+        }
+        return done();
+    }
+    // Frames on the manual clock with the loopback I/O between them.
+    void Run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames; ++i) {
+            harness->StepFrames(1);
+            harness->Loop().RunUntil([] { return false; }, 1ms);
+        }
+    }
+    void StartToTheMenu() {
+        app->Start();
+        ASSERT_TRUE(Drive([&] { return DialogTitle().rfind("User Creation", 0) == 0; }));
+        TapDialogButton("New");
+        const auto menuOrNotice = [&] {
+            return ActiveType() == static_cast<int>(SceneType::MainMenu) || !DialogTitle().empty();
+        };
+        ASSERT_TRUE(Drive(menuOrNotice)) << DialogTitle();
+        if (ActiveType() != static_cast<int>(SceneType::MainMenu)) {
+            for (auto* b : Dialogs()
+                               .CurrentDialog()
+                               ->GetNode()
+                               .GetComponentsInChildren<Foundation::Dialogs::DialogButton>(true))
+                if (!b->IsPositive()) {
+                    harness->Tap(b->GetNode());
+                    break;
+                }
+        }
+        ASSERT_TRUE(Drive([&] {
+            return ActiveType() == static_cast<int>(SceneType::MainMenu) &&
+                   Controller().HasStarted();
+        })) << DialogTitle();
+    }
+    Foundation::UiKit::BlockerPanel& Blocker() {
+        return *harness->Project().Resolve<Foundation::UiKit::BlockerPanel>();
+    }
+    std::string Me() { return Data().User()->user_id.value_or(""); }
+
+    Scenes::MainMenu::Friends::PwfView& Page() {
+        return *Active()->FindComponent<Scenes::MainMenu::Friends::PwfView>();
+    }
+    ZelkPwfFriendView& FriendsTab() { return *Active()->FindComponent<ZelkPwfFriendView>(); }
+    ZelkPwfCreateGameView& CreateTab() { return *Active()->FindComponent<ZelkPwfCreateGameView>(); }
+    ZelkPwfJoinGameView& JoinTab() { return *Active()->FindComponent<ZelkPwfJoinGameView>(); }
+    void OpenFriendsPage() {
+        Controller().GoToPage(PageType::Pwf);
+        harness->StepSeconds(0.6);
+    }
+    void OpenTab(PwfTabType type) {
+        auto& tab = type == PwfTabType::JoinGame     ? static_cast<PwfTabView&>(JoinTab())
+                    : type == PwfTabType::CreateGame ? static_cast<PwfTabView&>(CreateTab())
+                                                     : static_cast<PwfTabView&>(FriendsTab());
+        ASSERT_TRUE(harness->Tap(tab._tabToggle->GetNode()));
+        harness->StepFrames(2);
+        ASSERT_EQ(Page().CurrentTabType(), type);
+        // The join tab asks for the invitations behind the blocker.
+        ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); }));
+    }
+    // The user ids of rows in their shown (sibling) order.
+    static std::vector<std::string> Shown(std::vector<IPwfFriendRow*> rows) {
+        std::sort(rows.begin(), rows.end(), [](IPwfFriendRow* a, IPwfFriendRow* b) {
+            return a->GetTransform().SiblingIndex() < b->GetTransform().SiblingIndex();
+        });
+        std::vector<std::string> ids;
+        for (auto* r : rows)
+            ids.push_back(r->UserId());
+        return ids;
+    }
+    IPwfFriendRow* Row(const std::vector<IPwfFriendRow*>& rows, const std::string& id) {
+        for (auto* r : rows)
+            if (r->UserId() == id) return r;
+        return nullptr;
+    }
+    int Requests(const std::string& prefix) {
+        int n = 0;
+        for (const auto& r : server.RequestLog())
+            if (r.path.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+    int StatusPolls() {
+        int n = 0;
+        for (const auto& r : socket->Requests())
+            if (r.method == FS::Friends::FriendsServer::GetOnlineStatusMethod && r.serviceType == 0)
+                ++n;
+        return n;
+    }
+    std::shared_ptr<Scenes::GameRoom::PwfRoomConfig> RoomConfig() {
+        return std::dynamic_pointer_cast<Scenes::GameRoom::PwfRoomConfig>(
+            Active()->Context().Resolve<Scenes::GameRoom::GameRoomConfigBase>());
+    }
+    SearchFriendDialog* Search() {
+        auto* dialog = Dialogs().CurrentDialog();
+        return dialog ? dynamic_cast<SearchFriendDialog*>(dialog) : nullptr;
+    }
+    void SearchFor(const std::string& text) {
+        Search()->_inputField->SetText(text);
+        harness->Tap(Search()->_searchButton->GetNode());
+        ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); }));
+        harness->StepFrames(2);
+    }
+    void Shot(const std::string& name) {
+        if (!ShotDir().empty()) {
+            EXPECT_TRUE(harness->SavePng(ShotDir() + "/" + name));
+        }
+    }
+};
+
+TEST_F(FriendsPage, TheFriendsTabListsFriendsByTrophiesWithOnlineMarksPolledWhileATabIsOpen) {
+    StartToTheMenu();
+    OpenFriendsPage();
+    ASSERT_EQ(Page().CurrentTabType(), PwfTabType::FriendsList);
+    ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 3; }));
+    EXPECT_EQ(Shown(FriendsTab().FriendRows), (std::vector<std::string>{"u-1", "u-2", "u-3"}));
+    ASSERT_TRUE(Drive([&] { return StatusPolls() == 1; }));
+    auto* ava = dynamic_cast<BasePwfFriendRow*>(Row(FriendsTab().FriendRows, "u-1"));
+    auto* bo = dynamic_cast<BasePwfFriendRow*>(Row(FriendsTab().FriendRows, "u-2"));
+    ASSERT_TRUE(Drive([&] { return ava->OnlineStatus().has_value(); }));
+    EXPECT_EQ(ava->OnlineStatus(), true);
+    EXPECT_EQ(bo->OnlineStatus(), false);
+    Run(10.1);
+    EXPECT_EQ(StatusPolls(), 2) << "every 10 s while the tab is open";
+    Shot("friends-en.png");
+
+    // The create tab reads the same cache: no second list request; it polls for its own rows.
+    OpenTab(PwfTabType::CreateGame);
+    ASSERT_TRUE(Drive([&] { return CreateTab().FriendRows.size() == 3; }));
+    EXPECT_EQ(Requests("/PWF/friendsList"), 1);
+    EXPECT_TRUE(Page().Page().friendsService->IsPolling());
+
+    // Leaving the page stops the poll.
+    Controller().GoToPage(PageType::Main);
+    harness->StepSeconds(0.6);
+    EXPECT_FALSE(Page().Page().friendsService->IsPolling());
+    Run(1); // a request already on its way still arrives
+    const int polls = StatusPolls();
+    Run(21);
+    EXPECT_EQ(StatusPolls(), polls);
+
+    // Every visit starts on the friends tab.
+    OpenFriendsPage();
+    EXPECT_EQ(Page().CurrentTabType(), PwfTabType::FriendsList);
+    EXPECT_TRUE(FriendsTab().IsPanelShown());
+    EXPECT_FALSE(CreateTab().IsPanelShown());
+}
+
+TEST_F(FriendsPage, SearchingAndAddingAFriendThenRemovingTwoInEditMode) {
+    StartToTheMenu();
+    OpenFriendsPage();
+    ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 3; }));
+    ASSERT_TRUE(harness->Tap(FriendsTab()._searchFriendButton->GetNode()));
+    harness->StepFrames(2);
+    ASSERT_NE(Search(), nullptr);
+
+    // Blank text names nobody: nothing is asked.
+    SearchFor("   ");
+    EXPECT_TRUE(Search()->IsNotFoundShown());
+    EXPECT_EQ(Requests("/PWF/search/"), 0);
+    SearchFor("u-9");
+    EXPECT_TRUE(Search()->IsNotFoundShown());
+    EXPECT_EQ(Dialogs().OpenCount(), 1u) << "no hit is no error";
+    SearchFor("u-1");
+    auto* already = dynamic_cast<ZelkPwfSearchedFriendRow*>(Search()->ShownRow());
+    ASSERT_NE(already, nullptr);
+    EXPECT_TRUE(already->_alreadyFriendStatus->ActiveSelf());
+    EXPECT_FALSE(already->_plusButton->GetNode().ActiveSelf());
+    SearchFor("u-4");
+    auto* dee = dynamic_cast<ZelkPwfSearchedFriendRow*>(Search()->ShownRow());
+    ASSERT_NE(dee, nullptr);
+    EXPECT_FALSE(Search()->IsNotFoundShown());
+    Shot("search-en.png");
+    ASSERT_TRUE(harness->Tap(dee->_plusButton->GetNode()));
+    harness->StepFrames(2);
+    EXPECT_TRUE(Search()->IsConfirmShown());
+    ASSERT_TRUE(harness->Tap(Search()->_confirmButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 4; }));
+    harness->StepFrames(2);
+    EXPECT_EQ(Dialogs().OpenCount(), 0u) << "the reloaded list closes the search";
+    EXPECT_EQ(Shown(FriendsTab().FriendRows),
+              (std::vector<std::string>{"u-4", "u-1", "u-2", "u-3"}));
+    const auto mine = friends->FriendsOf(Me());
+    EXPECT_NE(std::find(mine.begin(), mine.end(), "u-4"), mine.end());
+
+    // Edit mode: tick two, untick and tick again, remove in ticking order.
+    ASSERT_TRUE(harness->Tap(FriendsTab()._editButton->GetNode()));
+    harness->StepFrames(2);
+    ASSERT_TRUE(FriendsTab().EditMode());
+    auto& tab = FriendsTab();
+    auto tap = [&](const std::string& id) {
+        harness->Tap(Row(tab.FriendRows, id)->GetTransform());
+        harness->StepFrames(1);
+    };
+    tap("u-3");
+    EXPECT_TRUE(tab._removeFriendsButton->GetNode().ActiveSelf());
+    tap("u-3");
+    EXPECT_FALSE(tab._removeFriendsButton->GetNode().ActiveSelf());
+    tap("u-3");
+    tap("u-1");
+    server.ClearRequestLog();
+    ASSERT_TRUE(harness->Tap(tab._removeFriendsButton->GetNode()));
+    EXPECT_FALSE(tab.EditMode()) << "edit mode ends before the request";
+    ASSERT_TRUE(Drive([&] { return tab.FriendRows.size() == 2; }));
+    const auto log = server.RequestLog();
+    const auto removal = std::find_if(log.begin(), log.end(),
+                                      [](const auto& r) { return r.path == "/PWF/DeleteFriends"; });
+    ASSERT_NE(removal, log.end());
+    EXPECT_EQ(nlohmann::json::parse(removal->body),
+              nlohmann::json::parse(R"({"friendsToRemove":["u-3","u-1"]})"));
+    EXPECT_EQ(Shown(tab.FriendRows), (std::vector<std::string>{"u-4", "u-2"}));
+    EXPECT_TRUE(tab._editButton->GetNode().ActiveSelf());
+}
+
+TEST_F(FriendsPage, AFailedLoadShowsTheErrorAndAnEmptyListHidesTheEditButtonTillAFriendIsAdded) {
+    friends->SetStarterFriends({});
+    friends->FailNext("/PWF/friendsList", 500);
+    StartToTheMenu();
+    OpenFriendsPage();
+    ASSERT_TRUE(Drive([&] { return DialogTitle() == "Error"; }));
+    EXPECT_EQ(StatusPolls(), 0) << "a failed first load stops the opening";
+    TapDialogButton("OK");
+    // The page's refresh loads again, once for each tab that shows the list: an empty list.
+    Page().Page().presenter->RefreshFriendsList();
+    ASSERT_TRUE(Drive([&] { return Requests("/PWF/friendsList") == 3; }));
+    harness->StepFrames(3);
+    EXPECT_TRUE(FriendsTab().FriendRows.empty());
+    EXPECT_FALSE(FriendsTab()._editButton->GetNode().ActiveSelf());
+    ASSERT_TRUE(harness->Tap(FriendsTab()._searchFriendButton->GetNode()));
+    harness->StepFrames(2);
+    SearchFor("u-2");
+    ASSERT_TRUE(harness->Tap(
+        dynamic_cast<ZelkPwfSearchedFriendRow*>(Search()->ShownRow())->_plusButton->GetNode()));
+    harness->StepFrames(1);
+    ASSERT_TRUE(harness->Tap(Search()->_confirmButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 1; }));
+    EXPECT_TRUE(FriendsTab()._editButton->GetNode().ActiveSelf());
+}
+
+TEST_F(FriendsPage, CreatingInvitesTheTickedFriendsInOrderAndOpensTheRoomAsItsCreator) {
+    StartToTheMenu();
+    OpenFriendsPage();
+    OpenTab(PwfTabType::CreateGame);
+    auto& tab = CreateTab();
+    ASSERT_TRUE(Drive([&] { return tab.FriendRows.size() == 3; }));
+    EXPECT_EQ(tab._entryText->GetText(), "Free");
+    EXPECT_EQ(tab.GetParticipantsCount(), 4);
+    tab._participantsPicker->Next();
+    EXPECT_EQ(tab.GetParticipantsCount(), 5);
+    tab._participantsPicker->Next();
+    for (const char* id : {"u-2", "u-3", "u-1", "u-3"}) {
+        harness->Tap(Row(tab.FriendRows, id)->GetTransform());
+        harness->StepFrames(1);
+    }
+    Shot("create-en.png");
+    friends->SetNextTokens({"QW12"});
+    ASSERT_TRUE(harness->Tap(tab._createButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    const auto match = friends->Match("QW12");
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->invited, (std::vector<std::string>{"u-2", "u-1"}));
+    EXPECT_EQ(match->playersCount, 4);
+    auto config = RoomConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(config->IsCreator);
+    EXPECT_EQ(config->RoomType, Scenes::GameRoom::RoomType::Pwf);
+    EXPECT_EQ(config->MatchConfig.MatchToken, "QW12");
+    EXPECT_EQ(config->MatchConfig.TrackerId, "pwf-QW12");
+    EXPECT_EQ(config->MatchConfig.TimeoutDuration, std::chrono::seconds(60));
+}
+
+TEST_F(FriendsPage, TooFewCoinsOrAFailedRequestCreateNothing) {
+    rest->SetInitData(
+        Replace(FS::Rest::Fixtures::InitData, R"(\"PWFEntry\":0)", R"(\"PWFEntry\":600)"));
+    StartToTheMenu();
+    OpenFriendsPage();
+    OpenTab(PwfTabType::CreateGame);
+    auto& tab = CreateTab();
+    EXPECT_NE(tab._entryText->GetText().find("600"), std::string::npos);
+    ASSERT_TRUE(harness->Tap(tab._createButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return Dialogs().OpenCount() == 1; })) << "the earn-coin prompt";
+    EXPECT_EQ(Requests("/matchmaking/pwf/create"), 0);
+    Dialogs().CloseAllDialogs();
+    harness->StepFrames(2);
+
+    auto user = *Data().User();
+    user.coins = 600; // coins equal to the entry pass
+    Data().SetUser(user);
+    friends->FailNext("/matchmaking/pwf/create", 500);
+    ASSERT_TRUE(harness->Tap(tab._createButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    EXPECT_EQ(ActiveType(), static_cast<int>(SceneType::MainMenu));
+    EXPECT_FALSE(harness->Project().Resolve<Foundation::UiKit::BlockerPanel>()->IsShown());
+}
+
+TEST_F(FriendsPage, TheJoinTabFollowsInvitationsWhileOpenAndDropsRejectedAndExpiredOnes) {
+    StartToTheMenu();
+    friends->SetNextTokens({"AB12", "CD34", "EF56", "GH78"});
+    friends->CreateMatchFor("u-1", 4, {Me()});
+    ASSERT_TRUE(Drive([&] {
+        return harness->Project().Resolve<Foundation::Notice::UiNoticeCenter>()->IsGroupActive(
+            Foundation::Notice::UiObjectType::PwfInvitation);
+    }));
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    EXPECT_FALSE(harness->Project().Resolve<Foundation::Notice::UiNoticeCenter>()->IsGroupActive(
+        Foundation::Notice::UiObjectType::PwfInvitation))
+        << "the join tab clears the badge";
+    auto& tab = JoinTab();
+    ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
+    EXPECT_EQ(tab.Rows()[0]->Id(), "AB12");
+    auto* ab = dynamic_cast<PwfInvitationRow*>(tab.Rows()[0]);
+    EXPECT_EQ(ab->_userNameText->GetText(), "Ava");
+
+    // Pushed while the tab is open.
+    friends->CreateMatchFor("u-2", 5, {Me()});
+    ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 2; }));
+    Shot("join-en.png");
+
+    // Picking one puts its code in the boxes; the picked row shows no buttons.
+    ASSERT_TRUE(harness->Tap(ab->_selectButton->GetNode()));
+    harness->StepFrames(1);
+    EXPECT_EQ(tab.ShownCode(), "AB12");
+    EXPECT_TRUE(tab.CanJoin());
+    EXPECT_TRUE(ab->IsSelectionShown());
+
+    // Rejecting the other asks the server and drops its row.
+    auto* cd = dynamic_cast<PwfInvitationRow*>(tab.Rows()[1]);
+    ASSERT_TRUE(harness->Tap(cd->_rejectButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
+    EXPECT_TRUE(friends->Match("CD34")->invited.empty());
+
+    // One already past its time when listed is never shown.
+    friends->SetNow(harness->Clock().UtcNow() - 120s);
+    friends->CreateMatchFor("u-3", 4, {Me()});
+    friends->SetNow(harness->Clock().UtcNow());
+    Run(0.5);
+    EXPECT_EQ(tab.Rows().size(), 1u);
+
+    // The rest end with their countdowns: the picked code goes with its row.
+    Run(61);
+    EXPECT_TRUE(tab.Rows().empty());
+    EXPECT_EQ(tab.ShownCode(), "");
+
+    // A push after the tab was left changes nothing.
+    OpenTab(PwfTabType::FriendsList);
+    friends->SetNow(harness->Clock().UtcNow());
+    friends->CreateMatchFor("u-1", 4, {Me()});
+    Run(0.5);
+    EXPECT_TRUE(tab.Rows().empty());
+}
+
+TEST_F(FriendsPage, AJoinCodeIsCheckedBeforeItIsSentAndATrueOneOpensTheRoomAsAJoiner) {
+    StartToTheMenu();
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    auto& tab = JoinTab();
+    auto& input = *tab._invitationIdInput;
+    input.Focus();
+    input.InsertText("ab1");
+    EXPECT_FALSE(tab.CanJoin());
+    input.InsertText("/x");
+    EXPECT_EQ(tab.Code(), "ab1/") << "a fifth character is cut";
+    EXPECT_TRUE(tab.CanJoin());
+    ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    EXPECT_EQ(Requests("/matchmaking/pwf/join/"), 0) << "only letters and digits are sent";
+
+    input.SetText("");
+    input.Focus();
+    input.InsertText("zz99");
+    ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
+    Run(0.3);
+    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    EXPECT_EQ(Requests("/matchmaking/pwf/join/"), 1) << "a code of no open match";
+
+    // An app link's code lands in the join tab; the player still presses join.
+    friends->SetNow(harness->Clock().UtcNow());
+    friends->SetNextTokens({"GH78"});
+    friends->CreateMatchFor("u-1", 4, {});
+    links->Deliver("zelk://joinroom?GH78");
+    harness->StepSeconds(0.6);
+    EXPECT_EQ(JoinTab().Code(), "GH78");
+    EXPECT_EQ(ActiveType(), static_cast<int>(SceneType::MainMenu));
+    ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); })) << "the invitations' request";
+    ASSERT_TRUE(harness->Tap(JoinTab()._joinButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    auto config = RoomConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->IsCreator);
+    EXPECT_EQ(config->MatchConfig.MatchToken, "GH78");
+    EXPECT_GT(config->MatchConfig.TimeoutDuration, 50s) << "until the match's expiry";
+    EXPECT_LE(config->MatchConfig.TimeoutDuration, 60s);
+    const auto match = friends->Match("GH78");
+    EXPECT_EQ(match->participants, (std::vector<std::string>{"u-1", Me()}));
+}
+
+TEST_F(FriendsPage, PickingAnInvitationAndJoiningOpensThatMatchsRoom) {
+    StartToTheMenu();
+    friends->SetNextTokens({"KL90"});
+    friends->CreateMatchFor("u-2", 5, {Me()});
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    auto& tab = JoinTab();
+    ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
+    auto* row = dynamic_cast<PwfInvitationRow*>(tab.Rows()[0]);
+    ASSERT_TRUE(harness->Tap(row->_selectButton->GetNode()));
+    harness->StepFrames(1);
+    ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    auto config = RoomConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_FALSE(config->IsCreator);
+    EXPECT_EQ(config->MatchConfig.TrackerId, "pwf-KL90");
+    const auto match = friends->Match("KL90");
+    EXPECT_EQ(match->participants, (std::vector<std::string>{"u-2", Me()}));
+    EXPECT_TRUE(match->invited.empty()) << "a joined invitation is no longer open";
+}
+
+TEST_F(FriendsPage, JoiningWithTooFewCoinsSaysSoAndSendsNothing) {
+    rest->SetInitData(
+        Replace(FS::Rest::Fixtures::InitData, R"(\"PWFEntry\":0)", R"(\"PWFEntry\":501)"));
+    StartToTheMenu();
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    JoinTab()._invitationIdInput->SetText("AB12");
+    ASSERT_TRUE(harness->Tap(JoinTab()._joinButton->GetNode()));
+    harness->StepFrames(2);
+    EXPECT_EQ(DialogTitle(), "Starting Match Error");
+    EXPECT_EQ(Requests("/matchmaking/pwf/join/"), 0);
+}
+
+// The app's player creates a match; a second client of ours joins it by its code; both follow
+// the match's tracker, and the creator's quick start matches it with both of them.
+TEST_F(FriendsPage, ASecondClientMeetsTheAppsPlayerInOneFriendlyMatch) {
+    StartToTheMenu();
+    std::vector<NetworkAdapter::Entities::PrivateMatchMakingTracker> trackers;
+    auto events = harness->Project().Resolve<Network::EventSocket::EventSocketServices>();
+    const auto listener = events->EventListeners().OnMatchMakingTrakerRecived.Add(
+        [&](const auto& tracker) { trackers.push_back(tracker); });
+
+    OpenFriendsPage();
+    OpenTab(PwfTabType::CreateGame);
+    friends->SetNextTokens({"MEET"});
+    ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+
+    Testing::Support::TempFolder second;
+    Network::Game::Api::Login::UserInfoHandler secondInfo{
+        {second.Path() / "data", second.Path() / "config" / "userinfo.key"}};
+    Platform::Net::Http::HttpClientOptions plain;
+    plain.allowPlainHttp = true;
+    NetworkAdapter::Brokers::NetworkHttpBrocker broker{plain};
+    Network::Game::GameApi api{
+        broker,
+        "Linux",
+        7,
+        3,
+        Network::Game::GameApiPlatform{"1.0.0", "com.zelk.game", "TestOS", "TestBox"},
+        secondInfo};
+    broker.SetApiBasicUri(server.BaseUrl());
+    api.SetGameCenterUrlAndRoomUri(server.BaseUrl() + "/", server.BaseUrl() + "/core/ws/room/{0}");
+    ZelkTests::FixedLanguage language;
+    auto login = api.Init(false, "second-device", std::nullopt, language);
+    ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
+    ASSERT_TRUE(login.GetResult());
+    Network::Game::Api::PwfApis::PwfGameApi pwf(api);
+    auto join = pwf.RequestJoinFriendlyMatchAsync("MEET");
+    ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
+    ASSERT_FALSE(join.IsFaulted());
+    EXPECT_EQ(join.GetResult().TrackerId, "pwf-MEET");
+    ASSERT_TRUE(
+        Drive([&] { return !trackers.empty() && trackers.back().participants.size() == 2; }));
+    EXPECT_FALSE(trackers.back().matched);
+    EXPECT_EQ(trackers.back().id, "pwf-MEET");
+
+    // The creator's quick start in the waiting room matches the two of them, and the server
+    // deals: the app's table starts with both players seated.
+    Platform::UI::Button* quickStart = nullptr;
+    ASSERT_TRUE(Drive([&] {
+        auto* node = harness->Find("QuickStartButton");
+        quickStart = node ? node->GetComponent<Platform::UI::Button>() : nullptr;
+        return quickStart && node->ActiveInHierarchy();
+    })) << "shown once somebody joined";
+    ASSERT_TRUE(harness->Tap(quickStart->GetNode()));
+    ASSERT_TRUE(Drive([&] { return !trackers.empty() && trackers.back().matched; }));
+    EXPECT_EQ(trackers.back().participants.size(), 2u);
+    ASSERT_TRUE(Drive([&] {
+        auto* room = Active()->FindComponent<Scenes::GameRoom::OnlineGameRoom>();
+        return room && room->IsGameStarted() &&
+               harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    }));
+    const auto report = host->Report("pwf-MEET");
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->started);
+    events->EventListeners().OnMatchMakingTrakerRecived.Remove(listener);
+}
+
+TEST_F(FriendsPage, ScreenshotsInPersian) {
+    StartToTheMenu();
+    harness->Project().Resolve<Foundation::Localization::ILocalizationContainer>()->ChangeLanguage(
+        Tavrosk::MultiBuild::LanguageType::Fa);
+    harness->Load(SceneType::MainMenu);
+    ASSERT_TRUE(Drive([&] { return Controller().HasStarted(); }));
+    friends->SetNextTokens({"AB12"});
+    friends->CreateMatchFor("u-1", 4, {Me()});
+    OpenFriendsPage();
+    ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 3; }));
+    Run(0.5);
+    Shot("friends-fa.png");
+    const float avaX = Row(FriendsTab().FriendRows, "u-1")
+                           ->GetTransform()
+                           .Find("Avatar")
+                           ->Transform()
+                           .WorldRect()
+                           .Center()
+                           .x;
+    EXPECT_GT(avaX, 540) << "the avatar sits on the right in Persian";
+    OpenTab(PwfTabType::CreateGame);
+    Run(0.5);
+    Shot("create-fa.png");
+    OpenTab(PwfTabType::JoinGame);
+    ASSERT_TRUE(Drive([&] { return JoinTab().Rows().size() == 1; }));
+    Run(0.5);
+    Shot("join-fa.png");
+    OpenTab(PwfTabType::FriendsList);
+    harness->Tap(FriendsTab()._searchFriendButton->GetNode());
+    harness->StepFrames(2);
+    SearchFor("u-4");
+    Shot("search-fa.png");
+}
+
+} // namespace
