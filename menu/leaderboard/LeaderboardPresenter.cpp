@@ -10,6 +10,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "rooms/friends/PwfPresenter.hpp"
 
 namespace Scenes::MainMenu::Leaderboard {
 
@@ -361,13 +362,17 @@ void InstallLeaderboard(Platform::DI::Context& context) {
     context.BindSingle<LeaderboardPresenter>([](Platform::DI::Context& c) {
         auto mini = c.TryResolve<MiniProfileDialogPresenter>();
         if (!mini) mini = Dialogs::Concretes::Profile::MakeMiniProfileDialogPresenter(c);
-        return std::make_shared<LeaderboardPresenter>(
+        auto presenter = std::make_shared<LeaderboardPresenter>(
             c.Resolve<Foundation::InitData::ClientInitDataContainer>(),
             Dialogs::Concretes::Profile::LazyDialogs(&c),
             c.Resolve<Foundation::Localization::ILocalizationContainer>(),
             c.TryResolve<Network::Game::GameApi>(),
             c.TryResolve<Foundation::UiKit::IIdSpriteGetter>(), mini,
             c.TryResolve<Network::Socket::IServerServices>());
+        // A friend added from a mini profile shows on the friends page at once.
+        if (auto friends = c.TryResolve<Scenes::Pwf::PwfFriendsListRefresher>())
+            presenter->SetFriendsListRefresher([friends] { friends->RefreshFriendsList(); });
+        return presenter;
     });
     Platform::DI::Context* screen = &context;
     MenuDialogTemplates::Of(context).Add([screen](Foundation::Dialogs::DialogFactory& factory) {
