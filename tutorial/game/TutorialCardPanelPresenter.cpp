@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/async/Forget.hpp"
 #include "tutorial/game/TutorialDecisionHandler.hpp"
 #include "tutorial/game/TutorialDialogs.hpp"
 
@@ -124,8 +125,9 @@ TutorialCardPanelPresenter::Force(CardToggles cardToggles, std::function<void()>
     Platform::Tween::SequencePtr sequence = co_await base;
     raisedSource.reset();
     co_await raised;
-    auto message = ShowMessage(d);
-    co_await message;
+    // Shown, not awaited: the panel's selection starts only once this returns, and the press
+    // that closes the message must already count as the choice.
+    Platform::Async::Forget(ShowMessage(d));
     co_return sequence;
 }
 

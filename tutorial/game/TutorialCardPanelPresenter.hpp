@@ -1,7 +1,9 @@
 #pragma once
 // The card panel in tutorial rooms: it raises the local player's cards as the regular panel
 // does, then points at the card (or cards) the script wants chosen and shows the decision's
-// message. Only the scripted cards respond while the choice is forced.
+// message. Only the scripted cards respond while the choice is forced. The message shown with
+// the raised cards is not awaited: the panel's selection only starts once the raising returns,
+// and a press while the message is open must count.
 
 #include <memory>
 

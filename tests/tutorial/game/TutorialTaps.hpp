@@ -47,8 +47,13 @@ inline Seen Look(Platform::Scene::Screen& table) {
 inline bool Follow(Platform::Testing::ScreenHarness& harness, Platform::Scene::Screen& table) {
     if (auto* raised = table.Root().Find("TutorialHighlight/Raised");
         raised && raised->ChildCount()) {
-        Node& target = raised->Child(raised->ChildCount() - 1);
-        return harness.Tap(target);
+        // Several raised cards (an exchange): the next one not chosen yet.
+        for (size_t i = raised->ChildCount(); i > 0; --i) {
+            Node& target = raised->Child(i - 1);
+            auto* toggle = target.GetComponent<Scenes::Environment::CardToggle>();
+            if (toggle && toggle->Selected()) continue;
+            return harness.Tap(target);
+        }
     }
     if (Node* dialog = TopDialog(table)) {
         if (dialog->GetComponent<Tutorial::TutorialEndOfStepDialog>()) return false;
