@@ -6,6 +6,7 @@
 #include "menu/screen/MainMenuScreen.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
+#include "tutorial/menu/TutorialMenuInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -28,7 +29,7 @@ void InstallDialogs(Context& context) {
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.
-void InstallTutorialBindings(Context&) {}
+void InstallTutorialBindings(Context& context) { Tutorial::InstallTutorialBindings(context); }
 // menu/: the float buttons' factory, controller and templates.
 void InstallFloatButtons(Context& context) {
     Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
