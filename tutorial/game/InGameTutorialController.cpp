@@ -135,6 +135,8 @@ bool InGameTutorialController::TryStartActiveTutorial(
 
     _operationSource = std::make_shared<Platform::Async::CancellationTokenSource>();
     _stopped = std::make_shared<Platform::Async::TaskCompletionSource<void>>();
+    if (auto* screen = p.GetNode().GetScene())
+        _closing = screen->ClosingToken().Register([this] { Close(); });
     auto start =
         p.StartGame(std::move(game), starter, std::move(names), 0.1, true, _operationSource, false);
     Platform::Async::Forget(std::move(start));
@@ -259,6 +261,13 @@ void InGameTutorialController::EndCheck() {
     StopGame();
     if (!_tutorialScenario.EndDialogMessage.empty())
         ShowEndOfStepDialog(_tutorialScenario.EndDialogMessage);
+}
+
+void InGameTutorialController::Close() {
+    _over = true;
+    if (_operationSource) _operationSource->Cancel();
+    if (_stopped) _stopped->TrySetCanceled();
+    Unsubscribe();
 }
 
 void InGameTutorialController::StopGame() {

@@ -132,6 +132,8 @@ private:
     void ShowEndOfStepDialog(const std::string& descriptionKey);
     void OnLeftGame();
     void Unsubscribe();
+    // The table screen closes: the game stops where it stands (its save stays).
+    void Close();
 
     Services _s;
     TutorialScenario _tutorialScenario;
@@ -145,6 +147,7 @@ private:
     std::shared_ptr<Platform::Async::CancellationTokenSource> _operationSource;
     std::shared_ptr<Platform::Async::TaskCompletionSource<void>> _stopped;
     std::function<GameLogic::DataModel::GamePhasesData()> _getGamePhaseDataFunc;
+    Platform::Async::CancellationRegistration _closing;
     uint64_t _startedListener = 0, _turnListener = 0, _mainActionListener = 0, _leftListener = 0,
              _challengedListener = 0;
 };

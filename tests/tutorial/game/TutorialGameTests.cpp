@@ -48,6 +48,19 @@ struct TutorialGame : RoomFixture {
         }
         return done();
     }
+    void Shot(const std::string& name) {
+        for (auto language :
+             {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+            Localization().ChangeLanguage(language);
+            harness->StepFrames(2);
+            harness->SavePng(
+                (ShotFolder() /
+                 (name + (language == Tavrosk::MultiBuild::LanguageType::En ? "-en" : "-fa") +
+                  ".png"))
+                    .string());
+        }
+        Localization().ChangeLanguage(Tavrosk::MultiBuild::LanguageType::En);
+    }
     bool EndOfStepShown() {
         auto* table = Table();
         return table && TutorialTesting::Look(*table) == Seen::EndOfStep;
@@ -104,8 +117,94 @@ TEST_F(TutorialGame, TheLastScenarioIsAGamePlayedToItsEndAndLeavingItCongratulat
     controller->Presenter()->LeftGame.Raise();
     harness->StepFrames(3);
     EXPECT_TRUE(IsActive(SceneType::MainMenu));
-    EXPECT_TRUE(ClientOfflineDataContainer::FirstTimeEnteredMenuAfterTutorialFinished());
     EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
+    // The menu congratulates once: the flag the table set is spent.
+    auto* dialog = TutorialTesting::TopDialog(*Active());
+    ASSERT_NE(dialog, nullptr);
+    auto* shown = dialog->GetComponent<Foundation::Dialogs::MessageDialog>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->_titleText->GetText(),
+              Localization().GetLocalizedText("TutorialCongratulateDialogTitle", ""));
+    EXPECT_FALSE(ClientOfflineDataContainer::FirstTimeEnteredMenuAfterTutorialFinished());
+    Shot("tutorial-congratulations");
+}
+
+} // namespace
+
+namespace {
+
+using Scenes::Environment::LocalPlayer::LocalPlayerView;
+
+TEST_F(TutorialGame, OnlyTheScriptedControlRespondsWhileAChoiceIsForced) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(1);
+    // Through the start message up to the raised Tax button.
+    ASSERT_TRUE(
+        PlayUntil([&] { return Table() && TutorialTesting::Look(*Table()) == Seen::Raised; }));
+    auto* seat = Table()->FindComponent<LocalPlayerView>();
+    ASSERT_NE(seat, nullptr);
+    auto* income = seat->GetActionBar()->_mainActionBar->ButtonOf(
+        GameLogic::GameActions::MainActionType::Income);
+    ASSERT_NE(income, nullptr);
+    EXPECT_FALSE(income->_button->IsInteractable());
+    harness->Tap(income->GetNode());
+    harness->StepSeconds(2);
+    EXPECT_TRUE(seat->HasPendingDecision());
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+    EXPECT_FALSE(Controller()->IsOver());
+    EXPECT_EQ(seat->ZelkPlayer()->Coins(), 2) << "no income was taken";
+    Shot("tutorial-forced-tax");
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    Shot("tutorial-end-of-step");
+}
+
+TEST_F(TutorialGame, AGameLeftMidwayResumesAtTheTurnOfItsLastMainAction) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(1);
+    ASSERT_TRUE(PlayUntil([&] {
+        return ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished() &&
+               ClientOfflineDataContainer::TutorialScenarioLastTurnIndex() == 1;
+    }));
+    // The app stops here; the next tutorial room of this scenario starts from the save.
+    Open(1);
+    harness->StepFrames(2);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->TurnIndex(), 1);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    EXPECT_EQ(Controller()->TurnIndex(), 2);
+
+    // A save of another scenario is not resumed.
+    Tutorial::InGameTutorialController::SaveGame(0, games->GetScenario(0).gameData, 2);
+    Open(1);
+    harness->StepFrames(2);
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+}
+
+TEST_F(TutorialGame, TheOldVariantSavesAndReportsNothing) {
+    Variant(Tutorial::TutorialVariant::Old);
+    Open(0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
+    EXPECT_EQ(InitData().User()->tutorial_step, 0);
+}
+
+TEST_F(TutorialGame, WatchAgainReplaysTheScenarioAndGotItGoesToTheMenu) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    auto* dialog =
+        TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+    ASSERT_TRUE(harness->Tap(dialog->_watchAgainButton->GetNode()));
+    harness->StepFrames(5);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+    EXPECT_EQ(games->GetActiveScenarioIndex(), 0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    dialog =
+        TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+    ASSERT_TRUE(harness->Tap(dialog->_gotItButton->GetNode()));
+    harness->StepFrames(5);
+    EXPECT_TRUE(IsActive(SceneType::MainMenu));
 }
 
 } // namespace
