@@ -13,6 +13,11 @@ using Foundation::Settings::ClientOfflineDataContainer;
 using Tavrosk::MultiBuild::LanguageType;
 
 struct InMenuTutorial : RoomFixture {
+    void SetUp() override {
+        RoomFixture::SetUp();
+        // A new player.
+        store->DeleteKey(Tutorial::OnlineTutorialHandler::InMenuTutorialStep);
+    }
     void StartMenu(Tutorial::TutorialVariant variant) {
         InitData().TutorialAOrBType = static_cast<int32_t>(variant);
         Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
