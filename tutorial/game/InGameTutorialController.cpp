@@ -33,8 +33,13 @@ Platform::DI::Installer TutorialRoomBindings(std::shared_ptr<TutorialScenarioCon
 }
 
 InGameTutorialController::InGameTutorialController(Services services) : _s(std::move(services)) {
+    // Held by reference only: the table (through its seat factories) holds this controller.
     if (_s.gameViewPresenter)
-        _challengedListener = _s.gameViewPresenter->CounterActionChallenged.Add(
+        _presenter = Platform::Scene::ComponentRef<Scenes::Environment::GameViewPresenter>(
+            *_s.gameViewPresenter);
+    _s.gameViewPresenter.reset();
+    if (auto* presenter = Presenter())
+        _challengedListener = presenter->CounterActionChallenged.Add(
             [this](const GameLogic::DataModel::ChallengeStat& stat) {
                 CounterActionChallenged.Raise(stat);
             });
@@ -47,8 +52,9 @@ InGameTutorialController::~InGameTutorialController() {
 }
 
 void InGameTutorialController::Unsubscribe() {
-    if (!_s.gameViewPresenter) return;
-    auto& p = *_s.gameViewPresenter;
+    auto* presenter = Presenter();
+    if (!presenter) return;
+    auto& p = *presenter;
     p.CounterActionChallenged.Remove(_challengedListener);
     p.GameStarted.Remove(_startedListener);
     p.TurnHolderChanged.Remove(_turnListener);
@@ -95,7 +101,7 @@ void InGameTutorialController::SaveGame(int32_t scenarioIndex, const GameData& g
 bool InGameTutorialController::TryStartActiveTutorial(
     std::function<GamePhasesData()> getGamePhaseData) {
     _getGamePhaseDataFunc = std::move(getGamePhaseData);
-    if (!_s.tutorialScenarioContainer || !_s.gameViewPresenter ||
+    if (!_s.tutorialScenarioContainer || !Presenter() ||
         _s.tutorialScenarioContainer->GetTutorialsCount() == 0)
         return false;
     _scenarioIndex = _s.tutorialScenarioContainer->GetActiveScenarioIndex();
@@ -119,7 +125,7 @@ bool InGameTutorialController::TryStartActiveTutorial(
         throw Platform::Core::ArgumentOutOfRange("turnScenarios");
     const int32_t starter = firstTurn->playersScenarios.front().playerIndex;
 
-    auto& p = *_s.gameViewPresenter;
+    auto& p = *Presenter();
     _startedListener = p.GameStarted.Add([this] { Save(); });
     _turnListener =
         p.TurnHolderChanged.Add([this](int32_t holder) { OnTurnHolderChanged(holder); });
@@ -311,10 +317,11 @@ void InGameTutorialController::OnLeftGame() {
     bool finished = false;
     if (auto* init = _s.clientInitDataContainer.get(); init && init->User())
         finished = init->User()->tutorial_step >= FinishedStep;
-    if (const auto& end = _s.gameViewPresenter->LastEndGameCommand())
-        finished =
-            finished || end->EndGameReason ==
-                            Network::Game::Room::Commands::DataModel::EndGameReason::GameFinished;
+    if (auto* presenter = Presenter(); presenter && presenter->LastEndGameCommand())
+        if (const auto& end = presenter->LastEndGameCommand())
+            finished = finished ||
+                       end->EndGameReason ==
+                           Network::Game::Room::Commands::DataModel::EndGameReason::GameFinished;
     if (finished) ClientOfflineDataContainer::SetFirstTimeEnteredMenuAfterTutorialFinished(true);
     StopGame();
     if (_s.scenesController) _s.scenesController->LoadScene(SceneType::MainMenu);

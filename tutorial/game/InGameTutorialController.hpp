@@ -111,7 +111,7 @@ public:
     Foundation::Localization::ILocalizationContainer* Localization() const {
         return _s.localizationContainer.get();
     }
-    Scenes::Environment::GameViewPresenter* Presenter() const { return _s.gameViewPresenter.get(); }
+    Scenes::Environment::GameViewPresenter* Presenter() const { return _presenter.Get(); }
 
     // A seat's challenge decision became known (re-raised from the presenter).
     Platform::Core::Event<const GameLogic::DataModel::ChallengeStat&> CounterActionChallenged;
@@ -136,6 +136,7 @@ private:
     void Close();
 
     Services _s;
+    Platform::Scene::ComponentRef<Scenes::Environment::GameViewPresenter> _presenter;
     TutorialScenario _tutorialScenario;
     int32_t _scenarioIndex = 0;
     std::optional<TurnScenario> _turnScenario;

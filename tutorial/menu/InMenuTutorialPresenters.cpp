@@ -17,6 +17,25 @@ using Foundation::Dialogs::PositiveButtonSet;
 using Foundation::Settings::ClientOfflineDataContainer;
 using Platform::Async::Task;
 
+namespace {
+
+// The page covers the whole menu: it goes to the screen's root, just below the dialog layer.
+Platform::Scene::Node& PlacePage(Platform::Scene::Node& parent,
+                                 const Platform::Scene::Template& tmpl) {
+    Platform::Scene::Node* root = &parent;
+    while (root->Parent())
+        root = root->Parent();
+    auto& node = Platform::Scene::Instantiate(tmpl, *root, "InMenuTutorial");
+    for (size_t i = 0; i < root->ChildCount(); ++i)
+        if (root->Child(i).Name() == "Dialogs") {
+            node.SetSiblingIndex(static_cast<int>(i));
+            break;
+        }
+    return node;
+}
+
+} // namespace
+
 BaseInMenuTutorialPresenter::BaseInMenuTutorialPresenter(Services services)
     : _s(std::move(services)) {
     const int32_t serverStep =
@@ -157,8 +176,7 @@ void BaseInMenuTutorialPresenter::StartScenario(int32_t tutorialStep, bool advan
 // New ------------------------------------------------------------------------------------------
 
 Task<void> NewInMenuGameTutorialPresenter::Initialize(Platform::Scene::Node& parent) {
-    auto& node =
-        Platform::Scene::Instantiate(NewInMenuTutorialPageTemplate(), parent, "InMenuTutorial");
+    auto& node = PlacePage(parent, NewInMenuTutorialPageTemplate());
     _page = ComponentRef<InMenuTutorialPage>(*node.GetComponent<NewInMenuTutorialPage>());
     _page->HideCardInfo();
     HideTutorialPage();
@@ -315,8 +333,7 @@ OldInMenuTutorialPage* OldInMenuGameTutorialPresenter::OldPage() const {
 }
 
 Task<void> OldInMenuGameTutorialPresenter::Initialize(Platform::Scene::Node& parent) {
-    auto& node =
-        Platform::Scene::Instantiate(OldInMenuTutorialPageTemplate(), parent, "InMenuTutorial");
+    auto& node = PlacePage(parent, OldInMenuTutorialPageTemplate());
     auto* page = node.GetComponent<OldInMenuTutorialPage>();
     _page = ComponentRef<InMenuTutorialPage>(*page);
     auto* self = this;

@@ -216,9 +216,9 @@ template <typename View> View& MessageCard(Node& root, float height) {
     back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
     back.SetColor(Look::Card);
     auto& view = root.AddComponent<View>();
-    Node& text = Box(root, "Message", {0.5f, 1}, {0, -150}, {820, 260});
-    view._messageText = ComponentRef<RtlTmpLocalizer>(Label(text, 40, Look::Body, false));
-    Node& cards = Box(root, "Cards", {0.5f, 0.5f}, {0, -40}, {860, 200});
+    Node& text = Box(root, "Message", {0.5f, 1}, {0, -200}, {820, 340});
+    view._messageText = ComponentRef<RtlTmpLocalizer>(Label(text, 36, Look::Body, false));
+    Node& cards = Box(root, "Cards", {0.5f, 0}, {0, 300}, {860, 200});
     auto& row = cards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
     row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     row.SetSpacing(16);
@@ -231,7 +231,7 @@ template <typename View> View& MessageCard(Node& root, float height) {
 
 Platform::Scene::Template NewTutorialMessageTemplate() {
     return [](Node& root) {
-        auto& view = MessageCard<NewTutorialMessageView>(root, 760);
+        auto& view = MessageCard<NewTutorialMessageView>(root, 900);
         view._previousButton = ComponentRef<Button>(CaptionButton(
             root, "Previous", {0, 0}, {170, 90}, {260, 110}, Look::Field, "Previous"));
         view._skipButton = ComponentRef<Button>(CaptionButton(
@@ -246,7 +246,7 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
 
 Platform::Scene::Template OldTutorialMessageTemplate() {
     return [](Node& root) {
-        auto& view = MessageCard<OldTutorialMessageView>(root, 560);
+        auto& view = MessageCard<OldTutorialMessageView>(root, 600);
         view._canvasGroup =
             ComponentRef<Platform::UI::CanvasGroup>(root.AddComponent<Platform::UI::CanvasGroup>());
     };
