@@ -32,12 +32,11 @@ std::vector<Host::ScriptStep> LoadScript(const std::string& path) {
     return Host::ParseScript(text.str());
 }
 
-Host::ScreenHost::Options HostOptions(const AppOptions& options) {
-    Host::ScreenHost::Options host;
-    host.width = options.width;
-    host.height = options.height;
-    host.framesPerSecond = options.fps;
-    return host;
+Foundation::Startup::ApplicationOptions GameOptions(const AppOptions& options) {
+    Foundation::Startup::ApplicationOptions game;
+    game.args = options.gameArgs;
+    game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
+    return game;
 }
 
 // Opens the game's first screen (or the demo) on the host; the returned object lives as long
@@ -49,9 +48,7 @@ std::unique_ptr<Foundation::Startup::Application> OpenFirstScreen(const AppOptio
         host.Load(kDemoScreenType);
         return nullptr;
     }
-    Foundation::Startup::ApplicationOptions game;
-    game.args = options.gameArgs;
-    game.serverType = Foundation::Startup::ParseServerType(options.gameArgs);
+    auto game = GameOptions(options);
     game.registerScreens = Scenes::Installers::RegisterScreens;
     game.resumeBindings = Scenes::Installers::ResumeBindings;
     auto app = std::make_unique<Foundation::Startup::Application>(host.Scenes(), std::move(game));
@@ -82,7 +79,22 @@ int SaveScreenshot(const std::string& path, const std::function<bool(const std::
     return 0;
 }
 
+Host::ScreenHost::Options HostOptions(const AppOptions& options) {
+    Host::ScreenHost::Options host;
+    host.width = options.width;
+    host.height = options.height;
+    host.framesPerSecond = options.fps;
+    host.realTime = KeepsRealTime(options);
+    return host;
+}
+
 } // namespace
+
+bool KeepsRealTime(const AppOptions& options) {
+    // The network's limits are on the loop's clock: frames made flat out would spend them
+    // before a loopback answer arrives.
+    return !options.demo && Foundation::Startup::TalksToServer(GameOptions(options));
+}
 
 int RunHeadless(const AppOptions& options) {
     auto script = LoadScript(options.script);
@@ -102,8 +114,11 @@ int Run(const AppOptions& options) {
         Log::Warning("no display ({}): running headless", error);
         return RunHeadless(options);
     }
+    // Read before the game starts: a production configuration switches the log off, and a
+    // script that cannot be read must still be reported.
+    auto script = LoadScript(options.script);
     auto game = OpenFirstScreen(options, *host);
-    host->PlayScript(LoadScript(options.script));
+    host->PlayScript(std::move(script));
     if (options.demo) ShowDebugPanel(*host);
     host->RunWindow(options.frames);
     // The last frame shown in the window.

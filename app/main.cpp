@@ -20,7 +20,11 @@ int main(int argc, char** argv) {
     try {
         return App::Run(options);
     } catch (const std::exception& e) {
-        Platform::Log::Error("zelk stopped: {}", e.what());
+        // The reason reaches the terminal even when the game switched the log off.
+        if (Platform::Log::IsEnabled())
+            Platform::Log::Error("zelk stopped: {}", e.what());
+        else
+            std::fprintf(stderr, "zelk stopped: %s\n", e.what());
         return 1;
     }
 }

@@ -81,6 +81,7 @@ class SilentLogger final : public GameLogic::Agents::IGameLogger {
 public:
     void Info(const std::string&, GameLogic::Agents::LogColor) override {}
     void Error(const std::string&, GameLogic::Agents::LogColor) override {}
+    bool WantsInfo() const override { return false; }
 };
 
 } // namespace ClientGame

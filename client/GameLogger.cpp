@@ -19,6 +19,8 @@ void GameLogger::Info(const std::string& message, GameLogic::Agents::LogColor co
     Platform::Log::Write(Platform::Log::Level::Info, Line(message, color));
 }
 
+bool GameLogger::WantsInfo() const { return Platform::Log::Wants(Platform::Log::Level::Info); }
+
 void GameLogger::Error(const std::string& message, GameLogic::Agents::LogColor color) {
     Platform::Log::Write(Platform::Log::Level::Error, Line(message, color));
 }

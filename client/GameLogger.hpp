@@ -12,6 +12,8 @@ class GameLogger final : public GameLogic::Agents::IGameLogger {
 public:
     void Info(const std::string& message, GameLogic::Agents::LogColor color = {}) override;
     void Error(const std::string& message, GameLogic::Agents::LogColor color = {}) override;
+    // Only while the platform log writes information lines.
+    bool WantsInfo() const override;
 
     // "#RRGGBB" in upper-case hexadecimal; the empty colour is white.
     static std::string ColorizeText(GameLogic::Agents::LogColor color);

@@ -69,7 +69,7 @@ PlainestAnswer(const Agents::IGameManagerMediator& table, int32_t seat,
 
 std::optional<ChallengePtr> PlainestAnswer(const Agents::IGameManagerMediator&, int32_t seat,
                                            const ChallengeRequest&) {
-    return std::make_shared<Challenge>(seat, false);
+    return Platform::Async::MakePooled<Challenge>(seat, false);
 }
 
 std::optional<std::shared_ptr<ICounterAct>>
@@ -100,15 +100,28 @@ OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, C
     auto countdown =
         StartCountdown(_timerController, Request::TurnRing, playerIndex, decisionTime, ct);
     std::exception_ptr failure;
+    // The handler's outcome is looked at rather than thrown here: a withdrawn question (the
+    // common failure) passes on without unwinding.
+    Task<typename Request::Command::DataType> asked;
     try {
-        auto asked = request.Ask(Handler(playerIndex), ct);
-        auto answer = co_await asked;
-        StopCountdown(countdown);
-        co_return Answer(std::move(answer));
+        asked = request.Ask(Handler(playerIndex), ct);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!TakeFallback(playerIndex, Request::Decision, failure)) std::rethrow_exception(failure);
+    if (!failure) {
+        co_await Platform::Async::Settled(asked);
+        failure = asked.State()->Error();
+    }
+    if (!failure) {
+        try {
+            StopCountdown(countdown);
+            co_return Answer(asked.GetResult());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!TakeFallback(playerIndex, Request::Decision, failure))
+        co_await Platform::Async::EndWith(failure);
     StopCountdown(countdown);
     auto plainest = PlainestAnswer(*_mediator, playerIndex, request);
     if (!plainest) std::rethrow_exception(failure);

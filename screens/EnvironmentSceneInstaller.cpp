@@ -1,10 +1,13 @@
 #include "screens/EnvironmentSceneInstaller.hpp"
 
+#include "controls/chat/TableChat.hpp"
 #include "controls/localseat/LocalControls.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
 #include "rules/room/RoomMode.hpp"
+#include "table/announcement/OverlayPresentations.hpp"
+#include "table/intro/ShuffleIntro.hpp"
 #include "table/screen/TableInstaller.hpp"
 #include "tutorial/game/TutorialGameInstaller.hpp"
 
@@ -21,10 +24,13 @@ using Scenes::GameRoom::RoomType;
 // controls/: the local seat, the action bars and their buttons, the target bar's token.
 void InstallControls(Context& context, RoomType roomType) {
     Scenes::Environment::LocalPlayer::InstallLocalControls(context, roomType);
+    Scenes::Environment::LocalPlayer::InstallTableChat(context, roomType);
 }
 // table/: the table's controller (created at once), the session-recording handler for it, and
 // the game view (presenter, seats, pools, factories, overlay states, badges).
 void InstallGameView(Context& context, RoomType roomType) {
+    Scenes::Environment::InstallCentreOverlay(context);
+    Scenes::Environment::InstallShuffleIntro(context);
     Scenes::Environment::InstallGameView(context, roomType);
 }
 // menudialogs/: the settings side menu and the mini profile with its presenter.
@@ -37,7 +43,10 @@ void InstallTutorial(Context& context, RoomType roomType) {
     Tutorial::InstallTutorial(context, roomType);
 }
 // table/: the table's objects.
-void BuildTable(Screen& screen) { Scenes::Environment::BuildTable(screen); }
+void BuildTable(Screen& screen) {
+    Scenes::Environment::BuildTable(screen);
+    Scenes::Environment::LocalPlayer::BuildTableChat(screen);
+}
 
 // The room type comes from the game room's context, before anything is bound.
 RoomType Init(Context& context) {

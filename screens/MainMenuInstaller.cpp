@@ -3,7 +3,9 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menu/floatbuttons/FloatButtonsController.hpp"
 #include "menu/leaderboard/LeaderboardPresenter.hpp"
+#include "menu/rewards/DailyAdRewardFloatButtonView.hpp"
 #include "menu/screen/MainMenuScreen.hpp"
+#include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "menudialogs/earncoin/EarnCoinDialogPresenter.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
 #include "tutorial/menu/TutorialMenuInstaller.hpp"
@@ -25,6 +27,7 @@ void InstallMainMenu(Context& context) {
 // menudialogs/: the menu's dialog templates and their presenters.
 void InstallDialogs(Context& context) {
     Dialogs::Concretes::EarnCoin::InstallEarnCoinDialog(context);
+    Dialogs::Concretes::DailyReward::InstallDailyRewardDialog(context);
     Dialogs::Concretes::Profile::InstallProfileDialogs(context);
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
@@ -32,7 +35,8 @@ void InstallDialogs(Context& context) {
 void InstallTutorialBindings(Context& context) { Tutorial::InstallTutorialBindings(context); }
 // menu/: the float buttons' factory, controller and templates.
 void InstallFloatButtons(Context& context) {
-    Scenes::MainMenu::FloatButtons::InstallFloatButtons(context);
+    Scenes::MainMenu::FloatButtons::InstallFloatButtonsWithDailyAd(
+        context, Scenes::MainMenu::Rewards::DailyAdRewardFloatButtonTemplate());
 }
 // rooms/friends/: the play-with-friends page, tabs and rows.
 void InstallPwf(Context&) {}

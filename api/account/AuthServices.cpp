@@ -82,8 +82,12 @@ Task<std::optional<LinkPhoneResponse>> AuthServices::LinkPhoneNumberAsync(std::s
 }
 
 bool AuthServices::IsNegativeAnswer(const std::string& text) {
-    const Value json = Value::parse(text, nullptr, false);
-    if (json.is_discarded()) return false;
+    Value json;
+    try {
+        json = NetworkAdapter::Json::ParseWithinDepth(text);
+    } catch (const std::exception&) {
+        return false; // not JSON (or nested too deep to be an answer)
+    }
     if (json.is_boolean()) return !json.get<bool>();
     if (json.is_object()) {
         const Value* success = NetworkAdapter::Json::detail::FindMember(json, "success");

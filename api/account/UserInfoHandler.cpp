@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +31,8 @@ constexpr size_t HeaderSize = sizeof(Magic) + 1;
 constexpr size_t NonceSize = 12;
 constexpr size_t TagSize = 16;
 constexpr size_t KeySize = 32;
+// The sealed record is a few kilobytes; a larger file is not one.
+constexpr size_t MaxFileSize = 64 * 1024;
 
 class FileError : public std::runtime_error {
 public:
@@ -65,10 +67,14 @@ Bytes Encrypt(const Bytes& key, const std::string& plain) {
     return out;
 }
 
-std::string Decrypt(const Bytes& key, const Bytes& file) {
-    if (file.size() < HeaderSize + NonceSize + TagSize) throw FileError("the file is too short");
+void CheckHeader(const Bytes& file) {
     if (std::memcmp(file.data(), Magic, sizeof(Magic)) != 0 || file[sizeof(Magic)] != Version)
         throw FileError("the file is not a user-info file of this version");
+}
+
+std::string Decrypt(const Bytes& key, const Bytes& file) {
+    if (file.size() < HeaderSize + NonceSize + TagSize) throw FileError("the file is too short");
+    CheckHeader(file);
     const unsigned char* nonce = file.data() + HeaderSize;
     const unsigned char* body = nonce + NonceSize;
     const size_t bodySize = file.size() - HeaderSize - NonceSize - TagSize;
@@ -89,11 +95,60 @@ std::string Decrypt(const Bytes& key, const Bytes& file) {
     return plain;
 }
 
-std::optional<Bytes> ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw FileError("could not read " + path.filename().string());
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+// Reads into `buffer` from `offset` until it is full or the file ends; the bytes now held.
+size_t ReadInto(int fd, Bytes& buffer, size_t offset, const std::string& name) {
+    while (offset < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + offset, buffer.size() - offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(Errno("could not read " + name));
+        }
+        if (n == 0) break;
+        offset += static_cast<size_t>(n);
+    }
+    return offset;
+}
+
+// The file, when it exists, of at most `maxBytes`; a longer one is refused without being
+// read whole. With `head`, its first `head` bytes are checked by `checkHead` before the rest
+// is read.
+std::optional<Bytes> ReadWhole(const std::filesystem::path& path, size_t maxBytes, size_t head = 0,
+                               const std::function<void(const Bytes&)>& checkHead = {}) {
+    const std::string name = path.filename().string();
+    // Not blocking: a pipe in the file's place must not hang the start-up.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw FileError(Errno("could not open " + name));
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) throw FileError(Errno("could not read " + name));
+    if (!S_ISREG(info.st_mode)) throw FileError(name + " is not a regular file");
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) throw FileError(name + " is too large");
+    Bytes data(std::min<size_t>(head, maxBytes));
+    size_t have = ReadInto(fd.Get(), data, 0, name);
+    if (checkHead && have == data.size()) checkHead(data);
+    if (have == data.size()) {
+        // One byte past the limit tells a file that grew since its size was read.
+        data.resize(maxBytes + 1);
+        have = ReadInto(fd.Get(), data, have, name);
+        if (have > maxBytes) throw FileError(name + " is too large");
+    }
+    data.resize(have);
     return data;
 }
 
@@ -159,9 +214,17 @@ void WriteAtomically(const std::filesystem::path& target, const Bytes& data,
 
 // The key of this user; made once, when the first record is saved.
 Bytes LoadKey(const std::filesystem::path& keyFile, bool create) {
-    auto existing = ReadWhole(keyFile);
+    std::optional<Bytes> existing;
+    bool damaged = false;
+    try {
+        existing = ReadWhole(keyFile, KeySize);
+    } catch (const FileError&) {
+        damaged = true; // too large, or not a file: a save replaces it as before
+    }
     if (existing && existing->size() == KeySize) return *existing;
-    if (!create) throw FileError(existing ? "the key file is damaged" : "the key file is missing");
+    if (!create)
+        throw FileError(existing || damaged ? "the key file is damaged"
+                                            : "the key file is missing");
     Bytes key(KeySize);
     if (RAND_bytes(key.data(), KeySize) != 1) throw FileError("no random bytes for the key");
     MakePrivateFolder(keyFile.parent_path());
@@ -222,7 +285,8 @@ void UserInfoHandler::FillUserInfo() {
             std::filesystem::remove(entry.path(), ec);
     }
     try {
-        auto data = ReadWhole(path);
+        // The header is checked before the file is read whole.
+        auto data = ReadWhole(path, MaxFileSize, HeaderSize, CheckHeader);
         if (!data) return;
         const Bytes key = LoadKey(_paths.keyFile, false);
         const std::string text = Decrypt(key, *data);

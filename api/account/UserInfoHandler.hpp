@@ -2,7 +2,8 @@
 // The one owner of the user-info file "Phone": the session record, enciphered with
 // AES-256-GCM under a key that lives outside the data folder in a file only the user can
 // read. Saves are atomic (temporary file, fsync, rename); a failed save keeps the previous
-// file and the record in memory and says why. An unreadable or tampered file is deleted and
+// file and the record in memory and says why. An unreadable or tampered file, or one over
+// 64 KiB (refused before it is read, as is a wrong header before the rest), is deleted and
 // the session starts empty.
 
 #include <cstddef>

@@ -85,36 +85,21 @@ std::optional<Options> Parse(int argc, char** argv) {
     return options;
 }
 
-} // namespace
+struct Played {
+    std::vector<long> wins;
+    long turns = 0;
+    long unfinished = 0;
+};
 
-int main(int argc, char** argv) {
+// Plays the matches (bench/instructions_per_match counts inside this function only).
+__attribute__((noinline)) Played PlayMatches(Platform::Async::MainLoop& loop,
+                                             const Options& options, Platform::Async::Random& deals,
+                                             std::ofstream& trace) {
     using namespace ClientGame;
     namespace Serializer = Network::Game::Room::Commands::Serializer;
-    auto parsed = Parse(argc, argv);
-    if (!parsed) {
-        Usage();
-        return 2;
-    }
-    const Options options = *parsed;
-
-    std::ofstream trace;
-    if (!options.trace.empty()) {
-        trace.open(options.trace, std::ios::out | std::ios::trunc);
-        if (!trace) {
-            std::fprintf(stderr, "bot_match: cannot write %s\n", options.trace.c_str());
-            return 1;
-        }
-    }
-
-    auto clock = std::make_shared<Platform::Async::ManualGameClock>();
-    Platform::Async::MainLoop loop(clock);
-    Platform::Async::Random::SeedGlobal(options.seed);
-    Platform::Async::Random deals(options.seed ^ 0x9E3779B97F4A7C15ull);
-
-    std::vector<long> wins(options.seats, 0);
-    long turns = 0, unfinished = 0;
-    auto started = std::chrono::steady_clock::now();
-    for (long played = 0; played < options.matches; ++played) {
+    Played played;
+    played.wins.assign(static_cast<size_t>(options.seats), 0);
+    for (long n = 0; n < options.matches; ++n) {
         BotMatchOptions matchOptions;
         matchOptions.seats = options.seats;
         matchOptions.mode = options.mode;
@@ -138,21 +123,57 @@ int main(int argc, char** argv) {
         for (int step = 0; step < 100000 && !match.Ended() && !match.Faulted(); ++step)
             loop.Advance(Platform::Async::Seconds(30));
         if (!match.Ended()) {
-            ++unfinished;
+            ++played.unfinished;
             match.Stop();
             loop.Poll();
             continue;
         }
-        turns += match.Turns();
-        ++wins[match.Winner().Index];
+        played.turns += match.Turns();
+        ++played.wins[static_cast<size_t>(match.Winner().Index)];
     }
+    return played;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = Parse(argc, argv);
+    if (!parsed) {
+        Usage();
+        return 2;
+    }
+    const Options options = *parsed;
+
+    std::ofstream trace;
+    if (!options.trace.empty()) {
+        trace.open(options.trace, std::ios::out | std::ios::trunc);
+        if (!trace) {
+            std::fprintf(stderr, "bot_match: cannot write %s\n", options.trace.c_str());
+            return 1;
+        }
+    }
+
+    auto clock = std::make_shared<Platform::Async::ManualGameClock>();
+    Platform::Async::MainLoop loop(clock);
+    Platform::Async::Random::SeedGlobal(options.seed);
+    Platform::Async::Random deals(options.seed ^ 0x9E3779B97F4A7C15ull);
+
+    auto started = std::chrono::steady_clock::now();
+    const Played played = PlayMatches(loop, options, deals, trace);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    long finished = options.matches - unfinished;
+    const long unfinished = played.unfinished;
+    const long finished = options.matches - unfinished;
+    const auto& wins = played.wins;
+    const long turns = played.turns;
 
     fmt::print("{} matches of {} seats ({}), seed {}\n", options.matches, options.seats,
                options.mode == Scenes::GameRoom::RoomMode::Plus ? "Plus" : "Classic", options.seed);
-    fmt::print("matches per second: {:.0f}\n", seconds > 0 ? options.matches / seconds : 0.0);
+    const double rate = seconds > 0 ? static_cast<double>(options.matches) / seconds : 0.0;
+    // The target for four seats of third-generation bots.
+    constexpr double kTarget = 10000;
+    fmt::print("matches per second: {:.0f} ({:.2f} of the target {:.0f})\n", rate, rate / kTarget,
+               kTarget);
     fmt::print("mean turns per match: {:.2f}\n", finished ? double(turns) / finished : 0.0);
     for (int seat = 0; seat < options.seats; ++seat)
         fmt::print("wins of seat {}: {}\n", seat, wins[seat]);

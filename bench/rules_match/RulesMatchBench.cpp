@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string_view>
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -93,6 +96,40 @@ GameData Deal(int seats, std::mt19937& rng) {
     return data;
 }
 
+struct Played {
+    int64_t matches = 0;
+    int64_t decisions = 0;
+    bool allEnded = true;
+};
+
+// Plays `count` seeded matches on `loop`; the instruction count script measures inside it.
+__attribute__((noinline)) Played PlayMatches(Platform::Async::MainLoop& loop, int64_t count,
+                                             int seats, Scenes::GameRoom::RoomMode mode,
+                                             const std::shared_ptr<QuietLogger>& logger,
+                                             std::mt19937& rng, uint32_t& seed) {
+    static const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
+    Played played;
+    for (int64_t i = 0; i < count; ++i) {
+        BenchAgent agent(logger, mode);
+        agent.SetPlayers(seats, names);
+        agent.Deal(Deal(seats, rng));
+        auto solver = std::make_shared<RulesTest::RandomSolver>(agent, seed++, false);
+        auto bus = std::make_shared<QuietBus>();
+        agent.SetGameRequirements(solver, bus, {}, {10, 8, 6}, true);
+        auto token = std::make_shared<CancellationTokenSource>();
+        auto start = agent.StartGame(0, Announcement::StartMode::NewGame, token);
+        while (!bus->ended && loop.Poll() > 0) {
+        }
+        played.allEnded = played.allEnded && bus->ended;
+        ++played.matches;
+        played.decisions += solver->decisions;
+    }
+    return played;
+}
+
+// The target for four seats with the log off.
+constexpr double kTargetMatchesPerSecond = 20000;
+
 // Arguments: seats, Plus room, log switched on (as in development; production switches it
 // off, and then the engine builds no line).
 void BM_FullMatch(benchmark::State& state) {
@@ -104,27 +141,20 @@ void BM_FullMatch(benchmark::State& state) {
     Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
     auto logger = std::make_shared<QuietLogger>();
     std::mt19937 rng(42);
-    const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
     int64_t matches = 0, decisions = 0;
     const long newsBefore = g_news;
     uint32_t seed = 1;
     for (auto _ : state) {
-        BenchAgent agent(logger, mode);
-        agent.SetPlayers(seats, names);
-        agent.Deal(Deal(seats, rng));
-        auto solver = std::make_shared<RulesTest::RandomSolver>(agent, seed++, false);
-        auto bus = std::make_shared<QuietBus>();
-        agent.SetGameRequirements(solver, bus, {}, {10, 8, 6}, true);
-        auto token = std::make_shared<CancellationTokenSource>();
-        auto start = agent.StartGame(0, Announcement::StartMode::NewGame, token);
-        while (!bus->ended && loop.Poll() > 0) {
-        }
-        if (!bus->ended) state.SkipWithError("a match did not end");
-        ++matches;
-        decisions += solver->decisions;
+        const auto played = PlayMatches(loop, 1, seats, mode, logger, rng, seed);
+        if (!played.allEnded) state.SkipWithError("a match did not end");
+        matches += played.matches;
+        decisions += played.decisions;
     }
     state.counters["matches/s"] =
         benchmark::Counter(static_cast<double>(matches), benchmark::Counter::kIsRate);
+    if (seats == 4 && state.range(2) == 0)
+        state.counters["vs_target"] = benchmark::Counter(
+            static_cast<double>(matches) / kTargetMatchesPerSecond, benchmark::Counter::kIsRate);
     state.counters["decisions/s"] =
         benchmark::Counter(static_cast<double>(decisions), benchmark::Counter::kIsRate);
     state.counters["logs/match"] =
@@ -183,7 +213,51 @@ BENCHMARK(BM_FullMatch)
     ->Args({4, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// `--matches N [--seats S] [--plus] [--log]` plays N matches outside the benchmark harness
+// (for bench/instructions_per_match); anything else goes to Google Benchmark.
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string_view(argv[1]) == "--matches") {
+        const int64_t count = std::atoll(argv[2]);
+        int seats = 4;
+        bool plus = false, log = false;
+        for (int i = 3; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg == "--seats" && i + 1 < argc)
+                seats = std::atoi(argv[++i]);
+            else if (arg == "--plus")
+                plus = true;
+            else if (arg == "--log")
+                log = true;
+            else {
+                std::fprintf(
+                    stderr,
+                    "usage: bench_rules_match --matches N [--seats 2-6] [--plus] [--log]\n");
+                return 2;
+            }
+        }
+        if (count < 1 || seats < 2 || seats > 6) return 2;
+        Platform::Log::SetEnabled(log);
+        Platform::Async::MainLoop loop(std::make_shared<Platform::Async::ManualGameClock>());
+        auto logger = std::make_shared<QuietLogger>();
+        std::mt19937 rng(42);
+        uint32_t seed = 1;
+        const long newsBefore = g_news;
+        const auto played = PlayMatches(loop, count, seats,
+                                        plus ? Scenes::GameRoom::RoomMode::Plus
+                                             : Scenes::GameRoom::RoomMode::Classic,
+                                        logger, rng, seed);
+        std::printf("matches: %lld\ndecisions/match: %.2f\nnews/match: %.1f\n",
+                    static_cast<long long>(played.matches),
+                    static_cast<double>(played.decisions) / static_cast<double>(played.matches),
+                    static_cast<double>(g_news - newsBefore) / static_cast<double>(played.matches));
+        return played.allEnded ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 #include <atomic>
 #include <cstdlib>
 #include <new>

@@ -14,8 +14,8 @@
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "client/ai/OpponentHistoryHandler.hpp"
 #include "platform/async/Awaitables.hpp"
-#include "rules/AsyncTypes.hpp"
 #include "platform/core/Errors.hpp"
+#include "rules/AsyncTypes.hpp"
 #include "rules/Errors.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
 #include "rules/datamodel/Card.hpp"
@@ -123,7 +123,8 @@ GameActions::MainActions::MainActionPtr BuildMainAction(const Player::IZelkPlaye
     case MainActionType::Steal:
         return PlayerExtension::Steal(self, targetFor(type));
     }
-    throw Platform::Core::ArgumentOutOfRange("mainActionType", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("mainActionType",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 // ---- the second and third generations' main action ----
@@ -190,7 +191,7 @@ inline int32_t DrawnActionPercent(const GameActions::MainActions::MainAction& dr
                                   const Player::IZelkPlayer& self,
                                   const Agents::IGameManagerMediator& mediator,
                                   const OpponentHistories& histories) {
-    auto* claim = dynamic_cast<const GameActions::ICardAction*>(&drawn);
+    auto* claim = drawn.AsCardAction();
     if (!claim) return basePercent;
     int32_t burned = CountOf(mediator.BurnedCards(), claim->CardType());
     int32_t own = CountOf(self.Cards(), claim->CardType());
@@ -216,7 +217,7 @@ inline GameActions::CounterActions::CounterActionPtr
 BetterBluffBlockForStealing(const Player::IZelkPlayer& self,
                             const Agents::IGameManagerMediator& mediator) {
     using DataModel::CardType;
-    auto burned = mediator.BurnedCards();
+    const auto& burned = mediator.BurnedCards();
     if (CountOf(burned, CardType::Captain) < CountOf(burned, CardType::Ambassador))
         return Player::PlayerExtension::BlockStealingByCaptain(self);
     return Player::PlayerExtension::BlockStealingByAmbassador(self);
@@ -246,7 +247,8 @@ BlockOf(const Player::IZelkPlayer& self, const Agents::IGameManagerMediator& med
     case CounterActionType::None:
         break;
     }
-    throw Platform::Core::ArgumentOutOfRange("availableAction", std::to_string(static_cast<int32_t>(kind)));
+    throw Platform::Core::ArgumentOutOfRange("availableAction",
+                                             std::to_string(static_cast<int32_t>(kind)));
 }
 
 // The second and third generations' block: honest when a card in hand blocks `kind`; else a
@@ -289,7 +291,8 @@ bool ChallengesByCardsInSight(const Player::IZelkPlayer& self,
                     3.0f;
     if (inSight > 0.9f) return true;
     if (self.Cards().size() == 1) {
-        auto* assassinate = dynamic_cast<const GameActions::MainActions::Assassinate*>(&action);
+        auto* main = action.AsMainAction();
+        auto* assassinate = main ? main->AsAssassinate() : nullptr;
         return assassinate && assassinate->TargetPlayer() == self.GetIndex();
     }
     return self.Cards().size() == 2 && inSight > 0.5f;
@@ -300,10 +303,13 @@ bool ChallengesByCardsInSight(const Player::IZelkPlayer& self,
 inline Task<std::shared_ptr<GameActions::ICounterAct>>
 BlockOrChallenge(IPlayerDecisionsHandler& bot, GameActions::MainActions::MainActionPtr mainAction,
                  GameActions::CounterActionType kind, CtsPtr ct) {
-    auto counter = co_await bot.PickACounterAction(mainAction, kind, ct);
-    auto claim = std::dynamic_pointer_cast<GameActions::ICardAction>(mainAction);
-    if (counter->CounterActionType() == GameActions::CounterActionType::None && claim)
-        co_return co_await bot.DecideToChallenge(claim, ct);
+    auto picked = bot.PickACounterAction(mainAction, kind, ct);
+    auto counter = co_await Platform::Async::Relay(picked);
+    auto claim = GameActions::MainActions::CardActionOf(mainAction);
+    if (counter->CounterActionType() == GameActions::CounterActionType::None && claim) {
+        auto challenge = bot.DecideToChallenge(claim, ct);
+        co_return co_await Platform::Async::Relay(challenge);
+    }
     co_return counter;
 }
 
@@ -319,20 +325,15 @@ DataModel::Card CardToLose(const Player::IZelkPlayer& self, Chance&& chance) {
 }
 
 // A thinking pause on the loop's clock, ended early (as cancelled) by the decision's source.
-inline Task<> Think(float seconds, CtsPtr ct) {
-    co_await Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
+// The delay itself, with no coroutine around it.
+inline Task<> Think(float seconds, const CtsPtr& ct) {
+    return Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
 }
 
 // The pause before a challenge: false when the window closed meanwhile (the bot then answers
-// no challenge rather than failing).
-inline Task<bool> ThinkBeforeChallenge(float seconds, CtsPtr ct) {
-    bool closed = false;
-    try {
-        co_await Platform::Async::Delay(Platform::Async::Seconds(seconds), TokenOf(ct));
-    } catch (const Platform::Async::OperationCanceledException&) {
-        closed = true;
-    }
-    co_return !closed;
+// no challenge rather than failing). A closed window ends the pause without an exception.
+inline Task<bool> ThinkBeforeChallenge(float seconds, const CtsPtr& ct) {
+    return Platform::Async::DelayUnlessCancelled(Platform::Async::Seconds(seconds), TokenOf(ct));
 }
 
 // The kept cards of an exchange: uniformly drawn positions of own cards then additional ones,

@@ -14,7 +14,7 @@ using namespace GameLogic::GameActions;
 using GameLogic::Player::PlayerExtension;
 
 Task<> FirstGenerationBot::Wait(int32_t min, int32_t max, CtsPtr ct) {
-    co_await Think(static_cast<float>(GetRandomIntBetween(min, max)), std::move(ct));
+    return Think(static_cast<float>(GetRandomIntBetween(min, max)), ct);
 }
 
 int32_t FirstGenerationBot::GetBestTargetForKilling() const {
@@ -31,7 +31,8 @@ MainActions::MainActionPtr FirstGenerationBot::GetMainAction(MainActionType type
 
 Task<MainActions::MainActionPtr>
 FirstGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
-    co_await Wait(2, 4, ct);
+    auto pause = Wait(2, 4, ct);
+    co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     if (Chance(MistakenlyChanceForPickingMainAction))
         co_return GetMainAction(
@@ -66,7 +67,8 @@ int32_t FirstGenerationBot::GetARandomTargetForAnarchy() {
 Task<CounterActions::CounterActionPtr>
 FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
                                        CounterActionType availableAction, CtsPtr ct) {
-    co_await Wait(4, 5, ct);
+    auto pause = Wait(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     const auto& self = *_player;
     bool honest = false;
     for (const auto& card : self.Cards()) {
@@ -85,8 +87,8 @@ FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
         case CounterActionType::BlockForeignAid:
             co_return PlayerExtension::BlockForeignAid(self);
         default:
-            throw Platform::Core::ArgumentOutOfRange("availableAction",
-                                     std::to_string(static_cast<int32_t>(availableAction)));
+            throw Platform::Core::ArgumentOutOfRange(
+                "availableAction", std::to_string(static_cast<int32_t>(availableAction)));
         }
     }
     if (Chance(MistakenlyChanceForPickingCounter)) {
@@ -112,15 +114,16 @@ Task<ChallengePtr> FirstGenerationBot::DecideToChallenge(std::shared_ptr<ICardAc
                                                          CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(static_cast<float>(GetRandomIntBetween(4, 8)), ct);
     const int32_t self = _player->GetIndex();
-    if (!open) co_return std::make_shared<Challenge>(self, false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(self, false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    if (Chance(MistakenlyChanceForChallenging)) co_return std::make_shared<Challenge>(self, true);
+    if (Chance(MistakenlyChanceForChallenging))
+        co_return Platform::Async::MakePooled<Challenge>(self, true);
     float inSight =
         static_cast<float>(CountOf(_gameManagerMediator.BurnedCards(), action->CardType()) +
                            CountOf(_player->Cards(), action->CardType())) /
         3.0f;
     bool challenged = inSight > 0.9f || (inSight > 0.5f && _player->Cards().size() == 2);
-    co_return std::make_shared<Challenge>(self, challenged);
+    co_return Platform::Async::MakePooled<Challenge>(self, challenged);
 }
 
 Task<std::shared_ptr<ICounterAct>>
@@ -131,14 +134,16 @@ FirstGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
 
 Task<std::vector<Card>>
 FirstGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
-    co_await Wait(4, 5, ct);
+    auto pause = Wait(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     co_return DrawKeptCards(_player->Cards(), additionalCards,
                             [this](int32_t size) { return GetRandomIntBetween(0, size); });
 }
 
 Task<Card> FirstGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                       CtsPtr ct) {
-    co_await Wait(2, 4, ct);
+    auto pause = Wait(2, 4, ct);
+    co_await Platform::Async::Relay(pause);
     co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 

@@ -18,8 +18,8 @@ std::optional<CardType> LostCard(const ChallengeResult* result, int32_t seat) {
     if (!result) return std::nullopt;
     for (const auto& effect : result->EffectActions) {
         if (!effect || effect->PlayerIndex != seat) continue;
-        if (auto* expire = dynamic_cast<const ActionEffects::ExpireCardEffect*>(effect.get()))
-            return expire->ExpiredCard.Type;
+        if (effect->Kind == ActionEffects::EffectKind::ExpireCard)
+            return static_cast<const ActionEffects::ExpireCardEffect&>(*effect).ExpiredCard.Type;
         return std::nullopt;
     }
     return std::nullopt;

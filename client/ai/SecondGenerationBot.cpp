@@ -81,7 +81,8 @@ MainActionType SecondGenerationBot::HandleOtherStats(const std::vector<MainActio
 
 Task<MainActions::MainActionPtr>
 SecondGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     auto drawnType = available[GetRandomBetween(0, static_cast<int32_t>(available.size()))];
     auto drawn = GetMainAction(drawnType);
@@ -97,7 +98,8 @@ SecondGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr 
 Task<CounterActions::CounterActionPtr>
 SecondGenerationBot::PickACounterAction(MainActions::MainActionPtr mainAction,
                                         CounterActionType availableAction, CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     if (!mainAction) throw Platform::Core::ArgumentOutOfRange("mainAction");
     co_return ChooseBlock(
         *_player, _gameManagerMediator, *mainAction, availableAction,
@@ -114,9 +116,9 @@ Task<ChallengePtr> SecondGenerationBot::DecideToChallenge(std::shared_ptr<ICardA
                                                           CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(GetRandomBetween(2.0f, 8.0f), ct);
     const int32_t self = _player->GetIndex();
-    if (!open) co_return std::make_shared<Challenge>(self, false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(self, false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    co_return std::make_shared<Challenge>(
+    co_return Platform::Async::MakePooled<Challenge>(
         self, ChallengesByCardsInSight(*_player, _gameManagerMediator, *action,
                                        MistakenlyChanceForChallenging,
                                        [this](int32_t percent) { return Chance(percent); }));
@@ -131,14 +133,16 @@ SecondGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
 Task<std::vector<Card>>
 SecondGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards,
                                                       CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     co_return DrawKeptCards(_player->Cards(), additionalCards,
                             [this](int32_t size) { return GetRandomBetween(0, size); });
 }
 
 Task<Card> SecondGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                        CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 

@@ -90,7 +90,8 @@ int32_t ThirdGenerationBot::GetBestTargetForStealing() { return ChooseTarget(His
 
 Task<MainActions::MainActionPtr>
 ThirdGenerationBot::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     const auto& tuning = DecisionData();
     auto drawnType = available[GetRandomBetween(0, static_cast<int32_t>(available.size()))];
@@ -132,7 +133,8 @@ ThirdGenerationBot::DecideCounterAction(const MainActions::MainAction& mainActio
 Task<CounterActions::CounterActionPtr>
 ThirdGenerationBot::PickACounterAction(MainActions::MainActionPtr mainAction,
                                        CounterActionType availableAction, CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     if (!mainAction) throw Platform::Core::ArgumentOutOfRange("mainAction");
     co_return DecideCounterAction(*mainAction, availableAction);
 }
@@ -152,9 +154,9 @@ bool ThirdGenerationBot::DecideChallenge(const ICardAction& action) {
 Task<ChallengePtr> ThirdGenerationBot::DecideToChallenge(std::shared_ptr<ICardAction> action,
                                                          CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(GetRandomBetween(2.0f, 8.0f), ct);
-    if (!open) co_return std::make_shared<Challenge>(_player->GetIndex(), false);
+    if (!open) co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), false);
     if (!action) throw Platform::Core::ArgumentOutOfRange("action");
-    co_return std::make_shared<Challenge>(_player->GetIndex(), DecideChallenge(*action));
+    co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), DecideChallenge(*action));
 }
 
 Task<std::shared_ptr<ICounterAct>>
@@ -167,14 +169,16 @@ ThirdGenerationBot::PickACounterAct(MainActions::MainActionPtr mainAction,
 
 Task<std::vector<Card>>
 ThirdGenerationBot::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     co_return DrawKeptCards(_player->Cards(), additionalCards,
                             [this](int32_t size) { return GetRandomBetween(0, size); });
 }
 
 Task<Card> ThirdGenerationBot::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                       CtsPtr ct) {
-    co_await Think(GetRandomBetween(2.0f, 5.0f), ct);
+    auto pause = Think(GetRandomBetween(2.0f, 5.0f), ct);
+    co_await Platform::Async::Relay(pause);
     co_return CardToLose(*_player, [this](int32_t percent) { return Chance(percent); });
 }
 

@@ -21,7 +21,7 @@ DummyPlayerDecisionsHandler::DummyPlayerDecisionsHandler(
       _rnd(static_cast<uint64_t>(Random::Global().Range(0, 0x7FFFFFFF))) {}
 
 Task<> DummyPlayerDecisionsHandler::Pause(int32_t min, int32_t max, CtsPtr ct) {
-    co_await Think(static_cast<float>(Random::Global().Range(min, max)), std::move(ct));
+    return Think(static_cast<float>(Random::Global().Range(min, max)), ct);
 }
 
 bool DummyPlayerDecisionsHandler::ThrowCoin() { return _rnd.Range(0, 2) == 1; }
@@ -33,7 +33,8 @@ int32_t DummyPlayerDecisionsHandler::GetRandomTargetPlayerIndex() {
 
 Task<MainActions::MainActionPtr>
 DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available, CtsPtr ct) {
-    co_await Pause(2, 3, ct);
+    auto pause = Pause(2, 3, ct);
+    co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     auto type = available[_rnd.Range(0, static_cast<int32_t>(available.size()))];
     const auto& self = *_player;
@@ -57,13 +58,15 @@ DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available,
     case MainActionType::None:
         break;
     }
-    throw Platform::Core::ArgumentOutOfRange("availableMainActions", std::to_string(static_cast<int32_t>(type)));
+    throw Platform::Core::ArgumentOutOfRange("availableMainActions",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 Task<CounterActions::CounterActionPtr>
 DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
                                                 CounterActionType available, CtsPtr ct) {
-    co_await Pause(4, 5, ct);
+    auto pause = Pause(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     const auto& self = *_player;
     std::vector<CardType> honest;
     for (const auto& card : self.Cards())
@@ -94,27 +97,32 @@ DummyPlayerDecisionsHandler::PickACounterAction(MainActions::MainActionPtr,
     }
     }
     throw Platform::Core::ArgumentOutOfRange("availableCounterAction",
-                             std::to_string(static_cast<int32_t>(available)));
+                                             std::to_string(static_cast<int32_t>(available)));
 }
 
 Task<ChallengePtr> DummyPlayerDecisionsHandler::DecideToChallenge(std::shared_ptr<ICardAction>,
                                                                   CtsPtr ct) {
     bool open = co_await ThinkBeforeChallenge(static_cast<float>(Random::Global().Range(4, 8)), ct);
-    co_return std::make_shared<Challenge>(_player->GetIndex(), open && ThrowCoin());
+    co_return Platform::Async::MakePooled<Challenge>(_player->GetIndex(), open && ThrowCoin());
 }
 
 Task<std::shared_ptr<ICounterAct>>
 DummyPlayerDecisionsHandler::PickACounterAct(MainActions::MainActionPtr mainAction,
                                              CounterActionType available, CtsPtr ct) {
-    auto claim = std::dynamic_pointer_cast<ICardAction>(mainAction);
-    if (ThrowCoin() && claim) co_return co_await DecideToChallenge(claim, ct);
-    co_return co_await PickACounterAction(mainAction, available, ct);
+    auto claim = MainActions::CardActionOf(mainAction);
+    if (ThrowCoin() && claim) {
+        auto challenge = DecideToChallenge(claim, ct);
+        co_return co_await Platform::Async::Relay(challenge);
+    }
+    auto counter = PickACounterAction(mainAction, available, ct);
+    co_return co_await Platform::Async::Relay(counter);
 }
 
 Task<std::vector<Card>>
 DummyPlayerDecisionsHandler::ExchangeCardsWithAdditionalCards(std::vector<Card> additional,
                                                               CtsPtr ct) {
-    co_await Pause(4, 5, ct);
+    auto pause = Pause(4, 5, ct);
+    co_await Platform::Async::Relay(pause);
     co_return DrawKeptCards(_player->Cards(), additional,
                             [this](int32_t size) { return _rnd.Range(0, size); });
 }
@@ -122,7 +130,8 @@ DummyPlayerDecisionsHandler::ExchangeCardsWithAdditionalCards(std::vector<Card> 
 Task<Card>
 DummyPlayerDecisionsHandler::PickOneCardForExpiring(ExpiringCardReason::ExpiringCardReasonPtr,
                                                     CtsPtr ct) {
-    co_await Pause(2, 3, ct);
+    auto pause = Pause(2, 3, ct);
+    co_await Platform::Async::Relay(pause);
     const auto& cards = _player->Cards();
     if (cards.empty()) throw InvalidOperation("The seat holds no card to lose.");
     if (cards.size() == 1) co_return cards.front();

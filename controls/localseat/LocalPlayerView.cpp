@@ -94,6 +94,17 @@ void LocalPlayerView::OnDestroy() {
     if (_menuAnimation) _menuAnimation->Kill();
     KillActionBarCardsSequence();
     KillAllSequence();
+    // A question still open ends with its screen, while the match that asked it is still
+    // there: left to the loop's shutdown it would resume into a match already gone.
+    const auto cancel = [](auto& source) {
+        if (auto open = std::exchange(source, nullptr)) open->TrySetCanceled();
+    };
+    cancel(_pickingExpiringCardCompletionSource);
+    cancel(_pickingActionCompletionSource);
+    cancel(_pickingCounterActionCompletionSource);
+    cancel(_challengingCompletionSource);
+    cancel(_counterActingCompletionSource);
+    cancel(_exchangingCompletionSource);
     // The local seat decides for itself, so the match holds this view as its handler: what the
     // view holds of the screen goes with the screen, or the two would keep each other for ever.
     _decisionsHandler.reset();
@@ -345,7 +356,10 @@ void LocalPlayerView::StartSliderAmount(float amount) {
     if (auto* bar = _actionBar.Get()) bar->StartSliderTimer(amount);
 }
 
-void LocalPlayerView::ShowPresetMessage(const ChatPackageDto&, const std::string&) {}
+void LocalPlayerView::ShowPresetMessage(const ChatPackageDto& chatDto,
+                                        const std::string& localizedText) {
+    if (_chatMessagePresenter) _chatMessagePresenter->ShowMessage(chatDto, localizedText);
+}
 
 void LocalPlayerView::Flush() {
     if (auto* bar = _actionBar.Get()) bar->Flush();

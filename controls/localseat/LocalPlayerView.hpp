@@ -12,6 +12,7 @@
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "controls/actionbars/ActionBar.hpp"
+#include "controls/chat/PresetChat.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/async/Task.hpp"
@@ -28,6 +29,7 @@ using GameLogic::GameActions::ICounterAct;
 class LocalPlayerView final : public Platform::Scene::Component,
                               public IPlayerView,
                               public ILocalPlayerView,
+                              public IPresetChatSeat,
                               public GameLogic::AI::IPlayerDecisionsHandler,
                               public Platform::Scene::IInjectable {
 public:
@@ -123,8 +125,13 @@ public:
     void Inject(Platform::DI::Context& container) override;
 
     void SetActionBar(ActionBar& actionBar);
+    // The preset chat's bubble of this seat.
+    void SetChatMessagePresenter(std::shared_ptr<IChatMessagePresenter> presenter) override {
+        _chatMessagePresenter = std::move(presenter);
+    }
     ActionBar* GetActionBar() const { return _actionBar.Get(); }
-    void DecideWatchOrLeaveGamePanel(std::function<void()> continued, std::function<void()> leaved);
+    void DecideWatchOrLeaveGamePanel(std::function<void()> continued,
+                                     std::function<void()> leaved) override;
     void CancelOperations();
     void FlushCompletionSources();
     void AnimateMaximizingLowerPanel();
@@ -170,9 +177,7 @@ public:
 private:
     template <typename T> using Source = std::shared_ptr<Platform::Async::TaskCompletionSource<T>>;
     int32_t SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetIndex() : -1; }
-    PlayerViewColorChangeService* Colors() const {
-        return _s.playerViewColorChangeService.get();
-    }
+    PlayerViewColorChangeService* Colors() const { return _s.playerViewColorChangeService.get(); }
     void AddCardsToColorChangables(const std::vector<IColorChangable*>& list);
     void RemoveCardFromColorChangables(IColorChangable* item);
     SequencePtr GetNewSequence();
@@ -181,8 +186,9 @@ private:
     void OnCloseMenuButtonClicked();
     void RightButtonClicked();
     void SetCardsMaximized(bool maximized);
-    template <typename T> Platform::Async::CancellationRegistration
-    RegisterCancellation(const CtsPtr& ct, Source<T>& field);
+    template <typename T>
+    Platform::Async::CancellationRegistration RegisterCancellation(const CtsPtr& ct,
+                                                                   Source<T>& field);
 
     Services _s;
     Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;
@@ -198,6 +204,7 @@ private:
     bool _loserShown = false;
     bool _cardsMaximized = false;
     TweenPtr _menuAnimation;
+    std::shared_ptr<IChatMessagePresenter> _chatMessagePresenter;
     SequencePtr _actionBarCardsSequence;
     TweenPtr _actionBarSequence;
     std::function<void()> _actionBarSequenceDone;
@@ -214,7 +221,7 @@ private:
 
 // The seat's look on the portrait screen: the lower panel across the bottom, the profile at
 // its left, the hand in the middle, the burned cards and the menu at the right.
-Platform::Scene::Template MakeLocalPlayerViewTemplate(
-    std::shared_ptr<CharacterVisualContainer> characterVisuals);
+Platform::Scene::Template
+MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterVisuals);
 
 } // namespace Scenes::Environment::LocalPlayer

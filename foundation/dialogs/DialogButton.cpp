@@ -1,6 +1,7 @@
 #include "foundation/dialogs/DialogButton.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "foundation/common/Errors.hpp"
 
@@ -52,7 +53,10 @@ void DialogButton::DeActive() { _button->SetInteractable(false); }
 
 DialogButton& DialogButton::Factory::Create(const ButtonSetPtr& buttonSet,
                                             Platform::Scene::Node& parent) {
-    auto& node = InstantiateWithInjection(_template, parent, "Button", _diContainer);
+    // "Button1", "Button2"... in the row's order, so that a script reaches each one by name in
+    // either language.
+    const std::string name = "Button" + std::to_string(parent.ChildCount() + 1);
+    auto& node = InstantiateWithInjection(_template, parent, name, _diContainer);
     auto* button = node.GetComponentInChildren<DialogButton>(true);
     if (!button) throw Foundation::NullReference("the button template has no DialogButton");
     button->_buttonSet = buttonSet;

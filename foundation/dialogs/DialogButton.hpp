@@ -35,7 +35,8 @@ public:
     Platform::UI::Button& GetButton() const { return *_button; }
     std::string Caption() const;
 
-    // Makes buttons from the button template through the screen's container.
+    // Makes buttons from the button template through the screen's container, named "Button1",
+    // "Button2"... in the order of the row.
     class Factory;
 };
 

@@ -14,8 +14,6 @@ using Network::Game::Room::Commands::Serializer::GameSerializer;
 using Network::Game::Room::Commands::ServerCommands::StartGameCommand;
 using NetworkAdapter::Json::DateTime;
 
-constexpr int64_t kUnixEpochTicks = 621'355'968'000'000'000;
-
 // The serializer's form of the start command without its type annotations: every record in it
 // is of one fixed type, so nothing is lost.
 void DropTypes(Json& json) {
@@ -81,7 +79,7 @@ std::string SettingJson<RecoveryRoomData>::Write(const RecoveryRoomData& record)
 }
 
 RecoveryRoomData SettingJson<RecoveryRoomData>::Read(std::string_view text) {
-    const Json json = Json::parse(text);
+    const Json json = NetworkAdapter::Json::ParseText(text);
     if (!json.is_object()) throw std::invalid_argument("the record is not an object");
     using Scenes::GameRoom::RoomMode;
     using Scenes::GameRoom::RoomType;
@@ -94,9 +92,7 @@ RecoveryRoomData SettingJson<RecoveryRoomData>::Read(std::string_view text) {
     NetworkAdapter::Json::FromJson(Member(json, "participants"), record.participants);
     DateTime start;
     NetworkAdapter::Json::FromJson(Member(json, "startGameTime"), start);
-    record.startGameTime = Platform::Async::UtcTimePoint(
-        std::chrono::duration_cast<Platform::Async::UtcTimePoint::duration>(
-            std::chrono::nanoseconds((start.UtcTicks() - kUnixEpochTicks) * 100)));
+    record.startGameTime = start.ToUtcTimePoint();
     return record;
 }
 

@@ -4,10 +4,12 @@
 #include <stdexcept>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/GameApiStartupServer.hpp"
+#include "foundation/startup/LoadingSceneController.hpp"
 #include "foundation/startup/LoadingScreen.hpp"
 #include "online/installer/NetworkInstaller.hpp"
 #include "platform/async/Log.hpp"
@@ -45,6 +47,13 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
         if (!known) throw std::invalid_argument("unknown server type: " + value);
     }
     return found;
+}
+
+bool TalksToServer(const ApplicationOptions& options) {
+    if (options.server) return false;
+    auto config = Network::NetworkConfig::BuildDefault();
+    if (options.serverType) config.SetServerType(*options.serverType);
+    return !config.Offline();
 }
 
 bool ParseGuiGameView(const std::vector<std::string>& args) {
@@ -116,6 +125,8 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         _assets.serverTime = TimeHandler::FromGameApi(*project.Resolve<Network::Game::GameApi>());
     }
     project.BindInstance<Platform::Services::IAttributionService>(_options.attribution);
+    // The one opener of the run (its scheme allow-list), for the screens that open pages.
+    project.BindInstance<Platform::Device::UrlOpener>(_options.urlOpener);
     if (!_options.notifications)
         _options.notifications = std::make_shared<Platform::Services::DesktopNotifications>();
     project.BindInstance<Platform::Services::ILocalNotificationService>(_options.notifications);
@@ -148,6 +159,10 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
         _options.server = std::make_shared<GameApiStartupServer>(parts);
     }
     project.BindInstance(std::make_shared<RunOptions>(RunOptions{_options}));
+    if (_options.server) _stopEvent = _options.server->EventSocketStopped();
+    if (_stopEvent)
+        _stopListener =
+            _stopEvent->Add([this](const std::string& reason) { OnEventSocketStopped(reason); });
     if (_options.registerScreens)
         _options.registerScreens(scenes);
     else
@@ -155,12 +170,25 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
 }
 
 Application::~Application() {
+    if (_stopEvent) _stopEvent->Remove(_stopListener);
     _scenes.UnloadAll();
     if (_realNetwork)
         if (auto socket =
                 _scenes.ProjectContext().TryResolve<Network::EventSocket::EventSocketServices>())
             socket->Dispose();
     Localization::RtlTmpLocalizer::Init(nullptr);
+}
+
+void Application::OnEventSocketStopped(const std::string& reason) {
+    if (reason != "DUPLICATE") return;
+    auto* screen = _scenes.ActiveScene();
+    if (!screen || screen->Type() == static_cast<int>(SceneType::Loading)) return;
+    auto dialogs = screen->Context().TryResolve<Dialogs::IDialogsController>();
+    const auto* localization = _assets.localizationContainer.get();
+    if (!dialogs || !localization) return;
+    Dialogs::ShowMessage(*dialogs, *localization, "Error",
+                         LoadingSceneController::StoppedMessage(localization, reason),
+                         {Dialogs::OkButton(*localization)}, false);
 }
 
 void Application::Start() { _scenes.LoadSceneNow(static_cast<int>(SceneType::Loading)); }
@@ -170,6 +198,7 @@ int RunHeadlessApplication(ApplicationOptions options, int frames, const std::st
     Platform::Host::ScreenHost::Options ho;
     ho.width = width;
     ho.height = height;
+    ho.realTime = TalksToServer(options);
     Platform::Host::ScreenHost host(ho);
     int code = 0;
     {

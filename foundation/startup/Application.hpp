@@ -56,6 +56,10 @@ std::optional<Network::ServerType> ParseServerType(const std::vector<std::string
 // Whether "--gui-game-view" is among the arguments.
 bool ParseGuiGameView(const std::vector<std::string>& args);
 
+// Whether a run with these options talks to a server (the build's server type, or the one
+// given, is not Offline, and no start-up server stands in for the network).
+bool TalksToServer(const ApplicationOptions& options);
+
 // What lives for the run beside the scene manager.
 class Application {
 public:
@@ -75,12 +79,17 @@ private:
     Wiring::ProjectAssets _assets;
     std::unique_ptr<Platform::Tween::TweenManager> _tweens;
     bool _realNetwork = false;
+    // A duplicate session is told on whatever screen is up (the loading screen tells it itself).
+    void OnEventSocketStopped(const std::string& reason);
+    Platform::Core::Event<std::string>* _stopEvent = nullptr;
+    Platform::Core::Event<std::string>::ListenerId _stopListener = 0;
 };
 
 // Registers the loading screen and an empty main menu (when the options give no screens).
 void RegisterScreens(Platform::Scene::SceneManager& scenes);
 
-// Headless: `frames` frames on the manual clock; a screenshot of the last one when `png` is set.
+// Headless: `frames` frames on the manual clock (in real time when the run talks to a server);
+// a screenshot of the last one when `png` is set.
 int RunHeadlessApplication(ApplicationOptions options, int frames, const std::string& png,
                            int width = 540, int height = 960);
 

@@ -40,6 +40,9 @@ public:
     bool IsEventSocketConnected() const override;
     Platform::Async::Task<void>
     ConnectEventSocket(Platform::Async::CancellationToken token) override;
+    Platform::Core::Event<std::string>* EventSocketStopped() override {
+        return &_p.eventSocket->OnStopped;
+    }
     Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::RoomsDTO>>>
     GetMatches(int timeoutMs) override;
     Platform::Async::Task<void> UpdatePresetChat(int timeoutMs) override;

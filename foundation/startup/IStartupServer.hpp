@@ -15,6 +15,7 @@
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/core/Event.hpp"
 #include "platform/di/Context.hpp"
 #include "rules/room/RoomMode.hpp"
 #include "wire/config/NetworkConfig.hpp"
@@ -52,6 +53,9 @@ public:
     // `token` is cancelled.
     virtual Platform::Async::Task<void>
     ConnectEventSocket(Platform::Async::CancellationToken token) = 0;
+    // Raised with the close reason when the server stops the event socket for good
+    // ("UNAUTHORIZED" after the one renewal, "DUPLICATE", "FORCE-CLOSE"); none without one.
+    virtual Platform::Core::Event<std::string>* EventSocketStopped() { return nullptr; }
     // None for an answer that carries an error.
     virtual Platform::Async::Task<std::optional<std::vector<NetworkAdapter::Entities::RoomsDTO>>>
     GetMatches(int timeoutMs) = 0;

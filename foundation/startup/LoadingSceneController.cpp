@@ -19,6 +19,7 @@
 #include "platform/async/Random.hpp"
 #include "platform/async/WhenAll.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "realtime/event/EventSocketServices.hpp"
 
 namespace Foundation::Startup {
 
@@ -111,7 +112,62 @@ void LoadingSceneController::Inject(Platform::DI::Context& c) {
 
 void LoadingSceneController::Start() {
     if (auto* screen = GetNode().GetScene()) _closing = screen->ClosingToken();
+    if (_s.server) _stopEvent = _s.server->EventSocketStopped();
+    if (_stopEvent)
+        _stopListener =
+            _stopEvent->Add([this](const std::string& reason) { OnEventSocketStopped(reason); });
     Platform::Async::Forget(RunSequence());
+}
+
+void LoadingSceneController::OnDestroy() {
+    if (_stopEvent) _stopEvent->Remove(_stopListener);
+    _stopEvent = nullptr;
+}
+
+void LoadingSceneController::BeginPass() {
+    _pass = Platform::Async::CancellationTokenSource::CreateLinkedTokenSource(_closing);
+    _stoppedBy.reset();
+}
+
+void LoadingSceneController::EndPass() { _pass.reset(); }
+
+void LoadingSceneController::OnEventSocketStopped(const std::string& reason) {
+    if (_pass) {
+        _stoppedBy = reason;
+        _pass->Cancel();
+        return;
+    }
+    // Between passes (a notice or the error dialog on the screen) only a duplicate session is
+    // news, unless the dialog of the pass that just ended said it already.
+    if (reason != "DUPLICATE" || _stoppedBy == reason || !_s.dialogs || !_s.localization) return;
+    _stoppedBy = reason;
+    Dialogs::ShowMessage(*_s.dialogs, *_s.localization, "Error",
+                         StoppedMessage(_s.localization.get(), reason),
+                         {Dialogs::OkButton(*_s.localization)}, false);
+}
+
+std::string
+LoadingSceneController::StoppedMessage(const Localization::ILocalizationContainer* localization,
+                                       const std::string& reason) {
+    auto text = [&](const std::string& key, const std::string& fallback) {
+        return localization ? localization->GetLocalizedText(key, fallback) : fallback;
+    };
+    if (reason == "DUPLICATE")
+        return text("DuplicateSession", "Your account was opened on another device.");
+    if (reason == "UNAUTHORIZED") return text("AuthorizationFailed", "Authorization Failed");
+    return text("EventSocketStopped", "The server closed the connection.");
+}
+
+void LoadingSceneController::ShowFailure(const std::string& step, const std::string& message) {
+    if (_stoppedBy) {
+        Platform::Log::Error("Start-up step {} ended: the event socket was stopped by the server "
+                             "({})",
+                             step, *_stoppedBy);
+        ShowErrorDialog(StoppedMessage(_s.localization.get(), *_stoppedBy));
+        return;
+    }
+    Platform::Log::Error("Start-up step {} failed: {}", step, message);
+    ShowErrorDialog(message);
 }
 
 Task<void> LoadingSceneController::RunSequence() { return Sequence(_closing); }
@@ -164,6 +220,7 @@ void LoadingSceneController::ShowVersion() {
 
 Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken closing) {
     ++_passes;
+    BeginPass();
     const bool production = _s.network && _s.network->Production();
     std::string step = "start";
     try {
@@ -189,6 +246,7 @@ Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken c
         step = "init data";
         co_await LoadInitData();
         if (OfferPopupNotice()) {
+            EndPass(); // the notice's continue button runs a pass of its own
             Finish(_s);
             co_return;
         }
@@ -197,12 +255,13 @@ Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken c
         // The menu's load closes this screen; the last step only needs the services.
         const auto services = _s;
         co_await LoadRoomsAndRecover();
+        if (!closing.IsCancellationRequested()) EndPass();
         Finish(services);
     } catch (const std::exception& e) {
         // A closed screen ends the sequence where it waited; nothing of it is left to touch.
         if (closing.IsCancellationRequested()) co_return;
-        Platform::Log::Error("Start-up step {} failed: {}", step, e.what());
-        ShowErrorDialog(e.what());
+        EndPass();
+        ShowFailure(step, e.what());
     }
 }
 
@@ -317,7 +376,13 @@ Task<void> LoadingSceneController::ConnectEventSocket() {
     limit->Cancel();
     if (first == 1)
         throw StartupStepError(Text("ConnectionTimedOut", "The server did not answer in time."));
-    co_await race[0]; // rethrows a failed connection
+    try {
+        co_await race[0]; // rethrows a failed connection
+    } catch (const Network::EventSocket::EventSocketConnectException& e) {
+        // The server stopped the socket before it ever opened: the same dialog as later on.
+        if (e.CloseReason()) _stoppedBy = *e.CloseReason();
+        throw;
+    }
 }
 
 Task<void> LoadingSceneController::GetRoomDtos() {
@@ -427,12 +492,14 @@ bool LoadingSceneController::ShowNotice(const NoticeDto& notice) {
 }
 
 Task<void> LoadingSceneController::ContinueFromNotice(Platform::Async::CancellationToken closing) {
+    BeginPass();
     try {
         co_await LoadRoomsAndRecover();
+        if (!closing.IsCancellationRequested()) EndPass();
     } catch (const std::exception& e) {
         if (closing.IsCancellationRequested()) co_return;
-        Platform::Log::Error("Start-up after the notice failed: {}", e.what());
-        ShowErrorDialog(e.what());
+        EndPass();
+        ShowFailure("after the notice", e.what());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/analytics/Analytics.hpp"
@@ -64,6 +65,7 @@ public:
     // the containers, the dialog stack).
     void Inject(Platform::DI::Context& context) override;
     void Start() override;
+    void OnDestroy() override;
 
     // The whole sequence from its first step.
     Platform::Async::Task<void> RunSequence();
@@ -80,6 +82,9 @@ public:
     static std::string VersionForLanguage(const std::string& version, bool persian);
     // Only web links from server data are opened.
     static bool IsSafeServerUrl(const std::string& url);
+    // What the user is told when the server stops the event socket with `reason`.
+    static std::string StoppedMessage(const Localization::ILocalizationContainer* localization,
+                                      const std::string& reason);
 
 private:
     // The steps below, in their order. Every wait is under the screen's closing token, so a
@@ -119,14 +124,27 @@ private:
     static void SetCampaignStatus(const LoadingServices& services);
     std::string Text(const std::string& key, const std::string& fallback) const;
     std::string SomethingWentWrong() const;
-    // `task` awaited under the screen's closing token.
+    // `task` awaited under the screen's closing token, and under the running pass's, which an
+    // event socket stopped by the server ends.
     template <typename T> Platform::Async::Task<T> WhileOpen(Platform::Async::Task<T> task) const {
-        return Platform::Async::WithCancellation(std::move(task), _closing);
+        return Platform::Async::WithCancellation(std::move(task),
+                                                 _pass ? _pass->Token() : _closing);
     }
+    // A pass of the start-up (the sequence, or what a notice's continue button runs) begins and
+    // ends; while one runs, a stop of the event socket ends it in the error dialog.
+    void BeginPass();
+    void EndPass();
+    void OnEventSocketStopped(const std::string& reason);
+    // After a failed or ended step: the error dialog, with the socket's stop when it was that.
+    void ShowFailure(const std::string& step, const std::string& message);
 
     LoadingWidgets _widgets;
     LoadingServices _s;
     Platform::Async::CancellationToken _closing;
+    std::shared_ptr<Platform::Async::CancellationTokenSource> _pass;
+    std::optional<std::string> _stoppedBy;
+    Platform::Core::Event<std::string>* _stopEvent = nullptr;
+    Platform::Core::Event<std::string>::ListenerId _stopListener = 0;
     std::string _uuid;
     std::string _languageName = "Persian";
     int _passes = 0;

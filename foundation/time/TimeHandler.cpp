@@ -1,11 +1,14 @@
 #include "foundation/time/TimeHandler.hpp"
 
+#include <chrono>
 #include <ctime>
+#include <stdexcept>
 
 #include "api/facade/GameApi.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Foundation::Time {
 
@@ -26,6 +29,10 @@ Task<void> Measure(TimeHandler::ServerTimeSource source, std::shared_ptr<bool> a
     if (!*alive) co_return;
     const auto received = DeviceUtcNow();
     const auto midpoint = sent + (received - sent) / 2;
+    // Further apart, the offset would not fit the clock's nanoseconds; no server is that wrong.
+    constexpr auto kFarthest = std::chrono::years(100);
+    if (server < midpoint - kFarthest || server > midpoint + kFarthest)
+        throw std::out_of_range("the server's time is more than 100 years from this device's");
     *offset = std::chrono::duration_cast<Duration>(server - midpoint);
 }
 Task<UtcTimePoint> ConvertServerTime(Task<NetworkAdapter::Json::DateTime> request) {
@@ -35,9 +42,10 @@ Task<UtcTimePoint> ConvertServerTime(Task<NetworkAdapter::Json::DateTime> reques
 } // namespace
 
 UtcTimePoint TimeHandler::ToUtcTimePoint(int64_t utcTicks) {
-    constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000;
-    return UtcTimePoint(std::chrono::duration_cast<UtcTimePoint::duration>(
-        std::chrono::nanoseconds((utcTicks - UnixEpochTicks) * 100)));
+    NetworkAdapter::Json::DateTime date;
+    date.ticks = utcTicks;
+    date.kind = NetworkAdapter::Json::DateTime::Kind::Utc;
+    return date.ToUtcTimePoint();
 }
 
 TimeHandler::ServerTimeSource TimeHandler::FromGameApi(Network::Game::GameApi& gameApi) {

@@ -23,7 +23,8 @@ public:
     explicit TimeHandler(ServerTimeSource serverTime);
     // Over the server API's time request (the one that needs no login).
     static ServerTimeSource FromGameApi(Network::Game::GameApi& gameApi);
-    // A date of the wire (100-nanosecond ticks from the year 1) as a clock time.
+    // A date of the wire (100-nanosecond ticks from the year 1) as a clock time; JsonReadError
+    // outside the clock's years.
     static Platform::Async::UtcTimePoint ToUtcTimePoint(int64_t utcTicks);
 
     // The first handler made (the project context's).

@@ -65,11 +65,9 @@ void ReferralFloatButton::OnDestroy() {
     FloatButtonOf::OnDestroy();
 }
 
-namespace {
-
-template <typename Button>
-Platform::Scene::Template MakeButtonTemplate(const char* icon, Color color, const char* key,
-                                             const char* english) {
+Platform::Scene::Template
+FloatButtonLook(const char* icon, Color color, const char* key, const char* english,
+                std::function<FloatButtonBase&(Node& root, Node& picture)> addView) {
     return [=](Node& root) {
         root.Transform().SetSizeDelta({180, 230});
         Node& disc = root.CreateChild("Disc");
@@ -100,10 +98,24 @@ Platform::Scene::Template MakeButtonTemplate(const char* icon, Color color, cons
                                                                                          english);
         auto& button = root.AddComponent<Platform::UI::Button>();
         button.SetTargetGraphic(&circle);
-        auto& view = root.AddComponent<Button>();
+        auto& view = addView(root, picture);
         view._button = &button;
-        if constexpr (std::is_same_v<Button, ReferralFloatButton>) view._shakingPart = picture;
     };
+}
+
+namespace {
+
+template <typename Button>
+Platform::Scene::Template MakeButtonTemplate(const char* icon, Color color, const char* key,
+                                             const char* english) {
+    return FloatButtonLook(icon, color, key, english,
+                           [](Node& root, Node& picture) -> FloatButtonBase& {
+                               auto& view = root.AddComponent<Button>();
+                               if constexpr (std::is_same_v<Button, ReferralFloatButton>)
+                                   view._shakingPart = picture;
+                               (void)picture;
+                               return view;
+                           });
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // button derives from, and the buttons of the referral gift, the daily reward, the daily advert
 // and the league leaderboard.
 
+#include <functional>
 #include <memory>
 
 #include "menu/floatbuttons/FloatButtonModels.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/render/Geometry.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
@@ -77,14 +79,21 @@ public:
         FloatButtonModel = std::move(model);
     }
 };
-class DailyAdRewardFloatButton final : public FloatButtonOf<DailyAdRewardFloatButtonModel> {
+// The daily advert's state (grey with a countdown while waiting) is the rewards' own view,
+// which derives from this one.
+class DailyAdRewardFloatButton : public FloatButtonOf<DailyAdRewardFloatButtonModel> {
 public:
     void Initialize(std::shared_ptr<DailyAdRewardFloatButtonModel> model) override {
         FloatButtonModel = std::move(model);
     }
 };
 
-// A round button with an icon and a caption under it.
+// A round button with an icon and a caption under it; `addView` adds the button's view (given
+// the root and the icon's object).
+Platform::Scene::Template FloatButtonLook(
+    const char* icon, Platform::Render::Color color, const char* key, const char* english,
+    std::function<FloatButtonBase&(Platform::Scene::Node& root, Platform::Scene::Node& picture)>
+        addView);
 Platform::Scene::Template ReferralFloatButtonTemplate();
 Platform::Scene::Template DailyRewardFloatButtonTemplate();
 Platform::Scene::Template DailyAdRewardFloatButtonTemplate();

@@ -89,11 +89,17 @@ void FloatButtonsController::RemoveButton(const std::shared_ptr<IFloatButton>& b
 }
 
 void InstallFloatButtons(Platform::DI::Context& context) {
+    InstallFloatButtonsWithDailyAd(context, {});
+}
+
+void InstallFloatButtonsWithDailyAd(Platform::DI::Context& context,
+                                    Platform::Scene::Template dailyAdReward) {
+    if (!dailyAdReward) dailyAdReward = DailyAdRewardFloatButtonTemplate();
     context.BindFactoryInto<IFloatButtonFactory, IFloatButtonsController>(
-        [](Platform::DI::Context& c) {
+        [dailyAdReward](Platform::DI::Context& c) {
             return std::make_shared<FloatButtonFactory>(
-                c, ReferralFloatButtonTemplate(), DailyRewardFloatButtonTemplate(),
-                DailyAdRewardFloatButtonTemplate(), LeagueLeaderboardFloatButtonTemplate());
+                c, ReferralFloatButtonTemplate(), DailyRewardFloatButtonTemplate(), dailyAdReward,
+                LeagueLeaderboardFloatButtonTemplate());
         });
 }
 

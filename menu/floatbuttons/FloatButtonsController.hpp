@@ -73,7 +73,10 @@ private:
     std::vector<std::shared_ptr<FloatButtonBase>> _floatButtons;
 };
 
-// Binds the factory with the four buttons' templates for the screen's float-button controller.
+// Binds the factory with the four buttons' templates for the screen's float-button controller;
+// a part that has its own daily advert button hands its template.
 void InstallFloatButtons(Platform::DI::Context& context);
+void InstallFloatButtonsWithDailyAd(Platform::DI::Context& context,
+                                    Platform::Scene::Template dailyAdReward);
 
 } // namespace Scenes::MainMenu::FloatButtons

@@ -4,6 +4,8 @@
 
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/rewards/DailyAdRoad.hpp"
+#include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -313,8 +315,8 @@ void MainMenuController::OnInvitation(
     _s.toast->Show(Foundation::UiKit::TextToastModel(WorldPosition(), text, 0));
 }
 
-// The side menu, the leaderboard, the referral and the daily reward are dialogs of their own
-// parts of the menu; until those are there each opens named only.
+// The side menu, the leaderboard and the referral are dialogs of their own parts of the menu;
+// until those are there each opens named only.
 void MainMenuController::OpenSideMenu() {
     _settingsBurgerDialog =
         ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "SettingsTitle", "Settings");
@@ -336,10 +338,17 @@ void MainMenuController::ShowNewReferralDialog() {
 }
 
 void MainMenuController::ShowDailyRewardDialog() {
-    _dailyRewardDialog = ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(),
-                                              "DailyRewardTitle", "Daily reward");
+    _dailyRewardDialog = _s.dialogs->ShowDialog(
+        std::make_shared<Dialogs::Concretes::DailyReward::DailyRewardDialogModel>(), false);
     if (!_dailyRewardDialog) return;
     Platform::Scene::ComponentRef<MainMenuController> self(this);
+    if (auto* game =
+            dynamic_cast<Dialogs::Concretes::DailyReward::DailyRewardDialog*>(_dailyRewardDialog))
+        game->ClaimedReward().Add([self] {
+            if (auto* c = self.Get())
+                if (auto* page = c->MainPage())
+                    page->RemoveFloatButton(FloatButtonType::DailyReward);
+        });
     auto* shown = _dailyRewardDialog;
     _dailyRewardDialog->Closed().Add([self, shown] {
         if (auto* c = self.Get(); c && c->_dailyRewardDialog == shown)
@@ -348,25 +357,8 @@ void MainMenuController::ShowDailyRewardDialog() {
 }
 
 void MainMenuController::ShowDailyAdEntry() {
-    if (ClientOfflineDataContainer::DailyAdRewardFirstWatch() > 0) {
-        if (_s.adManager) _s.adManager->ShowAd(Foundation::Adverts::AdSdkType::DefaultNetwork);
-        return;
-    }
-    const auto& user = _s.initData->User();
-    const int32_t reward = user && user->DailyAd ? user->DailyAd->Reward : 0;
-    const auto text = Foundation::Localization::FormatComposite(
-        Text("AdFirstTimeDesc", "AdFirstTimeDesc"), {std::to_string(reward)});
-    Platform::Scene::ComponentRef<MainMenuController> self(this);
-    std::vector<ButtonSetPtr> buttons{
-        std::make_shared<NeutralButtonSet>(Text("Ok", "OK"), true, false, false, nullptr),
-        std::make_shared<PositiveButtonSet>(
-            Text("WatchAdTitle2", "WatchAdTitle2"), true, false, false, [self] {
-                if (auto* c = self.Get(); c && c->_s.adManager)
-                    c->_s.adManager->ShowAd(Foundation::Adverts::AdSdkType::DefaultNetwork);
-            })};
-    _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("Guide", "Guide"), text,
-                                                                buttons, DialogSetting::Identity()),
-                           false);
+    Rewards::ShowDailyAdRewardDialog(
+        {_s.dialogs.get(), _s.localization, _s.initData, _s.adManager, nullptr});
 }
 
 void MainMenuController::ShowTutorialList() {

@@ -6,6 +6,7 @@
 #include "menu/catalog/CatalogArt.hpp"
 #include "menu/prompts/MenuEventsManager.hpp"
 #include "menu/screen/MainMenuView.hpp"
+#include "menu/shop/ShopPageController.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/services/RewardedAds.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
@@ -114,6 +115,7 @@ void InstallMainMenu(Context& context) {
     context.BindSingle<IMenuConditionalFeatureAdder>(
         [](Context& c) { return c.Resolve<MenuConditionalFeaturesHandler>(); });
     MenuDialogTemplates::Of(context);
+    Shop::InstallShop(context);
     BindInMenuTutorial(context);
 }
 

@@ -3,6 +3,7 @@
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/mainpage/MainPageProfileBar.hpp"
+#include "menu/shop/ShopPageController.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Image.hpp"
 
@@ -119,9 +120,8 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl,
     Node& active = Spot(pages, "ActivePage", 0);
     Node& pageRoot = pages.CreateChild("PageRoot");
     pageRoot.Transform().Stretch();
-    Node& shop = Platform::Scene::Instantiate(
-        NamedEmptyPage::MakeTemplate(PageType::Shop, "ShopPageTitle", "Shop"), pageRoot,
-        "ShopPage");
+    Node& shop = Platform::Scene::Instantiate(Shop::ShopPageController::MakeTemplate(), pageRoot,
+                                              "ShopPage");
     Node& main = MainPage(pageRoot, view);
     Node& pwf = Platform::Scene::Instantiate(
         NamedEmptyPage::MakeTemplate(PageType::Pwf, "PwfPageTitle", "Play with friends"), pageRoot,

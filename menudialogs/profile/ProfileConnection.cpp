@@ -1,6 +1,8 @@
 #include "menudialogs/profile/ProfileConnection.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 
 #include "api/account/ApplicationConsts.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
@@ -43,6 +45,14 @@ std::string MessageOf(const std::exception_ptr& error) {
     } catch (...) {
     }
     return {};
+}
+
+// The server's resend wait, within what the clock holds from now: a wait of the whole 64-bit
+// range in milliseconds would overflow the clock's nanoseconds.
+std::chrono::nanoseconds ResendWait(int64_t milliseconds) {
+    constexpr int64_t longest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::years(100)).count();
+    return std::chrono::milliseconds(std::clamp<int64_t>(milliseconds, 0, longest));
 }
 } // namespace
 
@@ -377,7 +387,7 @@ Task<void> ProfileConnectionPanelPresenter::CellphoneEntered(std::string number)
             _services.Text("PhoneLinkRequestLimitReached", "Phone Link Request Limit Reached!"));
         co_return;
     }
-    const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
+    const auto span = ResendWait(response->resendLimitExpiresInMS);
     WriteTime(CellphoneValidationExpiryTimeKey,
               Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
     StartCountdown(span);
@@ -452,7 +462,7 @@ Task<void> ProfileConnectionPanelPresenter::EmailEntered(std::string email) {
             _services.Text("EmailLinkRequestLimitReached", "Email Link Request Limit Reached!"));
         co_return;
     }
-    const auto span = std::chrono::milliseconds(response->resendLimitExpiresInMS);
+    const auto span = ResendWait(response->resendLimitExpiresInMS);
     WriteTime(EmailValidationExpiryTimeKey,
               Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
     StartCountdown(span);

@@ -89,6 +89,35 @@ void NetworkInstaller::InstallBindings(Platform::DI::Context& context,
         return std::make_shared<EventSocketServices>(*config, std::move(socketOptions));
     });
 
+    // 7. Matchmaking and the recovery's socket maker, one each for the run; their room sockets
+    // use the broker's TLS settings and the session's token of each connection attempt.
+    const std::string appVersion = options.device.appVersion;
+    auto socketSettings = [config, broker, appVersion] {
+        Network::Game::Matchmaking::RoomSocketSettings settings;
+        settings.roomUri = config->RoomUri();
+        settings.clientVersion = appVersion;
+        settings.options.tls = broker->HttpOptions().tls;
+        settings.options.allowPlainText = config->AllowsPlainText();
+        return settings;
+    };
+    context.BindSingle<Network::Game::Matchmaking::MatchMaking>(
+        [socketSettings](Platform::DI::Context& c) {
+            return std::make_shared<Network::Game::Matchmaking::MatchMaking>(c.Resolve<GameApi>(),
+                                                                             socketSettings());
+        });
+    context.BindSingle<Network::Game::Matchmaking::RoomRecoveryMatchCreator>(
+        [socketSettings](Platform::DI::Context& c) {
+            auto api = c.Resolve<GameApi>();
+            auto creator = std::make_shared<Network::Game::Matchmaking::RoomRecoveryMatchCreator>(
+                Network::Game::Matchmaking::MakeRoomSocketFactory(*api, socketSettings()));
+            // The maker refers to the facade's broker: keep the facade alive with it.
+            return std::shared_ptr<Network::Game::Matchmaking::RoomRecoveryMatchCreator>(
+                creator.get(), [creator, api](auto*) mutable {
+                    creator.reset();
+                    api.reset();
+                });
+        });
+
     // 6. The socket API, on first request, registered once with the one event socket.
     context.BindSingle<Network::Socket::IServerServices>([](Platform::DI::Context& c) {
         auto socket = c.Resolve<EventSocketServices>();

@@ -1,13 +1,15 @@
 #pragma once
 // Binds the network services into the project context, each one instance for the whole run:
 // the REST broker, the REST facade, the friends API, the event socket, the region detection
-// and the socket API. Every screen that asks for one receives the same instance.
+// the socket API, matchmaking and the recovery's room-socket maker. Every screen that asks for one
+// receives the same instance.
 
 #include <memory>
 
 #include "api/facade/GameApi.hpp"
 #include "api/facade/PwfGameApi.hpp"
 #include "api/region/RegionDetection.hpp"
+#include "online/matchmaking/MatchMaking.hpp"
 #include "platform/di/Context.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "realtime/socketapi/ServerServices.hpp"

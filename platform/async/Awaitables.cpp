@@ -1,6 +1,9 @@
 #include "platform/async/Awaitables.hpp"
 
+#include <algorithm>
 #include <coroutine>
+#include <stdexcept>
+#include <type_traits>
 
 #include "platform/async/MainLoop.hpp"
 
@@ -54,15 +57,6 @@ struct WaitAwaiter {
     }
 };
 
-WaitAwaiter TimerWait(Duration delay, CancellationToken token) {
-    auto& loop = MainLoop::Current();
-    return WaitAwaiter(
-        [&loop, delay](auto fire, auto abort) {
-            return loop.ScheduleAfter(delay, std::move(fire), std::move(abort));
-        },
-        [&loop](uint64_t id) { return loop.CancelTimer(id); }, std::move(token));
-}
-
 WaitAwaiter FrameWait(int kind, double seconds, CancellationToken token) {
     auto& frames = MainLoop::Current().Frames();
     return WaitAwaiter(
@@ -74,6 +68,102 @@ WaitAwaiter FrameWait(int kind, double seconds, CancellationToken token) {
         [&frames](uint64_t id) { return frames.Cancel(id); }, std::move(token));
 }
 
+// A wait on the loop's clock inside a coroutine, woken by the timer itself.
+struct TimerAwaiter final : detail::TimerTarget {
+    TimerAwaiter(MainLoop& l, Duration d, CancellationToken t)
+        : loop(l), delay(d), token(std::move(t)) {}
+    MainLoop& loop;
+    Duration delay;
+    CancellationToken token;
+    TimerId id = 0;
+    bool cancelled = false;
+    std::coroutine_handle<> handle;
+    CancellationRegistration registration;
+
+    bool await_ready() {
+        cancelled = token.IsCancellationRequested();
+        return cancelled;
+    }
+    void await_suspend(std::coroutine_handle<> h) {
+        handle = h;
+        id = loop.ScheduleAt(loop.Clock().Now() + std::max(delay, Duration::zero()), *this);
+        registration = token.Register([this] {
+            if (loop.CancelTimer(id)) {
+                cancelled = true;
+                loop.PostStep([](void* h) { std::coroutine_handle<>::from_address(h).resume(); },
+                              handle.address());
+            }
+        });
+    }
+    void Fire() override {
+        registration.Dispose();
+        handle.resume();
+    }
+    void Abort() override {
+        cancelled = true;
+        registration.Dispose();
+        handle.resume();
+    }
+    void await_resume() const {
+        if (cancelled) throw OperationCanceledException();
+    }
+};
+
+// A delay without a coroutine: a task state that its timer completes. A cancelled delay
+// ends as a later step of its own: with the cancellation (void), or false (bool).
+template <typename T> class TimerDelay final : public detail::TaskState<T>, detail::TimerTarget {
+public:
+    static Task<T> Start(Duration delay, const CancellationToken& token) {
+        auto* loop = MainLoop::TryCurrent();
+        if (!loop)
+            return Task<T>::FromException(
+                std::make_exception_ptr(std::logic_error("no main loop on this thread")));
+        if (token.IsCancellationRequested()) {
+            if constexpr (std::is_void_v<T>)
+                return Task<T>::FromCanceled();
+            else
+                return Task<T>::FromResult(false);
+        }
+        detail::TaskStatePtr<T> state(new TimerDelay(*loop));
+        auto& self = static_cast<TimerDelay&>(*state);
+        self.AddRef(); // the timer's
+        self._timer = loop->ScheduleAt(loop->Clock().Now() + std::max(delay, Duration::zero()),
+                                       static_cast<detail::TimerTarget&>(self));
+        self._registration = token.Register([&self] { self.Cancel(); });
+        return Task<T>(std::move(state));
+    }
+
+private:
+    explicit TimerDelay(MainLoop& loop) : _loop(loop) {}
+
+    void Fire() override {
+        _registration.Dispose();
+        Complete(false);
+    }
+    void Abort() override {
+        _registration.Dispose();
+        Complete(true);
+    }
+    void Cancel() {
+        if (!_loop.CancelTimer(_timer)) return;
+        _loop.PostStep([](void* self) { static_cast<TimerDelay*>(self)->Complete(true); }, this);
+    }
+    // Ends the delay and drops the timer's reference.
+    void Complete(bool cancelled) {
+        if constexpr (std::is_void_v<T>) {
+            if (cancelled) this->SetError(detail::CanceledError());
+        } else {
+            this->value.emplace(!cancelled);
+        }
+        this->Finish();
+        this->Release();
+    }
+
+    MainLoop& _loop;
+    TimerId _timer = 0;
+    CancellationRegistration _registration;
+};
+
 struct PostAwaiter {
     MainLoop* loop;
     bool ready;
@@ -84,14 +174,20 @@ struct PostAwaiter {
     void await_resume() const noexcept {}
 };
 
+Task<void> SwitchFromAnotherThread(MainLoop& loop) { co_await PostAwaiter{&loop, false}; }
+
 } // namespace
 
 Task<void> Delay(Duration delay, CancellationToken token) {
-    co_await TimerWait(delay, std::move(token));
+    return TimerDelay<void>::Start(delay, token);
 }
 
 Task<void> DelaySeconds(double seconds, CancellationToken token) {
-    co_await TimerWait(Seconds(seconds), std::move(token));
+    return TimerDelay<void>::Start(Seconds(seconds), token);
+}
+
+Task<bool> DelayUnlessCancelled(Duration delay, CancellationToken token) {
+    return TimerDelay<bool>::Start(delay, token);
 }
 
 Task<void> DelayGameTime(double seconds, CancellationToken token) {
@@ -111,7 +207,7 @@ Task<void> EndOfFrame(CancellationToken token) { co_await FrameWait(1, 0, std::m
 Task<void> WaitUntil(std::function<bool()> condition, Duration pollInterval,
                      CancellationToken token) {
     while (!condition())
-        co_await TimerWait(pollInterval, token);
+        co_await TimerAwaiter(MainLoop::Current(), pollInterval, token);
 }
 
 Task<void> WaitUntilFrame(std::function<bool()> condition, CancellationToken token) {
@@ -119,11 +215,33 @@ Task<void> WaitUntilFrame(std::function<bool()> condition, CancellationToken tok
         co_await FrameWait(0, 0, token);
 }
 
-Task<void> Yield() { co_await PostAwaiter{&MainLoop::Current(), false}; }
+Task<void> Yield() {
+    // No coroutine: a task state that a step of the loop completes.
+    auto* loop = MainLoop::TryCurrent();
+    if (!loop)
+        return Task<void>::FromException(
+            std::make_exception_ptr(std::logic_error("no main loop on this thread")));
+    auto state = detail::MakeTaskState<void>();
+    state->AddRef(); // the step's
+    loop->PostStep(
+        [](void* s) {
+            auto* pending = static_cast<detail::TaskStateBase*>(s);
+            pending->Finish();
+            pending->Release();
+        },
+        static_cast<detail::TaskStateBase*>(state.get()));
+    return Task<void>(std::move(state));
+}
 
 Task<void> SwitchToMainThread() {
-    auto& loop = MainLoop::Main();
-    co_await PostAwaiter{&loop, loop.IsOnLoopThread()};
+    MainLoop* loop = nullptr;
+    try {
+        loop = &MainLoop::Main();
+    } catch (...) {
+        return Task<void>::FromException(std::current_exception());
+    }
+    if (loop->IsOnLoopThread()) return Task<void>::CompletedTask();
+    return SwitchFromAnotherThread(*loop);
 }
 
 } // namespace Platform::Async

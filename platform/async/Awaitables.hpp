@@ -14,6 +14,9 @@ namespace Platform::Async {
 // Wall-time delay on the loop's clock (a zero delay still resumes as a separate step).
 Task<void> Delay(Duration delay, CancellationToken token = {});
 Task<void> DelaySeconds(double seconds, CancellationToken token = {});
+// As Delay, but a cancelled wait completes with false instead of failing (nothing is thrown);
+// true when the time has passed.
+Task<bool> DelayUnlessCancelled(Duration delay, CancellationToken token = {});
 // Scaled game time: follows the frame scheduler's time scale.
 Task<void> DelayGameTime(double seconds, CancellationToken token = {});
 // Frames: the next frame, N frames, the end of the current frame.

@@ -1,19 +1,49 @@
 #include "platform/async/CancellationToken.hpp"
 
+#include <algorithm>
+
+#include "platform/async/BlockPool.hpp"
 #include "platform/async/MainLoop.hpp"
 
 namespace Platform::Async {
 
+uint64_t detail::CancellationState::Add(std::function<void()> callback) {
+    const uint64_t id = nextId++;
+    if (callbacks.capacity() == 0) callbacks.reserve(4); // most tokens take a few
+    callbacks.push_back(Callback{id, std::move(callback)});
+    ++live;
+    return id;
+}
+
+void detail::CancellationState::Remove(uint64_t id) {
+    auto it = std::lower_bound(callbacks.begin(), callbacks.end(), id,
+                               [](const Callback& c, uint64_t v) { return c.id < v; });
+    if (it == callbacks.end() || it->id != id || !it->run) return;
+    it->run = nullptr;
+    --live;
+    if (cancelled) return; // Cancel is walking the list
+    if (live == 0)
+        callbacks.clear();
+    else if (it + 1 == callbacks.end())
+        callbacks.pop_back();
+    else if (callbacks.size() > 2 * live + 8)
+        std::erase_if(callbacks, [](const Callback& c) { return !c.run; });
+}
+
 void detail::CancellationState::Cancel() {
     if (cancelled) return;
     cancelled = true;
-    // Callbacks may register or dispose others while we run: take them one at a time.
-    while (!callbacks.empty()) {
-        auto it = callbacks.begin();
-        auto callback = std::move(it->second);
-        callbacks.erase(it);
-        if (callback) callback();
+    // Callbacks may dispose others while we run (new ones run at once, the state being
+    // cancelled): take them one at a time, in order.
+    for (size_t i = 0; i < callbacks.size(); ++i) {
+        if (!callbacks[i].run) continue;
+        auto callback = std::move(callbacks[i].run);
+        callbacks[i].run = nullptr;
+        --live;
+        callback();
     }
+    callbacks.clear();
+    live = 0;
 }
 
 CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
@@ -38,7 +68,7 @@ CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
 
 void CancellationRegistration::Dispose() {
     if (_id == 0) return;
-    if (auto state = _state.lock()) state->callbacks.erase(_id);
+    if (auto state = _state.lock()) state->Remove(_id);
     _id = 0;
     _state.reset();
 }
@@ -53,19 +83,17 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
         callback();
         return {};
     }
-    const auto id = _state->nextId++;
-    _state->callbacks.emplace(id, std::move(callback));
-    return CancellationRegistration(_state, id);
+    return CancellationRegistration(_state, _state->Add(std::move(callback)));
 }
 
 CancellationTokenSource::CancellationTokenSource()
-    : _state(std::make_shared<detail::CancellationState>()) {}
+    : _state(MakePooled<detail::CancellationState>()) {}
 
 CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
 
 std::shared_ptr<CancellationTokenSource>
 CancellationTokenSource::CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens) {
-    auto source = std::make_shared<CancellationTokenSource>();
+    auto source = MakePooled<CancellationTokenSource>();
     std::weak_ptr<detail::CancellationState> weak = source->_state;
     for (const auto& token : tokens) {
         if (token.IsCancellationRequested()) {

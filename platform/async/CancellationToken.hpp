@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +24,16 @@ namespace detail {
 struct CancellationState {
     bool cancelled = false;
     uint64_t nextId = 1;
-    std::map<uint64_t, std::function<void()>> callbacks;
+    // In registration order (ids rise): a disposed callback is emptied in place and the list
+    // compacted when it holds only empty ones, so registering takes no node of its own.
+    struct Callback {
+        uint64_t id;
+        std::function<void()> run;
+    };
+    std::vector<Callback> callbacks;
+    size_t live = 0;
+    uint64_t Add(std::function<void()> callback);
+    void Remove(uint64_t id);
     void Cancel();
 };
 } // namespace detail

@@ -37,11 +37,31 @@ inline void ReportFailure(const std::exception_ptr& error, const FailureCallback
     else
         Log::Error("forgotten task failed: {}", DescribeException(error));
 }
+
+// The waiter of a task forgotten without a callback: a failure is logged as a later step.
+inline void ForgottenCompleted(TaskStateBase& state, void*) {
+    state.MarkObserved();
+    if (!state.Error()) return;
+    state.AddRef(); // the step's
+    auto report = [](void* s) {
+        auto& done = *static_cast<TaskStateBase*>(s);
+        ReportFailure(done.Error(), {});
+        done.Release();
+    };
+    if (auto* loop = MainLoop::TryCurrent())
+        loop->PostStep(report, &state);
+    else
+        report(&state);
+}
 } // namespace detail
 
 // Drops `task`; a failure goes to `onFailure`, or to the log when none is given.
 template <typename T> void Forget(Task<T> task, FailureCallback onFailure = {}) {
     if (!task.IsValid()) return;
+    if (!onFailure) {
+        task.State()->OnCompleted(&detail::ForgottenCompleted, nullptr);
+        return;
+    }
     auto state = task.State();
     state->OnCompleted([state, onFailure = std::move(onFailure)]() mutable {
         state->MarkObserved();

@@ -10,8 +10,6 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<std::shared_ptr<ISink>> sinks{std::make_shared<TerminalSink>()};
-    std::atomic<int> minimum{static_cast<int>(Level::Info)};
-    std::atomic<bool> enabled{true};
 };
 
 Registry& GetRegistry() {
@@ -20,6 +18,9 @@ Registry& GetRegistry() {
 }
 
 } // namespace
+
+std::atomic<bool> detail::g_enabled{true};
+std::atomic<int> detail::g_minimum{static_cast<int>(Level::Info)};
 
 std::string_view LevelName(Level level) {
     switch (level) {
@@ -92,15 +93,13 @@ void RemoveSink(const std::shared_ptr<ISink>& sink) {
     r.sinks.erase(std::remove(r.sinks.begin(), r.sinks.end(), sink), r.sinks.end());
 }
 
-void SetMinimumLevel(Level level) { GetRegistry().minimum = static_cast<int>(level); }
+void SetMinimumLevel(Level level) { detail::g_minimum = static_cast<int>(level); }
 
-void SetEnabled(bool enabled) { GetRegistry().enabled = enabled; }
-
-bool IsEnabled() { return GetRegistry().enabled; }
+void SetEnabled(bool enabled) { detail::g_enabled = enabled; }
 
 void Write(Level level, std::string_view message) {
+    if (!Wants(level)) return;
     auto& r = GetRegistry();
-    if (!r.enabled || static_cast<int>(level) < r.minimum) return;
     std::vector<std::shared_ptr<ISink>> sinks;
     {
         std::lock_guard lock(r.mutex);

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,20 +65,34 @@ void RemoveSink(const std::shared_ptr<ISink>& sink);
 void SetMinimumLevel(Level level);
 // The whole log on or off (production builds switch it off at start).
 void SetEnabled(bool enabled);
-bool IsEnabled();
+
+namespace detail {
+extern std::atomic<bool> g_enabled;
+extern std::atomic<int> g_minimum;
+} // namespace detail
+inline bool IsEnabled() { return detail::g_enabled.load(std::memory_order_relaxed); }
+// Whether a line of `level` would be written: lines nobody takes are not even formatted.
+inline bool Wants(Level level) {
+    return IsEnabled() &&
+           static_cast<int>(level) >= detail::g_minimum.load(std::memory_order_relaxed);
+}
 
 void Write(Level level, std::string_view message);
 
 template <typename... Args> void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    if (!Wants(Level::Debug)) return;
     Write(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
 }
 template <typename... Args> void Info(fmt::format_string<Args...> f, Args&&... args) {
+    if (!Wants(Level::Info)) return;
     Write(Level::Info, fmt::format(f, std::forward<Args>(args)...));
 }
 template <typename... Args> void Warning(fmt::format_string<Args...> f, Args&&... args) {
+    if (!Wants(Level::Warning)) return;
     Write(Level::Warning, fmt::format(f, std::forward<Args>(args)...));
 }
 template <typename... Args> void Error(fmt::format_string<Args...> f, Args&&... args) {
+    if (!Wants(Level::Error)) return;
     Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
 }
 

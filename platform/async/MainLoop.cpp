@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <stdexcept>
@@ -54,32 +55,81 @@ MainLoop& MainLoop::Main() {
     return *main;
 }
 
-boost::asio::io_context& MainLoop::IoContext() { return _impl->io; }
+boost::asio::io_context& MainLoop::IoContext() {
+    _ioInUse = true;
+    return _impl->io;
+}
+
+void MainLoop::StepQueue::Push(Step step) {
+    if (_size == _ring.size()) {
+        // Grow: unroll the ring into a larger one, oldest first.
+        // The capacity stays a power of two, so that a position is a mask away.
+        std::vector<Step> grown(std::max<size_t>(16, _ring.size() * 2));
+        for (size_t i = 0; i < _size; ++i)
+            grown[i] = std::move(_ring[(_head + i) & (_ring.size() - 1)]);
+        _ring = std::move(grown);
+        _head = 0;
+    }
+    auto& slot = _ring[(_head + _size) & (_ring.size() - 1)];
+    slot.run = step.run;
+    slot.argument = step.argument;
+    if (step.work) slot.work = std::move(step.work); // an empty slot stays empty otherwise
+    ++_size;
+}
+
+void MainLoop::StepQueue::DropFront() {
+    _head = (_head + 1) & (_ring.size() - 1);
+    --_size;
+}
 
 void MainLoop::Post(std::function<void()> work) {
     // Steps posted by the loop itself skip the io_context (its mutex, allocation and epoll).
     if (IsOnLoopThread()) {
-        _ready.push_back(std::move(work));
+        _ready.Push(Step{nullptr, nullptr, std::move(work)});
         return;
     }
     boost::asio::post(_impl->io, std::move(work));
+    // Raised after the post, so that the loop that sees it finds the work.
+    _postedFromOutside.store(true, std::memory_order_release);
+}
+
+void MainLoop::PostStep(void (*run)(void*), void* argument) {
+    _ready.Push(Step{run, argument, {}});
 }
 
 size_t MainLoop::RunLocal() {
     size_t ran = 0;
-    while (!_ready.empty()) {
-        auto step = std::move(_ready.front());
-        _ready.pop_front();
+    while (!_ready.Empty()) {
+        // Taken out of the ring before it runs: the step may post more.
+        auto& front = _ready.Front();
         ++ran;
-        if (step) step();
+        if (auto* run = front.run) {
+            void* argument = front.argument;
+            _ready.DropFront();
+            run(argument);
+        } else {
+            auto work = std::move(front.work);
+            _ready.DropFront();
+            if (work) work();
+        }
     }
     return ran;
 }
 
+size_t MainLoop::PollIo() {
+    // Nobody has asked for the io_context and nothing came from another thread: there is
+    // nothing in it to run, and polling would only stop and restart it.
+    if (!_ioInUse) {
+        if (!_postedFromOutside.load(std::memory_order_acquire)) return 0;
+        _postedFromOutside.store(false, std::memory_order_relaxed);
+    }
+    if (_impl->io.stopped()) _impl->io.restart();
+    return _impl->io.poll();
+}
+
 size_t MainLoop::RunReady() {
     size_t ran = RunLocal();
-    if (_impl->io.stopped()) _impl->io.restart();
-    ran += _impl->io.poll();
+    ran += PollIo();
     return ran + RunLocal();
 }
 
@@ -99,6 +149,7 @@ size_t MainLoop::Poll() {
 
 void MainLoop::Run() {
     _stopRequested = false;
+    _ioInUse = true;
     auto guard = boost::asio::make_work_guard(_impl->io);
     if (_impl->io.stopped()) _impl->io.restart();
     while (!_stopRequested) {
@@ -116,6 +167,7 @@ void MainLoop::Stop() {
 
 bool MainLoop::RunUntil(const std::function<bool()>& condition, Duration realTimeout) {
     const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
+    _ioInUse = true;
     auto guard = boost::asio::make_work_guard(_impl->io);
     for (;;) {
         Poll();
@@ -125,21 +177,58 @@ bool MainLoop::RunUntil(const std::function<bool()>& condition, Duration realTim
         if (_impl->io.stopped()) _impl->io.restart();
         // Wake at least every few milliseconds to look at the condition again.
         auto slice = std::min<Duration>(giveUp - now, std::chrono::milliseconds(5));
-        if (!_manual && !_timers.empty()) {
-            auto untilTimer = _timers.begin()->first.first - _clock->Now();
+        if (!_manual && PruneTop()) {
+            auto untilTimer = _timerHeap.front().deadline - _clock->Now();
             if (untilTimer < slice) slice = std::max<Duration>(untilTimer, Duration::zero());
         }
         _impl->io.run_one_for(slice);
     }
 }
 
+// ---- timers ---------------------------------------------------------------------------------
+
+namespace {
+// The heap keeps the earliest deadline on top; equal deadlines in creation order.
+struct LaterTimer {
+    template <typename E> bool operator()(const E& a, const E& b) const {
+        if (a.deadline != b.deadline) return a.deadline > b.deadline;
+        return a.order > b.order;
+    }
+};
+TimerId MakeTimerId(uint32_t slot, uint32_t generation) {
+    return (static_cast<uint64_t>(generation) << 32) | (static_cast<uint64_t>(slot) + 1);
+}
+} // namespace
+
+TimerId MainLoop::AddTimer(TimePoint deadline, std::function<void()> fire,
+                           std::function<void()> abort, detail::TimerTarget* target) {
+    uint32_t slot;
+    if (!_freeTimerSlots.empty()) {
+        slot = _freeTimerSlots.back();
+        _freeTimerSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(_timerSlots.size());
+        _timerSlots.emplace_back();
+    }
+    auto& s = _timerSlots[slot];
+    s.fire = std::move(fire);
+    s.abort = std::move(abort);
+    s.target = target;
+    s.live = true;
+    ++s.generation;
+    ++_liveTimers;
+    _timerHeap.push_back(TimerEntry{deadline, _nextTimer++, slot, s.generation});
+    std::push_heap(_timerHeap.begin(), _timerHeap.end(), LaterTimer{});
+    return MakeTimerId(slot, s.generation);
+}
+
 TimerId MainLoop::ScheduleAt(TimePoint deadline, std::function<void()> fire,
                              std::function<void()> abort) {
-    const TimerId id = _nextTimer++;
-    TimerKey key{deadline, id};
-    _timers.emplace(key, Timer{id, std::move(fire), std::move(abort)});
-    _timerKeys.emplace(id, key);
-    return id;
+    return AddTimer(deadline, std::move(fire), std::move(abort), nullptr);
+}
+
+TimerId MainLoop::ScheduleAt(TimePoint deadline, detail::TimerTarget& target) {
+    return AddTimer(deadline, {}, {}, &target);
 }
 
 TimerId MainLoop::ScheduleAfter(Duration delay, std::function<void()> fire,
@@ -148,28 +237,66 @@ TimerId MainLoop::ScheduleAfter(Duration delay, std::function<void()> fire,
     return ScheduleAt(_clock->Now() + delay, std::move(fire), std::move(abort));
 }
 
+bool MainLoop::EntryLive(const TimerEntry& entry) const {
+    const auto& s = _timerSlots[entry.slot];
+    return s.live && s.generation == entry.generation;
+}
+
+void MainLoop::FreeSlot(uint32_t slot) {
+    auto& s = _timerSlots[slot];
+    s.live = false;
+    s.fire = nullptr;
+    s.abort = nullptr;
+    s.target = nullptr;
+    --_liveTimers;
+    _freeTimerSlots.push_back(slot);
+}
+
+void MainLoop::PopTop() {
+    std::pop_heap(_timerHeap.begin(), _timerHeap.end(), LaterTimer{});
+    _timerHeap.pop_back();
+}
+
+bool MainLoop::PruneTop() {
+    while (!_timerHeap.empty() && !EntryLive(_timerHeap.front()))
+        PopTop();
+    return !_timerHeap.empty();
+}
+
 bool MainLoop::CancelTimer(TimerId id) {
-    auto it = _timerKeys.find(id);
-    if (it == _timerKeys.end()) return false;
-    _timers.erase(it->second);
-    _timerKeys.erase(it);
+    const uint64_t slotPlusOne = id & 0xFFFFFFFFu;
+    if (slotPlusOne == 0 || slotPlusOne > _timerSlots.size()) return false;
+    const auto slot = static_cast<uint32_t>(slotPlusOne - 1);
+    const auto& s = _timerSlots[slot];
+    if (!s.live || s.generation != static_cast<uint32_t>(id >> 32)) return false;
+    FreeSlot(slot);
+    // Dead entries are dropped as they reach the top; rebuild when they outnumber the rest.
+    if (_timerHeap.size() > 64 && _timerHeap.size() > 2 * _liveTimers) {
+        std::erase_if(_timerHeap, [this](const TimerEntry& e) { return !EntryLive(e); });
+        std::make_heap(_timerHeap.begin(), _timerHeap.end(), LaterTimer{});
+    }
     return true;
 }
 
 bool MainLoop::FireOneDueTimer(TimePoint now) {
-    if (_timers.empty()) return false;
-    auto it = _timers.begin();
-    if (it->first.first > now) return false;
-    auto fire = std::move(it->second.fire);
-    _timerKeys.erase(it->second.id);
-    _timers.erase(it);
-    if (fire) fire();
+    if (!PruneTop() || _timerHeap.front().deadline > now) return false;
+    const uint32_t slot = _timerHeap.front().slot;
+    PopTop();
+    auto& s = _timerSlots[slot];
+    auto* target = s.target;
+    auto fire = std::move(s.fire);
+    FreeSlot(slot);
+    if (target)
+        target->Fire();
+    else if (fire)
+        fire();
     return true;
 }
 
 void MainLoop::ArmWake() {
-    if (_manual || _timers.empty()) return;
-    const TimePoint next = _timers.begin()->first.first;
+    if (_manual || !PruneTop()) return;
+    _ioInUse = true;
+    const TimePoint next = _timerHeap.front().deadline;
     if (_impl->armedFor && *_impl->armedFor == next) return;
     _impl->armedFor = next;
     _impl->wake.expires_at(next);
@@ -184,8 +311,8 @@ void MainLoop::Advance(Duration by) {
 void MainLoop::AdvanceTo(TimePoint to) {
     if (!_manual) throw std::logic_error("AdvanceTo needs the manual clock");
     Poll();
-    while (!_timers.empty() && _timers.begin()->first.first <= to) {
-        const TimePoint deadline = _timers.begin()->first.first;
+    while (PruneTop() && _timerHeap.front().deadline <= to) {
+        const TimePoint deadline = _timerHeap.front().deadline;
         if (deadline > _manual->Now()) _manual->MoveTo(deadline);
         Poll();
     }
@@ -233,13 +360,18 @@ void MainLoop::Shutdown() {
     // Pending awaits end through their abort handlers so that no coroutine frame is left behind.
     for (int round = 0; round < 1000; ++round) {
         size_t ended = _frames.AbortAll();
-        while (!_timers.empty()) {
-            auto it = _timers.begin();
-            auto abort = std::move(it->second.abort);
-            _timerKeys.erase(it->second.id);
-            _timers.erase(it);
+        while (PruneTop()) {
+            const uint32_t slot = _timerHeap.front().slot;
+            PopTop();
+            auto& s = _timerSlots[slot];
+            auto* target = s.target;
+            auto abort = std::move(s.abort);
+            FreeSlot(slot);
             ++ended;
-            if (abort) abort();
+            if (target)
+                target->Abort();
+            else if (abort)
+                abort();
         }
         ended += RunReady();
         ended += AbandonPendingSources();

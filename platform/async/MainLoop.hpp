@@ -3,14 +3,14 @@
 // It wraps an io_context (for sockets) and owns the timers of the game clock and the frame
 // scheduler. Work from other threads enters only through Post.
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/async/FrameScheduler.hpp"
 #include "platform/async/GameClock.hpp"
@@ -23,7 +23,18 @@ namespace Platform::Async {
 
 namespace detail {
 class PendingSource;
-}
+
+// What a timer of the loop wakes without a callback object of its own (a suspended wait).
+class TimerTarget {
+public:
+    virtual void Fire() = 0;
+    // The loop shuts down with the timer still pending.
+    virtual void Abort() = 0;
+
+protected:
+    ~TimerTarget() = default;
+};
+} // namespace detail
 
 using TimerId = uint64_t;
 
@@ -45,6 +56,7 @@ public:
     std::shared_ptr<GameClock> ClockPtr() const { return _clock; }
     ManualGameClock* Manual() { return _manual; }
     FrameScheduler& Frames() { return _frames; }
+    // The io_context for network code (asking for it makes Poll look at it from then on).
     boost::asio::io_context& IoContext();
 
     // Thread-safe: queues `work` to run on the loop as a step of its own.
@@ -69,7 +81,12 @@ public:
                           std::function<void()> abort = {});
     // False when the timer already fired or was cancelled.
     bool CancelTimer(TimerId id);
-    size_t PendingTimers() const { return _timers.size(); }
+    size_t PendingTimers() const { return _liveTimers; }
+    // As ScheduleAt, waking `target`, which must stay until it fires, aborts or is cancelled.
+    TimerId ScheduleAt(TimePoint deadline, detail::TimerTarget& target);
+
+    // Loop thread only: runs `run(argument)` as a step of its own (no callback object).
+    void PostStep(void (*run)(void*), void* argument);
 
     // Manual clock only: moves time forward by `by`, firing due timers in deadline order
     // (equal deadlines in creation order) and running the posted work each one causes.
@@ -83,16 +100,54 @@ public:
 private:
     size_t AbandonPendingSources();
 
-    struct Timer {
-        TimerId id;
+    // A step: a plain function and its argument, or a callback.
+    struct Step {
+        void (*run)(void*) = nullptr;
+        void* argument = nullptr;
+        std::function<void()> work;
+    };
+    // First in, first out, in one ring that grows and never shrinks (no node per step).
+    class StepQueue {
+    public:
+        bool Empty() const { return _size == 0; }
+        void Push(Step step);
+        Step& Front() { return _ring[_head]; }
+        void DropFront();
+
+    private:
+        std::vector<Step> _ring;
+        size_t _head = 0;
+        size_t _size = 0;
+    };
+
+    // Timers: a binary heap of deadlines over slots that hold the callbacks. A cancelled
+    // timer frees its slot at once; its heap entry is dropped when it reaches the top (or in
+    // a rebuild when such entries outnumber the live ones).
+    struct TimerSlot {
         std::function<void()> fire;
         std::function<void()> abort;
+        detail::TimerTarget* target = nullptr;
+        uint32_t generation = 0;
+        bool live = false;
     };
-    using TimerKey = std::pair<TimePoint, uint64_t>;
+    struct TimerEntry {
+        TimePoint deadline;
+        uint64_t order;
+        uint32_t slot;
+        uint32_t generation;
+    };
+    TimerId AddTimer(TimePoint deadline, std::function<void()> fire, std::function<void()> abort,
+                     detail::TimerTarget* target);
+    bool EntryLive(const TimerEntry& entry) const;
+    // Drops dead entries from the top; false when no timer is pending.
+    bool PruneTop();
+    void FreeSlot(uint32_t slot);
+    void PopTop();
 
     bool FireOneDueTimer(TimePoint now);
     size_t RunReady();
     size_t RunLocal();
+    size_t PollIo();
     void ArmWake();
     void Shutdown();
 
@@ -102,12 +157,18 @@ private:
     ManualGameClock* _manual = nullptr;
     FrameScheduler _frames;
     std::thread::id _thread;
-    std::deque<std::function<void()>> _ready;
+    StepQueue _ready;
     std::mutex _sourcesMutex;
     detail::PendingSource* _sources = nullptr;
-    std::map<TimerKey, Timer> _timers;
-    std::map<TimerId, TimerKey> _timerKeys;
+    std::vector<TimerEntry> _timerHeap;
+    std::vector<TimerSlot> _timerSlots;
+    std::vector<uint32_t> _freeTimerSlots;
+    size_t _liveTimers = 0;
     uint64_t _nextTimer = 1;
+    // The io_context is polled only once someone has asked for it (sockets, timers of their
+    // own) or work was posted from another thread: a match on the manual clock never wakes it.
+    bool _ioInUse = false;
+    std::atomic<bool> _postedFromOutside{false};
     bool _stopRequested = false;
     MainLoop* _previous = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/async/Task.hpp"
 
+#include <typeinfo>
+
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 
@@ -18,6 +20,12 @@ std::string DescribeException(const std::exception_ptr& error) {
 
 bool IsCancellation(const std::exception_ptr& error) {
     if (!error) return false;
+#if defined(__GLIBCXX__) && defined(__GXX_RTTI)
+    // The common case without unwinding: the exception's own type is the cancellation.
+    if (const std::type_info* type = error.__cxa_exception_type();
+        type && *type == typeid(OperationCanceledException))
+        return true;
+#endif
     try {
         std::rethrow_exception(error);
     } catch (const OperationCanceledException&) {
@@ -25,6 +33,12 @@ bool IsCancellation(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+const std::exception_ptr& detail::CanceledError() {
+    static thread_local const std::exception_ptr canceled =
+        std::make_exception_ptr(OperationCanceledException());
+    return canceled;
 }
 
 detail::PendingSource::PendingSource() {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -25,12 +26,35 @@ bool IsCancellation(const std::exception_ptr& error);
 
 namespace detail {
 
+// The cancellation every cancelled wait ends with: one object per thread, handed out without
+// throwing (waiters that await it still get it thrown).
+const std::exception_ptr& CanceledError();
+
+// What a task's outcome is shared through. A task belongs to the thread of its loop (as every
+// step does), so the count is a plain integer rather than an atomic.
 class TaskStateBase {
 public:
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
-    ~TaskStateBase();
+    virtual ~TaskStateBase();
+
+    void AddRef() noexcept { ++_refs; }
+    void Release() noexcept {
+        if (--_refs != 0) return;
+        if (_blockSize == 0)
+            delete this;
+        else if (_frameGone)
+            FreeBlock();
+    }
+
+    // A coroutine's state lives in front of its frame, in the same block: the block goes
+    // when both the frame and the last reference have.
+    void PlaceInFrontOfFrame(uint32_t blockSize) noexcept { _blockSize = blockSize; }
+    void FrameGone() noexcept {
+        _frameGone = true;
+        if (_refs == 0) FreeBlock();
+    }
 
     bool IsCompleted() const { return _done; }
     bool IsFaulted() const { return _error != nullptr; }
@@ -42,45 +66,170 @@ public:
     void OnCompleted(std::function<void()> callback) {
         if (_done)
             callback();
-        else if (!_first)
-            _first = std::move(callback);
         else
-            _more.push_back(std::move(callback));
+            AddWaiter(Waiter{{}, nullptr, nullptr, std::move(callback)});
+    }
+    // Resumes `waiter` when the task completes (at once if it has).
+    void OnCompleted(std::coroutine_handle<> waiter) {
+        if (_done)
+            waiter.resume();
+        else if (_first.Empty())
+            _first.handle = waiter;
+        else
+            _more.push_back(Waiter{waiter, nullptr, nullptr, {}});
+    }
+    // Calls `callback(*this, argument)` when the task completes (at once if it has): a
+    // waiter without a callback object. It must not throw; the state is alive while it runs.
+    using PlainCallback = void (*)(TaskStateBase& state, void* argument);
+    void OnCompleted(PlainCallback callback, void* argument) {
+        if (_done) {
+            callback(*this, argument);
+        } else if (_first.Empty()) {
+            _first.plain = callback;
+            _first.argument = argument;
+        } else {
+            _more.push_back(Waiter{{}, callback, argument, {}});
+        }
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
         _done = true;
-        // Most tasks have one waiter: it is kept inline, the rest in a list.
-        auto first = std::move(_first);
-        _first = nullptr;
-        auto more = std::move(_more);
-        _more.clear();
-        if (first) first();
-        for (auto& c : more)
-            c();
+        RunWaiters();
+    }
+    // Completes the task. When its only waiter is a coroutine, hands it back to be resumed in
+    // place of the finishing one; otherwise runs every waiter and hands back nothing to do.
+    std::coroutine_handle<> FinishAndTakeWaiter() noexcept {
+        _done = true;
+        if (_more.empty() && _first.handle) {
+            auto handle = _first.handle;
+            _first.handle = {};
+            return handle;
+        }
+        RunWaiters();
+        return std::noop_coroutine();
     }
 
+    // States come from the thread's block pool.
+    static void* operator new(std::size_t size) { return PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
+
 private:
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        PlainCallback plain = nullptr;
+        void* argument = nullptr;
+        std::function<void()> callback;
+        bool Empty() const { return !handle && !plain && !callback; }
+        void Run(TaskStateBase& state) {
+            if (handle)
+                handle.resume();
+            else if (plain)
+                plain(state, argument);
+            else if (callback)
+                callback();
+        }
+    };
+    void AddWaiter(Waiter waiter) {
+        // Most tasks have one waiter: it is kept inline, the rest in a list.
+        if (_first.Empty())
+            _first = std::move(waiter);
+        else
+            _more.push_back(std::move(waiter));
+    }
+    void RunWaiters() {
+        if (_first.Empty()) return;
+        if (_more.empty() && _first.handle) {
+            // The common case: one coroutine, resumed after this state is left alone (it may
+            // drop the last reference).
+            auto handle = _first.handle;
+            _first.handle = {};
+            handle.resume();
+            return;
+        }
+        // A waiter may drop the last reference to this state (a completion source it held):
+        // the state stays until every waiter has run.
+        AddRef();
+        auto first = std::move(_first);
+        _first = {};
+        if (_more.empty()) {
+            first.Run(*this);
+        } else {
+            auto more = std::move(_more);
+            _more.clear();
+            first.Run(*this);
+            for (auto& waiter : more)
+                waiter.Run(*this);
+        }
+        Release();
+    }
+
+    void FreeBlock() noexcept {
+        const uint32_t size = _blockSize;
+        void* block = this;
+        this->~TaskStateBase();
+        PoolFree(block, size);
+    }
+
+    uint32_t _refs = 0;
+    uint32_t _blockSize = 0; // 0: a block of its own
     bool _done = false;
     bool _observed = false;
+    bool _frameGone = false;
     std::exception_ptr _error;
-    std::function<void()> _first;
-    std::vector<std::function<void()>> _more;
+    Waiter _first;
+    std::vector<Waiter> _more;
 };
 
-template <typename T> class TaskState final : public TaskStateBase {
+template <typename T> class TaskState : public TaskStateBase {
 public:
     std::optional<T> value;
 };
-template <> class TaskState<void> final : public TaskStateBase {};
+template <> class TaskState<void> : public TaskStateBase {};
+
+// A counted reference to a task's state.
+template <typename S> class StatePtr {
+public:
+    StatePtr() noexcept = default;
+    StatePtr(std::nullptr_t) noexcept {}
+    explicit StatePtr(S* state) noexcept : _p(state) {
+        if (_p) _p->AddRef();
+    }
+    StatePtr(const StatePtr& other) noexcept : _p(other._p) {
+        if (_p) _p->AddRef();
+    }
+    StatePtr(StatePtr&& other) noexcept : _p(std::exchange(other._p, nullptr)) {}
+    StatePtr& operator=(const StatePtr& other) noexcept {
+        StatePtr(other).Swap(*this);
+        return *this;
+    }
+    StatePtr& operator=(StatePtr&& other) noexcept {
+        StatePtr(std::move(other)).Swap(*this);
+        return *this;
+    }
+    ~StatePtr() {
+        if (_p) _p->Release();
+    }
+
+    S* get() const noexcept { return _p; }
+    S* operator->() const noexcept { return _p; }
+    S& operator*() const noexcept { return *_p; }
+    explicit operator bool() const noexcept { return _p != nullptr; }
+    bool operator==(std::nullptr_t) const noexcept { return _p == nullptr; }
+    bool operator==(const StatePtr& other) const noexcept { return _p == other._p; }
+    void reset() noexcept { StatePtr().Swap(*this); }
+    void Swap(StatePtr& other) noexcept { std::swap(_p, other._p); }
+
+private:
+    S* _p = nullptr;
+};
+
+template <typename T> using TaskStatePtr = StatePtr<TaskState<T>>;
 
 template <typename T> struct TaskAwaiter {
-    std::shared_ptr<TaskState<T>> state;
+    TaskStatePtr<T> state;
     bool move;
     bool await_ready() const noexcept { return state->IsCompleted(); }
-    void await_suspend(std::coroutine_handle<> h) const {
-        state->OnCompleted([h] { h.resume(); });
-    }
+    void await_suspend(std::coroutine_handle<> h) const { state->OnCompleted(h); }
     T await_resume() const {
         state->MarkObserved();
         if (state->Error()) std::rethrow_exception(state->Error());
@@ -91,25 +240,51 @@ template <typename T> struct TaskAwaiter {
     }
 };
 
-template <typename T> std::shared_ptr<TaskState<T>> MakeTaskState() {
-    return std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>());
+template <typename T> TaskStatePtr<T> MakeTaskState() {
+    return TaskStatePtr<T>(new TaskState<T>());
+}
+
+// The finished state every default (completed) task of void shares, one per thread.
+inline const TaskStatePtr<void>& FinishedState() {
+    static thread_local const TaskStatePtr<void> finished = [] {
+        auto state = MakeTaskState<void>();
+        state->Finish();
+        return state;
+    }();
+    return finished;
 }
 
 template <typename T> struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = MakeTaskState<T>();
+    TaskStatePtr<T> state; // set by the promise from the state in front of the frame
 
-    // Frames come from the thread's block pool.
-    static void* operator new(std::size_t size) { return PoolAllocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { PoolFree(frame, size); }
+    // Frames come from the thread's block pool, each with its task's state in front of it
+    // (one block per coroutine instead of two).
+    static constexpr std::size_t kStateSpace = (sizeof(TaskState<T>) + 15) & ~std::size_t{15};
+    static void* operator new(std::size_t size) {
+        const std::size_t total = kStateSpace + size;
+        void* block = PoolAllocate(total);
+        auto* placed = ::new (block) TaskState<T>();
+        placed->PlaceInFrontOfFrame(static_cast<uint32_t>(total));
+        return static_cast<char*>(block) + kStateSpace;
+    }
+    static void operator delete(void* frame, std::size_t) noexcept {
+        StateOfFrame(frame)->FrameGone();
+    }
+    static TaskState<T>* StateOfFrame(void* frame) noexcept {
+        return std::launder(
+            reinterpret_cast<TaskState<T>*>(static_cast<char*>(frame) - kStateSpace));
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        template <typename P> void await_suspend(std::coroutine_handle<P> h) noexcept {
+        template <typename P>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
             // The frame goes first, then whoever waits runs: nothing refers to it afterwards.
+            // A single waiting coroutine is resumed in place of this one.
             auto state = std::move(h.promise().state);
             h.destroy();
-            state->Finish();
+            return state->FinishAndTakeWaiter();
         }
         void await_resume() noexcept {}
     };
@@ -145,12 +320,20 @@ private:
 };
 
 template <typename T> struct Promise : PromiseBase<T> {
+    Promise() noexcept {
+        this->state = TaskStatePtr<T>(PromiseBase<T>::StateOfFrame(
+            std::coroutine_handle<Promise>::from_promise(*this).address()));
+    }
     Task<T> get_return_object();
     template <typename U> void return_value(U&& value) {
         this->state->value.emplace(std::forward<U>(value));
     }
 };
 template <> struct Promise<void> : PromiseBase<void> {
+    Promise() noexcept {
+        this->state = TaskStatePtr<void>(
+            StateOfFrame(std::coroutine_handle<Promise>::from_promise(*this).address()));
+    }
     Task<void> get_return_object();
     void return_void() noexcept {}
 };
@@ -161,14 +344,12 @@ public:
     using promise_type = detail::Promise<T>;
     using ValueType = T;
 
-    // A default task of void is already completed; of any other type it holds nothing.
+    // A default task of void is already completed (one finished state per thread, shared:
+    // nothing waits on a finished task); of any other type it holds nothing.
     Task() {
-        if constexpr (std::is_void_v<T>) {
-            _state = detail::MakeTaskState<void>();
-            _state->Finish();
-        }
+        if constexpr (std::is_void_v<T>) _state = detail::FinishedState();
     }
-    explicit Task(std::shared_ptr<detail::TaskState<T>> state) : _state(std::move(state)) {}
+    explicit Task(detail::TaskStatePtr<T> state) : _state(std::move(state)) {}
 
     static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
     template <typename U = T> static Task FromResult(U&& value) requires(!std::is_void_v<T>) {
@@ -183,16 +364,14 @@ public:
         state->Finish();
         return Task(std::move(state));
     }
-    static Task FromCanceled() {
-        return FromException(std::make_exception_ptr(OperationCanceledException()));
-    }
+    static Task FromCanceled() { return FromException(detail::CanceledError()); }
 
     bool IsValid() const { return _state != nullptr; }
     bool IsCompleted() const { return _state && _state->IsCompleted(); }
     bool IsFaulted() const { return _state && _state->IsFaulted(); }
     bool IsCanceled() const { return _state && _state->IsCanceled(); }
     bool IsCompletedSuccessfully() const { return IsCompleted() && !IsFaulted(); }
-    const std::shared_ptr<detail::TaskState<T>>& State() const { return _state; }
+    const detail::TaskStatePtr<T>& State() const { return _state; }
 
     // The outcome of a completed task (rethrows its failure); for tests and callbacks.
     T GetResult() const {
@@ -201,15 +380,16 @@ public:
     }
 
     detail::TaskAwaiter<T> operator co_await() const& noexcept { return {_state, false}; }
+    // A temporary task lives until its await ends: the awaiter takes its reference over.
     detail::TaskAwaiter<T> operator co_await() && noexcept {
         if constexpr (std::is_void_v<T>)
-            return {_state, false};
+            return {std::move(_state), false};
         else
-            return {_state, !std::is_copy_constructible_v<T>};
+            return {std::move(_state), !std::is_copy_constructible_v<T>};
     }
 
 private:
-    std::shared_ptr<detail::TaskState<T>> _state;
+    detail::TaskStatePtr<T> _state;
 };
 
 template <typename T> Task<T> detail::Promise<T>::get_return_object() {
@@ -222,7 +402,7 @@ inline Task<void> detail::Promise<void>::get_return_object() { return Task<void>
 // waiting for ever.
 template <typename T = void> class TaskCompletionSource {
 public:
-    TaskCompletionSource() : _owner(std::make_shared<Owner>()) {}
+    TaskCompletionSource() : _owner(MakePooled<Owner>()) {}
 
     Task<T> GetTask() const { return Task<T>(_owner->state); }
     bool IsCompleted() const { return _owner->state->IsCompleted(); }
@@ -244,13 +424,11 @@ public:
         _owner->state->Finish();
         return true;
     }
-    bool TrySetCanceled() {
-        return TrySetException(std::make_exception_ptr(OperationCanceledException()));
-    }
+    bool TrySetCanceled() { return TrySetException(detail::CanceledError()); }
 
 private:
     struct Owner final : detail::PendingSource {
-        std::shared_ptr<detail::TaskState<T>> state = detail::MakeTaskState<T>();
+        detail::TaskStatePtr<T> state = detail::MakeTaskState<T>();
         Owner() = default;
         ~Owner() override { AbandonAtShutdown(); }
         bool IsDone() const override { return state->IsCompleted(); }
@@ -264,5 +442,90 @@ private:
     };
     std::shared_ptr<Owner> _owner;
 };
+
+// ---- awaits that pass failures on without throwing -------------------------------------------
+//
+// A failure thrown through a coroutine costs an unwind at every layer it crosses. These end
+// the awaiting coroutine with the failure instead, as if it had been thrown and not caught
+// there, without unwinding: only for awaits that no try block around them is meant to catch.
+// Inside our Task coroutines only.
+
+namespace detail {
+// Ends the suspended coroutine `h` with `error` (its locals destroyed, its task failed) and
+// hands back whom to resume next.
+template <typename P>
+std::coroutine_handle<> EndCoroutine(std::coroutine_handle<P> h,
+                                     std::exception_ptr error) noexcept {
+    auto state = std::move(h.promise().state);
+    state->SetError(std::move(error));
+    h.destroy();
+    return state->FinishAndTakeWaiter();
+}
+
+template <typename T> struct RelayAwaiter {
+    TaskStatePtr<T> state;
+    std::coroutine_handle<> resume;
+    std::coroutine_handle<> (*end)(std::coroutine_handle<>, std::exception_ptr) noexcept = nullptr;
+
+    bool await_ready() const noexcept { return state->IsCompleted() && !state->Error(); }
+    template <typename P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) {
+        if (state->IsCompleted()) {
+            state->MarkObserved();
+            return EndCoroutine(h, state->Error());
+        }
+        resume = h;
+        end = [](std::coroutine_handle<> waiting, std::exception_ptr error) noexcept {
+            return EndCoroutine(std::coroutine_handle<P>::from_address(waiting.address()),
+                                std::move(error));
+        };
+        state->OnCompleted(
+            [](TaskStateBase& done, void* self) {
+                auto& awaiter = *static_cast<RelayAwaiter*>(self);
+                if (!done.Error()) {
+                    awaiter.resume.resume();
+                    return;
+                }
+                done.MarkObserved();
+                awaiter.end(awaiter.resume, done.Error()).resume();
+            },
+            this);
+        return std::noop_coroutine();
+    }
+    T await_resume() const {
+        state->MarkObserved();
+        if constexpr (!std::is_void_v<T>) return std::move(*state->value);
+    }
+};
+
+template <typename T> struct SettledAwaiter {
+    TaskStatePtr<T> state;
+    bool await_ready() const noexcept { return state->IsCompleted(); }
+    void await_suspend(std::coroutine_handle<> h) const { state->OnCompleted(h); }
+    void await_resume() const noexcept { state->MarkObserved(); }
+};
+
+struct EndAwaiter {
+    std::exception_ptr error;
+    bool await_ready() const noexcept { return false; }
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+        return EndCoroutine(h, std::move(error));
+    }
+    void await_resume() const noexcept {}
+};
+} // namespace detail
+
+// `co_await Relay(task)`: the task's value; its failure ends the awaiting coroutine with that
+// same failure. The task's value is moved out: relay a task nobody else reads.
+template <typename T> detail::RelayAwaiter<T> Relay(const Task<T>& task) {
+    return {task.State(), {}, nullptr};
+}
+// `co_await Settled(task)`: waits for the task to end, whatever its outcome, and throws
+// nothing; read the outcome from the task afterwards.
+template <typename T> detail::SettledAwaiter<T> Settled(const Task<T>& task) {
+    return {task.State()};
+}
+// `co_await EndWith(error)`: ends the coroutine with `error`, as an uncaught throw would.
+inline detail::EndAwaiter EndWith(std::exception_ptr error) { return {std::move(error)}; }
 
 } // namespace Platform::Async

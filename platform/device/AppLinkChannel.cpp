@@ -5,12 +5,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/buffers_iterator.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -23,29 +26,71 @@ namespace {
 using Protocol = boost::asio::local::stream_protocol;
 // A link is one short line; anything longer is not ours.
 constexpr size_t kMaxLink = 4096;
+// A second copy writes its link as soon as it connects: a connection that stays silent this
+// long is not one, and a few at a time are all that second copies open.
+constexpr auto kIdleTimeout = std::chrono::seconds(5);
+constexpr size_t kMaxConnections = 8;
+// Accepting fails when the process is out of file descriptors, and keeps failing at once
+// while it is: wait before the next try, longer each time.
+constexpr auto kFirstAcceptRetry = std::chrono::milliseconds(100);
+constexpr auto kLastAcceptRetry = std::chrono::seconds(5);
 } // namespace
 
 struct AppLinkChannel::Impl {
+    struct Connection {
+        std::shared_ptr<Protocol::socket> socket;
+        Async::TimerId idleTimer = 0;
+    };
+
     Async::MainLoop& loop;
     AppLinks& links;
     std::filesystem::path path;
     Protocol::acceptor acceptor;
+    std::map<uint64_t, Connection> connections;
+    uint64_t nextConnection = 1;
+    Async::Duration acceptRetry{0};
+    Async::TimerId retryTimer = 0;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 
     Impl(Async::MainLoop& l, AppLinks& a, std::filesystem::path p)
         : loop(l), links(a), path(std::move(p)), acceptor(l.IoContext()) {}
+
+    ~Impl() {
+        if (retryTimer != 0) loop.CancelTimer(retryTimer);
+        while (!connections.empty())
+            Drop(connections.begin()->first);
+    }
 
     void Accept() {
         auto socket = std::make_shared<Protocol::socket>(loop.IoContext());
         acceptor.async_accept(*socket, [this, socket, weak = std::weak_ptr<int>(alive)](
                                            const boost::system::error_code& error) {
             if (!weak.lock() || error == boost::asio::error::operation_aborted) return;
-            if (!error) Read(socket);
+            if (error) return AcceptLater(error);
+            acceptRetry = Async::Duration(0);
+            Admit(socket);
             Accept();
         });
     }
 
-    void Read(const std::shared_ptr<Protocol::socket>& socket) {
+    void AcceptLater(const boost::system::error_code& error) {
+        const auto previous = acceptRetry;
+        acceptRetry = previous.count() == 0
+                          ? Async::Duration(kFirstAcceptRetry)
+                          : std::min<Async::Duration>(previous * 2, kLastAcceptRetry);
+        // Once the wait stops growing, the failure has been said often enough.
+        if (acceptRetry != previous)
+            Log::Warning(
+                "app link socket: accepting failed ({}); trying again in {} ms", error.message(),
+                std::chrono::duration_cast<std::chrono::milliseconds>(acceptRetry).count());
+        retryTimer = loop.ScheduleAfter(acceptRetry, [this, weak = std::weak_ptr<int>(alive)] {
+            if (!weak.lock()) return;
+            retryTimer = 0;
+            Accept();
+        });
+    }
+
+    void Admit(const std::shared_ptr<Protocol::socket>& socket) {
         ucred peer{};
         socklen_t size = sizeof peer;
         if (::getsockopt(socket->native_handle(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
@@ -53,16 +98,45 @@ struct AppLinkChannel::Impl {
             Log::Warning("app link from another user refused");
             return;
         }
+        if (connections.size() >= kMaxConnections) {
+            Log::Warning("app link socket: {} connections wait already; one more refused",
+                         connections.size());
+            return;
+        }
+        const uint64_t id = nextConnection++;
+        const auto timer =
+            loop.ScheduleAfter(kIdleTimeout, [this, id, weak = std::weak_ptr<int>(alive)] {
+                if (!weak.lock()) return;
+                Log::Info("app link socket: a connection sent no link in time; closed");
+                Drop(id);
+            });
+        connections[id] = Connection{socket, timer};
+        Read(id, socket);
+    }
+
+    void Read(uint64_t id, const std::shared_ptr<Protocol::socket>& socket) {
         auto buffer = std::make_shared<boost::asio::streambuf>(kMaxLink);
         boost::asio::async_read_until(
             *socket, *buffer, '\n',
-            [this, socket, buffer, weak = std::weak_ptr<int>(alive)](
+            [this, id, socket, buffer, weak = std::weak_ptr<int>(alive)](
                 const boost::system::error_code& error, size_t length) {
-                if (!weak.lock() || error) return;
-                std::string line(boost::asio::buffers_begin(buffer->data()),
-                                 boost::asio::buffers_begin(buffer->data()) + length - 1);
-                links.Deliver(line);
+                if (!weak.lock()) return;
+                if (!error) {
+                    std::string line(boost::asio::buffers_begin(buffer->data()),
+                                     boost::asio::buffers_begin(buffer->data()) + length - 1);
+                    links.Deliver(line);
+                }
+                Drop(id);
             });
+    }
+
+    void Drop(uint64_t id) {
+        auto it = connections.find(id);
+        if (it == connections.end()) return;
+        loop.CancelTimer(it->second.idleTimer);
+        boost::system::error_code ignored;
+        it->second.socket->close(ignored);
+        connections.erase(it);
     }
 };
 

@@ -22,7 +22,9 @@ public:
     static std::filesystem::path DefaultPath();
 
     // Listens on `path` for links and delivers them to `links`; a stale socket of a crashed
-    // run is replaced. Throws std::system_error when it cannot listen.
+    // run is replaced. Throws std::system_error when it cannot listen. A connection that sends
+    // no link within 5 s is closed, at most 8 wait at a time, and a failing accept (no file
+    // descriptors left) is tried again after a growing wait.
     AppLinkChannel(Async::MainLoop& loop, AppLinks& links, std::filesystem::path path = {});
     ~AppLinkChannel();
     AppLinkChannel(const AppLinkChannel&) = delete;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/async/Random.hpp"
 
 namespace Platform::Host {
@@ -26,7 +28,7 @@ ScreenHost::ScreenHost(Options options, std::unique_ptr<Render::Renderer> window
     const bool headless = !_renderer;
     if (headless) {
         Async::Random::SeedGlobal(options.seed);
-        _clock = std::make_shared<Async::ManualGameClock>();
+        if (!options.realTime) _clock = std::make_shared<Async::ManualGameClock>();
     }
     _loop = std::make_unique<Async::MainLoop>(_clock);
     _tweens = std::make_unique<Tween::TweenManager>(*_loop);
@@ -82,11 +84,24 @@ Scene::Screen& ScreenHost::Load(int type, Scene::LoadSceneMode mode, DI::Install
 }
 
 void ScreenHost::StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i)
-        _loop->Advance(_loop->Frames().FrameInterval());
+    if (_clock) {
+        for (int i = 0; i < frames; ++i)
+            _loop->Advance(_loop->Frames().FrameInterval());
+        return;
+    }
+    if (frames <= 0) return;
+    // Real time: the loop runs until the frame that ends the step has begun.
+    _stepEnd = _loop->Frames().Current().frame + static_cast<uint64_t>(frames);
+    _loop->Run();
 }
 
-void ScreenHost::StepSeconds(double seconds) { _loop->Advance(Async::Seconds(seconds)); }
+void ScreenHost::StepSeconds(double seconds) {
+    if (_clock) {
+        _loop->Advance(Async::Seconds(seconds));
+        return;
+    }
+    StepFrames(static_cast<int>(std::lround(seconds * _options.framesPerSecond)));
+}
 
 void ScreenHost::RunWindow(std::optional<int> frames) {
     _frameLimit = frames;
@@ -98,6 +113,10 @@ void ScreenHost::RunWindow(std::optional<int> frames) {
 void ScreenHost::BeforeUpdate() {
     if (_pump) _pump->Poll();
     if (_script) _script->OnFrame();
+    if (_stepEnd && _loop->Frames().Current().frame >= *_stepEnd) {
+        _stepEnd.reset();
+        _loop->Stop();
+    }
     if (!_pump) return;
     const auto frame = static_cast<int>(_loop->Frames().Current().frame);
     if (_pump->QuitRequested() || (_frameLimit && frame >= *_frameLimit)) {

@@ -1,9 +1,10 @@
 #pragma once
 // Screens on the main loop with an output, as the app runs them. Headless: the manual clock at
-// a fixed frame rate and an offscreen software renderer; frames run when stepped, pictures are
-// drawn when asked for. In a window: the steady clock, frames that run by themselves and draw
-// every time, and SDL's events through the event pump. Either way a tap script can play along,
-// and the debug GUI draws over the screens for whoever listens to it.
+// a fixed frame rate (or, for runs that talk to a server, the steady clock in real time) and an
+// offscreen software renderer; frames run when stepped, pictures are drawn when asked for. In a
+// window: the steady clock, frames that run by themselves and draw every time, and SDL's events
+// through the event pump. Either way a tap script can play along, and the debug GUI draws over
+// the screens for whoever listens to it.
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,10 @@ public:
         int height = 960;
         double framesPerSecond = 60;
         uint64_t seed = 1; // headless runs seed the global random source
+        // Headless on the steady clock: frames run at their rate in real time, so that a run
+        // that talks to a server leaves the answers time to come (network limits are on the
+        // loop's clock). Off: the manual clock, stepped as fast as frames are made.
+        bool realTime = false;
     };
     // Headless.
     explicit ScreenHost(Options options);
@@ -41,7 +46,7 @@ public:
     ScreenHost& operator=(const ScreenHost&) = delete;
 
     Async::MainLoop& Loop() { return *_loop; }
-    // Headless only (nullptr in a window).
+    // Headless on the manual clock only (nullptr in a window or in real time).
     Async::ManualGameClock* ManualClock() { return _clock.get(); }
     DI::Context& Project() { return *_project; }
     std::shared_ptr<DI::Context> ProjectPtr() { return _project; }
@@ -60,7 +65,7 @@ public:
     Scene::Screen& Load(int type, Scene::LoadSceneMode mode = Scene::LoadSceneMode::Single,
                         DI::Installer extraBindings = {});
 
-    // Headless: runs frames on the manual clock.
+    // Headless: runs frames on the manual clock, or in real time at their rate.
     void StepFrames(int frames);
     void StepSeconds(double seconds);
     // Runs ready loop work without moving time.
@@ -99,6 +104,8 @@ private:
     std::unique_ptr<EventPump> _pump;
     std::unique_ptr<ScriptPlayer> _script;
     std::optional<int> _frameLimit;
+    // Headless in real time: the frame at which a step ends.
+    std::optional<uint64_t> _stepEnd;
 };
 
 } // namespace Platform::Host

@@ -12,6 +12,9 @@
 namespace Platform::Services {
 
 namespace {
+// Thousands of unconsumed purchases; a larger file is not ours to load whole.
+constexpr size_t kMaxFileBytes = 4 << 20;
+
 std::string RandomHex(size_t digits) {
     static const char* hex = "0123456789abcdef";
     std::string out;
@@ -65,33 +68,57 @@ LocalStoreBilling::LocalStoreBilling(std::filesystem::path file)
 LocalStoreBilling::~LocalStoreBilling() = default;
 
 void LocalStoreBilling::Load() {
-    auto text = Storage::ReadWholeFile(_file);
-    if (!text) return;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    bool ok = json.is_array();
-    std::vector<StorePurchase> purchases;
-    if (ok) {
-        for (auto& entry : json) {
-            auto purchase = StorePurchaseFromJson(entry);
-            if (!purchase) {
-                ok = false;
-                break;
-            }
-            purchases.push_back(*purchase);
-        }
-    }
-    if (!ok) {
-        auto aside = _file;
-        aside += ".corrupt";
-        std::error_code error;
-        std::filesystem::rename(_file, aside, error);
-        Log::Warning("store purchases file is unreadable; set aside, starting with no purchases");
+    const auto file = Storage::ReadLocalFile(_file, kMaxFileBytes);
+    if (file.state == Storage::LocalFileState::Missing) return;
+    if (file.state == Storage::LocalFileState::Unreadable) {
+        // It may hold paid purchases: keep it and record nothing over it.
+        _keepFile = true;
+        _unreadable = true;
+        Log::Error("store purchases file cannot be read ({}); it is kept, and purchases are "
+                   "refused until it can be",
+                   file.error);
         return;
     }
-    _purchases = std::move(purchases);
+    auto setAside = [&](const std::string& why) {
+        std::string error;
+        const auto aside = Storage::SetAside(_file, &error);
+        if (!aside) _keepFile = true;
+        Log::Warning("store purchases file is unreadable ({}); {}, starting with no purchases", why,
+                     aside ? "set aside as " + aside->filename().string()
+                           : "kept in place (" + error + ")");
+    };
+    if (file.state == Storage::LocalFileState::TooLarge) return setAside(file.error);
+    auto json = nlohmann::json::parse(file.bytes, nullptr, false);
+    if (!json.is_array()) return setAside("not a list of purchases");
+    // One bad entry hides none of the others: it is skipped, and the file as it was is kept.
+    size_t skipped = 0;
+    for (size_t i = 0; i < json.size(); ++i) {
+        auto purchase = StorePurchaseFromJson(json[i]);
+        if (!purchase) {
+            Log::Warning("store purchases file: entry {} is not a purchase record; skipped", i);
+            ++skipped;
+            continue;
+        }
+        _purchases.push_back(*purchase);
+    }
+    if (skipped == 0) return;
+    std::string error;
+    if (const auto copy = Storage::KeepCopyAside(_file, file.bytes, &error)) {
+        Log::Warning("store purchases file: kept as it was in {}", copy->filename().string());
+        // Written now, so that the next start does not keep another copy.
+        Store();
+    } else {
+        _keepFile = true;
+        Log::Error("store purchases file: no copy could be kept ({}); it is not written over",
+                   error);
+    }
 }
 
 bool LocalStoreBilling::Store() {
+    if (_keepFile) {
+        Log::Error("store purchases could not be saved: the file could not be read and is kept");
+        return false;
+    }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (auto& purchase : _purchases)
         list.push_back(ToJson(purchase));
@@ -123,6 +150,13 @@ void LocalStoreBilling::QueryPurchases() {
     if (!_connected) {
         Later([](StoreBillingEvents& e) {
             if (e.purchaseQueryFailed) e.purchaseQueryFailed("Billing service is not connected");
+        });
+        return;
+    }
+    if (_unreadable) {
+        // "None" would be wrong: paid purchases may wait in the file.
+        Later([](StoreBillingEvents& e) {
+            if (e.purchaseQueryFailed) e.purchaseQueryFailed("The purchases could not be read");
         });
         return;
     }

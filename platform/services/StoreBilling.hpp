@@ -5,8 +5,9 @@
 //
 // LocalStoreBilling is the desktop store: purchases succeed and are kept, until consumed, in
 // a private file of the data folder, so a purchase paid but not consumed survives a restart
-// as a pending one. ScriptedStoreBilling is the test double. The store key is a secret: it
-// is never logged.
+// as a pending one (an entry that does not read is skipped with a log line, the rest kept; a
+// file that cannot be read is kept, nothing is recorded over it and queries fail).
+// ScriptedStoreBilling is the test double. The store key is a secret: it is never logged.
 
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +90,10 @@ private:
     StoreBillingEvents _events;
     std::vector<StorePurchase> _purchases;
     bool _connected = false;
+    // The file could not be read (or set aside): it may hold paid purchases.
+    bool _keepFile = false;
+    // It could not be read at all: a query fails rather than report none.
+    bool _unreadable = false;
     std::optional<std::string> _nextFailure;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

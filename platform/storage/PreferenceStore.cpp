@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <limits>
+#include <vector>
 
 #include "platform/async/Log.hpp"
 #include "platform/storage/DataFolder.hpp"
@@ -12,7 +12,9 @@ namespace Platform::Storage {
 
 namespace {
 constexpr int kFormatVersion = 1;
-}
+// Far more than the app's few settings; a larger file is not ours to load whole.
+constexpr size_t kMaxFileBytes = 1 << 20;
+} // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file)
     : _file(file.empty() ? DataFolder::PreferencesFile() : std::move(file)) {
@@ -24,39 +26,72 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Load() {
-    auto text = ReadWholeFile(_file);
-    if (!text) return;
-    auto fail = [&](const std::string& why) {
+    const auto file = ReadLocalFile(_file, kMaxFileBytes);
+    if (file.state == LocalFileState::Missing) return;
+    if (file.state == LocalFileState::Unreadable) {
+        // It may hold the user's settings: keep it as it is and do not save over it.
+        _keepFile = true;
+        Log::Error("preferences file {} cannot be read ({}); it is kept and not saved over, "
+                   "using defaults",
+                   _file.string(), file.error);
+        return;
+    }
+    auto setAside = [&](const std::string& why) {
         _values.clear();
-        auto aside = _file;
-        aside += ".corrupt-" + std::to_string(std::chrono::system_clock::now().time_since_epoch() /
-                                              std::chrono::seconds(1));
-        std::error_code error;
-        std::filesystem::rename(_file, aside, error);
+        std::string error;
+        const auto aside = SetAside(_file, &error);
+        // A file that stays in place is not saved over either.
+        if (!aside) _keepFile = true;
         Log::Warning("preferences file {} is unreadable ({}); set aside as {}, using defaults",
-                     _file.string(), why, error ? std::string("(rename failed)") : aside.string());
+                     _file.string(), why,
+                     aside ? aside->string() : "nothing (" + error + "), kept in place");
     };
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
-    auto ints = json.find("ints");
-    auto strings = json.find("strings");
-    if ((ints != json.end() && !ints->is_object()) ||
-        (strings != json.end() && !strings->is_object()))
-        return fail("wrong member types");
-    if (ints != json.end()) {
+    if (file.state == LocalFileState::TooLarge) return setAside(file.error);
+    auto json = nlohmann::json::parse(file.bytes, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return setAside("not a JSON object");
+
+    // A bad entry is skipped and the rest kept; the file as it was is kept beside it.
+    std::vector<std::string> skipped;
+    auto section = [&](const char* name) -> const nlohmann::json* {
+        auto it = json.find(name);
+        if (it == json.end()) return nullptr;
+        if (it->is_object()) return &*it;
+        skipped.push_back(std::string(name) + " skipped (not an object)");
+        return nullptr;
+    };
+    if (const auto* ints = section("ints")) {
         for (auto& [key, value] : ints->items()) {
             if (!value.is_number_integer() ||
                 value.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                value.get<int64_t>() > std::numeric_limits<int32_t>::max())
-                return fail("integer out of range under " + key);
+                value.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+                skipped.push_back("ints." + key + " skipped (not a 32-bit integer)");
+                continue;
+            }
             _values[key] = static_cast<int32_t>(value.get<int64_t>());
         }
     }
-    if (strings != json.end()) {
+    if (const auto* strings = section("strings")) {
         for (auto& [key, value] : strings->items()) {
-            if (!value.is_string()) return fail("text expected under " + key);
+            if (!value.is_string()) {
+                skipped.push_back("strings." + key + " skipped (not a text)");
+                continue;
+            }
             _values[key] = value.get<std::string>();
         }
+    }
+    if (skipped.empty()) return;
+    std::string error;
+    const auto copy = KeepCopyAside(_file, file.bytes, &error);
+    for (const auto& entry : skipped)
+        Log::Warning("preferences file {}: entry {}", _file.string(), entry);
+    if (copy) {
+        Log::Warning("preferences file {}: kept as it was in {}", _file.string(), copy->string());
+        // The next save writes the entries that were read.
+        _dirty = true;
+    } else {
+        _keepFile = true;
+        Log::Error("preferences file {}: no copy could be kept ({}); it is not saved over",
+                   _file.string(), error);
     }
 }
 
@@ -97,6 +132,11 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
+    if (_keepFile) {
+        Log::Error("preferences are not saved: {} could not be read and is kept as it is",
+                   _file.string());
+        return false;
+    }
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json strings = nlohmann::json::object();
     for (auto& [key, value] : _values) {

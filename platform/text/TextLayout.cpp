@@ -269,22 +269,46 @@ public:
     }
 
 private:
+    // Left-to-right text inside a right-to-left paragraph reads as an isolate of its own: a
+    // paragraph with no right-to-left letter at all (an English message in a Persian dialog)
+    // is laid out left to right at the next even level, and the left-to-right words that end
+    // a paragraph keep the punctuation after them ("... failed." ends with its period, not
+    // starts with it). Between right-to-left words the usual rules hold.
     void ComputeLevels() {
         const auto n = static_cast<FriBidiStrIndex>(_text.size());
         _levels.assign(_text.size(), _s.rightToLeft ? 1 : 0);
         if (n == 0) return;
         std::vector<FriBidiCharType> types(_text.size());
         std::vector<FriBidiBracketType> brackets(_text.size());
-        std::vector<FriBidiLevel> levels(_text.size());
         const auto* str = reinterpret_cast<const FriBidiChar*>(_text.data());
         fribidi_get_bidi_types(str, n, types.data());
         fribidi_get_bracket_types(str, n, types.data(), brackets.data());
+        bool anyLtr = false, anyRtl = false, endsLtr = false;
+        for (const auto type : types) {
+            if (type == FRIBIDI_TYPE_LTR) anyLtr = endsLtr = true;
+            if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL) {
+                anyRtl = true;
+                endsLtr = false;
+            }
+        }
         FriBidiParType base = _s.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base,
+        int shift = 0;
+        if (_s.rightToLeft && anyLtr && !anyRtl) {
+            base = FRIBIDI_PAR_LTR;
+            shift = 2;
+        } else if (_s.rightToLeft && endsLtr) {
+            // An invisible left-to-right mark after the text: the neutrals that end the
+            // paragraph follow the left-to-right words before them.
+            types.push_back(FRIBIDI_TYPE_LTR);
+            brackets.push_back(FRIBIDI_NO_BRACKET);
+        }
+        std::vector<FriBidiLevel> levels(types.size());
+        if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(),
+                                                static_cast<FriBidiStrIndex>(types.size()), &base,
                                                 levels.data()) == 0)
             return;
         for (size_t i = 0; i < _text.size(); ++i)
-            _levels[i] = levels[i];
+            _levels[i] = levels[i] + shift;
     }
 
     void ChooseFaces() {

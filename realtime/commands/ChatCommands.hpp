@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/async/GameClock.hpp"
 #include "realtime/commands/Command.hpp"
 
 namespace Network::Game::Room::Commands::Chat {
@@ -20,21 +19,20 @@ class ServerChatCommand : public ChatCommand {};
 class PushMessageServerCommand : public ServerChatCommand {
 public:
     static constexpr std::string_view Name = "PushMessageServerCommand";
-    PushMessageServerCommand(std::string messageId, std::string content,
-                             Platform::Async::UtcTimePoint createdAt)
+    PushMessageServerCommand(std::string messageId, std::string content, WireTime createdAt)
         : MessageId(std::move(messageId)), Content(std::move(content)), CreatedAt(createdAt) {}
     std::string_view TypeName() const override { return Name; }
 
     std::string MessageId;
     std::string Content;
-    Platform::Async::UtcTimePoint CreatedAt;
+    WireTime CreatedAt;
 };
 
 class PushPlayerMessageServerCommand final : public PushMessageServerCommand {
 public:
     static constexpr std::string_view Name = "PushPlayerMessageServerCommand";
     PushPlayerMessageServerCommand(std::string messageId, std::string senderId, std::string content,
-                                   Platform::Async::UtcTimePoint createdAt)
+                                   WireTime createdAt)
         : PushMessageServerCommand(std::move(messageId), std::move(content), createdAt),
           SenderId(std::move(senderId)) {}
     std::string_view TypeName() const override { return Name; }
@@ -47,8 +45,7 @@ public:
     static constexpr std::string_view Name = "PushActionMessageServerCommand";
     // The action's kind, as the chat system numbers it.
     PushActionMessageServerCommand(std::string messageId, int32_t actionType, std::string content,
-                                   Platform::Async::UtcTimePoint createdAt,
-                                   std::optional<std::string> actionDoerName,
+                                   WireTime createdAt, std::optional<std::string> actionDoerName,
                                    std::optional<std::string> actionReceiverName)
         : PushMessageServerCommand(std::move(messageId), std::move(content), createdAt),
           ActionType(actionType), ActionDoerName(std::move(actionDoerName)),

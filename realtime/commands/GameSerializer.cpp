@@ -6,6 +6,7 @@
 #include "realtime/commands/KnownTypes.hpp"
 #include "realtime/commands/KnownTypesBinder.hpp"
 #include "realtime/commands/RecordReaders.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 
@@ -54,7 +55,9 @@ std::string ValidUtf8(std::string_view text) {
 // The text as JSON, after the bytes that are not UTF-8 are replaced.
 Json Parse(std::string_view text) {
     try {
-        return Json::parse(ValidUtf8(text));
+        return NetworkAdapter::Json::ParseWithinDepth(ValidUtf8(text));
+    } catch (const NetworkAdapter::Json::JsonNestingError& error) {
+        throw CommandReadError(std::string("Cannot read the room command: ") + error.what());
     } catch (const Json::exception& error) {
         throw CommandReadError(std::string("Cannot read the room command: malformed JSON (") +
                                error.what() + ").");

@@ -4,12 +4,16 @@
 
 namespace Network::Game::Room::Commands::Serializer {
 
-using UtcTimePoint = Platform::Async::UtcTimePoint;
+namespace {
+using Ticks = WireTime::duration;
+// The wire's range: 0001-01-01T00:00:00 to 9999-12-31T23:59:59.9999999, in UTC.
+constexpr std::chrono::sys_days kFirstDay{std::chrono::year{1} / 1 / 1};
+constexpr std::chrono::sys_days kDayAfterLast{std::chrono::year{10000} / 1 / 1};
+} // namespace
 
-std::string FormatUtc(UtcTimePoint time) {
+std::string FormatUtc(WireTime time) {
     using namespace std::chrono;
-    auto ticks =
-        duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(time.time_since_epoch());
+    auto ticks = time.time_since_epoch();
     auto days = floor<std::chrono::days>(ticks);
     year_month_day ymd{sys_days{days}};
     auto rest = ticks - days;
@@ -33,7 +37,7 @@ std::string FormatUtc(UtcTimePoint time) {
                            what + ".");
 }
 
-UtcTimePoint ParseUtc(const std::string& text, const std::string& path) {
+WireTime ParseUtc(const std::string& text, const std::string& path) {
     using namespace std::chrono;
     auto digits = [&](size_t at, size_t count) {
         if (at + count > text.size()) Fail(path, "not an ISO 8601 date-time");
@@ -89,9 +93,13 @@ UtcTimePoint ParseUtc(const std::string& text, const std::string& path) {
                        std::chrono::day{unsigned(day)}};
     if (!ymd.ok() || hour > 23 || minute > 59 || second > 59)
         Fail(path, "not an ISO 8601 date-time");
-    auto time = sys_days{ymd} + hours{hour} + minutes{minute - offsetMinutes} + seconds{second} +
-                duration<int64_t, std::ratio<1, 10'000'000>>{ticks};
-    return UtcTimePoint{duration_cast<UtcTimePoint::duration>(time.time_since_epoch())};
+    const WireTime time{Ticks{sys_days{ymd}.time_since_epoch()} + hours{hour} +
+                        minutes{minute - offsetMinutes} + seconds{second} + Ticks{ticks}};
+    // An offset can carry the first or the last day across the wire's range.
+    if (time < WireTime{Ticks{kFirstDay.time_since_epoch()}} ||
+        time >= WireTime{Ticks{kDayAfterLast.time_since_epoch()}})
+        Fail(path, "a date-time outside the years 1 to 9999 in UTC");
+    return time;
 }
 
 [[noreturn]] void WrongType(const std::string& path, std::string_view name,

@@ -28,8 +28,9 @@ std::string Indexed(const std::string& path, size_t index);
 
 // Date-times as ISO 8601: read with any offset, written in UTC with up to seven fraction
 // digits.
-Platform::Async::UtcTimePoint ParseUtc(const std::string& text, const std::string& path);
-std::string FormatUtc(Platform::Async::UtcTimePoint time);
+// ISO 8601 within the wire's years 1 to 9999 (in UTC); anything else is a CommandReadError.
+WireTime ParseUtc(const std::string& text, const std::string& path);
+std::string FormatUtc(WireTime time);
 
 class ObjectReader {
 public:
@@ -121,9 +122,9 @@ public:
     }
 
     // A date-time member; absent or null gives the epoch.
-    Platform::Async::UtcTimePoint Time(std::string_view name) const {
+    WireTime Time(std::string_view name) const {
         auto text = OptionalString(name);
-        return text ? ParseUtc(*text, PathOf(name)) : Platform::Async::UtcTimePoint{};
+        return text ? ParseUtc(*text, PathOf(name)) : WireTime{};
     }
 
     // An enumeration member: an integer that names one of its values.

@@ -291,7 +291,9 @@ struct EventSocketServices::Impl : std::enable_shared_from_this<Impl> {
             auto attempt = Attempt(self, token);
             const AttemptOutcome outcome = co_await attempt;
             if (token.IsCancellationRequested()) break;
-            if (outcome.opened) failures = 0;
+            // Only a connection that lasted ends the run of failures: a server that closes
+            // every connection as soon as it opens still gets a growing wait.
+            if (outcome.sessionAccepted) failures = 0;
             // A session the server accepted for a while may be renewed again when it expires;
             // a refusal right after a renewal stops the socket (no renewal storm).
             if (outcome.sessionAccepted) renewed = false;

@@ -23,7 +23,7 @@ int ParseTimeout(const std::map<std::string, std::string>& entries, const std::s
 
 UserSession::UserSession(std::shared_ptr<Platform::Async::GameClock> clock)
     : _clock(clock ? std::move(clock) : Platform::Async::MainLoop::Current().ClockPtr()),
-      lastSentPing(_clock->Now()), lastReceive(_clock->Now()) {}
+      lastSentPing(_clock->Now()), lastReceive(_clock->Now()), lastTraffic(_clock->Now()) {}
 
 std::string UserSession::NewSessionId() {
     static const char* digits = "0123456789abcdef";
@@ -127,8 +127,9 @@ void UserSession::HandlePacket(const NetworkRoomPacket& packet) {
             pingTimeout = ParseTimeout(entries, "pingTimeout");
             sessionTimeout = ParseTimeout(entries, "sessionTimeout");
             // The accept is traffic too: without this a reconnection after a silence is
-            // disconnected again by the first check.
-            lastReceive = Now();
+            // disconnected again by the first check. It does not keep the session itself
+            // alive, though: a server that only ever accepts has let the session go.
+            lastTraffic = Now();
             Connect();
             return;
         }
@@ -151,7 +152,7 @@ void UserSession::HandlePacket(const NetworkRoomPacket& packet) {
         }
     }
 
-    lastReceive = Now();
+    lastReceive = lastTraffic = Now();
     Connect();
     if (packet.HasAckId()) {
         while (!sendQ.empty() && sendQ.front().msgId <= packet.ackId)
@@ -203,13 +204,14 @@ void UserSession::UpdateTime() {
     using namespace std::chrono;
     const auto now = Now();
     const double sincePing = duration<double, std::milli>(now - lastSentPing).count();
-    const double silence = duration<double, std::milli>(now - lastReceive).count();
+    const double silence = duration<double, std::milli>(now - lastTraffic).count();
+    const double sessionSilence = duration<double, std::milli>(now - lastReceive).count();
     if (server && sincePing >= pingTimeout / 2) {
         Emit(NetworkRoomPacket::Ping(recId, sendId));
         lastSentPing = now;
     }
     if (connected && silence >= pingTimeout) Disconnect();
-    if (!left && silence >= sessionTimeout) Leave();
+    if (!left && sessionSilence >= sessionTimeout) Leave();
 }
 
 } // namespace NetworkAdapter::Services

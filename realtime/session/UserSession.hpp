@@ -66,7 +66,10 @@ private:
 
     std::shared_ptr<Platform::Async::GameClock> _clock;
     Platform::Async::TimePoint lastSentPing;
+    // The last packet other than an accept (the session time-out counts from it), and the
+    // last packet of any kind (the ping time-out, the connection's liveness).
     Platform::Async::TimePoint lastReceive;
+    Platform::Async::TimePoint lastTraffic;
     bool connected = false;
     bool left = false;
     int64_t sendId = 0;

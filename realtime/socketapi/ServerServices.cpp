@@ -158,13 +158,28 @@ void ServerServices::OnOwedExpired(const std::shared_ptr<Pending>& call) {
 }
 
 void ServerServices::OnConnectionChanged() {
-    // An answer owed on a connection that has just ended (or been replaced) will never come.
+    // An answer owed, or awaited, on a connection that has just ended (or been replaced) will
+    // never come: the server answers on the connection the request came on. A call still
+    // waiting ends at once as it would at its time limit, rather than waiting it out; it is not
+    // sent again, since the server may have acted on it.
+    const bool connected = _eventSocket.IsConnect();
+    const uint64_t current = _eventSocket.ConnectionNumber();
     std::vector<std::shared_ptr<Pending>> gone;
-    for (auto& [method, queue] : _respondObjects)
-        if (!queue.empty() && queue.front()->owed) gone.push_back(queue.front());
+    for (auto& [method, queue] : _respondObjects) {
+        if (queue.empty()) continue;
+        const auto& head = queue.front();
+        if (head->owed || (head->onWire && (!connected || head->connection != current)))
+            gone.push_back(head);
+    }
     for (auto& head : gone) {
         if (head->owedTimer) _loop.CancelTimer(head->owedTimer);
         head->owedTimer = 0;
+        if (head->timeoutTimer) _loop.CancelTimer(head->timeoutTimer);
+        head->timeoutTimer = 0;
+        if (!head->owed)
+            Log::Warning("Socket call of method {} lost its connection; no answer will come",
+                         static_cast<int>(head->method));
+        head->Finish(RawAnswer{{}, {}, true});
         Remove(head);
     }
 }

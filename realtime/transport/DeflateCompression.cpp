@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace NetworkAdapter::Tools {
 
 namespace {
@@ -24,14 +26,36 @@ struct Inflater {
 };
 } // namespace
 
-std::vector<uint8_t> DeflateCompression::Compress(const std::vector<uint8_t>& inpData) {
+std::vector<uint8_t> DeflateCompression::Stored(const uint8_t* data, size_t size) {
+    constexpr size_t kMaxBlock = 65535;
+    std::vector<uint8_t> out;
+    out.reserve(size + 5 * (size / kMaxBlock + 1));
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kMaxBlock, size - at);
+        const bool last = at + n == size;
+        // BFINAL and BTYPE 00 in the low bits, the rest of the byte unused; then LEN and its
+        // one's complement NLEN, little-endian, and the bytes as they are.
+        out.push_back(last ? 0x01 : 0x00);
+        out.push_back(static_cast<uint8_t>(n & 0xFF));
+        out.push_back(static_cast<uint8_t>(n >> 8));
+        out.push_back(static_cast<uint8_t>(~n & 0xFF));
+        out.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
+        out.insert(out.end(), data + at, data + at + n);
+        at += n;
+    } while (at < size);
+    return out;
+}
+
+std::vector<uint8_t> DeflateCompression::Compress(const uint8_t* data, size_t size) {
+    if (size > 0 && size <= _storedUpTo) return Stored(data, size);
     thread_local Deflater deflater;
     if (!deflater.ready) throw std::runtime_error("deflateInit2 failed");
     z_stream& z = deflater.z;
     deflateReset(&z);
-    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(inpData.size())) + 16);
-    z.next_in = const_cast<Bytef*>(inpData.data());
-    z.avail_in = static_cast<uInt>(inpData.size());
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     const int result = deflate(&z, Z_FINISH);

@@ -1,5 +1,8 @@
 #include "realtime/transport/Utils.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace NetworkAdapter::Tools {
 
 using namespace Platform::Async;
@@ -20,20 +23,32 @@ Task<void> Utils::WaitUntil(std::function<bool()> condition, int frequency, int 
 namespace {
 void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
 
+// Valid stretches are copied whole, ASCII is skipped eight bytes at a time: a message is
+// nearly always valid, and then this is one copy.
 std::string Sanitize(const unsigned char* data, size_t size) {
     std::string out;
-    out.reserve(size);
+    bool replaced = false;
     size_t i = 0;
+    size_t run = 0; // [run, i) is valid and not yet copied
     while (i < size) {
+        if (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = data[i];
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
             ++i;
             continue;
         }
         size_t length = 0;
         uint32_t minimum = 0;
         uint32_t code = 0;
+        size_t taken = 1;
+        bool valid = true;
         if ((c & 0xE0) == 0xC0) {
             length = 2, minimum = 0x80, code = c & 0x1F;
         } else if ((c & 0xF0) == 0xE0) {
@@ -41,24 +56,29 @@ std::string Sanitize(const unsigned char* data, size_t size) {
         } else if ((c & 0xF8) == 0xF0) {
             length = 4, minimum = 0x10000, code = c & 0x07;
         } else {
-            AppendReplacement(out);
-            ++i;
+            valid = false;
+        }
+        if (valid) {
+            while (taken < length && i + taken < size && (data[i + taken] & 0xC0) == 0x80) {
+                code = (code << 6) | (data[i + taken] & 0x3F);
+                ++taken;
+            }
+            valid = taken == length && code >= minimum && code <= 0x10FFFF &&
+                    !(code >= 0xD800 && code <= 0xDFFF);
+        }
+        if (valid) {
+            i += length;
             continue;
         }
-        size_t taken = 1;
-        while (taken < length && i + taken < size && (data[i + taken] & 0xC0) == 0x80) {
-            code = (code << 6) | (data[i + taken] & 0x3F);
-            ++taken;
-        }
-        if (taken < length || code < minimum || code > 0x10FFFF ||
-            (code >= 0xD800 && code <= 0xDFFF)) {
-            AppendReplacement(out);
-            i += taken;
-            continue;
-        }
-        out.append(reinterpret_cast<const char*>(data + i), length);
-        i += length;
+        if (!replaced) out.reserve(size + 16);
+        replaced = true;
+        out.append(reinterpret_cast<const char*>(data + run), i - run);
+        AppendReplacement(out);
+        i += taken;
+        run = i;
     }
+    if (!replaced) return std::string(reinterpret_cast<const char*>(data), size);
+    out.append(reinterpret_cast<const char*>(data + run), size - run);
     return out;
 }
 } // namespace

@@ -47,6 +47,8 @@ public:
             }
             if (!task.IsCompleted()) {
                 task.State()->MarkObserved();
+                // The wait ended without its time passing: the loop is shutting down.
+                if (delay.State()->IsCanceled()) throw OperationCanceledException();
                 throw TimeoutException();
             }
         }

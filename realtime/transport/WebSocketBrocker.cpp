@@ -1,5 +1,8 @@
 #include "realtime/transport/WebSocketBrocker.hpp"
 
+#include <limits>
+#include <stdexcept>
+
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -12,7 +15,16 @@ using namespace Platform::Async;
 
 namespace {
 constexpr uint16_t kTooBig = 1009;
-}
+constexpr uint16_t kBadPayload = 1007;
+
+// In the compressed mode messages are raw DEFLATE, which is binary: a Text frame is refused
+// whatever its bytes (the web-socket library itself fails Text frames that are not UTF-8, so
+// inflating the others would make the outcome depend on the deflated bytes).
+class TextFrameInCompressedMode : public std::runtime_error {
+public:
+    TextFrameInCompressedMode() : std::runtime_error("a Text frame in the compressed mode") {}
+};
+} // namespace
 
 std::shared_ptr<WebSocketBrocker> WebSocketBrocker::Create() {
     return std::shared_ptr<WebSocketBrocker>(new WebSocketBrocker());
@@ -110,6 +122,12 @@ WebSocketBrocker::ReadMessage(std::shared_ptr<WebSocketBrocker> self, bool compr
             piece = co_await Utils::WithTimeout(socket->ReadSome(bufferSize), self->readTimeout);
         }
         if (!piece) co_return std::nullopt;
+        if (compressed && !piece->binary) throw TextFrameInCompressedMode();
+        // A message in one piece (the common case) is taken as it is.
+        if (gathered.empty() && piece->messageDone) {
+            gathered = std::move(piece->data);
+            break;
+        }
         gathered.insert(gathered.end(), piece->data.begin(), piece->data.end());
         if (piece->messageDone) break;
     }
@@ -135,12 +153,18 @@ Task<void> WebSocketBrocker::RunReader(std::shared_ptr<WebSocketBrocker> self) {
     } catch (const Platform::Net::WebSocketError& e) {
         if (e.CodeName() == "message_too_big")
             Platform::Log::Warning("incoming message too large; connection closed with 1009");
+        else if (e.CodeName() == "bad_frame_payload")
+            Platform::Log::Warning("a Text frame that is not UTF-8; connection closed with 1007");
         else if (e.CodeName() != "operation_aborted")
             Platform::Log::Error("WebSocketException: Code {} - {}", e.CodeName(), e.what());
     } catch (const InflatedTooLargeException& e) {
         Platform::Log::Warning("{}; closing with 1009", e.what());
         self->_closeCode = kTooBig;
         self->_closeReason = "message too big";
+    } catch (const TextFrameInCompressedMode& e) {
+        Platform::Log::Warning("{}; closing with 1007", e.what());
+        self->_closeCode = kBadPayload;
+        self->_closeReason = "binary frames expected";
     } catch (...) {
         Platform::Log::Warning("{}", DescribeException(std::current_exception()));
     }
@@ -164,9 +188,10 @@ Task<void> WebSocketBrocker::RunWriter(std::shared_ptr<WebSocketBrocker> self) {
             }
             const std::string utf8 = Utils::GetUTF8Bytes(*message);
             if (compressed) {
-                DeflateCompression compression;
-                const auto bytes =
-                    compression.Compress(std::vector<uint8_t>(utf8.begin(), utf8.end()));
+                DeflateCompression compression(std::numeric_limits<size_t>::max(),
+                                               self->storedBlocksUpTo);
+                const auto bytes = compression.Compress(
+                    reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
                 for (size_t at = 0; at < bytes.size(); at += compressedFrameSize) {
                     const size_t size = std::min(compressedFrameSize, bytes.size() - at);
                     co_await socket->WriteFrame(std::span(bytes.data() + at, size), true,

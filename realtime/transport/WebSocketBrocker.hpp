@@ -51,6 +51,10 @@ public:
     bool allowPlainText = false; // ws:// only for the local server type
     size_t maxMessageBytes = size_t{1} << 20;
     size_t maxInflatedBytes = size_t{8} << 20;
+    // Compressed mode: messages of 1 to this many bytes go as stored DEFLATE blocks (most of a
+    // room's packets: deflating them cost more than the bytes it saves on the wire).
+    static constexpr size_t defaultStoredBlocksUpTo = 1024;
+    size_t storedBlocksUpTo = defaultStoredBlocksUpTo;
 
     std::function<void(const std::string&)> OnMessage;
 

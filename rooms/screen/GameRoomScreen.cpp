@@ -9,6 +9,7 @@
 #include "platform/core/Errors.hpp"
 #include "platform/ui/Image.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
+#include "rooms/online/OnlineGameRoom.hpp"
 #include "rooms/waiting/MatchMakingParent.hpp"
 #include "rooms/waiting/WaitingViewTemplates.hpp"
 
@@ -39,6 +40,15 @@ void InstallOfflineRoom(Context& context, const GameRoomTemplates& templates) {
     if (!room) throw std::logic_error("the offline room's template holds no offline room");
     auto shared = std::static_pointer_cast<OfflineGameRoom>(room->shared_from_this());
     context.BindSingleAs<OfflineGameRoom, IOfflineGameRoom, IGameRoom, IConnectionEvent>(shared);
+    context.BindInstance(std::make_shared<GameRoomObject>(GameRoomObject{node}));
+}
+
+void InstallOnlineRoom(Context& context) {
+    auto node = Node::CreateDetached("OnlineGameRoom");
+    OnlineGameRoom::MakeTemplate()(*node);
+    auto* room = node->GetComponent<OnlineGameRoom>();
+    auto shared = std::static_pointer_cast<OnlineGameRoom>(room->shared_from_this());
+    context.BindSingleAs<OnlineGameRoom, IOnlineGameRoom, IGameRoom, IConnectionEvent>(shared);
     context.BindInstance(std::make_shared<GameRoomObject>(GameRoomObject{node}));
 }
 
@@ -76,10 +86,13 @@ void InstallGameRoom(Context& context) {
     const RoomType roomType = CheckedRoomType(context);
     auto given = context.TryResolve<GameRoomTemplates>();
     const GameRoomTemplates templates = given ? *given : GameRoomTemplates::Default();
-    if (roomType == RoomType::Online || roomType == RoomType::Pwf)
+    if (roomType == RoomType::Online || roomType == RoomType::Pwf) {
         context.BindSingle<ClientGame::OnlineCommandsHandler>(
             [](Context&) { return std::make_shared<ClientGame::OnlineCommandsHandler>(); });
-    else
+        // Without the session's matchmaking (the offline configuration) the view waits alone.
+        if (context.HasBinding<Network::Game::Matchmaking::MatchMaking>())
+            InstallOnlineRoom(context);
+    } else
         InstallOfflineRoom(context, templates);
     InstallClient(context);
     BindMatchMakingView(context, roomType, templates);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/async/BlockPool.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/agents/LogLine.hpp"
 
@@ -28,11 +29,11 @@ std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
     return players;
 }
 
-std::vector<Card> GameAgent::BurnedCards() const {
-    std::vector<Card> cards;
+const std::vector<Card>& GameAgent::BurnedCards() const {
+    _burnedCards.clear();
     for (const auto& p : _players)
-        cards.insert(cards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
-    return cards;
+        _burnedCards.insert(_burnedCards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    return _burnedCards;
 }
 
 Player::ZelkPlayer& GameAgent::Seat(int32_t playerIndex) const {
@@ -78,7 +79,8 @@ void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& 
     _players.clear();
     _playerViews.clear();
     for (int32_t i = 0; i < playerCount; ++i) {
-        auto seat = std::make_shared<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
+        auto seat =
+            Platform::Async::MakePooled<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
         _players.push_back(seat);
         _playerViews.push_back(seat);
     }
@@ -112,20 +114,40 @@ bool GameAgent::DeckHolds(const Card& card) const {
 void GameAgent::DoEffects(const std::vector<ActionEffectPtr>& effectActions) {
     for (const auto& effect : effectActions) {
         const ActionEffect* e = effect.get();
-        if (auto* add = dynamic_cast<const AddCoinEffect*>(e)) {
-            AddCoin(add->PlayerIndex, add->Amount);
-        } else if (auto* lose = dynamic_cast<const LoseCoinEffect*>(e)) {
-            LoseCoin(lose->PlayerIndex, lose->Amount);
-        } else if (auto* steal = dynamic_cast<const StealCoinEffect*>(e)) {
-            AddCoin(steal->PlayerIndex, steal->CoinToAddAmount);
-            LoseCoin(steal->TargetPlayerIndex, steal->CoinToAddAmount);
-        } else if (auto* change = dynamic_cast<const ChangeCardEffect*>(e)) {
-            ChangeCard(change->PlayerIndex, change->ChallengedCard, change->ReplacedCard);
-        } else if (auto* exchange = dynamic_cast<const ExchangeCardEffect*>(e)) {
-            ExchangeCards(exchange->PlayerIndex, exchange->ChosenCards);
-        } else if (auto* expire = dynamic_cast<const ExpireCardEffect*>(e)) {
-            ExpireCard(expire->PlayerIndex, expire->ExpiredCard);
-        } else {
+        if (!e) throw Platform::Core::ArgumentOutOfRange("effectAction");
+        switch (e->Kind) {
+        case EffectKind::AddCoin: {
+            auto& add = static_cast<const AddCoinEffect&>(*e);
+            AddCoin(add.PlayerIndex, add.Amount);
+            break;
+        }
+        case EffectKind::LoseCoin: {
+            auto& lose = static_cast<const LoseCoinEffect&>(*e);
+            LoseCoin(lose.PlayerIndex, lose.Amount);
+            break;
+        }
+        case EffectKind::StealCoin: {
+            auto& steal = static_cast<const StealCoinEffect&>(*e);
+            AddCoin(steal.PlayerIndex, steal.CoinToAddAmount);
+            LoseCoin(steal.TargetPlayerIndex, steal.CoinToAddAmount);
+            break;
+        }
+        case EffectKind::ChangeCard: {
+            auto& change = static_cast<const ChangeCardEffect&>(*e);
+            ChangeCard(change.PlayerIndex, change.ChallengedCard, change.ReplacedCard);
+            break;
+        }
+        case EffectKind::ExchangeCard: {
+            auto& exchange = static_cast<const ExchangeCardEffect&>(*e);
+            ExchangeCards(exchange.PlayerIndex, exchange.ChosenCards);
+            break;
+        }
+        case EffectKind::ExpireCard: {
+            auto& expire = static_cast<const ExpireCardEffect&>(*e);
+            ExpireCard(expire.PlayerIndex, expire.ExpiredCard);
+            break;
+        }
+        default:
             throw Platform::Core::ArgumentOutOfRange("effectAction");
         }
     }
@@ -158,7 +180,7 @@ void GameAgent::ChangeCard(int32_t playerIndex, const Card& releasedCard, const 
 
 void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chosenCards) {
     auto& seat = Seat(playerIndex);
-    if (InfoLinesWanted()) {
+    if (InfoLinesWanted(*_logger)) {
         std::string chosen;
         for (const auto& c : chosenCards)
             chosen += ToString(c.Type);
@@ -184,7 +206,7 @@ void GameAgent::ExchangeCards(int32_t playerIndex, const std::vector<Card>& chos
 void GameAgent::ExpireCard(int32_t playerIndex, const Card& card) {
     auto& seat = Seat(playerIndex);
     seat.BurnCard(card);
-    if (!InfoLinesWanted()) return;
+    if (!InfoLinesWanted(*_logger)) return;
     LogInfo(*_logger, {}, "The ", seat.Name(), " selected (type:", ToString(card.Type),
             ",number:", LineNumber(card.Number), ") card for expiring.");
     std::string left;

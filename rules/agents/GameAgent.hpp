@@ -24,7 +24,7 @@ public:
 
     std::vector<int32_t> GetInGamePlayersIndexes() const override;
     const std::vector<Player::IZelkPlayerPtr>& Players() const override { return _playerViews; }
-    std::vector<DataModel::Card> BurnedCards() const override;
+    const std::vector<DataModel::Card>& BurnedCards() const override;
     // A position outside the seats is an ArgumentOutOfRange.
     Player::IZelkPlayerPtr GetIZelkPlayer(int32_t playerIndex) const override;
     bool IsPLayerFired(int32_t playerIndex) const override;
@@ -68,6 +68,8 @@ private:
     std::vector<DataModel::Card> _deckCards;
     Shuffle::DeterministicListRandomizer _rand{123};
     mutable DataModel::GameData _spareGameData;
+    // BurnedCards is written here afresh at each call (the bots ask often; no allocation).
+    mutable std::vector<DataModel::Card> _burnedCards;
 };
 
 } // namespace GameLogic::Agents

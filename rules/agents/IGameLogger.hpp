@@ -28,6 +28,9 @@ public:
     virtual ~IGameLogger() = default;
     virtual void Info(const std::string& message, LogColor color = {}) = 0;
     virtual void Error(const std::string& message, LogColor color = {}) = 0;
+    // Whether information lines reach anyone: a logger that drops them says so, and the
+    // engine then builds none.
+    virtual bool WantsInfo() const { return true; }
 };
 
 using IGameLoggerPtr = std::shared_ptr<IGameLogger>;

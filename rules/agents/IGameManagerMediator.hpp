@@ -14,7 +14,8 @@ public:
     // Where a seat that blocks Anarchize may pass the Anarchist.
     virtual std::vector<int32_t> GetCounterActionEligibleTargetsIndexes() const = 0;
     virtual const std::vector<Player::IZelkPlayerPtr>& Players() const = 0;
-    virtual std::vector<DataModel::Card> BurnedCards() const = 0;
+    // Every seat's burned cards, seat by seat; valid until the next call.
+    virtual const std::vector<DataModel::Card>& BurnedCards() const = 0;
     virtual Player::IZelkPlayerPtr GetIZelkPlayer(int32_t playerIndex) const = 0;
     virtual bool IsPLayerFired(int32_t playerIndex) const = 0;
     virtual int32_t TurnHolderIndex() const = 0;

@@ -13,8 +13,12 @@
 
 namespace GameLogic::Agents {
 
-// Whether information lines are wanted: the log is switched on. Error lines are always sent.
+// Whether information lines are wanted: the log is switched on and the logger takes them.
+// Error lines are always sent.
 inline bool InfoLinesWanted() { return Platform::Log::IsEnabled(); }
+inline bool InfoLinesWanted(const IGameLogger& logger) {
+    return InfoLinesWanted() && logger.WantsInfo();
+}
 
 // A number as a line part, written as std::to_string writes it.
 class LineNumber {
@@ -45,7 +49,7 @@ template <typename... Parts> std::string JoinLine(const Parts&... parts) {
 // Sends an information line joined from its parts, unless nobody would read it.
 template <typename... Parts>
 void LogInfo(IGameLogger& logger, LogColor color, const Parts&... parts) {
-    if (!InfoLinesWanted()) return;
+    if (!InfoLinesWanted(logger)) return;
     logger.Info(JoinLine(parts...), color);
 }
 

@@ -11,13 +11,17 @@
 
 namespace GameLogic::GameActions::ActionEffects {
 
+// Which effect a record is, so that applying a list needs no dynamic casts.
+enum class EffectKind { AddCoin, LoseCoin, StealCoin, ChangeCard, ExchangeCard, ExpireCard };
+
 class ActionEffect {
 public:
     virtual ~ActionEffect() = default;
     const int32_t PlayerIndex; // the seat the effect belongs to
+    const EffectKind Kind;
 
 protected:
-    explicit ActionEffect(int32_t playerIndex) : PlayerIndex(playerIndex) {}
+    ActionEffect(int32_t playerIndex, EffectKind kind) : PlayerIndex(playerIndex), Kind(kind) {}
 };
 
 using ActionEffectPtr = std::shared_ptr<const ActionEffect>;
@@ -26,7 +30,7 @@ using ActionEffectPtr = std::shared_ptr<const ActionEffect>;
 class AddCoinEffect final : public ActionEffect {
 public:
     AddCoinEffect(int32_t playerIndex, int32_t amount)
-        : ActionEffect(playerIndex), Amount(amount) {}
+        : ActionEffect(playerIndex, EffectKind::AddCoin), Amount(amount) {}
     const int32_t Amount;
 };
 
@@ -34,7 +38,7 @@ public:
 class LoseCoinEffect final : public ActionEffect {
 public:
     LoseCoinEffect(int32_t playerIndex, int32_t amount)
-        : ActionEffect(playerIndex), Amount(amount) {}
+        : ActionEffect(playerIndex, EffectKind::LoseCoin), Amount(amount) {}
     const int32_t Amount;
 };
 
@@ -42,7 +46,7 @@ public:
 class StealCoinEffect final : public ActionEffect {
 public:
     StealCoinEffect(int32_t playerIndex, int32_t targetPlayerIndex, int32_t coinToAddAmount)
-        : ActionEffect(playerIndex), TargetPlayerIndex(targetPlayerIndex),
+        : ActionEffect(playerIndex, EffectKind::StealCoin), TargetPlayerIndex(targetPlayerIndex),
           CoinToAddAmount(coinToAddAmount) {}
     const int32_t TargetPlayerIndex;
     const int32_t CoinToAddAmount;
@@ -60,7 +64,8 @@ class ChangeCardEffect final : public ActionEffect {
 public:
     ChangeCardEffect(int32_t playerIndex, DataModel::Card challengedCard,
                      DataModel::Card replacedCard)
-        : ActionEffect(playerIndex), ChallengedCard(challengedCard), ReplacedCard(replacedCard) {}
+        : ActionEffect(playerIndex, EffectKind::ChangeCard), ChallengedCard(challengedCard),
+          ReplacedCard(replacedCard) {}
     const DataModel::Card ChallengedCard;
     const DataModel::Card ReplacedCard;
 };
@@ -69,7 +74,8 @@ public:
 class ExchangeCardEffect final : public ActionEffect {
 public:
     ExchangeCardEffect(int32_t playerIndex, std::vector<DataModel::Card> chosenCards)
-        : ActionEffect(playerIndex), ChosenCards(std::move(chosenCards)) {}
+        : ActionEffect(playerIndex, EffectKind::ExchangeCard), ChosenCards(std::move(chosenCards)) {
+    }
     const std::vector<DataModel::Card> ChosenCards;
 };
 
@@ -78,7 +84,7 @@ class ExpireCardEffect final : public ActionEffect {
 public:
     ExpireCardEffect(int32_t playerIndex, DataModel::Card expiredCard,
                      DataModel::ExpiringCardReasonType expiredCardReason)
-        : ActionEffect(playerIndex), ExpiredCard(expiredCard),
+        : ActionEffect(playerIndex, EffectKind::ExpireCard), ExpiredCard(expiredCard),
           ExpiredCardReason(expiredCardReason) {}
     const DataModel::Card ExpiredCard;
     const DataModel::ExpiringCardReasonType ExpiredCardReason;

@@ -14,6 +14,9 @@
 
 namespace GameLogic::GameActions::CounterActions {
 
+class BlockAnarchizing;
+class NoneCounterAction;
+
 class CounterAction : public GameAction, public ICardAction, public ICounterAct {
 public:
     int32_t PlayerIndex() const override { return _playerIndex; }
@@ -25,6 +28,10 @@ public:
     bool Passed() const override {
         return CounterActionType() == GameActions::CounterActionType::None;
     }
+    const CounterAction* AsCounterAction() const override { return this; }
+    // The two kinds the rule logic tells apart, without a dynamic cast.
+    virtual const BlockAnarchizing* AsBlockAnarchizing() const { return nullptr; }
+    virtual const NoneCounterAction* AsNone() const { return nullptr; }
 
 protected:
     CounterAction(int32_t playerIndex, bool isBluff) : GameAction(playerIndex), _isBluff(isBluff) {}
@@ -86,6 +93,7 @@ public:
     GameActions::CounterActionType CounterActionType() const override {
         return GameActions::CounterActionType::BlockAnarchizing;
     }
+    const BlockAnarchizing* AsBlockAnarchizing() const override { return this; }
     // The seat the Anarchist is passed to; -1 when the anarchy simply ends.
     const int32_t TargetIndex;
 };
@@ -94,6 +102,7 @@ public:
 class NoneCounterAction final : public CounterAction {
 public:
     explicit NoneCounterAction(int32_t playerIndex) : CounterAction(playerIndex, false) {}
+    const NoneCounterAction* AsNone() const override { return this; }
     DataModel::CardType CardType() const override { return DataModel::CardType::None; }
     GameActions::CounterActionType CounterActionType() const override {
         return GameActions::CounterActionType::None;

@@ -13,6 +13,14 @@
 
 namespace GameLogic::GameActions {
 
+class Challenge;
+namespace MainActions {
+class MainAction;
+}
+namespace CounterActions {
+class CounterAction;
+}
+
 // A claim of a character: a card main action or a counteraction.
 class ICardAction {
 public:
@@ -20,6 +28,8 @@ public:
     virtual int32_t PlayerIndex() const = 0;
     virtual DataModel::CardType CardType() const = 0;
     virtual bool IsBluff() const = 0;
+    // The claim as a main action (a counteraction answers none), without a dynamic cast.
+    virtual const MainActions::MainAction* AsMainAction() const { return nullptr; }
 };
 
 // A main action aimed at one seat.
@@ -37,6 +47,9 @@ public:
     virtual int32_t PlayerIndex() const = 0;
     virtual bool Acted() const = 0;
     virtual bool Passed() const = 0;
+    // Which of the two it is, without a dynamic cast (the rule logic asks at every answer).
+    virtual const Challenge* AsChallenge() const { return nullptr; }
+    virtual const CounterActions::CounterAction* AsCounterAction() const { return nullptr; }
 };
 
 class GameAction {
@@ -51,6 +64,11 @@ public:
 
     // The `==` of actions: the same object, or both missing, or Equals.
     static bool AreEqual(const GameAction* a, const GameAction* b);
+
+    // The family of the action, without a dynamic cast (each family answers for itself).
+    virtual const MainActions::MainAction* AsMainAction() const { return nullptr; }
+    virtual const CounterActions::CounterAction* AsCounterAction() const { return nullptr; }
+    virtual const Challenge* AsChallenge() const { return nullptr; }
 
 protected:
     explicit GameAction(int32_t playerIndex) : _playerIndex(playerIndex) {}
@@ -72,5 +90,13 @@ protected:
 inline bool operator==(const GameAction& a, const GameAction& b) { return a.Equals(&b); }
 
 using GameActionPtr = std::shared_ptr<GameAction>;
+
+// `part` (what one of the As... accessors found in `whole`) sharing the ownership of `whole`,
+// as a dynamic pointer cast would; empty when there is no such part.
+template <typename T, typename U>
+std::shared_ptr<T> SharedAs(const std::shared_ptr<U>& whole, const T* part) {
+    if (!part) return nullptr;
+    return std::shared_ptr<T>(whole, const_cast<T*>(part));
+}
 
 } // namespace GameLogic::GameActions

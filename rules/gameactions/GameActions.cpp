@@ -27,10 +27,9 @@ const char* ClassName(const CounterActions::CounterAction& action) {
 const char* ClassName(const Challenge&) { return "Challenge"; }
 
 const char* ClassName(const GameAction& action) {
-    if (auto* main = dynamic_cast<const MainActions::MainAction*>(&action)) return ClassName(*main);
-    if (auto* counter = dynamic_cast<const CounterActions::CounterAction*>(&action))
-        return ClassName(*counter);
-    if (auto* challenge = dynamic_cast<const Challenge*>(&action)) return ClassName(*challenge);
+    if (auto* main = action.AsMainAction()) return ClassName(*main);
+    if (auto* counter = action.AsCounterAction()) return ClassName(*counter);
+    if (auto* challenge = action.AsChallenge()) return ClassName(*challenge);
     return nullptr;
 }
 

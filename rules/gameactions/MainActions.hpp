@@ -17,15 +17,28 @@
 // Claims (Tax, Assassinate, Exchange, Steal, and every block) may be challenged.
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "rules/gameactions/GameAction.hpp"
 
 namespace GameLogic::GameActions::MainActions {
 
+class Anarchize;
+class Assassinate;
+class CardMainAction;
+
 class MainAction : public GameAction {
 public:
     virtual GameActions::MainActionType MainActionType() const = 0;
+    const MainAction* AsMainAction() const override { return this; }
+    // What the action also is, without a dynamic cast (the rule logic and the bots ask often).
+    virtual const ITargetableAction* AsTargetable() const { return nullptr; }
+    virtual const ICardAction* AsCardAction() const { return nullptr; }
+    virtual const CardMainAction* AsCardMainAction() const { return nullptr; }
+    virtual const Anarchize* AsAnarchize() const { return nullptr; }
+    virtual Anarchize* AsAnarchize() { return nullptr; }
+    virtual const Assassinate* AsAssassinate() const { return nullptr; }
 
 protected:
     using GameAction::GameAction;
@@ -35,6 +48,21 @@ protected:
 };
 
 using MainActionPtr = std::shared_ptr<MainAction>;
+
+// The action as the claim it makes, sharing its ownership (as a dynamic pointer cast does);
+// empty when it claims nothing.
+inline std::shared_ptr<ICardAction> CardActionOf(const MainActionPtr& action) {
+    return action ? SharedAs<ICardAction>(action, action->AsCardAction()) : nullptr;
+}
+inline Anarchize* AnarchizeOf(const MainActionPtr& action) {
+    return action ? action->AsAnarchize() : nullptr;
+}
+// The action's target; std::bad_cast for an action without one (as a reference cast).
+inline const ITargetableAction& Targetable(const MainAction& action) {
+    auto* targetable = action.AsTargetable();
+    if (!targetable) throw std::bad_cast();
+    return *targetable;
+}
 
 class Income final : public MainAction {
 public:
@@ -64,6 +92,7 @@ public:
         return GameActions::MainActionType::Zelk;
     }
     int32_t TargetPlayer() const override { return _targetPlayer; }
+    const ITargetableAction* AsTargetable() const override { return this; }
 
 protected:
     Identity GetIdentity() const override {
@@ -87,6 +116,9 @@ public:
     }
 
     int32_t TargetPlayer() const override { return _targetPlayer; }
+    const ITargetableAction* AsTargetable() const override { return this; }
+    const Anarchize* AsAnarchize() const override { return this; }
+    Anarchize* AsAnarchize() override { return this; }
     void SetTargetPlayer(int32_t target) { _targetPlayer = target; }
     int32_t PreviousTargetPlayer() const { return _previousTargetPlayer; }
     void SetPreviousTargetPlayer(int32_t target) { _previousTargetPlayer = target; }
@@ -122,6 +154,10 @@ class CardMainAction : public MainAction, public ICardAction {
 public:
     int32_t PlayerIndex() const override { return _playerIndex; }
     bool IsBluff() const override { return _isBluff; }
+    const ICardAction* AsCardAction() const override { return this; }
+    const CardMainAction* AsCardMainAction() const override { return this; }
+    // Answers for both of its bases.
+    const MainAction* AsMainAction() const override { return this; }
 
 protected:
     CardMainAction(int32_t playerIndex, bool isBluff)
@@ -165,6 +201,8 @@ public:
     }
     DataModel::CardType CardType() const override { return DataModel::CardType::Assassin; }
     int32_t TargetPlayer() const override { return _targetPlayer; }
+    const ITargetableAction* AsTargetable() const override { return this; }
+    const Assassinate* AsAssassinate() const override { return this; }
 
 protected:
     Identity GetIdentity() const override {
@@ -187,6 +225,7 @@ public:
     }
     DataModel::CardType CardType() const override { return DataModel::CardType::Captain; }
     int32_t TargetPlayer() const override { return _targetPlayer; }
+    const ITargetableAction* AsTargetable() const override { return this; }
 
 protected:
     Identity GetIdentity() const override {

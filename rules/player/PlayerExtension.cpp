@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/async/BlockPool.hpp"
+
 namespace GameLogic::Player {
 
 using namespace GameActions::MainActions;
@@ -15,60 +17,64 @@ bool PlayerExtension::HasNo(const IZelkPlayer& p, CardType type) {
 }
 
 std::shared_ptr<GameActions::MainActions::Income> PlayerExtension::Income(const IZelkPlayer& p) {
-    return std::make_shared<GameActions::MainActions::Income>(p.GetIndex());
+    return Platform::Async::MakePooled<GameActions::MainActions::Income>(p.GetIndex());
 }
 std::shared_ptr<GameActions::MainActions::ForeignAid>
 PlayerExtension::ForeignAid(const IZelkPlayer& p) {
-    return std::make_shared<GameActions::MainActions::ForeignAid>(p.GetIndex());
+    return Platform::Async::MakePooled<GameActions::MainActions::ForeignAid>(p.GetIndex());
 }
 std::shared_ptr<GameActions::MainActions::Zelk> PlayerExtension::Zelk(const IZelkPlayer& p,
                                                                       int32_t target) {
-    return std::make_shared<GameActions::MainActions::Zelk>(p.GetIndex(), target);
+    return Platform::Async::MakePooled<GameActions::MainActions::Zelk>(p.GetIndex(), target);
 }
 std::shared_ptr<GameActions::MainActions::Anarchize>
 PlayerExtension::Anarchize(const IZelkPlayer& p, int32_t target) {
-    return std::make_shared<GameActions::MainActions::Anarchize>(p.GetIndex(), target);
+    return Platform::Async::MakePooled<GameActions::MainActions::Anarchize>(p.GetIndex(), target);
 }
 std::shared_ptr<GameActions::MainActions::Tax> PlayerExtension::Tax(const IZelkPlayer& p) {
-    return std::make_shared<GameActions::MainActions::Tax>(p.GetIndex(), HasNo(p, CardType::Duke));
+    return Platform::Async::MakePooled<GameActions::MainActions::Tax>(p.GetIndex(),
+                                                                      HasNo(p, CardType::Duke));
 }
 std::shared_ptr<GameActions::MainActions::Assassinate>
 PlayerExtension::Assassinate(const IZelkPlayer& p, int32_t target) {
-    return std::make_shared<GameActions::MainActions::Assassinate>(p.GetIndex(), target,
-                                                                   HasNo(p, CardType::Assassin));
+    return Platform::Async::MakePooled<GameActions::MainActions::Assassinate>(
+        p.GetIndex(), target, HasNo(p, CardType::Assassin));
 }
 std::shared_ptr<GameActions::MainActions::Exchange>
 PlayerExtension::Exchange(const IZelkPlayer& p) {
-    return std::make_shared<GameActions::MainActions::Exchange>(p.GetIndex(),
-                                                                HasNo(p, CardType::Ambassador));
+    return Platform::Async::MakePooled<GameActions::MainActions::Exchange>(
+        p.GetIndex(), HasNo(p, CardType::Ambassador));
 }
 std::shared_ptr<GameActions::MainActions::Steal> PlayerExtension::Steal(const IZelkPlayer& p,
                                                                         int32_t target) {
-    return std::make_shared<GameActions::MainActions::Steal>(p.GetIndex(), target,
-                                                             HasNo(p, CardType::Captain));
+    return Platform::Async::MakePooled<GameActions::MainActions::Steal>(
+        p.GetIndex(), target, HasNo(p, CardType::Captain));
 }
 std::shared_ptr<NoneCounterAction> PlayerExtension::None(const IZelkPlayer& p) {
-    return std::make_shared<NoneCounterAction>(p.GetIndex());
+    return Platform::Async::MakePooled<NoneCounterAction>(p.GetIndex());
 }
 std::shared_ptr<GameActions::CounterActions::BlockForeignAid>
 PlayerExtension::BlockForeignAid(const IZelkPlayer& p) {
-    return std::make_shared<GameActions::CounterActions::BlockForeignAid>(p.GetIndex(),
-                                                                          HasNo(p, CardType::Duke));
+    return Platform::Async::MakePooled<GameActions::CounterActions::BlockForeignAid>(
+        p.GetIndex(), HasNo(p, CardType::Duke));
 }
 std::shared_ptr<BlockStealingAmbassador>
 PlayerExtension::BlockStealingByAmbassador(const IZelkPlayer& p) {
-    return std::make_shared<BlockStealingAmbassador>(p.GetIndex(), HasNo(p, CardType::Ambassador));
+    return Platform::Async::MakePooled<BlockStealingAmbassador>(p.GetIndex(),
+                                                                HasNo(p, CardType::Ambassador));
 }
 std::shared_ptr<BlockStealingCaptain>
 PlayerExtension::BlockStealingByCaptain(const IZelkPlayer& p) {
-    return std::make_shared<BlockStealingCaptain>(p.GetIndex(), HasNo(p, CardType::Captain));
+    return Platform::Async::MakePooled<BlockStealingCaptain>(p.GetIndex(),
+                                                             HasNo(p, CardType::Captain));
 }
 std::shared_ptr<BlockAssassination> PlayerExtension::BlockAssassinate(const IZelkPlayer& p) {
-    return std::make_shared<BlockAssassination>(p.GetIndex(), HasNo(p, CardType::Contessa));
+    return Platform::Async::MakePooled<BlockAssassination>(p.GetIndex(),
+                                                           HasNo(p, CardType::Contessa));
 }
 std::shared_ptr<GameActions::CounterActions::BlockAnarchizing>
 PlayerExtension::BlockAnarchizing(const IZelkPlayer& p, int32_t targetIndex) {
-    return std::make_shared<GameActions::CounterActions::BlockAnarchizing>(
+    return Platform::Async::MakePooled<GameActions::CounterActions::BlockAnarchizing>(
         p.GetIndex(), targetIndex, HasNo(p, CardType::Contessa));
 }
 

@@ -95,12 +95,12 @@ bool LogicalExtension::IsTargetable(MainActionType type) {
 }
 
 bool LogicalExtension::IsTargetable(const MainAction* action) {
-    return dynamic_cast<const ITargetableAction*>(action) != nullptr;
+    return action && action->AsTargetable() != nullptr;
 }
 
 bool LogicalExtension::IsTargetable(const MainAction* action,
                                     const ITargetableAction*& targetableAction) {
-    targetableAction = dynamic_cast<const ITargetableAction*>(action);
+    targetableAction = action ? action->AsTargetable() : nullptr;
     return targetableAction != nullptr;
 }
 

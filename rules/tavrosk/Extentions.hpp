@@ -25,7 +25,7 @@ struct Extentions {
     CreateCancellationTokenSource(const GameLogic::CtsPtr& cancellationTokenSource) {
         if (cancellationTokenSource && !cancellationTokenSource->IsCancellationRequested())
             return cancellationTokenSource;
-        return std::make_shared<GameLogic::CancellationTokenSource>();
+        return Platform::Async::MakePooled<GameLogic::CancellationTokenSource>();
     }
 };
 

@@ -85,7 +85,8 @@ Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
 }
 
 Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
-    return [size](Node& root) { BuildPlayerToken(root, size, root.AddComponent<PlayerTokenView>()); };
+    return
+        [size](Node& root) { BuildPlayerToken(root, size, root.AddComponent<PlayerTokenView>()); };
 }
 
 void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) {

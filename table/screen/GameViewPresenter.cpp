@@ -3,12 +3,15 @@
 #include <cmath>
 
 #include "foundation/analytics/Analytics.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
+#include "rules/gameactions/MainActions.hpp"
 #include "table/seats/ILocalPlayerView.hpp"
 #include "table/seats/PlayerView.hpp"
 
@@ -20,7 +23,6 @@ using namespace GameLogic::GameActions;
 using Foundation::Audio::AudioLibraryMusic;
 using Foundation::Audio::AudioLibrarySounds;
 using Platform::Async::OperationCanceledException;
-
 
 void GameViewPresenter::Init(Services services) {
     Unsubscribe();
@@ -58,6 +60,13 @@ void GameViewPresenter::Inject(Platform::DI::Context& c) {
     s.miniProfileDialogPresenter =
         c.TryResolve<::Dialogs::Concretes::IMiniProfileDialogPresenter>();
     if (auto intro = c.TryResolve<ShuffleIntroMaker>()) s.shuffleIntro = intro->make;
+    s.particleManager = c.TryResolve<Foundation::UiKit::ParticleManager>();
+    // Made now, so that the speech boxes hear each announcement before the presenter.
+    s.chatBoxStates = c.TryResolve<ChatBoxStatesController>();
+    s.dialogsController = c.TryResolve<Foundation::Dialogs::IDialogsController>();
+    s.leagueDataHandler = c.TryResolve<Foundation::InitData::ILeagueDataHandler>();
+    if (!s.leagueDataHandler)
+        s.leagueDataHandler = c.TryResolve<Foundation::InitData::ClientInitDataContainer>();
     Init(std::move(s));
 }
 
@@ -105,6 +114,9 @@ void GameViewPresenter::Subscribe() {
     add(events.Synced(), [self] {
         if (auto* p = self.Get()) p->GameAnnouncementOnSynced();
     });
+    add(events.GameEnded(), [self](const PlayerData& winner, float seconds) {
+        if (auto* p = self.Get()) p->GameAnnouncementOnGameEnded(winner, seconds);
+    });
 }
 
 void GameViewPresenter::Unsubscribe() {
@@ -114,13 +126,25 @@ void GameViewPresenter::Unsubscribe() {
 }
 
 void GameViewPresenter::Start() {
-    if (_s.gameAudioPlayer) _s.gameAudioPlayer->PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+    PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+    ComponentRef<GameViewPresenter> self(*this);
+    for (EndPanelBase* panel : {static_cast<EndPanelBase*>(_winningView.Get()),
+                                static_cast<EndPanelBase*>(_losingView.Get())})
+        if (panel)
+            _panelListeners.emplace_back(*panel, panel->Clicked.Add([self] {
+                if (auto* p = self.Get()) p->RaiseEndGameEvent();
+            }));
 }
 
 void GameViewPresenter::OnDestroy() {
     if (_s.gameAudioPlayer)
         _s.gameAudioPlayer->FadeOutMusic(AudioLibraryMusic::ZelkGameSoundtrack, 1);
     Unsubscribe();
+    for (auto& [panel, id] : _panelListeners)
+        if (auto* p = panel.Get()) p->Clicked.Remove(id);
+    _panelListeners.clear();
+    if (_gemSequence && _gemSequence->sequence) _gemSequence->sequence->Kill();
+    _gemSequence = nullptr;
     if (_shuffleAnimationManager) _shuffleAnimationManager->Kill();
     _seatOrder.clear();
     _playerViews.clear();
@@ -133,6 +157,12 @@ IPlayerView* GameViewPresenter::Seat(int32_t index) const {
     auto it = _playerViews.find(index);
     if (it == _playerViews.end() || !it->second || !it->second->IsViewAlive()) return nullptr;
     return it->second.get();
+}
+
+IPlayerViewPtr GameViewPresenter::SeatPtr(int32_t index) const {
+    auto it = _playerViews.find(index);
+    if (it == _playerViews.end() || !it->second || !it->second->IsViewAlive()) return nullptr;
+    return it->second;
 }
 
 ILocalPlayerView* GameViewPresenter::LocalSeatControls() const {
@@ -199,7 +229,7 @@ Task<> GameViewPresenter::StartGame(GameData gameData, int32_t starterPlayerInde
             _localPlayerView = view;
             if (auto* controls = LocalSeatControls()) {
                 controls->LeaveButtonClicked().Add([self] {
-                    if (auto* p = self.Get()) p->LeaveRequested.Raise();
+                    if (auto* p = self.Get()) p->LocalPlayerOnLeaveButtonClicked();
                 });
                 controls->MusicButtonClicked().Add([self](bool value) {
                     if (auto* p = self.Get()) p->LocalPlayerViewOnMusicToggleClicked(value);
@@ -228,6 +258,7 @@ Task<> GameViewPresenter::StartGame(GameData gameData, int32_t starterPlayerInde
     }
     if (auto* others = _otherPlayersContainer.Get())
         if (auto* layout = others->GetComponent<SeatLayout>()) layout->Arrange();
+    if (_s.chatBoxStates) _s.chatBoxStates->Start(_seatOrder);
     auto solver = _s.requirementSolverFactory->Create(handlers);
 
     const auto token = TokenOf(operationCancellationToken);
@@ -296,13 +327,13 @@ void GameViewPresenter::OnGameStarted(const GameData& gameData, int32_t turnHold
 
 void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersData,
                                        bool immediately) {
-    std::vector<Platform::Render::Vector2> cardPositions;
+    std::vector<Platform::Scene::Node*> cards;
     std::vector<Platform::Scene::Node*> containers;
     for (const auto& data : playersData) {
         auto* view = Seat(data.Index);
         if (!view) continue;
         for (auto* card : view->SetCards(data.Cards, immediately))
-            cardPositions.push_back(card->GetNode().Transform().Position());
+            cards.push_back(&card->GetNode());
         view->SetBurnCards(data.BurnedCard, immediately);
         view->SetGems(data.Coins);
         if (data.Fired) view->SetPlayerAsALoser();
@@ -312,7 +343,7 @@ void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersDat
     if (immediately) return;
     _shuffleAnimationManager = _s.shuffleIntro();
     ComponentRef<GameViewPresenter> self(*this);
-    _shuffleAnimationManager->Initialize(cardPositions, containers, 1.6f);
+    _shuffleAnimationManager->Initialize(cards, containers, 1.6f);
     _shuffleAnimationManager->StartShuffleScenario([self] {
         auto* presenter = self.Get();
         if (!presenter) return;
@@ -327,12 +358,6 @@ Task<> GameViewPresenter::Sync(GamePhasesData gamePhasesData, CtsPtr operationCa
     auto sync =
         _s.clientGameAgent->Sync(std::move(gamePhasesData), std::move(operationCancellationToken));
     co_await sync;
-}
-
-void GameViewPresenter::EndGame(
-    std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
-        endGameCommand) {
-    _endGameCommand = std::move(endGameCommand);
 }
 
 // Turn and target marks ----------------------------------------------------------------------
@@ -373,14 +398,36 @@ void GameViewPresenter::OnMainActionHappened(const MainActions::MainActionPtr& m
     if (auto* controls = LocalSeatControls()) controls->ClearActionBarAnnouncement();
     CreateChallengeStatsForInGamePlayers();
     UpdateAffectedPlayerViews(initialEffects, seconds);
-    PlaySound(mainAction->MainActionType() == MainActionType::Zelk
-                  ? AudioLibrarySounds::ZelkSoundObject
-                  : AudioLibrarySounds::ActionRequestSoundObject);
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get())) {
-        if (mainAction->MainActionType() == MainActionType::Anarchize)
-            if (auto* seat = Seat(targetable->TargetPlayer())) seat->SetBombStatus(true);
+    PlayMainActionEffects(mainAction);
+    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get()))
         SetTargetPlayer(targetable->TargetPlayer());
+}
+
+void GameViewPresenter::PlayMainActionEffects(const MainActions::MainActionPtr& mainAction) {
+    const bool local = mainAction->PlayerIndex() == _s.localParticipant.Index;
+    if (mainAction->MainActionType() == MainActionType::Zelk) {
+        PlaySound(AudioLibrarySounds::ZelkSoundObject);
+        if (local)
+            if (auto* container = _zelkParticleContainer.Get()) {
+                const bool persian =
+                    _s.localizationContainer && _s.localizationContainer->GetLanguage() ==
+                                                    Tavrosk::MultiBuild::LanguageType::Fa;
+                PlayParticle(persian ? Foundation::UiKit::ParticleType::ZelkPersian
+                                     : Foundation::UiKit::ParticleType::ZelkEnglish,
+                             *container);
+            }
+    } else {
+        PlaySound(AudioLibrarySounds::ActionRequestSoundObject);
     }
+    if (mainAction->MainActionType() != MainActionType::Anarchize) return;
+    auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get());
+    if (!targetable) return;
+    if (auto* seat = Seat(targetable->TargetPlayer())) seat->SetBombStatus(true);
+    if (_s.gameAudioPlayer)
+        _s.gameAudioPlayer->FadeOutMusic(AudioLibraryMusic::ZelkGameSoundtrack, 0.5f);
+    _mainTrackFaded = true;
+    if (auto* animator = _sceneAnimator.Get())
+        animator->StartDangerZone(targetable->TargetPlayer() == _s.localParticipant.Index);
 }
 
 void GameViewPresenter::OnStatsUpdated(const Announcement::Stats& challengeStats, bool mainWindow) {
@@ -415,7 +462,15 @@ void GameViewPresenter::TryAnnounceChallenge(const ChallengeStat& stat) {
 
 void GameViewPresenter::OnChallengeResult(const ChallengeResultPtr& result, float seconds,
                                           bool counterWindow) {
-    if (counterWindow && !result->Bluff) PassBombOn();
+    if (counterWindow && !result->Bluff) {
+        PassBombOn();
+    } else if (result->Bluff && result->PlayerIndex == _s.localParticipant.Index) {
+        // The local player caught a bluff.
+        if (auto* seat = Seat(result->ChallengePlayerIndex))
+            PlayParticle(Foundation::UiKit::ParticleType::SuccessfulChallenge,
+                         seat->GetParticleContainerTransform());
+        PlaySound(AudioLibrarySounds::SizzleSoundObject);
+    }
     UpdateAffectedPlayerViews(result->EffectActions, seconds);
 }
 
@@ -442,12 +497,82 @@ void GameViewPresenter::PassBombOn() {
         if (anarchize->TryGetPreviousTargetIndex(previous))
             if (auto* seat = Seat(previous)) seat->SetTargetIndicatorActive(false);
     }
+    if (auto* animator = _sceneAnimator.Get())
+        animator->StartDangerZone(block->TargetIndex == _s.localParticipant.Index);
 }
 
 void GameViewPresenter::OnResulted(const TurnResultPtr& result, float seconds) {
+    try {
+        PlayMainActionResultEffects(result);
+    } catch (...) {
+        Platform::Log::Error("The turn's result effects failed: {}",
+                             Platform::Async::DescribeException(std::current_exception()));
+    }
+    auto* card = dynamic_cast<const MainActions::CardMainAction*>(result->MainAction.get());
+    if (card && card->IsBluff() && result->MainAction->PlayerIndex() == _s.localParticipant.Index &&
+        result->GetMainActionFailReason() == MainActionFailReason::None) {
+        if (auto* seat = Seat(_s.localParticipant.Index))
+            PlayParticle(Foundation::UiKit::ParticleType::Bluff,
+                         seat->GetParticleContainerTransform());
+        PlaySound(AudioLibrarySounds::LaughSoundObject);
+    }
     UpdateAffectedPlayerViews(result->MainActionFinalEffects, seconds);
     for (auto& view : _seatOrder)
         if (view->IsViewAlive()) view->SetBombStatus(false);
+}
+
+void GameViewPresenter::PlayMainActionResultEffects(const TurnResultPtr& turnResult) {
+    const auto& action = turnResult->MainAction;
+    const bool anarchize = action && action->MainActionType() == MainActionType::Anarchize;
+    switch (turnResult->GetMainActionFailReason()) {
+    case MainActionFailReason::Bluff:
+        PlaySound(AudioLibrarySounds::DissolveSoundObject);
+        return;
+    case MainActionFailReason::Countered:
+        if (anarchize) {
+            if (auto* animator = _sceneAnimator.Get()) animator->StopDangerZone();
+            PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+        }
+        return;
+    case MainActionFailReason::None: {
+        if (!action) return;
+        const auto sound =
+            Foundation::Audio::AudioUtils::GetSoundEnumByMainAction(action->MainActionType());
+        ComponentRef<GameViewPresenter> self(*this);
+        // The result's sound half a second later, in game time; the table may go meanwhile.
+        Platform::Async::ForgetAndCallBack<void>(
+            Platform::Async::DelayGameTime(0.5),
+            [self, sound, anarchize] {
+                auto* p = self.Get();
+                if (!p) return;
+                if (sound != AudioLibrarySounds::ZelkSoundObject) p->PlaySound(sound);
+                if (!anarchize) return;
+                if (auto* animator = p->_sceneAnimator.Get()) {
+                    animator->StopDangerZone();
+                    animator->ShakeScreen();
+                }
+                p->PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+            },
+            [](std::exception_ptr) {});
+        return;
+    }
+    default:
+        throw Platform::Core::ArgumentOutOfRange("mainActionFailReason");
+    }
+}
+
+void GameViewPresenter::PlayMusic(AudioLibraryMusic music) {
+    if (music == AudioLibraryMusic::ZelkGameSoundtrack) _mainTrackFaded = false;
+    if (_s.gameAudioPlayer) _s.gameAudioPlayer->PlayMusic(music);
+}
+
+void GameViewPresenter::PlayParticle(Foundation::UiKit::ParticleType type,
+                                     Platform::Scene::Node& parent) {
+    Platform::Particles::ParticleSystem* particle = nullptr;
+    if (!_s.particleManager || !_s.particleManager->TryGetParticle(type, particle) || !particle)
+        return;
+    particle->GetNode().SetParent(&parent, false);
+    particle->Play();
 }
 
 void GameViewPresenter::OnTurnHolderChanged(int32_t turnHolderIndex, float) {
@@ -466,6 +591,12 @@ void GameViewPresenter::GameAnnouncementOnSynced() {
         _shuffleAnimationManager->Kill();
         _shuffleAnimationManager = nullptr;
     }
+    if (auto* animator = _sceneAnimator.Get()) animator->StopDangerZone();
+    // The game's music comes back after a bomb the snapshot no longer has.
+    if (_mainTrackFaded) PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+    // The snapshot lays the counters out again: the flight's coins are dropped, not landed.
+    if (_gemSequence && _gemSequence->sequence) _gemSequence->sequence->Kill();
+    _gemSequence = nullptr;
     for (auto& view : _seatOrder) {
         try {
             if (view->IsViewAlive()) view->Flush();
@@ -487,14 +618,12 @@ void GameViewPresenter::UpdateAffectedPlayerViews(const Announcement::Effects& e
             auto* view = Seat(effect->PlayerIndex);
             if (!view) continue;
             if (auto* steal = dynamic_cast<const StealCoinEffect*>(effect.get())) {
-                if (steal->CoinToAddAmount <= 0) continue;
-                if (auto* target = Seat(steal->TargetPlayerIndex))
-                    target->SumGems(-steal->CoinToAddAmount, true);
-                view->SumGems(steal->CoinToAddAmount, true);
+                TransferGems(steal->TargetPlayerIndex, effect->PlayerIndex, steal->CoinToAddAmount,
+                             seconds);
             } else if (auto* add = dynamic_cast<const AddCoinEffect*>(effect.get())) {
-                if (add->Amount > 0) view->SumGems(add->Amount, true);
+                TransferGemsFromBank(effect->PlayerIndex, add->Amount, seconds);
             } else if (auto* lose = dynamic_cast<const LoseCoinEffect*>(effect.get())) {
-                if (lose->Amount > 0) view->SumGems(-lose->Amount, true);
+                TransferGemsToBank(effect->PlayerIndex, lose->Amount, seconds);
             } else if (auto* change = dynamic_cast<const ChangeCardEffect*>(effect.get())) {
                 view->ChangeCard(change->ChallengedCard, change->ReplacedCard, seconds);
             } else if (auto* exchange = dynamic_cast<const ExchangeCardEffect*>(effect.get())) {
@@ -511,6 +640,353 @@ void GameViewPresenter::UpdateAffectedPlayerViews(const Announcement::Effects& e
             Platform::Log::Error("An effect could not be shown on its seat: {}",
                                  Platform::Async::DescribeException(std::current_exception()));
         }
+    }
+}
+
+// Coin flights ------------------------------------------------------------------------------
+
+void GameViewPresenter::KillGemSequence() {
+    auto flight = std::move(_gemSequence);
+    _gemSequence = nullptr;
+    if (!flight) return;
+    if (auto* collector = gemCollector.Get())
+        collector->Reset();
+    else if (flight->sequence)
+        flight->sequence->Kill();
+    // The coins still in the air reach their counter at once, so the counters keep the
+    // rules engine's coins.
+    const int32_t owed = flight->perCoin * flight->remaining;
+    flight->remaining = 0;
+    if (flight->landingSeat && flight->landingSeat->IsViewAlive())
+        flight->landingSeat->SumGems(owed, true);
+    if (flight->otherSeat && flight->otherSeat->IsViewAlive())
+        flight->otherSeat->SetGems(flight->otherSeat->ShownGems());
+}
+
+namespace {
+
+// Every coin that lands moves one; the end of the flight settles the coins that never landed.
+std::shared_ptr<Platform::Tween::Sequence>
+Fly(Foundation::Rewards::CoinCollector& collector, const std::shared_ptr<void>& owner,
+    std::weak_ptr<void> flightRef, int32_t count, Platform::Render::Vector2 from,
+    Platform::Render::Vector2 to, Foundation::Rewards::EmissionDirection direction,
+    std::function<void(bool landed)> step) {
+    (void)owner;
+    return collector.AnimateParticles(
+        count, from, to, direction,
+        [flightRef, step] {
+            if (!flightRef.expired()) step(true);
+        },
+        [flightRef, step] {
+            if (!flightRef.expired()) step(false);
+        });
+}
+
+} // namespace
+
+void GameViewPresenter::TransferGems(int32_t targetIndex, int32_t receiverIndex,
+                                     int32_t coinsToMove, float seconds) {
+    if (coinsToMove <= 0) return;
+    auto target = SeatPtr(targetIndex);
+    auto receiver = SeatPtr(receiverIndex);
+    KillGemSequence();
+    auto* collector = gemCollector.Get();
+    if (seconds < 0.1f || !collector || !target || !receiver) {
+        if (target) target->SumGems(-coinsToMove, true);
+        if (receiver) receiver->SumGems(coinsToMove, true);
+        return;
+    }
+    auto flight = std::make_shared<GemFlight>();
+    flight->landingSeat = receiver;
+    flight->perCoin = 1;
+    flight->remaining = coinsToMove;
+    flight->otherSeat = target;
+    _gemSequence = flight;
+    target->SumGems(-coinsToMove, false);
+    const bool local = targetIndex == _s.localParticipant.Index;
+    ComponentRef<GameViewPresenter> self(*this);
+    std::weak_ptr<GemFlight> weak = flight;
+    flight->sequence = Fly(*collector, flight, flight, coinsToMove,
+                           target->GetCoinContainerTransform().Transform().Position(),
+                           receiver->GetCoinContainerTransform().Transform().Position(),
+                           local ? Foundation::Rewards::EmissionDirection::Up
+                                 : Foundation::Rewards::EmissionDirection::Down,
+                           [self, weak](bool landed) {
+                               auto* p = self.Get();
+                               auto f = weak.lock();
+                               if (!p || !f || p->_gemSequence != f) return;
+                               if (landed) {
+                                   if (f->remaining <= 0) return;
+                                   --f->remaining;
+                                   if (f->landingSeat->IsViewAlive())
+                                       f->landingSeat->SumGems(f->perCoin, false);
+                               } else {
+                                   p->KillGemSequence();
+                               }
+                           });
+}
+
+void GameViewPresenter::TransferGemsFromBank(int32_t receiverIndex, int32_t coinsToMove,
+                                             float seconds) {
+    if (coinsToMove <= 0) return;
+    auto receiver = SeatPtr(receiverIndex);
+    KillGemSequence();
+    auto* collector = gemCollector.Get();
+    auto* bank = _bankTransform.Get();
+    if (!receiver) return;
+    if (seconds < 0.1f || !collector || !bank) {
+        receiver->SumGems(coinsToMove, true);
+        return;
+    }
+    auto flight = std::make_shared<GemFlight>();
+    flight->landingSeat = receiver;
+    flight->perCoin = 1;
+    flight->remaining = coinsToMove;
+    _gemSequence = flight;
+    ComponentRef<GameViewPresenter> self(*this);
+    std::weak_ptr<GemFlight> weak = flight;
+    flight->sequence =
+        Fly(*collector, flight, flight, coinsToMove, bank->Transform().Position(),
+            receiver->GetCoinContainerTransform().Transform().Position(),
+            Foundation::Rewards::EmissionDirection::Right, [self, weak](bool landed) {
+                auto* p = self.Get();
+                auto f = weak.lock();
+                if (!p || !f || p->_gemSequence != f) return;
+                if (landed) {
+                    if (f->remaining <= 0) return;
+                    --f->remaining;
+                    if (f->landingSeat->IsViewAlive()) f->landingSeat->SumGems(f->perCoin, false);
+                } else {
+                    p->KillGemSequence();
+                }
+            });
+}
+
+void GameViewPresenter::TransferGemsToBank(int32_t payerIndex, int32_t coinsToMove, float seconds) {
+    if (coinsToMove <= 0) return;
+    auto payer = SeatPtr(payerIndex);
+    KillGemSequence();
+    auto* collector = gemCollector.Get();
+    auto* bank = _bankTransform.Get();
+    if (!payer) return;
+    if (seconds < 0.1f || !collector || !bank) {
+        payer->SumGems(-coinsToMove, true);
+        return;
+    }
+    auto flight = std::make_shared<GemFlight>();
+    flight->landingSeat = payer;
+    flight->perCoin = -1;
+    flight->remaining = coinsToMove;
+    _gemSequence = flight;
+    const bool local = payerIndex == _s.localParticipant.Index;
+    ComponentRef<GameViewPresenter> self(*this);
+    std::weak_ptr<GemFlight> weak = flight;
+    flight->sequence =
+        Fly(*collector, flight, flight, coinsToMove,
+            payer->GetCoinContainerTransform().Transform().Position(), bank->Transform().Position(),
+            local ? Foundation::Rewards::EmissionDirection::Up
+                  : Foundation::Rewards::EmissionDirection::Down,
+            [self, weak](bool landed) {
+                auto* p = self.Get();
+                auto f = weak.lock();
+                if (!p || !f || p->_gemSequence != f) return;
+                if (landed) {
+                    if (f->remaining <= 0) return;
+                    --f->remaining;
+                    if (f->landingSeat->IsViewAlive()) f->landingSeat->SumGems(f->perCoin, false);
+                } else {
+                    p->KillGemSequence();
+                }
+            });
+}
+
+// The end of the match and leaving -------------------------------------------------------------
+
+void GameViewPresenter::EndGame(
+    std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
+        endGameCommand) {
+    using Network::Game::Room::Commands::DataModel::EndGameReason;
+    _endGameCommand = std::move(endGameCommand);
+    if (!_endGameCommand) return;
+    switch (_endGameCommand->EndGameReason) {
+    case EndGameReason::Leaving:
+    // A match that never started has no result to show: the room has said why.
+    case EndGameReason::StartingMatchError:
+        LeftGame.Raise();
+        return;
+    case EndGameReason::Lose: {
+        if (!_s.clientGameAgent || _s.clientGameAgent->GetInGamePlayersIndexes().size() < 2) return;
+        ComponentRef<GameViewPresenter> self(*this);
+        if (auto* controls = LocalSeatControls())
+            controls->DecideWatchOrLeaveGamePanel([] {},
+                                                  [self] {
+                                                      if (auto* p = self.Get())
+                                                          p->ShowLosePanelOnLeave();
+                                                  });
+        return;
+    }
+    case EndGameReason::GameFinished:
+        ShowEndGamePanel();
+        return;
+    default:
+        return; // the room handles a time-out
+    }
+}
+
+const NetworkAdapter::Entities::EndMatchUserResult* GameViewPresenter::LocalResult() const {
+    if (!_endGameCommand || !_endGameCommand->Data) return nullptr;
+    for (const auto& result : _endGameCommand->Data->EndUsersResult)
+        if (result.UserId && *result.UserId == _s.localParticipant.UserId) return &result;
+    return nullptr;
+}
+
+void GameViewPresenter::ShowEndGamePanel() {
+    using NetworkAdapter::Entities::MatchResult;
+    const auto* result = LocalResult();
+    if (!result) {
+        Platform::Log::Error("The end of the match has no result for the local player.");
+        LeftGame.Raise();
+        return;
+    }
+    const int32_t earnedCoins = result->CoinsAfter - result->CoinsBefor;
+    const int32_t earnedXp = result->XpAfter - result->XpBefor;
+    const int32_t earnedTrophy = result->TrophyAfter - result->TrophyBefor;
+    if (result->MatchResult == MatchResult::Winner) {
+        PlaySound(AudioLibrarySounds::WinGameSoundObject);
+        if (auto* panel = _winningView.Get())
+            panel->Show(earnedCoins, earnedXp, earnedTrophy, *result);
+        return;
+    }
+    PlaySound(AudioLibrarySounds::LoseGameSoundObject);
+    ShowLosePanelOnLeave();
+}
+
+void GameViewPresenter::ShowLosePanelOnLeave() {
+    using NetworkAdapter::Entities::MatchResult;
+    const auto* result = LocalResult();
+    if (!result) {
+        Platform::Log::Error("The end of the match has no result for the local player.");
+        LeftGame.Raise();
+        return;
+    }
+    // The winner when the result names one; before the match has one, the player's own.
+    std::string name = _s.localParticipant.Username;
+    int32_t avatar = _s.localParticipant.AvatarId;
+    for (const auto& entry : _endGameCommand->Data->EndUsersResult)
+        if (entry.MatchResult == MatchResult::Winner) {
+            name = entry.Name.value_or("");
+            avatar = entry.AvatarId;
+            break;
+        }
+    if (auto* panel = _losingView.Get())
+        panel->Show(name, avatar, result->CoinsAfter - result->CoinsBefor,
+                    result->XpAfter - result->XpBefor, result->TrophyAfter - result->TrophyBefor,
+                    *result);
+}
+
+void GameViewPresenter::GameAnnouncementOnGameEnded(const PlayerData& winner, float) {
+    using Network::Game::Room::Commands::DataModel::EndGameReason;
+    if (auto* animator = _sceneAnimator.Get()) animator->StopDangerZone();
+    if (_mainTrackFaded) PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+    if (!_endGameCommand || _endGameCommand->EndGameReason != EndGameReason::Lose) return;
+    // A copy: the room may handle its own command again.
+    auto command = std::make_shared<Network::Game::Room::Commands::ServerCommands::EndGameCommand>(
+        *_endGameCommand);
+    if (!command->Data) command->Data.emplace();
+    for (const auto& participant : _s.participants)
+        if (participant.Index == winner.Index) {
+            NetworkAdapter::Entities::EndMatchUserResult entry;
+            entry.UserId = participant.UserId;
+            entry.Name = participant.Username;
+            entry.AvatarId = participant.AvatarId;
+            entry.MatchResult = NetworkAdapter::Entities::MatchResult::Winner;
+            command->Data->EndUsersResult.push_back(std::move(entry));
+            break;
+        }
+    _endGameCommand = std::move(command);
+    ShowEndGamePanel();
+}
+
+void GameViewPresenter::RaiseEndGameEvent() { LeftGame.Raise(); }
+
+void GameViewPresenter::SetTimeScale(float scale) {
+    Platform::Async::MainLoop::Current().Frames().SetTimeScale(scale);
+}
+
+void GameViewPresenter::LocalPlayerOnLeaveButtonClicked() {
+    using Network::Game::Room::Commands::DataModel::EndGameReason;
+    using Scenes::GameRoom::RoomType;
+    const bool tutorial = _s.roomType == RoomType::Tutorial;
+    if (tutorial) SetTimeScale(0);
+    if (auto* controls = LocalSeatControls()) controls->CloseMenu();
+    if (_endGameCommand && _endGameCommand->EndGameReason == EndGameReason::Lose) {
+        if (tutorial) SetTimeScale(1);
+        ShowLosePanelOnLeave();
+        return;
+    }
+    auto text = [this](const std::string& key, const std::string& fallback) {
+        return _s.localizationContainer ? _s.localizationContainer->GetLocalizedText(key, fallback)
+                                        : fallback;
+    };
+    const std::string title = text("Exit", "Exit");
+    const int32_t lose =
+        _s.leagueDataHandler ? _s.leagueDataHandler->GetLeagueLoseAmount(_s.roomMode) : 0;
+    std::string description;
+    if (_s.roomType == RoomType::Online && lose != 0) {
+        const std::string format =
+            text("ExitFromGameWithPenalty", "If you leave you lose {0} trophies. Are you sure?");
+        try {
+            description = Foundation::Localization::FormatComposite(
+                format,
+                {Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                    std::to_string(std::abs(lose)))});
+        } catch (const std::exception&) {
+            description = format;
+        }
+    } else {
+        description = text("ExitFromGame", "Are you sure for leaving?");
+    }
+    if (!_s.dialogsController) {
+        Platform::Log::Error("The table has no dialogs: leaving without confirmation.");
+        if (tutorial) SetTimeScale(1);
+        LeaveGame();
+        return;
+    }
+    ComponentRef<GameViewPresenter> self(*this);
+    auto resume = [self, tutorial] {
+        if (auto* p = self.Get(); p && tutorial) p->SetTimeScale(1);
+    };
+    std::vector<Foundation::Dialogs::ButtonSetPtr> buttons{
+        std::make_shared<Foundation::Dialogs::NeutralButtonSet>(text("Yes", "Yes"), true, false,
+                                                                false,
+                                                                [self, resume] {
+                                                                    resume();
+                                                                    if (auto* p = self.Get())
+                                                                        p->LeaveGame();
+                                                                }),
+        std::make_shared<Foundation::Dialogs::PositiveButtonSet>(text("No", "No"), true, false,
+                                                                 false, resume)};
+    auto setting = Foundation::Dialogs::DialogSetting::Identity();
+    // Closing the dialog any other way resumes the tutorial too.
+    setting.CloseAction = resume;
+    _s.dialogsController->ShowDialog(std::make_shared<Foundation::Dialogs::MessageDialogModel>(
+                                         title, description, std::move(buttons), setting),
+                                     false);
+}
+
+void GameViewPresenter::LeaveGame() {
+    if (!_endGameCommand)
+        SendLeaveRequest();
+    else
+        LeftGame.Raise();
+}
+
+void GameViewPresenter::SendLeaveRequest() {
+    try {
+        LeaveRequested.Raise();
+    } catch (...) {
+        Platform::Log::Error("A leave request listener failed: {}",
+                             Platform::Async::DescribeException(std::current_exception()));
     }
 }
 

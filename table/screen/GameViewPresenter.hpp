@@ -5,9 +5,10 @@
 // then turns the announcements into changes of the seats. A resynchronisation flushes the
 // seats and the rules engine lays them out again from the snapshot.
 //
-// The reactions here are the seats' own changes (turn and target marks, coins, changed,
-// exchanged and lost cards, eliminations, bomb marks), made at once; the coin flights, sounds,
-// particles, bomb and danger frame, the end of the match and leaving build on these handlers.
+// Every announced step changes the seats: turn and target marks, coins flying between seats
+// and the bank, changed, exchanged and lost cards, eliminations, the danger frame, sounds and
+// particles; none of it blocks the rules engine. The end of the match acts by its reason: the
+// winning or losing panel, the eliminated player's choice to watch or leave, or the way back.
 
 #include <map>
 #include <memory>
@@ -18,14 +19,22 @@
 #include "client/GameRequirementSolverFactory.hpp"
 #include "contracts/menudialogs/IMiniProfileDialogPresenter.hpp"
 #include "foundation/audio/GameAudioManager.hpp"
+#include "foundation/dialogs/DialogsController.hpp"
+#include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
+#include "foundation/rewards/CoinCollector.hpp"
+#include "foundation/uikit/UiKit.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
+#include "table/intro/ShuffleIntro.hpp"
+#include "table/endmatch/EndPanels.hpp"
 #include "table/screen/FullscreenMessageView.hpp"
+#include "table/screen/SceneAnimator.hpp"
 #include "table/screen/SeatFactories.hpp"
 #include "table/seats/ILocalPlayerView.hpp"
 #include "table/seats/SeatLayout.hpp"
+#include "table/seats/SpeechBoxes.hpp"
 #include "table/seats/TimerController.hpp"
 
 namespace Scenes::Environment {
@@ -42,24 +51,6 @@ public:
     virtual ~IGameViewMediator() = default;
     virtual const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const = 0;
     virtual const std::map<std::string, IPlayerViewPtr>& UserIdBasePlayerViews() const = 0;
-};
-
-// The deal's shuffle intro (the intro brings one; without it a new match's deal is laid out
-// at once).
-class IShuffleIntro;
-// What the table's context binds to make the shuffle intro of a new match.
-struct ShuffleIntroMaker {
-    std::function<std::shared_ptr<IShuffleIntro>()> make;
-};
-
-class IShuffleIntro {
-public:
-    virtual ~IShuffleIntro() = default;
-    virtual void Initialize(const std::vector<Platform::Render::Vector2>& cardViewPositions,
-                            const std::vector<Platform::Scene::Node*>& cardContainers,
-                            float lengthMultiplier) = 0;
-    virtual void StartShuffleScenario(std::function<void()> onComplete) = 0;
-    virtual void Kill() = 0;
 };
 
 class GameViewPresenter : public Platform::Scene::Component,
@@ -87,6 +78,10 @@ public:
         std::shared_ptr<Dialogs::Concretes::IMiniProfileDialogPresenter> miniProfileDialogPresenter;
         // Makes the shuffle intro of a new match; none lays the deal out at once.
         std::function<std::shared_ptr<IShuffleIntro>()> shuffleIntro;
+        std::shared_ptr<Foundation::UiKit::ParticleManager> particleManager;
+        std::shared_ptr<ChatBoxStatesController> chatBoxStates;
+        std::shared_ptr<Foundation::Dialogs::IDialogsController> dialogsController;
+        std::shared_ptr<Foundation::InitData::ILeagueDataHandler> leagueDataHandler;
     };
 
     // Presenter events for the tutorial, the controller and the other parts.
@@ -118,6 +113,10 @@ public:
     void
     EndGame(std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
                 endGameCommand);
+    // The local seat's leave button: asks for confirmation (with the trophy penalty online).
+    void LocalPlayerOnLeaveButtonClicked();
+    // A closed end panel: the player is done with the table.
+    void RaiseEndGameEvent();
     const auto& LastEndGameCommand() const { return _endGameCommand; }
 
     const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const override { return _playerViews; }
@@ -143,6 +142,11 @@ public:
     void ChangeTurnHolder(int32_t turnHolderIndex);
 
     // Screen references.
+    ComponentRef<SceneAnimator> _sceneAnimator;
+    ComponentRef<Foundation::Rewards::CoinCollector> gemCollector;
+    NodeRef _zelkParticleContainer;
+    ComponentRef<WinningView> _winningView;
+    ComponentRef<LosingView> _losingView;
     NodeRef _bankTransform;
     NodeRef _localPlayersContainer;
     NodeRef _otherPlayersContainer;
@@ -177,6 +181,26 @@ private:
     void PassBombOn();
     void UpdateAffectedPlayerViews(const GameLogic::Announcement::Effects& effectActions,
                                    float seconds);
+    // The seats by player index: the steal's target and receiver, the bank's receiver or payer.
+    void TransferGems(int32_t targetIndex, int32_t receiverIndex, int32_t coinsToMove,
+                      float seconds);
+    void TransferGemsFromBank(int32_t receiverIndex, int32_t coinsToMove, float seconds);
+    void TransferGemsToBank(int32_t payerIndex, int32_t coinsToMove, float seconds);
+    IPlayerViewPtr SeatPtr(int32_t index) const;
+    // Stops the running flight; the coins that had not landed reach their counter at once.
+    void KillGemSequence();
+    void PlayMainActionEffects(const MainActionPtr& mainAction);
+    void PlayMainActionResultEffects(const GameLogic::DataModel::TurnResultPtr& turnResult);
+    void PlayParticle(Foundation::UiKit::ParticleType type, Platform::Scene::Node& parent);
+    void PlayMusic(Foundation::Audio::AudioLibraryMusic music);
+    void GameAnnouncementOnGameEnded(const GameLogic::DataModel::PlayerData& winner, float seconds);
+    void ShowEndGamePanel();
+    void ShowLosePanelOnLeave();
+    // The local user's result of the kept command, or none (logged).
+    const NetworkAdapter::Entities::EndMatchUserResult* LocalResult() const;
+    void LeaveGame();
+    void SendLeaveRequest();
+    void SetTimeScale(float scale);
     IPlayerView* Seat(int32_t index) const;
     ILocalPlayerView* LocalSeatControls() const;
     void Subscribe();
@@ -196,6 +220,18 @@ private:
     std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
         _endGameCommand;
     std::shared_ptr<IShuffleIntro> _shuffleAnimationManager;
+    // The one running coin flight and the counter changes its coins still owe.
+    struct GemFlight {
+        std::shared_ptr<Platform::Tween::Sequence> sequence;
+        IPlayerViewPtr landingSeat;
+        int32_t perCoin = 0;
+        int32_t remaining = 0;
+        IPlayerViewPtr otherSeat;
+    };
+    std::shared_ptr<GemFlight> _gemSequence;
+    // The game's music was faded out for the bomb's.
+    bool _mainTrackFaded = false;
+    std::vector<std::pair<ComponentRef<EndPanelBase>, uint64_t>> _panelListeners;
     // Each start announcement gets a number: a later one supersedes an earlier one's pause.
     uint64_t _startGeneration = 0;
     std::vector<std::function<void()>> _unsubscribe;

@@ -6,6 +6,7 @@
 #include "contracts/rooms/IConnectionEvent.hpp"
 #include "platform/ui/Image.hpp"
 #include "table/screen/GameEnvironmentController.hpp"
+#include "table/screen/ReactionLayers.hpp"
 #include "table/seats/PlayerView.hpp"
 
 namespace Scenes::Environment {
@@ -71,6 +72,7 @@ void InstallGameView(Context& context, Scenes::GameRoom::RoomType roomType) {
     BindTemplate(context, TemplateIds::AnnouncementView, MakeGameViewAnnouncementTemplate());
     BindTemplate(context, TemplateIds::PlayerToken, MakePlayerTokenTemplate());
 
+    InstallReactions(context);
     // Every seat view its own colours.
     context.BindFactoryInto<PlayerViewColorChangeService, IPlayerView>(
         [](Context&) { return std::make_shared<PlayerViewColorChangeService>(); });
@@ -199,6 +201,7 @@ void BuildTable(Platform::Scene::Screen& screen) {
     auto presenterPtr = std::static_pointer_cast<GameViewPresenter>(presenter.shared_from_this());
     context.BindInstance<GameViewPresenter>(presenterPtr);
     context.BindInstance<IGameViewMediator>(presenterPtr);
+    BuildReactionLayers(screen, presenter);
 
     // The controller on an object of its own, last: the screen's injection gives everything
     // above its services first.

@@ -4,6 +4,7 @@
 // its action bar goes. The local controls' seat implements it; the placeholder local seat (a
 // plain seat view) does not, and the presenter then skips these calls.
 
+#include <functional>
 #include <string>
 
 #include "platform/core/Event.hpp"
@@ -29,6 +30,9 @@ public:
     virtual void SetRightButtonInteraction(bool interactable) = 0;
     // Where the seat's action bar goes.
     virtual Platform::Scene::Node* ActionBarContainer() = 0;
+    // The eliminated local player chooses to watch the rest of the match or to leave.
+    virtual void DecideWatchOrLeaveGamePanel(std::function<void()> continued,
+                                             std::function<void()> leaved) = 0;
 };
 
 } // namespace Scenes::Environment

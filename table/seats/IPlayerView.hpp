@@ -16,6 +16,7 @@
 #include "realtime/socketapi/SocketModels.hpp"
 #include "rules/player/IZelkPlayer.hpp"
 #include "table/cards/CardPanelPresenter.hpp"
+#include "table/seats/PlayerBoxData.hpp"
 
 namespace Scenes::Environment {
 
@@ -23,12 +24,6 @@ using Foundation::Audio::AudioLibrarySounds;
 using GameLogic::AI::IPlayerDecisionsHandlerPtr;
 using GameLogic::Player::IZelkPlayerPtr;
 using ChatPackageDto = Network::Socket::ChatPackageDto;
-
-// A seat's speech box; the speech boxes give it its operations.
-class IPlayerBox {
-public:
-    virtual ~IPlayerBox() = default;
-};
 
 class IPlayerView {
 public:

@@ -9,6 +9,7 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
 #include "table/seats/SeatArt.hpp"
+#include "table/seats/SpeechBoxes.hpp"
 
 namespace Scenes::Environment {
 
@@ -458,6 +459,8 @@ SeatLook SeatLook::Local() {
     look.sliderSize = {700, 14};
     look.showOwnCards = true;
     look.maximizeScale = 1.1f;
+    look.boxCentre = {128, look.size.y / 2 + 70};
+    look.boxWidth = 420;
     return look;
 }
 
@@ -631,6 +634,13 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         dim.SetColor(Color(0, 0, 0, 0));
         dim.SetRaycastTarget(false);
         view.dimImage = ComponentRef<Image>(dim);
+
+        // The speech box, drawn over the seat's other parts.
+        Node& boxNode = Platform::Scene::Instantiate(
+            MakePlayerBoxTemplate(look.boxCentre, look.boxWidth), root, "PlayerBox");
+        if (auto* box = boxNode.GetComponent<PlayerBox>())
+            view.SetPlayerBox(std::shared_ptr<IPlayerBox>(box->shared_from_this(),
+                                                          static_cast<IPlayerBox*>(box)));
     };
 }
 

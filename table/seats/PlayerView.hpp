@@ -205,6 +205,9 @@ struct SeatLook {
     bool showOwnCards = false;
     // The seat's scale while its ring counts down (the side columns leave little room).
     float maximizeScale = 1.08f;
+    // The speech box over the hand (the side columns leave no room beside a seat).
+    Platform::Render::Vector2 boxCentre{0, -112};
+    float boxWidth = 292;
 
     static SeatLook Remote() { return {}; }
     // The placeholder local seat: wide, at the bottom, its cards large and face up.

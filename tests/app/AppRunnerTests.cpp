@@ -2,12 +2,19 @@
 
 #include <cstdlib>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/AppOptions.hpp"
 #include "app/AppRunner.hpp"
 #include "platform/render/Bitmap.hpp"
+#include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/rest/Install.hpp"
 #include "testing/support/TempFolder.hpp"
 
 namespace {
@@ -57,14 +64,75 @@ TEST(App, TheGameStartsOfflineHeadlessAndReachesItsMenu) {
                  std::invalid_argument);
 }
 
+TEST(App, AHeadlessRunKeepsRealTimeWhenItTalksToAServer) {
+    struct Case {
+        std::vector<std::string> args;
+        bool realTime;
+    };
+    const Case cases[] = {{{"--headless", "--server=offline"}, false},
+                          {{"--headless", "--demo", "--server=local"}, false},
+                          {{"--headless", "--server=local"}, true},
+                          {{"--headless"}, true}}; // the build's server type is Local
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepsRealTime(ParseOptions(c.args)), c.realTime) << c.args.back();
+}
+
+TEST(App, AHeadlessRunAgainstTheLoopbackServerGetsItsAnswers) {
+    Testing::Support::TempFolder folder;
+    const auto& dir = folder.Path();
+    setenv("XDG_DATA_HOME", dir.string().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.string().c_str(), 1);
+    Testing::FakeServer::FakeServer server;
+    auto rest = Testing::FakeServer::Rest::Install(server);
+    auto events = Testing::FakeServer::Event::Install(server);
+    server.Start();
+    // The start-up's user-creation dialog comes after a second of slider animation; its third
+    // button ("Previous") goes on to the logins. Flat out on the manual clock, the run would
+    // be over before the account service's answer could lead to the game server's login.
+    const auto script = (dir / "previous.txt").string();
+    std::ofstream(script) << "100 tap Button3\n";
+    const auto options = ParseOptions({"--headless", "--frames", "180", "--script", script,
+                                       "--server=local", "--server-url=" + server.BaseUrl(),
+                                       "--gamecenter-url=" + server.BaseUrl() + "/"});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunHeadless(options), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    std::vector<std::string> paths;
+    for (const auto& request : server.RequestLog())
+        paths.push_back(request.path);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/v2/auth/login"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/auth/login"), paths.end());
+    server.Stop();
+}
+
+// Two frames of the demo, headless or in a window.
+AppOptions ShortDemo(bool headless) {
+    AppOptions o;
+    o.demo = true;
+    o.headless = headless;
+    o.frames = 2;
+    return o;
+}
+
+TEST(App, AScriptThatCannotBeReadStopsTheRunWithItsPath) {
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "window");
+        AppOptions o = ShortDemo(headless);
+        o.script = "/nonexistent-folder/script.txt";
+        try {
+            App::Run(o);
+            ADD_FAILURE() << "the run went on without its script";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "cannot read script /nonexistent-folder/script.txt");
+        }
+    }
+}
+
 TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
     // Headless the picture is drawn offscreen; in a window it is the last frame shown.
     for (const bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "window");
-        AppOptions o;
-        o.demo = true;
-        o.headless = headless;
-        o.frames = 2;
+        AppOptions o = ShortDemo(headless);
         o.screenshot = "/nonexistent-folder/shot.png";
         EXPECT_EQ(App::Run(o), 1);
     }

@@ -72,12 +72,12 @@ public:
         return eligible;
     }
     const std::vector<Player::IZelkPlayerPtr>& Players() const override { return _views; }
-    std::vector<Card> BurnedCards() const override {
-        std::vector<Card> all;
+    const std::vector<Card>& BurnedCards() const override {
+        _burned.clear();
         for (const auto& s : _seats)
-            all.insert(all.end(), s->BurnedCards().begin(), s->BurnedCards().end());
-        all.insert(all.end(), extraBurned.begin(), extraBurned.end());
-        return all;
+            _burned.insert(_burned.end(), s->BurnedCards().begin(), s->BurnedCards().end());
+        _burned.insert(_burned.end(), extraBurned.begin(), extraBurned.end());
+        return _burned;
     }
     Player::IZelkPlayerPtr GetIZelkPlayer(int32_t i) const override {
         return _views.at(static_cast<size_t>(i));
@@ -90,6 +90,7 @@ public:
 private:
     std::vector<std::shared_ptr<Player::ZelkPlayer>> _seats;
     std::vector<Player::IZelkPlayerPtr> _views;
+    mutable std::vector<Card> _burned;
 };
 
 class EventsOnly final : public Announcement::GameAnnouncementEvents {};

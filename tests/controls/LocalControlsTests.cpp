@@ -29,9 +29,9 @@ struct LocalControls : MatchTable {
         installBefore = [](Platform::DI::Context& c, Scenes::GameRoom::RoomType type) {
             InstallLocalControls(c, type);
         };
-        auto& toastNode = Platform::Scene::Instantiate(Foundation::UiKit::TextToast::MakeTemplate(),
-                                                       Host().Scenes().Persistent().Root(),
-                                                       "TextToast");
+        auto& toastNode =
+            Platform::Scene::Instantiate(Foundation::UiKit::TextToast::MakeTemplate(),
+                                         Host().Scenes().Persistent().Root(), "TextToast");
         toast = std::static_pointer_cast<Foundation::UiKit::TextToast>(
             toastNode.GetComponent<Foundation::UiKit::TextToast>()->shared_from_this());
         Host().Project().BindInstance(toast);
@@ -60,8 +60,8 @@ struct LocalControls : MatchTable {
     void UntilOwnTurn() {
         ASSERT_TRUE(RunUntil(
             [&] {
-                return Presenter().PlayerViews().count(options.localIndex) && Seat().GetActionBar() &&
-                       Shown(Main());
+                return Presenter().PlayerViews().count(options.localIndex) &&
+                       Seat().GetActionBar() && Shown(Main());
             },
             120));
         harness->StepSeconds(1.2);
@@ -82,102 +82,104 @@ TEST_F(LocalControls, APersonPlaysAWholeMatchByTaps) {
         losses = 0;
     // Matches of a few deals, each played to its end, until every kind of answer was given.
     for (uint64_t seed : {11, 12, 13, 14, 15, 16}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Load({.seats = 3, .localIndex = 0, .seed = seed});
-    int ended = 0;
-    View().GameEnded().Add([&](const GameLogic::DataModel::PlayerData&, float) { ++ended; });
-    View().MainActionHappened().Add([&](const MainActionPtr& action, const auto&, float) {
-        if (action->PlayerIndex() != 0) return;
-        (GameLogic::Utils::LogicalExtension::IsTargetable(action.get()) ? ownTargeted
-                                                                        : ownUntargeted)++;
-    });
-    View().CounterActionHappened().Add([&](const CounterActionPtr& counter, float) {
-        if (counter->PlayerIndex() == 0 && counter->CounterActionType() != CounterActionType::None)
-            ++ownBlocks;
-    });
-    for (auto* event : {&View().MainActionChallenged(), &View().CounterActionChallenged()})
-        event->Add([&](const GameLogic::GameActions::ChallengePtr& c, float) {
-            if (c->PlayerIndex() == 0 && c->Challenged()) ++ownChallenges;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Load({.seats = 3, .localIndex = 0, .seed = seed});
+        int ended = 0;
+        View().GameEnded().Add([&](const GameLogic::DataModel::PlayerData&, float) { ++ended; });
+        View().MainActionHappened().Add([&](const MainActionPtr& action, const auto&, float) {
+            if (action->PlayerIndex() != 0) return;
+            (GameLogic::Utils::LogicalExtension::IsTargetable(action.get()) ? ownTargeted
+                                                                            : ownUntargeted)++;
         });
-    View().Resulted().Add([&](const GameLogic::DataModel::TurnResultPtr& result, float) {
-        for (const auto& effect : result->MainActionFinalEffects)
-            if (effect->PlayerIndex == 0 &&
-                dynamic_cast<const GameLogic::GameActions::ActionEffects::ExchangeCardEffect*>(
-                    effect.get()))
-                ++exchanges;
-    });
-    auto tap = [&](Platform::Scene::Node& node, const std::string& what) {
-        if (harness->Tap(node)) ++person.taps[what];
-    };
-    for (int frame = 0; frame < 60 * 1500 && !ended; ++frame) {
-        harness->StepFrames(1);
-        if (!Seat().HasPendingDecision() || frame % 20 != 0) continue;
-        if (Panel().IsMaximized()) {
-            // A choice of cards: tap the offered toggles until it is made.
-            for (auto* toggle : Panel().TaskOf(Seat().Receipt())
-                                    ? Panel().TaskOf(Seat().Receipt())->CardTogglesList()
-                                    : CardToggles{})
-                if (toggle->Clickable() && !toggle->Selected()) {
-                    tap(toggle->GetNode(), "card");
-                    break;
-                }
-            continue;
-        }
-        if (Shown(Targets()) && !Targets().Buttons().empty()) {
-            tap(Targets().Buttons().front()->GetNode(), "target");
-            continue;
-        }
-        if (Shown(Main()) && Main().ButtonOf(MainActionType::Income)->IsInteractable() ==
-                                 Main().ButtonOf(MainActionType::Income)->IsInteractable()) {
-            const MainActionType plan[] = {MainActionType::Exchange, MainActionType::Steal,
-                                           MainActionType::Income, MainActionType::Tax,
-                                           MainActionType::Assassinate};
-            ActionButton* chosen = nullptr;
-            for (int i = 0; i < 5 && !chosen; ++i) {
-                auto* button = Main().ButtonOf(plan[(person.turns + i) % 5]);
-                if (button->IsInteractable()) chosen = button;
-            }
-            if (auto* zelk = Main().ButtonOf(MainActionType::Zelk); zelk->IsInteractable())
-                chosen = zelk;
-            if (!chosen) continue;
-            ++person.turns;
-            tap(chosen->GetNode(), "main");
-            continue;
-        }
-        if (Shown(Counter())) {
-            auto* row = Counter().StaticButtons();
-            if (!Counter().PerCharacterButtons().empty() && !row->GetNode().ActiveSelf()) {
-                tap(Counter().PerCharacterButtons().front()->GetNode(), "character");
+        View().CounterActionHappened().Add([&](const CounterActionPtr& counter, float) {
+            if (counter->PlayerIndex() == 0 &&
+                counter->CounterActionType() != CounterActionType::None)
+                ++ownBlocks;
+        });
+        for (auto* event : {&View().MainActionChallenged(), &View().CounterActionChallenged()})
+            event->Add([&](const GameLogic::GameActions::ChallengePtr& c, float) {
+                if (c->PlayerIndex() == 0 && c->Challenged()) ++ownChallenges;
+            });
+        View().Resulted().Add([&](const GameLogic::DataModel::TurnResultPtr& result, float) {
+            for (const auto& effect : result->MainActionFinalEffects)
+                if (effect->PlayerIndex == 0 &&
+                    dynamic_cast<const GameLogic::GameActions::ActionEffects::ExchangeCardEffect*>(
+                        effect.get()))
+                    ++exchanges;
+        });
+        auto tap = [&](Platform::Scene::Node& node, const std::string& what) {
+            if (harness->Tap(node)) ++person.taps[what];
+        };
+        for (int frame = 0; frame < 60 * 1500 && !ended; ++frame) {
+            harness->StepFrames(1);
+            if (!Seat().HasPendingDecision() || frame % 20 != 0) continue;
+            if (Panel().IsMaximized()) {
+                // A choice of cards: tap the offered toggles until it is made.
+                for (auto* toggle : Panel().TaskOf(Seat().Receipt())
+                                        ? Panel().TaskOf(Seat().Receipt())->CardTogglesList()
+                                        : CardToggles{})
+                    if (toggle->Clickable() && !toggle->Selected()) {
+                        tap(toggle->GetNode(), "card");
+                        break;
+                    }
                 continue;
             }
-            if (!row->GetNode().ActiveSelf()) continue;
-            const bool challenge = row->IsShown(Types::ChallengeButton);
-            const bool block = row->IsShown(Types::BlockButton);
-            if (challenge && block) {
-                ++person.combined;
-                const int k = person.combined % 3;
-                if (TapStatic(k == 0 ? Types::AcceptButton
-                              : k == 1 ? Types::ChallengeButton
-                                       : Types::BlockButton))
-                    ++person.taps[k == 0 ? "accept" : k == 1 ? "challenge" : "block"];
-            } else if (block) {
-                if (TapStatic(++person.counters % 2 ? Types::BlockButton : Types::AcceptButton))
-                    ++person.taps["answer"];
-            } else if (challenge) {
-                if (TapStatic(++person.challenges % 2 ? Types::ChallengeButton : Types::AcceptButton))
-                    ++person.taps["answer"];
-            } else if (TapStatic(Types::DiffuseButton)) {
-                ++person.taps["defuse"];
+            if (Shown(Targets()) && !Targets().Buttons().empty()) {
+                tap(Targets().Buttons().front()->GetNode(), "target");
+                continue;
+            }
+            if (Shown(Main()) && Main().ButtonOf(MainActionType::Income)->IsInteractable() ==
+                                     Main().ButtonOf(MainActionType::Income)->IsInteractable()) {
+                const MainActionType plan[] = {MainActionType::Exchange, MainActionType::Steal,
+                                               MainActionType::Income, MainActionType::Tax,
+                                               MainActionType::Assassinate};
+                ActionButton* chosen = nullptr;
+                for (int i = 0; i < 5 && !chosen; ++i) {
+                    auto* button = Main().ButtonOf(plan[(person.turns + i) % 5]);
+                    if (button->IsInteractable()) chosen = button;
+                }
+                if (auto* zelk = Main().ButtonOf(MainActionType::Zelk); zelk->IsInteractable())
+                    chosen = zelk;
+                if (!chosen) continue;
+                ++person.turns;
+                tap(chosen->GetNode(), "main");
+                continue;
+            }
+            if (Shown(Counter())) {
+                auto* row = Counter().StaticButtons();
+                if (!Counter().PerCharacterButtons().empty() && !row->GetNode().ActiveSelf()) {
+                    tap(Counter().PerCharacterButtons().front()->GetNode(), "character");
+                    continue;
+                }
+                if (!row->GetNode().ActiveSelf()) continue;
+                const bool challenge = row->IsShown(Types::ChallengeButton);
+                const bool block = row->IsShown(Types::BlockButton);
+                if (challenge && block) {
+                    ++person.combined;
+                    const int k = person.combined % 3;
+                    if (TapStatic(k == 0   ? Types::AcceptButton
+                                  : k == 1 ? Types::ChallengeButton
+                                           : Types::BlockButton))
+                        ++person.taps[k == 0 ? "accept" : k == 1 ? "challenge" : "block"];
+                } else if (block) {
+                    if (TapStatic(++person.counters % 2 ? Types::BlockButton : Types::AcceptButton))
+                        ++person.taps["answer"];
+                } else if (challenge) {
+                    if (TapStatic(++person.challenges % 2 ? Types::ChallengeButton
+                                                          : Types::AcceptButton))
+                        ++person.taps["answer"];
+                } else if (TapStatic(Types::DiffuseButton)) {
+                    ++person.taps["defuse"];
+                }
             }
         }
-    }
-    for (const auto& player : agent->Players())
-        losses += static_cast<int>(player->BurnedCards().size()) * (player->GetIndex() == 0);
-    EXPECT_EQ(ended, 1) << "the match ends, won or lost";
-    EXPECT_FALSE(Seat().HasPendingDecision());
-    if (ownTargeted && ownUntargeted && person.combined && ownBlocks && ownChallenges &&
-        exchanges && person.taps["card"] && losses)
-        break;
+        for (const auto& player : agent->Players())
+            losses += static_cast<int>(player->BurnedCards().size()) * (player->GetIndex() == 0);
+        EXPECT_EQ(ended, 1) << "the match ends, won or lost";
+        EXPECT_FALSE(Seat().HasPendingDecision());
+        if (ownTargeted && ownUntargeted && person.combined && ownBlocks && ownChallenges &&
+            exchanges && person.taps["card"] && losses)
+            break;
     }
     EXPECT_GT(ownTargeted, 0) << "a main action with a target";
     EXPECT_GT(ownUntargeted, 0) << "a main action without a target";
@@ -205,7 +207,8 @@ TEST_F(LocalControls, ACancelledDecisionClosesItsBarAndALaterTapReportsNothing) 
     std::vector<Case> cases = {
         {"main action",
          [&](GameLogic::CtsPtr ct) {
-             return keepTask(seat.PickAnAction({MainActionType::Income, MainActionType::Steal}, ct));
+             return keepTask(
+                 seat.PickAnAction({MainActionType::Income, MainActionType::Steal}, ct));
          },
          [&] { return &Main().ButtonOf(MainActionType::Income)->GetNode(); }},
         {"target",
@@ -223,21 +226,28 @@ TEST_F(LocalControls, ACancelledDecisionClosesItsBarAndALaterTapReportsNothing) 
          [&](GameLogic::CtsPtr ct) {
              return keepTask(seat.PickACounterAction(steal, CounterActionType::BlockStealing, ct));
          },
-         [&] { return Counter().StaticButtons()->GetButtonTransforms(Types::BlockButton).front(); }},
+         [&] {
+             return Counter().StaticButtons()->GetButtonTransforms(Types::BlockButton).front();
+         }},
         {"challenge",
          [&](GameLogic::CtsPtr ct) {
              return keepTask(seat.DecideToChallenge(
                  std::dynamic_pointer_cast<GameLogic::GameActions::ICardAction>(steal), ct));
          },
-         [&] { return Counter().StaticButtons()->GetButtonTransforms(Types::ChallengeButton).front(); }},
+         [&] {
+             return Counter().StaticButtons()->GetButtonTransforms(Types::ChallengeButton).front();
+         }},
         {"combined",
          [&](GameLogic::CtsPtr ct) {
              return keepTask(seat.PickACounterAct(steal, CounterActionType::BlockStealing, ct));
          },
-         [&] { return Counter().StaticButtons()->GetButtonTransforms(Types::AcceptButton).front(); }},
+         [&] {
+             return Counter().StaticButtons()->GetButtonTransforms(Types::AcceptButton).front();
+         }},
         {"card loss",
          [&](GameLogic::CtsPtr ct) {
-             auto reason = std::make_shared<GameLogic::DataModel::ExpiringCardReason::ZelkExpiringCardReason>();
+             auto reason = std::make_shared<
+                 GameLogic::DataModel::ExpiringCardReason::ZelkExpiringCardReason>();
              reason->zelkPlayerIndex = 1;
              return keepTask(seat.PickOneCardForExpiring(reason, ct));
          },
@@ -312,16 +322,18 @@ TEST_F(LocalControls, TheBombIsPassedOnToATappedPlayerOrDefused) {
             ASSERT_TRUE(harness->Tap(Targets().Buttons().front()->GetNode()));
             harness->StepSeconds(1);
             ASSERT_TRUE(task.IsCompleted());
-            auto block = std::dynamic_pointer_cast<GameLogic::GameActions::CounterActions::BlockAnarchizing>(
-                task.GetResult());
+            auto block =
+                std::dynamic_pointer_cast<GameLogic::GameActions::CounterActions::BlockAnarchizing>(
+                    task.GetResult());
             ASSERT_TRUE(block);
             EXPECT_EQ(block->TargetIndex, chosen);
         } else {
             ASSERT_TRUE(TapStatic(Types::DiffuseButton));
             harness->StepSeconds(1);
             ASSERT_TRUE(task.IsCompleted());
-            auto block = std::dynamic_pointer_cast<GameLogic::GameActions::CounterActions::BlockAnarchizing>(
-                task.GetResult());
+            auto block =
+                std::dynamic_pointer_cast<GameLogic::GameActions::CounterActions::BlockAnarchizing>(
+                    task.GetResult());
             ASSERT_TRUE(block);
             EXPECT_EQ(block->TargetIndex, -1);
         }
@@ -362,7 +374,10 @@ TEST_F(LocalControls, EveryBarInBothLanguages) {
     if (!std::getenv("ZELK_SCREENSHOT_DIR")) GTEST_SKIP() << "set ZELK_SCREENSHOT_DIR";
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
         const std::string suffix = language == LanguageType::En ? "-en" : "-fa";
-        Load({.seats = 4, .localIndex = 0, .seed = 5, .mode = Scenes::GameRoom::RoomMode::Plus,
+        Load({.seats = 4,
+              .localIndex = 0,
+              .seed = 5,
+              .mode = Scenes::GameRoom::RoomMode::Plus,
               .language = language});
         UntilOwnTurn();
         Shot("main" + suffix);
@@ -385,15 +400,19 @@ TEST_F(LocalControls, EveryBarInBothLanguages) {
         ask(seat.PickACounterAct(steal, CounterActionType::BlockStealing, ct), "combined");
         ask(seat.PickACounterAction(steal, CounterActionType::BlockStealing, ct), "characters",
             [&] { TapStatic(Types::BlockButton); });
-        ask(seat.DecideToChallenge(std::dynamic_pointer_cast<GameLogic::GameActions::ICardAction>(steal), ct),
+        ask(seat.DecideToChallenge(
+                std::dynamic_pointer_cast<GameLogic::GameActions::ICardAction>(steal), ct),
             "challenge");
-        auto anarchize = GameLogic::Player::PlayerExtension::Anarchize(*agent->GetIZelkPlayer(1), 0);
+        auto anarchize =
+            GameLogic::Player::PlayerExtension::Anarchize(*agent->GetIZelkPlayer(1), 0);
         ask(seat.PickACounterAction(anarchize, CounterActionType::BlockAnarchizing, ct), "bomb");
-        ask(seat.ExchangeCardsWithAdditionalCards({Card(40, GameLogic::DataModel::CardType::Duke),
-                                                   Card(41, GameLogic::DataModel::CardType::Contessa)},
-                                                  ct),
+        ask(seat.ExchangeCardsWithAdditionalCards(
+                {Card(40, GameLogic::DataModel::CardType::Duke),
+                 Card(41, GameLogic::DataModel::CardType::Contessa)},
+                ct),
             "exchange");
-        auto reason = std::make_shared<GameLogic::DataModel::ExpiringCardReason::AssassinateExpiringCardReason>();
+        auto reason = std::make_shared<
+            GameLogic::DataModel::ExpiringCardReason::AssassinateExpiringCardReason>();
         reason->assassinPlayerIndex = 1;
         ask(seat.PickOneCardForExpiring(reason, ct), "loss");
         seat.CancelOperations();
@@ -406,3 +425,12 @@ TEST_F(LocalControls, EveryBarInBothLanguages) {
 }
 
 } // namespace
+
+// A table reloaded while the person's decision is open: the old match's question ends with
+// its screen, before the match's solver goes.
+TEST_F(LocalControls, AReloadWhileADecisionIsOpenEndsTheOldQuestion) {
+    Load({.seats = 3, .localIndex = 0, .seed = 5});
+    UntilOwnTurn();
+    Load({.seats = 3, .localIndex = 0, .seed = 6});
+    harness->StepSeconds(1);
+}

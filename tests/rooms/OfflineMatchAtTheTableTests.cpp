@@ -29,29 +29,55 @@ TEST_F(OfflineMatchAtTheTable, TheCarouselsOfflineRoomOpensARoomWhoseMatchTheTab
     harness->StepFrames(3);
     ASSERT_TRUE(IsActive(SceneType::GameRoom));
     auto& room = *Active();
+    using Network::Game::Room::Commands::ServerCommands::EndGameCommand;
     EXPECT_EQ(*room.Context().Resolve<RoomType>(), RoomType::Offline);
     EXPECT_EQ(*room.Context().Resolve<RoomMode>(), RoomMode::Classic);
     EXPECT_EQ(room.Context().Resolve<NormalRoomConfig>()->RoomId, -1);
     EXPECT_EQ(room.Context().Resolve<GameRoomConfigBase>()->RoomType, RoomType::Offline);
     EXPECT_NE(harness->Scenes().FindScene(static_cast<int>(SceneType::Environment)), nullptr);
 
-    auto* offline = room.FindComponent<OfflineGameRoom>();
-    ASSERT_NE(offline, nullptr);
-    auto finished = [&] {
-        const auto& end = offline->EndCommand();
-        return end && end->EndGameReason == EndGameReason::GameFinished;
+    // The room's last end command, kept while the room is there: a local player knocked out
+    // leaves the table (Leaving) and the menu comes back, the winner sees the match's end.
+    std::shared_ptr<EndGameCommand> last;
+    auto roomNow = [&]() -> OfflineGameRoom* {
+        auto* scene = harness->Scenes().FindScene(static_cast<int>(SceneType::GameRoom));
+        return scene ? scene->FindComponent<OfflineGameRoom>() : nullptr;
     };
-    auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
-    for (int frame = 0; frame < 60 * 3600 && !finished(); ++frame) {
+    ASSERT_NE(roomNow(), nullptr);
+    auto bus = room.Context().Resolve<Platform::DI::SignalBus>();
+    const auto heard = bus->Subscribe<EndGameCommand>(
+        [&](const EndGameCommand& command) { last = std::make_shared<EndGameCommand>(command); });
+    struct Unsubscribe {
+        std::shared_ptr<Platform::DI::SignalBus> bus;
+        decltype(heard) id;
+        ~Unsubscribe() { bus->Unsubscribe<EndGameCommand>(id); }
+    } unsubscribe{bus, heard};
+    auto finished = [&] {
+        return last && (last->EndGameReason == EndGameReason::GameFinished || !roomNow());
+    };
+    for (int frame = 0; frame < 60 * 3600 && !finished() && roomNow(); ++frame) {
         harness->StepFrames(1);
         if (frame % 20 != 0) continue;
-        auto* seat = table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>();
+        auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+        auto* seat = table
+                         ? table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>()
+                         : nullptr;
         if (seat)
             ControlsTesting::TapPlainAnswer(
                 *harness, *seat, table->FindComponent<Scenes::Environment::CardPanelPresenter>());
     }
-    ASSERT_TRUE(finished()) << "the match did not end within an hour of game time";
-    const auto& results = offline->EndCommand()->Data->EndUsersResult;
+    ASSERT_TRUE(last) << "the match did not end within an hour of game time";
+    if (last->EndGameReason == EndGameReason::Leaving) {
+        // Knocked out offline: straight back to the menu, nothing won or lost.
+        harness->StepSeconds(1);
+        EXPECT_TRUE(IsActive(SceneType::MainMenu));
+        ASSERT_EQ(last->Data->EndUsersResult.size(), 1u);
+        EXPECT_EQ(last->Data->EndUsersResult[0].MatchResult, MatchResult::Looser);
+        EXPECT_EQ(InitData().User()->coins, user.coins);
+        return;
+    }
+    ASSERT_EQ(last->EndGameReason, EndGameReason::GameFinished);
+    const auto& results = last->Data->EndUsersResult;
     ASSERT_EQ(results.size(), 4u);
     int winners = 0;
     for (const auto& r : results)

@@ -113,6 +113,18 @@ int64_t DateTime::UtcTicks() const {
     return ticks;
 }
 
+Platform::Async::UtcTimePoint DateTime::ToUtcTimePoint() const {
+    using Clock = Platform::Async::UtcTimePoint::duration;
+    using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+    constexpr int64_t first = std::chrono::duration_cast<Ticks>(Clock::min()).count();
+    constexpr int64_t last = std::chrono::duration_cast<Ticks>(Clock::max()).count();
+    const int64_t since = UtcTicks() - UnixEpochTicks;
+    if (since < first || since > last)
+        throw JsonReadError(
+            fmt::format("The date {} is outside the clock's years 1678 to 2262.", ToIsoString()));
+    return Platform::Async::UtcTimePoint(std::chrono::duration_cast<Clock>(Ticks{since}));
+}
+
 DateTime DateTime::AddTicks(int64_t delta) const {
     DateTime result = *this;
     result.ticks += delta;
@@ -342,9 +354,25 @@ void FromJson(const Value& json, TimeSpan& out) {
     out = TimeSpan::Parse(json.get<std::string>());
 }
 
+JsonNestingError::JsonNestingError()
+    : JsonReadError(fmt::format("The text nests deeper than {} levels.", MaxNestingDepth)) {}
+
+Value ParseWithinDepth(std::string_view text) {
+    // Called as each value is read; `depth` counts the containers open around it.
+    const Value::parser_callback_t refuseDeep = [](int depth, nlohmann::json::parse_event_t event,
+                                                   Value&) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) &&
+            depth >= MaxNestingDepth)
+            throw JsonNestingError();
+        return true;
+    };
+    return Value::parse(text.begin(), text.end(), refuseDeep);
+}
+
 Value ParseText(std::string_view text) {
     try {
-        return Value::parse(text.begin(), text.end());
+        return ParseWithinDepth(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The reader's own message quotes the text it read last, which may be a secret.
         if (text.empty()) throw JsonReadError("The text is empty, not JSON.");

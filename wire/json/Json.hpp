@@ -52,6 +52,9 @@ struct DateTime {
     static DateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     // Text without a zone is taken as UTC: the server sends UTC.
     int64_t UtcTicks() const;
+    // The clock's time of this date; JsonReadError outside the clock's years (1678 to 2262),
+    // such as 0001-01-01, a server's usual "no date".
+    Platform::Async::UtcTimePoint ToUtcTimePoint() const;
     DateTime AddTicks(int64_t delta) const;
     // ISO 8601 with up to seven fraction digits, trailing zeros left out.
     std::string ToIsoString() const;
@@ -219,7 +222,21 @@ template <Record T> void FromJson(const Value& json, T& out) {
     VisitFields(reader, out);
 }
 
-// Parses JSON text; the JSON reader's errors become JsonReadError.
+// JSON from outside nests at most this deep (the records nest a few levels); deeper text is
+// refused while it is read, since copying a value that nests thousands deep exhausts the stack.
+constexpr int MaxNestingDepth = 64;
+
+// A text that nests deeper than MaxNestingDepth.
+class JsonNestingError : public JsonReadError {
+public:
+    JsonNestingError();
+};
+
+// Parses JSON text, refusing deeper nesting with JsonNestingError; the JSON reader's own
+// errors (nlohmann::json::exception) pass as they are, for readers with messages of their own.
+Value ParseWithinDepth(std::string_view text);
+// Parses JSON text; the JSON reader's errors become JsonReadError (JsonNestingError for too
+// deep a text).
 Value ParseText(std::string_view text);
 // Compact text, invalid UTF-8 replaced.
 std::string Dump(const Value& json);

@@ -19,6 +19,8 @@ namespace websocket = beast::websocket;
 inline StreamError ToStreamError(const boost::system::error_code& ec) {
     if (!ec) return {};
     if (ec == websocket::error::message_too_big) return {"message_too_big", ec.message()};
+    // A Text frame that is not UTF-8: the library has failed the connection with 1007.
+    if (ec == websocket::error::bad_frame_payload) return {"bad_frame_payload", ec.message()};
     if (ec == asio::error::operation_aborted) return {"operation_aborted", ec.message()};
     return StreamError{std::string(ec.category().name()) + ":" + std::to_string(ec.value()),
                        ec.message()};

@@ -22,8 +22,8 @@ LogicalAgent::LogicalAgent(IGameLoggerPtr logger, Scenes::GameRoom::RoomMode roo
     : GameAgent(logger), _roomMode(roomConfigRoomMode) {
     _gamePhaseHandler = std::make_unique<Phase::GamePhaseHandler>(
         *this,
-        [this](GamePhase phase, float decisionTime, CtsPtr ct) {
-            return OnGamePhaseChanged(phase, decisionTime, std::move(ct));
+        [this](GamePhase phase, float decisionTime, const CtsPtr& ct) {
+            return OnGamePhaseChanged(phase, decisionTime, ct);
         },
         std::move(logger));
 }
@@ -50,7 +50,7 @@ void LogicalAgent::SetGameRequirements(Phase::IGameRequirementSolverPtr gameRequ
     _announcementTimesConfig = announcementTimesConfig;
     _decisionTimesConfig = decisionTimesConfig;
     if (activeSafetyValve)
-        gameAnnouncementBus = std::make_shared<Announcement::SafetyValveAnnouncement>(
+        gameAnnouncementBus = Platform::Async::MakePooled<Announcement::SafetyValveAnnouncement>(
             std::move(gameAnnouncementBus), _logger);
     _gameAnnouncementBus = gameAnnouncementBus;
     _gamePhaseHandler->SetGameRequirements(_gameAnnouncementBus, announcementTimesConfig,
@@ -76,7 +76,7 @@ Task<> LogicalAgent::StartGame(int32_t starterPlayerIndex, Announcement::StartMo
                                           std::move(operationCancellationToken));
 }
 
-Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, CtsPtr ct) {
+Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, const CtsPtr& ct) {
     // Only the first step that the resynchronisation itself starts takes the flag.
     const bool syncing = _syncing && ct == _syncToken;
     if (syncing) _syncing = false;
@@ -121,7 +121,7 @@ Task<> LogicalAgent::OnGamePhaseChanged(GamePhase phase, float decisionTime, Cts
     // A cancelled phase leaves a line; the watch is set only while lines are wanted.
     if (step.IsCompleted()) {
         if (step.IsCanceled()) LogInfo(*_logger, {}, "Logic canceled by CancellationToken.");
-    } else if (InfoLinesWanted()) {
+    } else if (InfoLinesWanted(*_logger)) {
         step.State()->OnCompleted([logger = _logger, state = step.State().get()] {
             if (state->IsCanceled()) LogInfo(*logger, {}, "Logic canceled by CancellationToken.");
         });
@@ -153,7 +153,7 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
         throw InvalidOperation("The main action of seat " +
                                std::to_string(mainAction->PlayerIndex()) + " came while seat " +
                                std::to_string(holder) + " holds the turn.");
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction.get())) {
+    if (auto* targetable = mainAction->AsTargetable()) {
         const int32_t target = targetable->TargetPlayer();
         if (target == holder || IsPLayerFired(target))
             throw InvalidOperation("The target " + std::to_string(target) +
@@ -171,11 +171,12 @@ Task<> LogicalAgent::HandleMainActionPhase(float decisionTime, CtsPtr ct) {
         initialEffects = Utils::ActionEffectExtension::GetActionInitialEffects(*mainAction);
     }
     co_await _gamePhaseHandler->SetMainActionResult(
-        std::make_shared<DataModel::MainActionResult>(mainAction, std::move(initialEffects)));
+        Platform::Async::MakePooled<DataModel::MainActionResult>(mainAction,
+                                                                 std::move(initialEffects)));
 }
 
 std::vector<int32_t> LogicalAgent::GetMainActionTargets(const MainAction& mainAction) const {
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(&mainAction)) {
+    if (auto* targetable = mainAction.AsTargetable()) {
         LogInfo(*_logger, {}, "Targeted player is ", NameOf(targetable->TargetPlayer()), ".");
         return {targetable->TargetPlayer()};
     }
@@ -195,11 +196,11 @@ std::vector<int32_t> LogicalAgent::GetCounterActionEligibleTargetsIndexes() cons
     remove(TurnHolderIndex());
     const auto& result = _gamePhaseHandler->MainActionResult();
     const MainAction* mainAction = result ? result->MainAction.get() : nullptr;
-    if (auto* targetable = dynamic_cast<const ITargetableAction*>(mainAction))
+    if (auto* targetable = mainAction ? mainAction->AsTargetable() : nullptr)
         remove(targetable->TargetPlayer());
     if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
-        if (!dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get())) return {};
-        if (auto* anarchize = dynamic_cast<const Anarchize*>(mainAction))
+        if (!model->CounterAction || !model->CounterAction->AsBlockAnarchizing()) return {};
+        if (auto* anarchize = mainAction ? mainAction->AsAnarchize() : nullptr)
             for (int32_t previous : anarchize->PreviousTargetPlayers)
                 remove(previous);
     }

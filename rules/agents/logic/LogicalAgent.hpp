@@ -46,7 +46,7 @@ public:
     // Refuses a deal the deck cannot serve (fewer than 2 deck cards, or more than 6 seats).
     Task<> StartGame(int32_t starterPlayerIndex, Announcement::StartMode startMode,
                      CtsPtr operationCancellationToken);
-    Task<> OnGamePhaseChanged(DataModel::GamePhase phase, float decisionTime, CtsPtr ct);
+    Task<> OnGamePhaseChanged(DataModel::GamePhase phase, float decisionTime, const CtsPtr& ct);
 
     DataModel::GamePhasesData GetGamePhasesData() const;
     using GameAgent::Sync;

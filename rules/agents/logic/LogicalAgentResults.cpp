@@ -52,7 +52,7 @@ Task<ChallengeResultPtr> LogicalAgent::GetChallengeResult(bool bluff, int32_t ch
                                                           int32_t challenged, CardType cardType,
                                                           float decisionTime, CtsPtr ct,
                                                           bool syncing) {
-    auto reason = std::make_shared<ChallengeExpiringCardReason>();
+    auto reason = Platform::Async::MakePooled<ChallengeExpiringCardReason>();
     reason->isChallengedPlayerExpiringACard = bluff;
     reason->challengedPlayerIndex = challenged;
     reason->challengerPlayerIndex = challenger;
@@ -83,8 +83,8 @@ Task<> LogicalAgent::HandleMainActionChallengingResult(float decisionTime, CtsPt
                                                        bool syncing) {
     const int32_t challenger = _gamePhaseHandler->MainActionChallenge()->PlayerIndex();
     LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action result.");
-    auto* action = dynamic_cast<const CardMainAction*>(
-        _gamePhaseHandler->MainActionResult()->MainAction.get());
+    const auto& mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
+    auto* action = mainAction ? mainAction->AsCardMainAction() : nullptr;
     if (!action) throw InvalidOperation("Only a claim can be challenged.");
     const bool bluff = ChallengeAction(*action);
     auto result = co_await GetChallengeResult(bluff, challenger, action->PlayerIndex(),
@@ -102,10 +102,9 @@ Task<> LogicalAgent::HandleCounterActionChallengingResult(float decisionTime, Ct
     const bool bluff = ChallengeCounterAction(*counterAction);
     auto result = co_await GetChallengeResult(bluff, challenger, counterAction->PlayerIndex(),
                                               counterAction->CardType(), decisionTime, ct, syncing);
-    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+    if (auto* block = counterAction ? counterAction->AsBlockAnarchizing() : nullptr;
         block && block->TargetIndex != -1)
-        if (auto* anarchize =
-                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get()))
+        if (auto* anarchize = AnarchizeOf(_gamePhaseHandler->MainActionResult()->MainAction))
             anarchize->PreviousTargetBluffed =
                 result->Bluff; // a caught passer takes the Anarchist back
     co_await _gamePhaseHandler->SetCounterActionChallengeResult(std::move(result));
@@ -125,10 +124,9 @@ bool LogicalAgent::IsAllowToDoMainAction(const MainAction& mainAction,
     const auto type = mainAction.MainActionType();
     if (type == MainActionType::Zelk || type == MainActionType::Assassinate ||
         type == MainActionType::Anarchize) {
-        const int32_t target =
-            type == MainActionType::Anarchize
-                ? static_cast<const Anarchize&>(mainAction).GetTargetIndex()
-                : dynamic_cast<const ITargetableAction&>(mainAction).TargetPlayer();
+        const int32_t target = type == MainActionType::Anarchize
+                                   ? static_cast<const Anarchize&>(mainAction).GetTargetIndex()
+                                   : Targetable(mainAction).TargetPlayer();
         if (fired(target)) return false;
     }
     if (LogicalExtension::IsRelatedActionBluff(mainActionChallengeResult)) return false;
@@ -146,7 +144,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         const auto& assassinate = static_cast<const Assassinate&>(*action);
         if (GetIZelkPlayer(actor)->Coins() < Assassinate::CoinsNeededToAssassinate)
             throw InvalidOperation();
-        auto reason = std::make_shared<AssassinateExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<AssassinateExpiringCardReason>();
         reason->assassinPlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(assassinate.TargetPlayer(), reason, decisionTime, ct);
@@ -154,7 +152,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
     }
     case MainActionType::Zelk: {
         const auto& zelk = static_cast<const Zelk&>(*action);
-        auto reason = std::make_shared<ZelkExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<ZelkExpiringCardReason>();
         reason->zelkPlayerIndex = actor;
         const Card card = co_await AskCardToLose(zelk.TargetPlayer(), reason, decisionTime, ct);
         co_return ActionEffectExtension::GetActionFinalEffects(zelk, card);
@@ -201,7 +199,7 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
     case MainActionType::Anarchize: {
         const auto& anarchize = static_cast<const Anarchize&>(*action);
-        auto reason = std::make_shared<AnarchizeExpiringCardReason>();
+        auto reason = Platform::Async::MakePooled<AnarchizeExpiringCardReason>();
         reason->anarchizePlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(anarchize.GetTargetIndex(), reason, decisionTime, ct);
@@ -234,7 +232,7 @@ Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct,
                 GameActions::ToString(mainAction->MainActionType()), ".");
         finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
     }
-    co_await _gamePhaseHandler->SetTurnResult(std::make_shared<DataModel::TurnResult>(
+    co_await _gamePhaseHandler->SetTurnResult(Platform::Async::MakePooled<DataModel::TurnResult>(
         mainAction, mainChallenge, mainChallengeResult, counterAction, counterChallenge,
         counterChallengeResult, std::move(finalEffects)));
 }

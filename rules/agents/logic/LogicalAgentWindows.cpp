@@ -46,9 +46,9 @@ void ApplyReaction(std::vector<ChallengeStat>& stats, int32_t seat, bool challen
 
 const char* ClassName(const ICounterAct& act) {
     const char* name = nullptr;
-    if (auto* counterAction = dynamic_cast<const CounterAction*>(&act))
+    if (auto* counterAction = act.AsCounterAction())
         name = GameActions::ClassName(*counterAction);
-    else if (auto* challenge = dynamic_cast<const Challenge*>(&act))
+    else if (auto* challenge = act.AsChallenge())
         name = GameActions::ClassName(*challenge);
     return name ? name : "ICounterAct";
 }
@@ -65,34 +65,48 @@ void RefuseUnlessAsked(int32_t answered, int32_t asked) {
                                " came to the question of seat " + std::to_string(asked) + ".");
 }
 
-// The async core's ForgetAndCallBack, with both callbacks kept in one object: the answer is
-// handled as a later step of the loop; a failure, a cancellation or a throwing `onAnswer`
-// goes to `onFailed`. A window asks every seat, so this runs for most decisions.
+// The async core's ForgetAndCallBack, with both callbacks kept in one pooled object that the
+// task's plain waiter hands to a later step of the loop: the answer is handled there; a
+// failure, a cancellation or a throwing `onAnswer` goes to `onFailed`. A window asks every
+// seat, so this runs for most decisions.
 template <typename T, typename OnAnswer, typename OnFailed>
 void TakeAnswer(Task<T> task, OnAnswer onAnswer, OnFailed onFailed) {
     if (!task.IsValid()) return;
-    struct Handlers {
+    namespace detail = Platform::Async::detail;
+    struct Taker {
         OnAnswer answer;
         OnFailed failed;
+        detail::TaskStatePtr<T> state; // held from completion until the step has run
+        static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept {
+            detail::PoolFree(block, size);
+        }
+        static void Run(void* argument) {
+            std::unique_ptr<Taker> self(static_cast<Taker*>(argument));
+            const Platform::Async::FailureCallback failed = std::ref(self->failed);
+            if (self->state->Error()) {
+                detail::ReportFailure(self->state->Error(), failed);
+                return;
+            }
+            try {
+                self->answer(*self->state->value);
+            } catch (...) {
+                detail::ReportFailure(std::current_exception(), failed);
+            }
+        }
     };
-    auto state = task.State();
-    state->OnCompleted(
-        [state, handlers = Handlers{std::move(onAnswer), std::move(onFailed)}]() mutable {
-            state->MarkObserved();
-            Platform::Async::detail::RunStep(
-                [state = std::move(state), handlers = std::move(handlers)]() mutable {
-                    const Platform::Async::FailureCallback failed = std::ref(handlers.failed);
-                    if (state->Error()) {
-                        Platform::Async::detail::ReportFailure(state->Error(), failed);
-                        return;
-                    }
-                    try {
-                        handlers.answer(*state->value);
-                    } catch (...) {
-                        Platform::Async::detail::ReportFailure(std::current_exception(), failed);
-                    }
-                });
-        });
+    auto* taker = new Taker{std::move(onAnswer), std::move(onFailed), {}};
+    task.State()->OnCompleted(
+        [](detail::TaskStateBase& state, void* argument) {
+            auto* self = static_cast<Taker*>(argument);
+            state.MarkObserved();
+            self->state = detail::TaskStatePtr<T>(static_cast<detail::TaskState<T>*>(&state));
+            if (auto* loop = Platform::Async::MainLoop::TryCurrent())
+                loop->PostStep(&Taker::Run, self);
+            else
+                Taker::Run(self);
+        },
+        taker);
 }
 
 } // namespace
@@ -113,7 +127,7 @@ std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeSta
     std::vector<ICounterActPtr> acts;
     for (const auto& s : challengingStats)
         if (s.PlayerDecided && !s.Challenged && Contains(targetsIndex, s.PlayerIndex))
-            acts.push_back(std::make_shared<NoneCounterAction>(s.PlayerIndex));
+            acts.push_back(Platform::Async::MakePooled<NoneCounterAction>(s.PlayerIndex));
     return acts;
 }
 
@@ -124,7 +138,7 @@ struct LogicalAgent::ChallengeWindow {
     std::shared_ptr<ICardAction> action;
     bool onMainAction = true;
     TaskCompletionSource<std::vector<ChallengeStat>> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<std::vector<ChallengeStat>>
@@ -141,7 +155,7 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
         }))
         co_return stats;
 
-    auto window = std::make_shared<ChallengeWindow>();
+    auto window = Platform::Async::MakePooled<ChallengeWindow>();
     window->action = action;
     window->onMainAction = onMainAction;
     auto registration = TokenOf(ct).Register([window] {
@@ -152,7 +166,8 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
         if (entry.PlayerDecided) continue;
         const int32_t seat = entry.PlayerIndex;
         auto passed = [this, window, seat] {
-            auto answer = Phase::ChallengeAnswer(std::make_shared<Challenge>(seat, false));
+            auto answer =
+                Phase::ChallengeAnswer(Platform::Async::MakePooled<Challenge>(seat, false));
             OnChallengeAnswer(*window, seat, &answer);
         };
         TakeAnswer<Phase::ChallengeAnswer>(
@@ -206,15 +221,14 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    auto stats = co_await IsAnyoneToChallenge(std::dynamic_pointer_cast<ICardAction>(mainAction),
-                                              true, decisionTime, ct);
+    auto stats = co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
     auto it = std::find_if(stats.begin(), stats.end(),
                            [](const auto& s) { return s.PlayerDecided && s.Challenged; });
     ChallengePtr challenge;
     if (it != stats.end()) {
         LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
                 " challenged main-action.");
-        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
         challenge = Challenge::NoOne();
@@ -232,16 +246,15 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
     if (it != stats.end()) {
         LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
                 " challenged counter-action.");
-        challenge = std::make_shared<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
         challenge = Challenge::NoOne();
     }
     // The Anarchist moves on before the challenge is recorded.
-    if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get());
+    if (auto* block = counterAction ? counterAction->AsBlockAnarchizing() : nullptr;
         block && block->TargetIndex != -1) {
-        if (auto* anarchize =
-                dynamic_cast<Anarchize*>(_gamePhaseHandler->MainActionResult()->MainAction.get())) {
+        if (auto* anarchize = AnarchizeOf(_gamePhaseHandler->MainActionResult()->MainAction)) {
             anarchize->SetPreviousTargetPlayer(anarchize->TargetPlayer());
             anarchize->PreviousTargetPlayers.push_back(anarchize->TargetPlayer());
             anarchize->SetTargetPlayer(block->TargetIndex);
@@ -260,7 +273,7 @@ struct LogicalAgent::CombinedWindow {
     std::vector<int32_t> inGamePlayerIndexes;
     std::vector<ICounterActPtr> counterActs;
     TaskCompletionSource<ICounterActPtr> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, float decisionTime,
@@ -293,7 +306,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
 
 std::shared_ptr<LogicalAgent::CombinedWindow>
 LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
-    auto window = std::make_shared<CombinedWindow>();
+    auto window = Platform::Async::MakePooled<CombinedWindow>();
     window->mainAction = mainAction;
     window->targets = GetMainActionTargets(*mainAction);
     window->counterActionType = LogicalExtension::GetCounterAction(mainAction->MainActionType());
@@ -315,15 +328,16 @@ ICounterActPtr LogicalAgent::RestoredCombinedOutcome(const std::vector<Challenge
     // Restored reactions (after a resynchronisation) may already decide the window.
     auto decided = std::find_if(stats.begin(), stats.end(),
                                 [](const auto& s) { return s.PlayerDecided && s.Challenged; });
-    if (decided != stats.end()) return std::make_shared<Challenge>(decided->PlayerIndex, true);
-    if (AllDecided(stats)) return std::make_shared<NoneCounterAction>(-1);
+    if (decided != stats.end())
+        return Platform::Async::MakePooled<Challenge>(decided->PlayerIndex, true);
+    if (AllDecided(stats)) return Platform::Async::MakePooled<NoneCounterAction>(-1);
     return nullptr;
 }
 
 void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& window,
                                          int32_t seat, float decisionTime) {
     auto passed = [this, window, seat] {
-        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+        OnCombinedAnswer(*window, seat, Platform::Async::MakePooled<NoneCounterAction>(seat));
     };
     TakeAnswer<Phase::CounterActAnswer>(
         _gameRequirementSolver->ResolveCounterAct(
@@ -335,16 +349,16 @@ void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& 
             try {
                 act = answer.Use();
                 RefuseUnlessAsked(act->PlayerIndex(), seat);
-                auto* block = dynamic_cast<const CounterAction*>(act.get());
+                auto* block = act->AsCounterAction();
                 if (block && block->CounterActionType() != CounterActionType::None &&
                     block->CounterActionType() != window->counterActionType)
                     throw InvalidOperation(std::string("The block ") +
                                            GameActions::ToString(block->CounterActionType()) +
                                            " does not answer this main action.");
-                if (!block && !dynamic_cast<const Challenge*>(act.get())) throw InvalidOperation();
+                if (!block && !act->AsChallenge()) throw InvalidOperation();
             } catch (const std::exception& e) {
                 _logger->Error(e.what());
-                act = std::make_shared<NoneCounterAction>(seat);
+                act = Platform::Async::MakePooled<NoneCounterAction>(seat);
             }
             OnCombinedAnswer(*window, seat, act);
         },
@@ -354,12 +368,11 @@ void LogicalAgent::AskTargetToCounterAct(const std::shared_ptr<CombinedWindow>& 
 void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window, int32_t seat,
                                   float decisionTime) {
     auto passed = [this, window, seat] {
-        OnCombinedAnswer(*window, seat, std::make_shared<NoneCounterAction>(seat));
+        OnCombinedAnswer(*window, seat, Platform::Async::MakePooled<NoneCounterAction>(seat));
     };
     TakeAnswer<Phase::ChallengeAnswer>(
-        _gameRequirementSolver->ResolveChallenge(
-            seat, std::dynamic_pointer_cast<ICardAction>(window->mainAction), decisionTime,
-            window->reaction),
+        _gameRequirementSolver->ResolveChallenge(seat, CardActionOf(window->mainAction),
+                                                 decisionTime, window->reaction),
         [this, window, seat,
          alive = std::weak_ptr<bool>(_alive)](const Phase::ChallengeAnswer& answer) {
             if (alive.expired() || !ReactionStillOpen(*window, seat)) return;
@@ -370,7 +383,7 @@ void LogicalAgent::AskToChallenge(const std::shared_ptr<CombinedWindow>& window,
                 act = challenge;
             } catch (const std::exception& e) {
                 _logger->Error(e.what());
-                act = std::make_shared<Challenge>(seat, false);
+                act = Platform::Async::MakePooled<Challenge>(seat, false);
             }
             if (AnyFirstChallenge(_gamePhaseHandler->MainActionChallengingStats())) return;
             OnCombinedAnswer(*window, seat, act);
@@ -396,9 +409,10 @@ void LogicalAgent::OnCombinedAnswer(CombinedWindow& window, int32_t seat, ICount
 void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerIndex,
                                       const ICounterActPtr& counterAct) {
     std::optional<bool> challenged;
-    if (auto* challenge = dynamic_cast<const Challenge*>(counterAct.get()))
+    if (auto* challenge = counterAct->AsChallenge())
         challenged = challenge->Challenged();
-    else if (dynamic_cast<const NoneCounterAction*>(counterAct.get()))
+    else if (auto* counterAction = counterAct->AsCounterAction();
+             counterAction && counterAction->AsNone())
         challenged = false;
 
     auto& stats = _reactionStats;
@@ -421,19 +435,21 @@ void LogicalAgent::CheckAndCounterAct(CombinedWindow& window, int32_t playerInde
     }
     // Every seat decided: count distinct decided seats, not answers, so that passes restored
     // by a resynchronisation and new ones never overshoot.
-    if (AllDecided(stats)) window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+    if (AllDecided(stats))
+        window.completion.TrySetResult(Platform::Async::MakePooled<NoneCounterAction>(-1));
 }
 
 Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto result = co_await GetACounterActFrom(mainAction, decisionTime, ct);
-    if (auto challenge = std::dynamic_pointer_cast<Challenge>(result)) {
+    if (auto challenge = SharedAs<Challenge>(result, result ? result->AsChallenge() : nullptr)) {
         LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenge->PlayerIndex()),
                 " challenged main-action.");
         co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
         co_return;
     }
-    auto counterAction = std::dynamic_pointer_cast<CounterAction>(result);
+    auto counterAction =
+        SharedAs<CounterAction>(result, result ? result->AsCounterAction() : nullptr);
     if (counterAction->CounterActionType() != CounterActionType::None)
         LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
                 " picked ", GameActions::ToString(counterAction->CounterActionType()),
@@ -452,13 +468,13 @@ struct LogicalAgent::CounterWindow {
     std::vector<ICounterActPtr> counterActions;
     std::vector<int32_t> decidedSeats;
     TaskCompletionSource<CounterActionPtr> completion;
-    CtsPtr reaction = std::make_shared<CancellationTokenSource>();
+    CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
 Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> targetPlayers,
                                                            CounterActionType counterActionType,
                                                            float decisionTime, CtsPtr ct) {
-    auto window = std::make_shared<CounterWindow>();
+    auto window = Platform::Async::MakePooled<CounterWindow>();
     window->targetPlayers = targetPlayers;
     window->counterActionType = counterActionType;
     window->counterActions = ExtractUserCounterActsFromChallengeStats(
@@ -467,7 +483,7 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
         window->decidedSeats.push_back(act->PlayerIndex());
     if (std::all_of(targetPlayers.begin(), targetPlayers.end(),
                     [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
-        co_return std::make_shared<NoneCounterAction>(-1);
+        co_return Platform::Async::MakePooled<NoneCounterAction>(-1);
 
     auto registration = TokenOf(ct).Register([window] {
         window->completion.TrySetCanceled();
@@ -476,7 +492,8 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     for (int32_t seat : targetPlayers) {
         auto passed = [this, window, seat] {
-            auto answer = Phase::CounterActionAnswer(std::make_shared<NoneCounterAction>(seat));
+            auto answer =
+                Phase::CounterActionAnswer(Platform::Async::MakePooled<NoneCounterAction>(seat));
             OnCounterActionAnswer(*window, seat, &answer);
         };
         TakeAnswer<Phase::CounterActionAnswer>(
@@ -510,7 +527,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
         if (type != CounterActionType::None && type != window.counterActionType)
             throw InvalidOperation(std::string("The block ") + GameActions::ToString(type) +
                                    " does not answer this main action.");
-        if (auto* block = dynamic_cast<const BlockAnarchizing*>(counterAction.get())) {
+        if (auto* block = counterAction->AsBlockAnarchizing()) {
             const auto eligible = GetCounterActionEligibleTargetsIndexes();
             if (block->TargetIndex != -1 && !Contains(eligible, block->TargetIndex))
                 throw InvalidOperation("Ineligible target for passing anarchist to");
@@ -518,7 +535,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     } catch (const std::exception& e) {
         // Refused: the seat counts as passing, so the window can still close.
         _logger->Error(e.what());
-        counterAction = std::make_shared<NoneCounterAction>(seat);
+        counterAction = Platform::Async::MakePooled<NoneCounterAction>(seat);
     }
     window.counterActions.push_back(counterAction);
     const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
@@ -540,7 +557,7 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
     if (!Contains(window.decidedSeats, seat)) window.decidedSeats.push_back(seat);
     if (std::all_of(window.targetPlayers.begin(), window.targetPlayers.end(),
                     [&](int32_t s) { return Contains(window.decidedSeats, s); }))
-        window.completion.TrySetResult(std::make_shared<NoneCounterAction>(-1));
+        window.completion.TrySetResult(Platform::Async::MakePooled<NoneCounterAction>(-1));
 }
 
 Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
@@ -21,9 +22,21 @@ using Announcement::StartMode;
 using Platform::Async::OperationCanceledException;
 using Utils::LogicalExtension;
 
+// What a failed step is reported to. Every pending step holds a count on it, so that a step
+// ending after its handler is gone still finds the logger and the callback.
+struct GamePhaseHandler::StepReporter {
+    uint32_t refs = 1;
+    Agents::IGameLoggerPtr logger;
+    StepFailed failed;
+    void Release() {
+        if (--refs == 0) delete this;
+    }
+};
+
 GamePhaseHandler::GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged,
                                    Agents::IGameLoggerPtr logger)
-    : _gameAgent(gameAgent), _phaseChanged(std::move(phaseChanged)), _logger(std::move(logger)) {
+    : _gameAgent(gameAgent), _phaseChanged(std::move(phaseChanged)), _logger(std::move(logger)),
+      _reporter(new StepReporter{1, _logger, {}}) {
     _announcementPhase = true;
     SetInitData();
 }
@@ -99,7 +112,8 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
         if (model && LogicalExtension::IsHappened(model->CounterActionChallenge.get()))
             return GamePhase::CalculateCounterActionChallengingResult;
         if (model) {
-            if (auto* block = dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get()))
+            if (auto* block =
+                    model->CounterAction ? model->CounterAction->AsBlockAnarchizing() : nullptr)
                 return block->TargetIndex != -1 ? GamePhase::GettingCounterAction
                                                 : GamePhase::CalculateResult;
         }
@@ -109,7 +123,8 @@ GamePhase GamePhaseHandler::GetNextPhase(GamePhase current) const {
         if (mainAction && mainAction->MainActionType() == MainActionType::Anarchize && model &&
             !LogicalExtension::IsRelatedActionBluff(model->CounterActionChallengeResult.get())) {
             // The block stood and passed the Anarchist on (or ended the anarchy).
-            auto* block = dynamic_cast<const BlockAnarchizing*>(model->CounterAction.get());
+            auto* block =
+                model->CounterAction ? model->CounterAction->AsBlockAnarchizing() : nullptr;
             const int32_t target = block ? block->TargetIndex : -1;
             if (IsSeatFired(target)) return GamePhase::EndTurn;
             return target == -1 ? GamePhase::CalculateResult : GamePhase::GettingCounterAction;
@@ -170,25 +185,34 @@ float GamePhaseHandler::GetPhaseTime(GamePhase phase) const {
 
 // ---- the chain -------------------------------------------------------------------------------
 
+GamePhaseHandler::~GamePhaseHandler() { _reporter->Release(); }
+
+void GamePhaseHandler::SetStepFailedCallback(StepFailed callback) {
+    _reporter->failed = std::move(callback);
+}
+
 void GamePhaseHandler::ForgetStep(Task<> step) {
     if (step.IsCompletedSuccessfully()) return;
     // A failed step stops the chain: it is logged and reported, never dropped silently, as a
-    // later step of the loop. This is the async core's Forget with its failure callback, with
-    // one callback per step instead of two (every phase takes a step).
-    auto state = step.State();
-    state->OnCompleted([state, logger = _logger, failed = _stepFailed]() mutable {
-        state->MarkObserved();
-        if (!state->Error()) return;
-        Platform::Async::detail::RunStep([state = std::move(state), logger = std::move(logger),
-                                          failed = std::move(failed)] {
-            Platform::Async::detail::ReportFailure(state->Error(), [&](std::exception_ptr error) {
-                if (Platform::Async::IsCancellation(error)) return;
-                logger->Error("Phase step failed: " + Platform::Async::DescribeException(error),
-                              LogColor::Red());
-                if (failed) failed(error);
-            });
-        });
-    });
+    // later step of the loop. Every phase takes a step, so the waiter is a plain call.
+    ++_reporter->refs;
+    step.State()->OnCompleted(
+        [](Platform::Async::detail::TaskStateBase& state, void* argument) {
+            auto* reporter = static_cast<StepReporter*>(argument);
+            state.MarkObserved();
+            if (state.Error())
+                Platform::Async::detail::RunStep([error = state.Error(), logger = reporter->logger,
+                                                  failed = reporter->failed] {
+                    Platform::Async::detail::ReportFailure(error, [&](std::exception_ptr e) {
+                        if (Platform::Async::IsCancellation(e)) return;
+                        logger->Error("Phase step failed: " + Platform::Async::DescribeException(e),
+                                      LogColor::Red());
+                        if (failed) failed(e);
+                    });
+                });
+            reporter->Release();
+        },
+        _reporter);
 }
 
 Task<> GamePhaseHandler::GoNextPhase() {
@@ -380,7 +404,8 @@ Task<> GamePhaseHandler::AnnounceMainActionChallengeResultAndGoNextLogicalPhase(
 
 Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActionPtr counterAction,
                                                                     float seconds, bool fireLogic) {
-    _currentCounterActionPhaseModel = std::make_shared<CounterActionPhaseModel>(counterAction);
+    _currentCounterActionPhaseModel =
+        Platform::Async::MakePooled<CounterActionPhaseModel>(counterAction);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterAction(counterAction, seconds, ct);
     SetCounterActionChallengingStatsImmediately(GetChallengers(counterAction->PlayerIndex()));
@@ -587,7 +612,7 @@ Task<> GamePhaseHandler::ReplayPhase(const GamePhasesData& d) {
         auto step = AnnounceRecordedOutcome(d, replay, false);
         co_await step;
         const auto& action = d.MainActionResult->MainAction;
-        if (auto* anarchize = dynamic_cast<const Anarchize*>(action.get()))
+        if (auto* anarchize = action ? std::as_const(*action).AsAnarchize() : nullptr)
             SetupAnarchizePreviousTargets(*anarchize);
         if (LogicalExtension::CanMainActionChallenged(action.get())) RestoreMainActionStats(d);
         // The snapshot's counteraction step: once it holds a counteraction, a block window of

@@ -26,7 +26,7 @@ namespace GameLogic::Phase {
 class GamePhaseHandler {
 public:
     using PhaseChanged =
-        std::function<Task<>(DataModel::GamePhase phase, float decisionTime, CtsPtr ct)>;
+        std::function<Task<>(DataModel::GamePhase phase, float decisionTime, const CtsPtr& ct)>;
     using StepFailed = std::function<void(std::exception_ptr)>;
 
     GamePhaseHandler(Agents::GameAgent& gameAgent, PhaseChanged phaseChanged,
@@ -36,8 +36,11 @@ public:
     void SetGameRequirements(Announcement::IGameAnnouncementBusPtr gameAnnouncement,
                              DataModel::AnnouncementTimesConfig announcementTimesConfig,
                              DataModel::DecisionTimesConfig decisionTimesConfig);
+    ~GamePhaseHandler();
+    GamePhaseHandler(const GamePhaseHandler&) = delete;
+    GamePhaseHandler& operator=(const GamePhaseHandler&) = delete;
     // Called with the failure of a phase step (cancellation excluded), after it was logged.
-    void SetStepFailedCallback(StepFailed callback) { _stepFailed = std::move(callback); }
+    void SetStepFailedCallback(StepFailed callback);
 
     int32_t TurnHolderIndex() const { return _turnHolderIndex; }
     DataModel::GamePhase Phase() const { return _phase; }
@@ -184,7 +187,8 @@ private:
     CtsPtr _operationCancellationToken;
     // The current phase entry's outcome was taken: a second (stale) outcome is ignored.
     bool _outcomeTaken = false;
-    StepFailed _stepFailed;
+    struct StepReporter;
+    StepReporter* _reporter;
 };
 
 } // namespace GameLogic::Phase

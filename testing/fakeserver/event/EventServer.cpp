@@ -135,6 +135,21 @@ void EventServer::SendToAll(const std::string& text) {
 void EventServer::PushEvent(int type, const std::string& messageJson) {
     SendToAll("E" + DirectMessageJson(type, messageJson));
 }
+bool EventServer::PushEventTo(const std::string& userId, int type, const std::string& messageJson) {
+    std::vector<std::shared_ptr<WebSocketConnection>> targets;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& [id, user] : _connectionUsers) {
+            if (user != userId || _silent.count(id)) continue;
+            auto it = _connections.find(id);
+            if (it == _connections.end()) continue;
+            if (auto c = it->second.lock(); c && c->IsOpen()) targets.push_back(std::move(c));
+        }
+    }
+    for (auto& c : targets)
+        c->SendText("E" + DirectMessageJson(type, messageJson));
+    return !targets.empty();
+}
 void EventServer::CloseAll(uint16_t code, const std::string& reason) {
     for (auto& c : Open())
         c->Close(code, reason);
@@ -194,6 +209,17 @@ void EventServer::SetPackageCoins(int packageId, int coins) {
     std::lock_guard lock(_mutex);
     _packageCoins[packageId] = coins;
 }
+void EventServer::ClearReply(int method) {
+    std::lock_guard lock(_mutex);
+    _replies.erase(method);
+    _handlers.erase(method);
+}
+
+void EventServer::LoseNextVerifyAnswers(int count) {
+    std::lock_guard lock(_mutex);
+    _loseVerifyAnswers = count;
+}
+
 void EventServer::SetVerdict(const std::string& purchaseToken, PurchaseVerdict verdict) {
     std::lock_guard lock(_mutex);
     _verdicts[purchaseToken] = std::move(verdict);
@@ -215,7 +241,11 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
         _connections[connection->Id()] = connection;
         if (_tokenCheck) {
             auto token = BearerOf(connection->Request());
-            if (!token || !_tokenCheck(*token)) closeWith = "UNAUTHORIZED";
+            auto user = token ? _tokenCheck(*token) : std::nullopt;
+            if (!user)
+                closeWith = "UNAUTHORIZED";
+            else
+                _connectionUsers[connection->Id()] = *user;
         }
         if (!closeWith && !_closeNext.empty()) {
             closeWith = _closeNext.front();
@@ -252,6 +282,7 @@ void EventServer::OnClosed(const std::shared_ptr<WebSocketConnection>& connectio
     std::lock_guard lock(_mutex);
     _closes.push_back(info);
     _connections.erase(connection->Id());
+    _connectionUsers.erase(connection->Id());
     _silent.erase(connection->Id());
 }
 
@@ -308,9 +339,14 @@ void EventServer::HandleApi(const std::shared_ptr<WebSocketConnection>& connecti
         reply = handler(request);
     else if (fixed)
         reply = *fixed;
-    else if (request.method == kVerifyPurchaseMethod)
+    else if (request.method == kVerifyPurchaseMethod) {
         reply = VerifyPurchase(request);
-    else
+        std::lock_guard lock(_mutex);
+        if (_loseVerifyAnswers > 0) {
+            --_loseVerifyAnswers;
+            return;
+        }
+    } else
         reply = ApiReply::Data("null");
     if (reply.mode == ApiReply::Mode::Drop) return;
     if (reply.mode == ApiReply::Mode::Hold) {

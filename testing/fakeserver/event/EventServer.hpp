@@ -102,6 +102,8 @@ public:
     // Socket API: a fixed reply or a handler per method (a handler wins).
     void SetReply(int method, ApiReply reply);
     void SetHandler(int method, std::function<ApiReply(const ApiRequest&)> handler);
+    // Back to the standard answer of `method` (the purchase verification, or null data).
+    void ClearReply(int method);
     // Held requests of `method`, oldest first; answering one sends its answer now.
     size_t HeldCount(int method) const;
     bool AnswerHeld(int method, const ApiReply& reply);
@@ -109,6 +111,9 @@ public:
     // Server-side actions on every open connection.
     void SendToAll(const std::string& text);
     void PushEvent(int type, const std::string& messageJson); // "E" + DirectMessage
+    // The same to the open connections of one user (the token check's user id); false when
+    // that user has none.
+    bool PushEventTo(const std::string& userId, int type, const std::string& messageJson);
     void CloseAll(uint16_t code, const std::string& reason);
     void DropAll();
     void StopReadingAll();
@@ -128,6 +133,9 @@ public:
     int Coins(const std::string& userId) const;
     void SetPackageCoins(int packageId, int coins);
     void SetVerdict(const std::string& purchaseToken, PurchaseVerdict verdict);
+    // The next `count` verifications are carried out (and credit) but their answers are lost,
+    // as when the link breaks between the server's credit and the client's reading of it.
+    void LoseNextVerifyAnswers(int count);
     std::set<std::string> CreditedTokens() const;
 
     int UpgradesSeen() const;
@@ -168,6 +176,7 @@ private:
     std::map<int, std::function<ApiReply(const ApiRequest&)>> _handlers;
     std::vector<Held> _held;
     std::map<uint64_t, std::weak_ptr<WebSocketConnection>> _connections;
+    std::map<uint64_t, std::string> _connectionUsers;
     int _opened = 0;
     std::vector<HttpRequest> _upgrades;
     std::vector<std::string> _received;
@@ -176,6 +185,7 @@ private:
     std::map<std::string, int> _coins;
     std::map<int, int> _packageCoins;
     std::map<std::string, PurchaseVerdict> _verdicts;
+    int _loseVerifyAnswers = 0;
     std::set<std::string> _credited;
     std::vector<std::thread> _delayed;
 };

@@ -1,12 +1,19 @@
 // The loopback game server as a program, for local play and manual checks:
 //   fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID]... [--user TOKEN=USER_ID]...
+//              [--seats N] [--people N] [--bots-after MS] [--speed X]
 // With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
 // --match and --user open room sockets for local play (pings every pingTimeout / 2).
+// Matchmaking makes a match of --seats seats (4) once --people people (2) asked for one, or
+// --bots-after milliseconds (5000) after the first, bots taking the empty seats; the server
+// plays the bots, --speed times faster than the wall clock (1).
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -17,6 +24,8 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
 #include "testing/fakeserver/event/Install.hpp"
+#include "testing/fakeserver/event/ShopAnswers.hpp"
+#include "testing/fakeserver/match/Matchmaker.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/Install.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
@@ -32,6 +41,9 @@ int main(int argc, char** argv) {
     std::string caOut;
     std::vector<std::string> matches;
     std::vector<std::pair<std::string, std::string>> users;
+    Match::MatchmakerOptions matchmaking;
+    matchmaking.fillAfter = std::chrono::milliseconds(5000);
+    Match::HostOptions hosting;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -53,9 +65,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             users.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        } else if (arg == "--seats" && i + 1 < argc) {
+            matchmaking.seats = std::clamp(std::atoi(argv[++i]), 2, 6);
+        } else if (arg == "--people" && i + 1 < argc) {
+            matchmaking.people = std::clamp(std::atoi(argv[++i]), 1, 6);
+        } else if (arg == "--bots-after" && i + 1 < argc) {
+            matchmaking.fillAfter = std::chrono::milliseconds(std::max(0, std::atoi(argv[++i])));
+        } else if (arg == "--speed" && i + 1 < argc) {
+            hosting.speed = std::clamp(std::atof(argv[++i]), 0.1, 1000.0);
         } else {
             std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID] "
-                                 "[--user TOKEN=USER_ID]\n");
+                                 "[--user TOKEN=USER_ID] [--seats N] [--people N] "
+                                 "[--bots-after MS] [--speed X]\n");
             return 2;
         }
     }
@@ -79,7 +100,35 @@ int main(int argc, char** argv) {
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
     events->SetReply(3, Event::ApiReply::Data(
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
-    server.Start();
+    // Matchmaking and the hosted matches: the server's own rules engine plays the bots.
+    auto host = std::make_shared<Match::MatchHost>(rooms, hosting);
+    host->Start();
+    auto matchmaker = std::make_shared<Match::Matchmaker>(host, matchmaking);
+    matchmaker->Install(server, rest, events);
+    for (int room : {1, 2}) {
+        Match::MatchRules rules;
+        rules.mode =
+            room == 2 ? Scenes::GameRoom::RoomMode::Plus : Scenes::GameRoom::RoomMode::Classic;
+        rules.entry = room == 2 ? 100 : 50;
+        rules.prize = room == 2 ? 180 : 90;
+        matchmaker->SetRoomRules(room, rules);
+    }
+    // The shop's packs (one on sale until a day from now) and the daily rewards' claims.
+    {
+        const auto now = std::chrono::system_clock::now() + std::chrono::hours(24);
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+        Event::InstallShopAnswers(*events, text);
+    }
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        // A busy port is the usual cause: say so and leave, instead of aborting.
+        std::fprintf(stderr, "fakeserver: cannot listen on 127.0.0.1:%u: %s\n",
+                     static_cast<unsigned>(options.port), e.what());
+        return 1;
+    }
     std::printf("fakeserver listening on %s\n", server.BaseUrl().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
@@ -90,6 +139,7 @@ int main(int argc, char** argv) {
         };
         nanosleep(&pause, nullptr);
     }
+    host->Stop();
     server.Stop();
     return 0;
 }

@@ -309,6 +309,18 @@ void RestServer::SetVerifyAnswer(std::string json) {
     _verifyAnswer = std::move(json);
 }
 
+void RestServer::Override(const std::string& pattern, EndpointOverride handler) {
+    std::lock_guard lock(_mutex);
+    _overrides[pattern] = std::move(handler);
+}
+
+std::optional<std::string> RestServer::UserOfToken(const std::string& token) const {
+    std::lock_guard lock(_mutex);
+    auto it = _tokens.find(token);
+    if (it == _tokens.end()) return std::nullopt;
+    return it->second;
+}
+
 int RestServer::GameLogins() const {
     std::lock_guard lock(_mutex);
     return _gameLogins;
@@ -356,6 +368,8 @@ HttpResponse RestServer::Dispatch(const HttpRequest& request, const std::string&
     const auto args = PlaceholderValues(path, pattern);
     if (!args) return HttpResponse::Text("not found", 404);
     if (pattern != "General/GetNow" && !Authorized(request)) return HttpResponse::Text("", 401);
+    if (auto over = _overrides.find(pattern); over != _overrides.end())
+        if (auto answer = over->second(request, SessionUser(request), *args)) return *answer;
     return Endpoint(request, pattern, *args);
 }
 

@@ -4,6 +4,7 @@
 // answer, and per-endpoint faults (status, reason, malformed or HTML bodies, delays, drops).
 // All knobs may be set from the test's thread while the server runs.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,15 @@ public:
     // The verify answers of the account service (JSON text of a 200 answer).
     void SetVerifyAnswer(std::string json);
 
+    // An endpoint's answer taken over by another part of the server (matchmaking): called,
+    // under the REST server's lock, for an authorised request with the session's user id and
+    // the placeholders' values; nothing falls back to the fixture.
+    using EndpointOverride = std::function<std::optional<HttpResponse>(
+        const HttpRequest&, const std::string& userId, const std::vector<std::string>& args)>;
+    void Override(const std::string& pattern, EndpointOverride handler);
+    // The user id of a bearer token the server issued and still accepts.
+    std::optional<std::string> UserOfToken(const std::string& token) const;
+
     int GameLogins() const;
     int AccountLogins() const;
     std::string LastIssuedToken() const;
@@ -82,6 +92,7 @@ private:
     std::map<std::string, std::pair<HttpResponse, int>> _scripts;
     std::vector<Account> _accounts;
     std::map<std::string, std::string> _tokens; // bearer token -> user id
+    std::map<std::string, EndpointOverride> _overrides;
     std::string _lastToken;
     std::string _initData;
     std::string _verifyAnswer = "true";

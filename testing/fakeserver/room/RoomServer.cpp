@@ -133,6 +133,11 @@ void RoomServer::SetSilent(const std::string& match, const std::string& user, bo
     UserOf(match, user).silent = silent;
 }
 
+void RoomServer::SetAcceptOnly(const std::string& match, const std::string& user, bool acceptOnly) {
+    std::lock_guard lock(_mutex);
+    UserOf(match, user).acceptOnly = acceptOnly;
+}
+
 void RoomServer::SetOnClientMessage(
     std::function<void(const std::string&, const std::string&, const std::string&)> hook) {
     std::lock_guard lock(_mutex);
@@ -145,6 +150,7 @@ RoomServer::User& RoomServer::UserOf(const std::string& match, const std::string
 
 void RoomServer::Emit(User& user, const std::string& text) {
     if (user.silent || !user.connection || !user.connection->IsOpen()) return;
+    if (user.acceptOnly && !text.starts_with('A')) return;
     user.connection->SendText(text);
 }
 
@@ -315,6 +321,7 @@ void RoomServer::SchedulePing(const Key& key, uint64_t generation) {
 void RoomServer::OnMessage(const std::shared_ptr<WebSocketConnection>& connection,
                            const WebSocketMessage& message) {
     std::function<void(const std::string&, const std::string&, const std::string&)> hook;
+    std::function<void(const std::string&, const std::string&)> leftHook;
     std::vector<std::string> delivered;
     Key key;
     {
@@ -333,7 +340,9 @@ void RoomServer::OnMessage(const std::shared_ptr<WebSocketConnection>& connectio
         }
         if (user.connection != connection || user.silent) return;
         const size_t before = user.state.clientMessages.size();
+        const bool wasLeft = user.state.left;
         HandlePacket(key.first, key.second, user, message.text);
+        if (!wasLeft && user.state.left) leftHook = _leftHook;
         delivered.assign(user.state.clientMessages.begin() + static_cast<long>(before),
                          user.state.clientMessages.end());
         hook = _hook;
@@ -341,6 +350,13 @@ void RoomServer::OnMessage(const std::shared_ptr<WebSocketConnection>& connectio
     if (hook)
         for (const auto& json : delivered)
             hook(key.first, key.second, json);
+    if (leftHook) leftHook(key.first, key.second);
+}
+
+void RoomServer::SetOnUserLeft(
+    std::function<void(const std::string& match, const std::string& user)> hook) {
+    std::lock_guard lock(_mutex);
+    _leftHook = std::move(hook);
 }
 
 void RoomServer::HandlePacket(const std::string& match, const std::string& userId, User& user,

@@ -61,6 +61,8 @@ public:
     void SetEcho(bool echo);
     // A silent user gets nothing at all any more (no answers, no pings).
     void SetSilent(const std::string& match, const std::string& user, bool silent);
+    // The user's connections are accepted and get nothing else (no pings, no answers).
+    void SetAcceptOnly(const std::string& match, const std::string& user, bool acceptOnly);
     // Keep every received message in the state (on by default; benchmarks turn it off).
     void SetRecording(bool record);
 
@@ -68,6 +70,9 @@ public:
     void SetOnClientMessage(
         std::function<void(const std::string& match, const std::string& user, const std::string&)>
             hook);
+
+    // Called on the server's thread when a user sends the leave packet.
+    void SetOnUserLeft(std::function<void(const std::string& match, const std::string& user)> hook);
 
     void SendReliable(const std::string& match, const std::string& user, const std::string& json);
     void SendUnreliable(const std::string& match, const std::string& user, const std::string& json);
@@ -106,6 +111,7 @@ private:
         std::vector<Sent> queue;
         std::shared_ptr<WebSocketConnection> connection;
         bool silent = false;
+        bool acceptOnly = false;
         bool gapNext = false;
         bool holdNext = false;
         std::optional<std::string> held;
@@ -138,6 +144,7 @@ private:
     bool _echo = false;
     bool _record = true;
     std::function<void(const std::string&, const std::string&, const std::string&)> _hook;
+    std::function<void(const std::string&, const std::string&)> _leftHook;
 };
 
 } // namespace Testing::FakeServer::Room

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "api/account/UserInfoHandler.hpp"
@@ -106,6 +107,39 @@ TEST_F(UserInfoFile, DamagedFilesAreDeletedWithAWarningAndGiveAnEmptyRecord) {
         EXPECT_FALSE(capture.Sink().Contains("secret")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(paths.dataFolder / "Phone")) << c.name;
     }
+}
+
+TEST_F(UserInfoFile, AFileTooLargeOrNotAFileIsRefusedWithoutReadingIt) {
+    UserInfoHandler(paths).UpdateUserInfo(Sample());
+    const auto file = paths.dataFolder / "Phone";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // A sparse file: 100 MB that the test does not write.
+        {"100 MB", [&] { std::filesystem::resize_file(file, 100 << 20); }, "Phone is too large"},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         "Phone is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        UserInfoHandler(paths).UpdateUserInfo(Sample());
+        c.make();
+        Platform::Log::ScopedCapture capture;
+        EXPECT_FALSE(LoadFresh()->token) << c.name;
+        EXPECT_TRUE(capture.Sink().Contains(std::string(">>>>>> Load data error: ") + c.reason))
+            << c.name;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+    }
+    // The next save works again.
+    UserInfoHandler handler(paths);
+    ASSERT_EQ(handler.UpdateUserInfo(Sample()), std::nullopt);
+    EXPECT_EQ(LoadFresh()->token, "bearer-secret-token");
 }
 
 TEST_F(UserInfoFile, AFileWithoutItsKeyCannotBeRead) {

@@ -246,3 +246,42 @@ TEST_F(Facade, ASecondInitReplacesTheServices) {
     // One subscription, on the current services: one line per refused answer.
     EXPECT_EQ(capture.Sink().Count(Platform::Log::Level::Error), 3u);
 }
+
+namespace {
+struct DeepAnswers : ApiFixture {};
+
+// `[[[...]]]` nested `depth` deep: 200 KB at a depth of 100,000.
+std::string Nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+// An answer with a deep member before others: the ordered object copies that member when it
+// grows, so reading it whole would recurse 100,000 deep.
+std::string DeepAnswer() { return R"({"token":)" + Nested(100'000) + R"(,"userId":"u","more":1})"; }
+} // namespace
+
+TEST_F(DeepAnswers, AnswersThatNestTooDeepAreRefusedAtEachEntryPoint) {
+    const std::string deep = DeepAnswer();
+    const std::string refused = "nests deeper than 64 levels";
+    // The account service's login fails with the reader's error, as for any answer that does
+    // not read; the game server's login becomes the login's ApiException, logged.
+    rest->Script("v2/auth/login", FS::HttpResponse::Json(deep), 1);
+    std::string message;
+    auto failure = Failure(api.Init(/*forceLogin=*/true, DeviceId, std::nullopt, language));
+    ASSERT_TRUE(As<NetworkAdapter::Json::JsonNestingError>(failure, &message));
+    EXPECT_NE(message.find(refused), std::string::npos) << message;
+    {
+        Platform::Log::ScopedCapture log;
+        rest->Script("auth/login", FS::HttpResponse::Json(deep), 1);
+        EXPECT_FALSE(Await(api.Init(/*forceLogin=*/true, DeviceId, std::nullopt, language)));
+        EXPECT_TRUE(log.Sink().Contains("Log in Failed : The text " + refused));
+    }
+    // The game server's answers through the REST broker: the call fails with the reader's error.
+    InitApi(true);
+    rest->Script("General/InitData", FS::HttpResponse::Json(deep), 1);
+    failure = Failure(api.GetGameInitData(DeviceId, "persian"));
+    ASSERT_TRUE(As<std::exception>(failure, &message));
+    EXPECT_NE(message.find(refused), std::string::npos) << message;
+    // Nesting within the limit still reads, and the next call goes through.
+    EXPECT_NO_THROW(NetworkAdapter::Json::ParseText(Nested(64)));
+    EXPECT_THROW(NetworkAdapter::Json::ParseText(Nested(65)),
+                 NetworkAdapter::Json::JsonNestingError);
+    EXPECT_TRUE(Await(api.GetGameInitData(DeviceId, "persian")).User);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "foundation/common/Errors.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
@@ -202,12 +203,17 @@ TEST_F(Dialogs, ButtonsRunTheirActionThenCloseAndLookByKind) {
     EXPECT_EQ(buttons[1]->_image->GetColor(), buttons[1]->_neutralButtonSprite);
     EXPECT_EQ(buttons[2]->_image->GetColor(), buttons[2]->_neutralButtonSprite);
 
+    // Each button has a name of its own, so a tap script reaches any of them.
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->GetNode().Name(), "Button" + std::to_string(i + 1));
     harness->StepFrames(1);
-    EXPECT_TRUE(harness->Tap(buttons[1]->GetNode()));
+    harness->PlayScript(Platform::Host::ParseScript("1 tap Button2\n"));
+    harness->StepFrames(3);
     EXPECT_FALSE(buttons[1]->GetButton().Interactable()) << "deactivated after its first click";
     buttons[1]->SetButtonAction(nullptr, false);
     EXPECT_TRUE(buttons[1]->GetButton().Interactable());
-    EXPECT_TRUE(harness->Tap(buttons[0]->GetNode()));
+    harness->PlayScript(Platform::Host::ParseScript("1 tap Button1\n"));
+    harness->StepFrames(3);
     EXPECT_EQ(order, (std::vector<std::string>{"no", "yes", "closed"}));
 }
 
@@ -296,19 +302,24 @@ TEST_F(Dialogs, ScreenshotsOfAMessageInPersianAndEnglish) {
     const auto folder = std::filesystem::path(std::getenv("ZELK_SCREENSHOT_DIR")
                                                   ? std::getenv("ZELK_SCREENSHOT_DIR")
                                                   : ::testing::TempDir());
-    auto show = [&](LanguageType language) {
+    auto show = [&](LanguageType language, std::optional<std::string> text = std::nullopt) {
         localization->ChangeLanguage(language);
         auto retry = std::make_shared<PositiveButtonSet>(
             localization->GetLocalizedText("Retry", "Retry"), true, false, false, nullptr);
         auto ok = OkButton(*localization);
-        ShowMessage(
-            *controller, *localization, "Guide",
-            localization->GetLocalizedText("RoomRecoveryAskPopupDesc", "Resume your match?"),
-            {ok, retry}, true);
+        ShowMessage(*controller, *localization, "Guide",
+                    text.value_or(localization->GetLocalizedText("RoomRecoveryAskPopupDesc",
+                                                                 "Resume your match?")),
+                    {ok, retry}, true);
         harness->StepFrames(2);
     };
     show(LanguageType::Fa);
     EXPECT_TRUE(harness->SavePng((folder / "message-dialog-fa.png").string()));
+    controller->CloseAllDialogs();
+    // An error from the network comes in English: in the Persian dialog it reads left to
+    // right, its period at the end.
+    show(LanguageType::Fa, "The operation has timed out.");
+    EXPECT_TRUE(harness->SavePng((folder / "message-dialog-fa-english-error.png").string()));
     controller->CloseAllDialogs();
     show(LanguageType::En);
     EXPECT_TRUE(harness->SavePng((folder / "message-dialog-en.png").string()));

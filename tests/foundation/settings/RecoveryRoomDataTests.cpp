@@ -161,6 +161,10 @@ TEST_F(Recovery, AnUnreadableRecordCountsAsNoneAndIsDropped) {
         with("participants", R"({"userId":"u1"})"),
         with("startGameCommand", R"({"Data":{"Players":"none"}})"),
         with("startGameCommand", "3"),
+        // Nested past what a stack can copy, and a date the clock cannot hold.
+        std::string(100'000, '[') + std::string(100'000, ']'),
+        with("startGameTime", R"("0001-01-01T00:00:00Z")"),
+        with("startGameTime", R"("9999-12-31T23:59:59Z")"),
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);

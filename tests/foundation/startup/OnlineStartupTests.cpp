@@ -86,19 +86,54 @@ struct OnlineStartup : ::testing::Test {
         auto* s = harness->Scenes().ActiveScene();
         return s ? s->Type() : -1;
     }
+    void StartApp() {
+        app.reset();
+        harness.reset(); // one loop per thread: the last run's goes first
+        harness = std::make_unique<Platform::Testing::ScreenHarness>();
+        Startup::ApplicationOptions o;
+        o.serverType = Network::ServerType::Local;
+        o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
+        o.audio = std::make_shared<Platform::Audio::AudioManager>(
+            std::make_shared<Platform::Audio::NullAudioDevice>());
+        o.uniqueDeviceIdentifier = "loopback-device";
+        o.appVersion = "1.0.0";
+        app = std::make_unique<Startup::Application>(harness->Scenes(), o);
+        app->Start();
+    }
+    // The current dialog's button with this caption (or its first neutral one), tapped.
+    bool TapButton(const std::string& caption) {
+        harness->StepFrames(2); // a dialog just opened lays itself out (and mirrors) first
+        auto* d = Stack() ? Stack()->CurrentDialog() : nullptr;
+        if (!d) return false;
+        for (auto* b : d->GetNode().GetComponentsInChildren<Dialogs::DialogButton>(true))
+            if (caption.empty() ? !b->IsPositive() : b->Caption() == caption)
+                return harness->Tap(b->GetNode());
+        return false;
+    }
+    // Taps and waits until that dialog has gone (the next one may follow at once).
+    bool TapAndWait(const std::string& caption) {
+        const auto* tapped = Stack() ? Stack()->CurrentDialog() : nullptr;
+        if (!TapButton(caption)) return false;
+        return Drive([&] { return !Stack() || Stack()->CurrentDialog() != tapped; });
+    }
+    // Through the testers' user dialog and the loopback server's popup notice, until the menu
+    // or an error dialog.
+    bool DriveToTheMenuOrAnError() {
+        for (int dialogs = 0; dialogs < 4; ++dialogs) {
+            if (!Drive([&] {
+                    return Screen() == static_cast<int>(SceneType::MainMenu) || !Title().empty();
+                }))
+                return false;
+            if (Screen() == static_cast<int>(SceneType::MainMenu) || Title().rfind("Error", 0) == 0)
+                return true;
+            if (!TapAndWait(Title().rfind("User Creation", 0) == 0 ? "Previous" : "")) return false;
+        }
+        return false;
+    }
 };
 
 TEST_F(OnlineStartup, LocalServerRoadReachesTheMenu) {
-    harness = std::make_unique<Platform::Testing::ScreenHarness>();
-    Startup::ApplicationOptions o;
-    o.serverType = Network::ServerType::Local;
-    o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
-    o.audio = std::make_shared<Platform::Audio::AudioManager>(
-        std::make_shared<Platform::Audio::NullAudioDevice>());
-    o.uniqueDeviceIdentifier = "loopback-device";
-    o.appVersion = "1.0.0";
-    app = std::make_unique<Startup::Application>(harness->Scenes(), o);
-    app->Start();
+    StartApp();
     ASSERT_TRUE(Drive([&] { return Title().rfind("User Creation", 0) == 0; })) << Title();
     auto* d = Stack()->CurrentDialog();
     for (auto* b : d->GetNode().GetComponentsInChildren<Dialogs::DialogButton>(true))
@@ -125,6 +160,50 @@ TEST_F(OnlineStartup, LocalServerRoadReachesTheMenu) {
     }
     EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
     EXPECT_TRUE(harness->Project().Resolve<ClientInitDataContainer>()->User());
+}
+
+TEST_F(OnlineStartup, AnEventSocketStoppedDuringTheStartUpEndsInTheErrorDialogWithRetry) {
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"duplicate", [&] { events->CloseNextConnections({"DUPLICATE"}); },
+         "Error: Your account was opened on another device."},
+        // Every connection refused: after the one renewal the socket stops.
+        {"unauthorized",
+         [&] {
+             events->SetTokenCheck(
+                 [](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+         },
+         "Error: Authorization Failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.refuse();
+        StartApp();
+        ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+        // Not the menu without an event socket, and not after the socket API's time limits.
+        EXPECT_EQ(Screen(), static_cast<int>(SceneType::Loading));
+        EXPECT_EQ(Title(), c.told);
+        // The server lets the next session in: "Retry" runs the start-up again to the menu.
+        events->SetTokenCheck(nullptr);
+        ASSERT_TRUE(TapAndWait("Retry"));
+        ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+        EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+    }
+}
+
+TEST_F(OnlineStartup, ADuplicateSessionIsToldOnTheMenuToo) {
+    StartApp();
+    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+    ASSERT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+    events->CloseAll(4000, "DUPLICATE");
+    ASSERT_TRUE(Drive([&] { return !Title().empty(); }));
+    EXPECT_EQ(Title(), "Error: Your account was opened on another device.");
+    ASSERT_TRUE(TapAndWait("OK"));
+    EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu));
 }
 
 } // namespace

@@ -49,6 +49,38 @@ TEST(TimeHandlerTest, WireDatesBecomeClockTimes) {
     EXPECT_EQ(time, ManualGameClock().UtcNow() + 30s);
 }
 
+TEST(TimeHandlerTest, DatesTheClockCannotHoldAreRefused) {
+    using NetworkAdapter::Json::DateTime;
+    const DateTime refused[] = {DateTime::MinValue(), DateTime::Utc(1677, 9, 21),
+                                DateTime::Utc(2262, 4, 12),
+                                DateTime::Utc(9999, 12, 31, 23, 59, 59)};
+    for (const auto& date : refused) {
+        SCOPED_TRACE(date.ToIsoString());
+        EXPECT_THROW(TimeHandler::ToUtcTimePoint(date.UtcTicks()),
+                     NetworkAdapter::Json::JsonReadError);
+    }
+    // The clock's own ends still read.
+    EXPECT_NO_THROW(TimeHandler::ToUtcTimePoint(DateTime::Utc(1677, 9, 22).UtcTicks()));
+    EXPECT_NO_THROW(TimeHandler::ToUtcTimePoint(DateTime::Utc(2262, 4, 11).UtcTicks()));
+}
+
+TEST(TimeHandlerTest, AServerTimeCenturiesAwayIsRefusedAndKeepsTheOffset) {
+    auto clock = std::make_shared<ManualGameClock>();
+    MainLoop loop{clock};
+    UtcTimePoint reading = clock->UtcNow() + 30s;
+    TimeHandler handler(
+        [&]() -> Task<UtcTimePoint> { return Task<UtcTimePoint>::FromResult(reading); });
+    handler.UpdateServerTime().GetResult();
+    // 330 years back: the difference alone does not fit the clock's nanoseconds.
+    for (const auto far : {clock->UtcNow() - std::chrono::years(200) - std::chrono::years(130),
+                           clock->UtcNow() + std::chrono::years(200)}) {
+        reading = far;
+        auto update = handler.UpdateServerTime();
+        EXPECT_THROW(update.GetResult(), std::out_of_range);
+        EXPECT_EQ(handler.Offset(), std::chrono::nanoseconds(30s));
+    }
+}
+
 TEST(TimeHandlerTest, AFailedRequestKeepsTheOffsetAndFocusChangesMeasureAgain) {
     auto clock = std::make_shared<ManualGameClock>();
     MainLoop loop{clock};

@@ -138,7 +138,7 @@ TEST_F(MainMenu, PagesSlideFromTheBottomBarAndAnInterruptedSlideLeavesNoStrayPag
     EXPECT_EQ(EventCount(AnalyticsEventType::ShopPageOpened), 1);
     harness->StepSeconds(0.6);
     EXPECT_TRUE(harness->IsActive("Pages/PageRoot/ShopPage"));
-    EXPECT_EQ(harness->TextOf("Pages/PageRoot/ShopPage/Title"), "Shop");
+    EXPECT_EQ(harness->TextOf("Pages/PageRoot/ShopPage/FreeItemsPanel/Title"), "Free coins");
     EXPECT_FALSE(harness->IsActive("Pages/PageRoot/MainPage"));
 
     TapToggle("TogglePageMain");

@@ -180,6 +180,22 @@ TEST_F(Linking, AReachedRequestLimitStoresNothing) {
     EXPECT_TRUE(Stored("CellphoneCachedAddress").empty());
 }
 
+TEST_F(Linking, AResendWaitBeyondWhatTheClockHoldsStillOpensTheCodeEntry) {
+    OpenProfile(User());
+    for (const char* wait : {"9223372036854775807", "-9223372036854775807"}) {
+        SCOPED_TRACE(wait);
+        rest->Script("v2/auth/link-phone",
+                     FS::HttpResponse::Json(std::string(R"({"resendLimitExpiresInMS":)") + wait +
+                                            R"(,"tokenExpiresInMS":60000})"));
+        TapSection("CellphoneButton");
+        Enter("09121234567", "Check", [&] { return VerifyShown(); });
+        EXPECT_TRUE(VerifyShown());
+        EXPECT_TRUE(ErrorLine().empty());
+        CloseCode();
+        ClientOfflineDataContainer::Store().SetString("CellphoneValidationExpiryTime", "0");
+    }
+}
+
 TEST_F(Linking, AnEmailIsLinkedAndAFailedVerificationSaysThereIsAnError) {
     OpenProfile(User());
     TapSection("EmailButton");

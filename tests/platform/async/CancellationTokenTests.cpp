@@ -75,3 +75,34 @@ TEST(Cancellation, CancelAfterUsesTheLoopClock) {
     loop.Advance(1ms);
     EXPECT_TRUE(source.IsCancellationRequested());
 }
+
+TEST(Cancellation, RegistrationsDisposedInAnyOrderLeaveTheRestInOrder) {
+    CancellationTokenSource source;
+    std::vector<int> order;
+    std::vector<CancellationRegistration> registrations;
+    for (int i = 0; i < 40; ++i)
+        registrations.push_back(source.Token().Register([&order, i] { order.push_back(i); }));
+    std::vector<int> expected;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 5 == 4)
+            expected.push_back(i);
+        else
+            registrations[static_cast<size_t>(i)].Dispose(); // oldest first
+    }
+    source.Cancel();
+    EXPECT_EQ(order, expected);
+}
+
+TEST(Cancellation, ACallbackDisposingALaterOneDuringCancelStopsIt) {
+    CancellationTokenSource source;
+    std::vector<int> order;
+    CancellationRegistration second;
+    auto first = source.Token().Register([&] {
+        order.push_back(1);
+        second.Dispose();
+    });
+    second = source.Token().Register([&] { order.push_back(2); });
+    auto third = source.Token().Register([&] { order.push_back(3); });
+    source.Cancel();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,4 +101,35 @@ TEST(RealLoop, RunUntilGivesUpAfterItsTimeout) {
     bool done = false;
     loop.ScheduleAfter(1ms, [&] { done = true; });
     EXPECT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+}
+
+TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {
+    // Enough cancelled timers to make the queue drop them in a rebuild as well as at its top.
+    std::vector<int> fired;
+    std::vector<TimerId> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(loop.ScheduleAfter(std::chrono::milliseconds(1 + (i * 37) % 50),
+                                         [&fired, i] { fired.push_back(i); }));
+    std::vector<int> expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 4 == 0)
+            expected.push_back(i);
+        else
+            EXPECT_TRUE(loop.CancelTimer(ids[static_cast<size_t>(i)]));
+    }
+    EXPECT_EQ(loop.PendingTimers(), expected.size());
+    EXPECT_FALSE(loop.CancelTimer(ids[1])) << "already cancelled";
+    EXPECT_FALSE(loop.CancelTimer(0));
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](int a, int b) { return (a * 37) % 50 < (b * 37) % 50; });
+    loop.Advance(100ms);
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(loop.PendingTimers(), 0u);
+    EXPECT_FALSE(loop.CancelTimer(ids[0])) << "already fired";
+    // A slot used again is a new timer: the old id does not cancel it.
+    bool later = false;
+    loop.ScheduleAfter(5ms, [&] { later = true; });
+    EXPECT_FALSE(loop.CancelTimer(ids[4]));
+    loop.Advance(5ms);
+    EXPECT_TRUE(later);
 }

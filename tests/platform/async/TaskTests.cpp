@@ -340,3 +340,108 @@ TEST_F(Tasks, ACoroutineHoldingItsOwnSourceEndsWhenTheLoopGoes) {
     }
     EXPECT_TRUE(sawCancel);
 }
+
+namespace {
+// Counts its destruction, to see that a coroutine's locals go when it ends.
+struct Local {
+    int* destroyed;
+    ~Local() { ++*destroyed; }
+};
+
+class DerivedCancellation : public OperationCanceledException {};
+} // namespace
+
+TEST_F(Tasks, RelayPassesTheSameFailureOnWithoutThrowingInTheAwaitingCoroutine) {
+    struct Case {
+        const char* name;
+        bool later;  // the relayed task completes after the await began
+        int outcome; // 0 value, 1 failure, 2 cancellation
+    };
+    for (const Case c :
+         {Case{"value now", false, 0}, Case{"value later", true, 0}, Case{"failure now", false, 1},
+          Case{"failure later", true, 1}, Case{"cancelled later", true, 2}}) {
+        TaskCompletionSource<int> inner;
+        auto error = c.outcome == 1 ? std::make_exception_ptr(std::runtime_error("inner"))
+                                    : std::make_exception_ptr(OperationCanceledException());
+        auto settle = [&] {
+            if (c.outcome == 0)
+                inner.TrySetResult(41);
+            else
+                inner.TrySetException(error);
+        };
+        if (!c.later) settle();
+        int destroyed = 0;
+        bool after = false;
+        auto relaying = [&](Task<int> task) -> Task<int> {
+            Local local{&destroyed};
+            const int value = co_await Relay(task);
+            after = true;
+            co_return value + 1;
+        };
+        auto outer = relaying(inner.GetTask());
+        if (c.later) {
+            EXPECT_FALSE(outer.IsCompleted()) << c.name;
+            settle();
+        }
+        ASSERT_TRUE(outer.IsCompleted()) << c.name;
+        EXPECT_EQ(destroyed, 1) << c.name;
+        if (c.outcome == 0) {
+            EXPECT_EQ(outer.GetResult(), 42) << c.name;
+            EXPECT_TRUE(after);
+        } else {
+            EXPECT_FALSE(after) << c.name;
+            EXPECT_EQ(outer.State()->Error(), error) << c.name << ": the very same failure";
+            EXPECT_EQ(outer.IsCanceled(), c.outcome == 2) << c.name;
+            outer.State()->MarkObserved();
+        }
+    }
+    EXPECT_FALSE(log.Sink().Contains("unobserved"));
+}
+
+TEST_F(Tasks, SettledWaitsForAnyOutcomeAndEndWithEndsTheCoroutineWithAFailure) {
+    TaskCompletionSource<int> inner;
+    int destroyed = 0;
+    bool after = false;
+    auto body = [&](Task<int> task) -> Task<int> {
+        Local local{&destroyed};
+        co_await Settled(task);
+        if (task.IsFaulted()) co_await EndWith(task.State()->Error());
+        after = true;
+        co_return 0;
+    };
+    auto outer = body(inner.GetTask());
+    EXPECT_FALSE(outer.IsCompleted());
+    auto error = std::make_exception_ptr(std::runtime_error("settled"));
+    inner.TrySetException(error);
+    ASSERT_TRUE(outer.IsFaulted());
+    EXPECT_FALSE(after);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(outer.State()->Error(), error);
+    EXPECT_THROW(outer.GetResult(), std::runtime_error);
+}
+
+TEST_F(Tasks, DelayUnlessCancelledAnswersInsteadOfFailing) {
+    CancellationTokenSource source;
+    auto elapsed = DelayUnlessCancelled(10ms);
+    auto cancelled = DelayUnlessCancelled(1h, source.Token());
+    source.Cancel();
+    EXPECT_FALSE(cancelled.IsCompleted()) << "a cancelled wait ends as a later step";
+    loop.Poll();
+    ASSERT_TRUE(cancelled.IsCompletedSuccessfully());
+    EXPECT_FALSE(cancelled.GetResult());
+    EXPECT_FALSE(elapsed.IsCompleted());
+    loop.Advance(10ms);
+    EXPECT_TRUE(elapsed.GetResult());
+    auto already = DelayUnlessCancelled(1s, source.Token());
+    ASSERT_TRUE(already.IsCompleted());
+    EXPECT_FALSE(already.GetResult());
+    EXPECT_EQ(loop.PendingTimers(), 0u);
+}
+
+TEST_F(Tasks, CancellationIsRecognisedThroughDerivedTypesToo) {
+    EXPECT_TRUE(IsCancellation(std::make_exception_ptr(OperationCanceledException())));
+    EXPECT_TRUE(IsCancellation(std::make_exception_ptr(DerivedCancellation())));
+    EXPECT_FALSE(IsCancellation(std::make_exception_ptr(std::runtime_error("no"))));
+    EXPECT_FALSE(IsCancellation(nullptr));
+    EXPECT_TRUE(Task<int>::FromCanceled().IsCanceled());
+}

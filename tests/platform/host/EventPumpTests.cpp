@@ -54,8 +54,7 @@ struct EventPumpTest : ::testing::Test {
 TEST_F(EventPumpTest, PointersKeysAndWindowEventsReachTheScreens) {
     const auto left = PixelOf(HostTests::kLeftOffset);
     const auto right = PixelOf(-HostTests::kLeftOffset);
-    host->Ui().KeyPressed().Add(
-        [this](int key) { log->push_back("key " + std::to_string(key)); });
+    host->Ui().KeyPressed().Add([this](int key) { log->push_back("key " + std::to_string(key)); });
     Push(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, left)); // only the left button presses
     Push(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, left));
     Push(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, left));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "PointerRecorder.hpp"
 #include "platform/host/ScreenHost.hpp"
 
@@ -27,6 +29,28 @@ TEST(ScreenHost, HeadlessStepsTheManualClockAndDrawsOnlyWhenAsked) {
     EXPECT_EQ(host.Find("Panel/Right"), host.Find("Right"));
     EXPECT_NE(host.Find("Right"), nullptr);
     EXPECT_EQ(host.Find("Nowhere/Right"), nullptr);
+}
+
+TEST(ScreenHost, HeadlessInRealTimeRunsFramesAtTheirRateOnTheSteadyClock) {
+    Host::ScreenHost::Options options;
+    options.realTime = true;
+    const auto before = std::chrono::steady_clock::now();
+    Host::ScreenHost host(options);
+    EXPECT_EQ(host.ManualClock(), nullptr);
+    EXPECT_EQ(host.Pump(), nullptr);
+    auto log = std::make_shared<Log>();
+    HostTests::RegisterTargets(host, log);
+    host.Load(0);
+    host.PlayScript(Host::ParseScript("2 tap Left\n"));
+    const auto start = host.Loop().Frames().Current().frame;
+    host.StepFrames(6);
+    EXPECT_EQ(host.Loop().Frames().Current().frame, start + 6);
+    // Six frames at 60 a second cannot take less than a tenth of a second.
+    EXPECT_GE(host.Loop().Clock().Now() - before, std::chrono::milliseconds(100));
+    host.StepSeconds(0.05);
+    EXPECT_EQ(host.Loop().Frames().Current().frame, start + 9);
+    EXPECT_EQ(log->size(), 3u) << "the script plays along";
+    EXPECT_EQ(host.Ui().FramesDrawn(), 0u);
 }
 
 TEST(ScreenHost, AWindowDrawsEveryFrameUntilItsLimitAndTellsTheScreensItQuits) {

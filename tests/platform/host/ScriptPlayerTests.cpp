@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PointerRecorder.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/host/ScreenHost.hpp"
@@ -39,6 +41,23 @@ TEST(ScriptPlayer, TapsAndHoldsAtTheirFramesOneAfterAnotherAndSkipsMissingObject
     EXPECT_EQ(*log, expected);
     EXPECT_TRUE(warnings->Contains("script: no object \"Nowhere\" at frame 36"));
     EXPECT_TRUE(host.ScriptFinished());
+}
+
+TEST(ScriptPlayer, AMissingObjectIsReportedInAWindowToo) {
+    std::string error;
+    auto host = Host::ScreenHost::OpenWindow({}, &error);
+    if (!host) GTEST_SKIP() << "no window: " << error;
+    auto log = std::make_shared<Log>();
+    HostTests::RegisterTargets(*host, log);
+    host->Load(0);
+    auto warnings = std::make_shared<Platform::Log::CaptureSink>();
+    Platform::Log::AddSink(warnings);
+    host->PlayScript(Host::ParseScript("1 tap Nowhere\n1 tap Left\n"));
+    host->RunWindow(4);
+    Platform::Log::RemoveSink(warnings);
+    EXPECT_TRUE(warnings->Contains("script: no object \"Nowhere\" at frame 1"));
+    EXPECT_NE(std::find(log->begin(), log->end(), "click Left at frame 2"), log->end())
+        << "the next step still plays";
 }
 
 } // namespace

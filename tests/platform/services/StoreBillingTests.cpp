@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,7 +84,7 @@ TEST_F(ServicesTest, LocalStoreKeepsUnconsumedPurchasesAcrossRuns) {
 
 TEST_F(ServicesTest, LocalStoreCancelledPurchaseAndBrokenFile) {
     auto file = folder / "purchases.json";
-    std::ofstream(file) << "[{\"PackageName\": 3}]";
+    std::ofstream(file) << "[{\"PackageName\": 3";
     LocalStoreBilling store(file);
     EXPECT_TRUE(log.Sink().Contains("set aside"));
     EXPECT_TRUE(store.Unconsumed().empty());
@@ -99,6 +102,87 @@ TEST_F(ServicesTest, LocalStoreCancelledPurchaseAndBrokenFile) {
     store.QueryPurchases();
     loop.Poll();
     EXPECT_EQ(answers.events.back(), "query failed Billing service is not connected");
+}
+
+namespace {
+std::vector<std::filesystem::path> AsideCopies(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> copies;
+    for (auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0)
+            copies.push_back(entry.path());
+    return copies;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+} // namespace
+
+TEST_F(ServicesTest, LocalStoreSkipsABadPurchaseAndReportsTheOthers) {
+    auto file = folder / "purchases.json";
+    StorePurchase paid{"com.zelk.game",          "o1",   "coins_100", "UserId: 5", "inapp", 42,
+                       PurchaseState::Purchased, "tok1", "",          "{}"};
+    auto second = paid;
+    second.OrderId = "o3";
+    second.ProductId = "coins_500";
+    second.PurchaseToken = "tok3";
+    auto unknownState = ToJson(paid);
+    unknownState["OrderId"] = "o2";
+    unknownState["PurchaseState"] = 7; // a state this version does not know
+    const std::string content =
+        nlohmann::ordered_json::array({ToJson(paid), unknownState, ToJson(second)}).dump();
+    std::ofstream(file) << content;
+    {
+        LocalStoreBilling store(file);
+        BillingLog answers;
+        store.SetEvents(answers.Events());
+        store.Connect("k");
+        store.QueryPurchases();
+        loop.Poll();
+        EXPECT_EQ(answers.events.back(), "queried 2");
+        EXPECT_EQ(answers.purchases, (std::vector<StorePurchase>{paid, second}));
+        EXPECT_TRUE(log.Sink().Contains("entry 1 is not a purchase record; skipped"));
+        EXPECT_FALSE(log.Sink().Contains("tok1")); // no token in the log
+    }
+    // The file as it was is kept once, beside the file with the purchases that read.
+    const auto copies = AsideCopies(file);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadAll(copies[0]), content);
+    EXPECT_EQ(LocalStoreBilling(file).Unconsumed().size(), 2u);
+    EXPECT_EQ(AsideCopies(file).size(), 1u);
+}
+
+TEST_F(ServicesTest, LocalStoreKeepsEveryDamagedFileUnderANameOfItsOwn) {
+    auto file = folder / "purchases.json";
+    for (const char* content : {"not json", "{\"a\": 1}"}) {
+        std::ofstream(file) << content;
+        LocalStoreBilling store(file);
+        EXPECT_TRUE(store.Unconsumed().empty());
+    }
+    const auto copies = AsideCopies(file);
+    ASSERT_EQ(copies.size(), 2u);
+    std::vector<std::string> contents{ReadAll(copies[0]), ReadAll(copies[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"not json", "{\"a\": 1}"}));
+}
+
+TEST_F(ServicesTest, LocalStoreNeverWritesOverAFileItCannotRead) {
+    auto file = folder / "purchases.json";
+    std::filesystem::create_directory(file); // opens, but does not read as a file
+    LocalStoreBilling store(file);
+    EXPECT_TRUE(log.Sink().Contains("store purchases file cannot be read"));
+    BillingLog answers;
+    store.SetEvents(answers.Events());
+    store.Connect("k");
+    store.QueryPurchases();
+    store.PurchaseProduct("coins_5", "p");
+    loop.Poll();
+    EXPECT_EQ(answers.events,
+              (std::vector<std::string>{"supported", "query failed The purchases could not be read",
+                                        "purchase failed The purchase could not be recorded"}));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_TRUE(AsideCopies(file).empty());
 }
 
 TEST(StorePurchaseJsonTest, MembersInTheStoresOrderAndRoundTrip) {

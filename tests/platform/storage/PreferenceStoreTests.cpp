@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "StorageTestFolder.hpp"
 #include "platform/async/Log.hpp"
@@ -76,37 +80,103 @@ TEST_F(PreferenceStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes) {
     EXPECT_EQ(PreferenceStore().GetInt("later"), 9);
 }
 
-TEST_F(PreferenceStoreTest, CorruptFilesAreSetAsideAndDefaultsUsed) {
-    const std::string cases[] = {
-        "{ not json",
-        "[1, 2, 3]",
-        R"({"ints": [1], "strings": {}})",
-        R"({"ints": {"big": 99999999999}})",
-        R"({"strings": {"s": 5}})",
-        std::string("\0\0\0\xff", 4),
+TEST_F(PreferenceStoreTest, FilesThatAreNoDocumentAreSetAsideUnderNamesOfTheirOwn) {
+    const auto file = DataFolder::PreferencesFile();
+    const std::function<void()> cases[] = {
+        [&] { WriteRaw(file, "{ not json"); },
+        [&] { WriteRaw(file, "[1, 2, 3]"); },
+        [&] { WriteRaw(file, std::string("\0\0\0\xff", 4)); },
+        // Over the limit: not even read (a sparse file, so the test writes nothing).
+        [&] {
+            WriteRaw(file, "{}");
+            std::filesystem::resize_file(file, (1 << 20) + 1);
+        },
     };
-    for (const auto& content : cases) {
-        SCOPED_TRACE(content);
-        auto file = DataFolder::PreferencesFile();
-        WriteRaw(file, content);
+    size_t expectedAside = 0;
+    for (const auto& write : cases) {
+        SCOPED_TRACE(expectedAside);
+        write();
         Platform::Log::ScopedCapture log;
         PreferenceStore store;
-        EXPECT_FALSE(store.HasKey("big"));
         EXPECT_EQ(store.GetInt("anything", 4), 4);
         EXPECT_TRUE(log.Sink().Contains("set aside"));
         EXPECT_FALSE(std::filesystem::exists(file)); // moved away, not deleted
+        // Every broken file keeps a copy of its own, even several within one second.
         size_t asideCount = 0;
         for (auto& entry : std::filesystem::directory_iterator(file.parent_path()))
-            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) {
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
                 ++asideCount;
-                std::filesystem::remove(entry.path());
-            }
-        EXPECT_EQ(asideCount, 1u);
+        EXPECT_EQ(asideCount, ++expectedAside);
         store.SetInt("fresh", 1);
         EXPECT_TRUE(store.Save());
         EXPECT_EQ(PreferenceStore().GetInt("fresh"), 1);
         std::filesystem::remove(file);
     }
+}
+
+TEST_F(PreferenceStoreTest, ABadEntryIsSkippedAndTheRestKept) {
+    const auto file = DataFolder::PreferencesFile();
+    const std::string content = R"({"ints": {"kept": 1, "big": 99999999999, "half": 1.5},)"
+                                R"( "strings": {"s": 5, "name": "Ali"}})";
+    WriteRaw(file, content);
+    {
+        Platform::Log::ScopedCapture log;
+        PreferenceStore store;
+        EXPECT_EQ(store.GetInt("kept"), 1);
+        EXPECT_EQ(store.GetString("name"), "Ali");
+        for (const char* key : {"big", "half", "s"})
+            EXPECT_FALSE(store.HasKey(key)) << key;
+        for (const char* entry : {"ints.big", "ints.half", "strings.s"})
+            EXPECT_TRUE(log.Sink().Contains(std::string("entry ") + entry + " skipped")) << entry;
+        // The file as it was stays beside it; the next save writes what was read.
+        std::optional<std::string> copy;
+        for (auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+                copy = ReadWholeFile(entry.path());
+        EXPECT_EQ(copy, content);
+        EXPECT_TRUE(store.HasUnsavedChanges());
+    }
+    PreferenceStore reopened;
+    EXPECT_EQ(reopened.GetInt("kept"), 1);
+    EXPECT_EQ(reopened.GetString("name"), "Ali");
+    EXPECT_FALSE(reopened.HasUnsavedChanges());
+
+    // A section of the wrong kind is one bad entry too.
+    WriteRaw(file, R"({"ints": [1], "strings": {"name": "Sara"}})");
+    Platform::Log::ScopedCapture log;
+    EXPECT_EQ(PreferenceStore().GetString("name"), "Sara");
+    EXPECT_TRUE(log.Sink().Contains("entry ints skipped (not an object)"));
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
+    const auto file = DataFolder::PreferencesFile();
+    // Something in the file's place that opens but does not read as a file.
+    std::filesystem::create_directory(file);
+    {
+        Platform::Log::ScopedCapture log;
+        PreferenceStore store;
+        EXPECT_EQ(store.GetInt("GameMusicMuted", 7), 7);
+        EXPECT_TRUE(log.Sink().Contains("cannot be read"));
+        store.SetInt("GameMusicMuted", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        EXPECT_EQ(store.GetInt("GameMusicMuted"), 1); // memory keeps the change
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    std::filesystem::remove(file);
+
+    // A file the user may not read (only meaningful when the tests do not run as root).
+    if (::geteuid() == 0) return;
+    WriteRaw(file, R"({"ints": {"GameMusicMuted": 1}})");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    {
+        Platform::Log::ScopedCapture log;
+        PreferenceStore store;
+        store.SetInt("GameMusicMuted", 0);
+        EXPECT_FALSE(store.Save());
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_EQ(PreferenceStore().GetInt("GameMusicMuted"), 1);
 }
 
 TEST_F(PreferenceStoreTest, ACrashDuringAWriteLeavesTheOldOrTheNewFile) {
@@ -137,21 +207,35 @@ TEST_F(PreferenceStoreTest, ACrashDuringAWriteLeavesTheOldOrTheNewFile) {
     }
 }
 
-TEST_F(PreferenceStoreTest, AStaleTemporaryFileOfACrashIsIgnored) {
+TEST_F(PreferenceStoreTest, StaleTemporaryFilesOfCrashesAreIgnoredAndCleanedUp) {
     {
         PreferenceStore store;
         store.SetString("kept", "yes");
         store.Save();
     }
+    // A process that was killed while it wrote: its pid is no longer in use.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
     auto file = DataFolder::PreferencesFile();
-    auto stale = file;
-    stale += ".tmp.1";
-    WriteRaw(stale, "{\"strings\": {\"kept\": \"half");
+    auto temp = [&](const std::string& suffix) {
+        auto path = file;
+        path += ".tmp." + suffix;
+        return path;
+    };
+    WriteRaw(temp(std::to_string(child)), "{\"strings\": {\"kept\": \"half");
+    WriteRaw(temp("1"), "{\"strings\": {\"kept\": \"half"); // a process still running
+    WriteRaw(temp("notes"), "not one of ours");
     PreferenceStore store;
     EXPECT_EQ(store.GetString("kept"), "yes");
     store.SetString("kept", "again");
     EXPECT_TRUE(store.Save());
     EXPECT_EQ(PreferenceStore().GetString("kept"), "again");
+    EXPECT_FALSE(std::filesystem::exists(temp(std::to_string(child))));
+    EXPECT_FALSE(std::filesystem::exists(temp(std::to_string(::getpid()))));
+    EXPECT_TRUE(std::filesystem::exists(temp("1")));
+    EXPECT_TRUE(std::filesystem::exists(temp("notes")));
 }
 
 TEST_F(PreferenceStoreTest, InvalidUtf8TextIsStoredWithReplacementCharacters) {

@@ -89,6 +89,51 @@ TEST(TextLayout, MixedLineRunsRightToLeftWithLatinInside) {
     }
 }
 
+TEST(TextLayout, LeftToRightTextInARightToLeftParagraphKeepsItsPunctuation) {
+    // x of the glyph of the character at byte `at`.
+    auto xAt = [](const TextLayoutResult& layout, size_t at) {
+        for (const auto& g : layout.glyphs)
+            if (g.cluster == at) return g.x;
+        ADD_FAILURE() << "no glyph at byte " << at;
+        return -1.f;
+    };
+    struct Case {
+        std::string text;
+        std::string before; // the word the punctuation follows when read
+        std::string after;
+    };
+    const Case cases[] = {
+        // An English message in a Persian dialog: read left to right, the period last.
+        {"The operation has timed out.", "out", "."},
+        {"Error (timeout).", "timeout", ")."},
+        // English after Persian words: the period still follows the English.
+        {"خطا: Connection failed.", "failed", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto layout = LayoutText(c.text, Plain(32, true));
+        const size_t word = c.text.find(c.before);
+        const size_t mark = c.text.rfind(c.after);
+        const float wordEnd = xAt(layout, word + c.before.size() - 1);
+        EXPECT_LT(wordEnd, xAt(layout, mark)) << "the punctuation sits right of its word";
+        for (size_t i = 0; i + 1 < c.after.size(); ++i)
+            EXPECT_LT(xAt(layout, mark + i), xAt(layout, mark + i + 1));
+        // The text still sits at the right edge of a right-to-left paragraph.
+        EXPECT_EQ(layout.lines.size(), 1u);
+    }
+    // The Persian word of the mixed line stays on the right of everything Latin.
+    const std::string mixed = cases[2].text;
+    const auto layout = LayoutText(mixed, Plain(32, true));
+    EXPECT_GT(xAt(layout, 0), xAt(layout, mixed.find("Connection")));
+    EXPECT_GT(xAt(layout, 0), xAt(layout, mixed.rfind('.')));
+    // Punctuation between an English word and a Persian one follows the paragraph as before:
+    // the comma sits between them, left of the English word that opens the line.
+    const std::string between = "Ali، سلام";
+    const auto mid = LayoutText(between, Plain(32, true));
+    EXPECT_LT(xAt(mid, between.find("،")), xAt(mid, 0));
+    EXPECT_GT(xAt(mid, between.find("،")), xAt(mid, between.find("سلام")));
+}
+
 TEST(TextLayout, EnglishLineMatchesHarfBuzzAndDigitsStayInOrder) {
     const auto layout = LayoutText("Coins 120", Plain(32));
     const auto& latin = FontLibrary::Default().Face(FontScript::Latin, FontStyle::Regular);

@@ -118,8 +118,9 @@ std::vector<CommandPtr> OneOfEveryCommand() {
     using Network::Game::Room::Commands::ServerCommands::EndMatchTagCommand;
     auto at = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + std::chrono::hours{5} +
               std::chrono::milliseconds{250};
-    Platform::Async::UtcTimePoint createdAt{
-        std::chrono::duration_cast<Platform::Async::UtcTimePoint::duration>(at.time_since_epoch())};
+    Network::Game::Room::Commands::WireTime createdAt{
+        std::chrono::duration_cast<Network::Game::Room::Commands::WireTime::duration>(
+            at.time_since_epoch())};
     GameData deal;
     deal.Players = {PlayerData{0, 2, {Card(1, CardType::Duke)}, {}, false}};
     deal.DeckCards = {Card(15, CardType::Contessa)};
@@ -508,6 +509,84 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"$type":"PushMessageServerCommand","MessageId":"m","CreatedAt":"yesterday"})",
                   "not an ISO 8601 date-time"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameSerializer, DatesKeepTheWholeRangeOfTheWireAndRefuseWhatLiesBeyond) {
+    using Network::Game::Room::Commands::WireTime;
+    auto push = [](const std::string& createdAt) {
+        return GameSerializer::Deserialize<PushMessageServerCommand>(
+            R"({"$type":"PushMessageServerCommand","MessageId":"m","CreatedAt":")" + createdAt +
+            R"("})");
+    };
+    auto written = [](const PushMessageServerCommand& command) {
+        const auto json = GameSerializer::ToJson(command);
+        return json["CreatedAt"].get<std::string>();
+    };
+    const auto first = std::chrono::sys_days{std::chrono::year{1} / 1 / 1};
+    struct Case {
+        const char* text;
+        const char* written;
+        WireTime time;
+    };
+    const Case ends[] = {
+        // A server's "no date": its own day, not one shifted by an overflow.
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z",
+         WireTime{std::chrono::duration_cast<WireTime::duration>(first.time_since_epoch())}},
+        {"9999-12-31T23:59:59.9999999Z", "9999-12-31T23:59:59.9999999Z",
+         WireTime{
+             std::chrono::duration_cast<WireTime::duration>(
+                 (std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}).time_since_epoch()) -
+             WireTime::duration{1}}},
+        // Just outside what the clock's nanoseconds hold, and an offset that stays inside.
+        {"1677-09-21T00:00:00Z", "1677-09-21T00:00:00Z",
+         WireTime{std::chrono::duration_cast<WireTime::duration>(
+             (std::chrono::sys_days{std::chrono::year{1677} / 9 / 21}).time_since_epoch())}},
+        {"2262-04-12T00:00:00+01:00", "2262-04-11T23:00:00Z",
+         WireTime{std::chrono::duration_cast<WireTime::duration>(
+             (std::chrono::sys_days{std::chrono::year{2262} / 4 / 11} + std::chrono::hours{23})
+                 .time_since_epoch())}},
+    };
+    for (const auto& c : ends) {
+        SCOPED_TRACE(c.text);
+        const auto command = push(c.text);
+        EXPECT_EQ(command->CreatedAt, c.time);
+        EXPECT_EQ(written(*command), c.written);
+    }
+    // An offset that carries a date out of the years 1 to 9999 is refused, as is year 0.
+    for (const char* text :
+         {"0001-01-01T00:00:00+00:01", "9999-12-31T23:59:59-00:01", "0000-06-01T00:00:00Z"}) {
+        SCOPED_TRACE(text);
+        try {
+            push(text);
+            ADD_FAILURE() << "read without an error";
+        } catch (const CommandReadError& error) {
+            EXPECT_NE(std::string(error.what()).find("outside the years 1 to 9999"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(GameSerializer, CommandsThatNestTooDeepAreRefusedWhileTheyAreRead) {
+    const size_t depth = 100'000;
+    const std::string arrays = std::string(depth, '[') + std::string(depth, ']');
+    std::string objects;
+    for (size_t i = 0; i < depth; ++i)
+        objects += R"({"Data":)";
+    objects += "1" + std::string(depth, '}');
+    // Deep members before others: the ordered object would copy them whole as it grows.
+    for (const std::string& text :
+         {R"({"$type":"SyncRequestCommand","UserId":)" + arrays + R"(,"A":1,"B":2})",
+          R"({"$type":"PickMainActionGameCommand","UserId":"u","Data":)" + objects +
+              R"(,"A":1,"B":2})"}) {
+        try {
+            GameSerializer::DeserializeCommand(text);
+            ADD_FAILURE() << "read without an error";
+        } catch (const CommandReadError& error) {
+            EXPECT_STREQ(error.what(),
+                         "Cannot read the room command: The text nests deeper than 64 levels.");
+        }
+    }
+}
 
 TEST(GameSerializer, UnknownTypeNamesTheTypeAndTheParameter) {
     try {

@@ -125,6 +125,24 @@ TEST_F(EventFixture, DeliversPushesAndDropsABadOneWithoutLosingTheNext) {
     ASSERT_TRUE(RunUntil([&] { return events->CountReceived("K5") == 1; }));
 }
 
+TEST_F(EventFixture, PushesThatNestTooDeepAreDroppedAndTheSocketLivesOn) {
+    Platform::Log::ScopedCapture capture;
+    std::vector<std::string> tokens;
+    socket->EventListeners().OnNewInvitationReceived.Add(
+        [&](const auto& invitation) { tokens.push_back(invitation.MatchToken.value_or("")); });
+    StartConnected();
+    // A member nested 100,000 deep before others (the ordered object would copy it whole).
+    const std::string deep = R"({"MatchToken":)" + std::string(100'000, '[') +
+                             std::string(100'000, ']') + R"(,"Sender":null,"TrackerId":"t"})";
+    events->SendToAll("E{\"Type\":1,\"Message\":\"x\",\"Extra\":" + deep + ",\"More\":1}");
+    events->PushEvent(1, deep); // the message as the JSON text of a deep object
+    events->PushEvent(1, R"({"MatchToken":"AAAA"})");
+    ASSERT_TRUE(RunUntil([&] { return tokens.size() == 1; }));
+    EXPECT_EQ(tokens, std::vector<std::string>{"AAAA"});
+    EXPECT_TRUE(capture.Sink().Contains("push dropped: The text nests deeper than 64 levels."));
+    EXPECT_TRUE(socket->IsConnected());
+}
+
 // Attempts seen by the server, one per upgrade request.
 int Attempts(const EventServer& server) { return server.UpgradesSeen(); }
 
@@ -148,11 +166,30 @@ TEST_F(EventFixture, FailedConnectsBackOffAndTheFirstFailureIsReported) {
     }
     ASSERT_TRUE(socket->IsConnected());
     ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 1; }));
-    // Success resets the sequence: a dropped connection retries after 500 ms.
+    // A connection that lasted a ping time-out with traffic resets the sequence: a dropped
+    // connection retries after 500 ms.
+    AdvanceLive(60000ms);
     events->CloseAll(1000, "bye");
     ASSERT_TRUE(RunUntil([&] { return !socket->IsConnected(); }));
     Advance(500ms);
     ASSERT_TRUE(RunUntil([&] { return Attempts(*events) == 5 && socket->IsConnected(); }));
+}
+
+TEST_F(EventFixture, AServerThatClosesEveryConnectionAtOnceIsTriedLessAndLessOften) {
+    events->CloseNextConnections({"TIME-OUT", "TIME-OUT", "TIME-OUT", "TIME-OUT"});
+    int disconnects = 0;
+    socket->OnDisconnect.Add([&] { ++disconnects; });
+    socket->StartSocket();
+    ASSERT_TRUE(RunUntil([&] { return disconnects == 1; }));
+    // Each connection opens and is closed at once: no reset, the wait grows.
+    for (auto [wait, attempts] : {std::pair{500, 2}, std::pair{1000, 3}, std::pair{1500, 4}}) {
+        Advance(std::chrono::milliseconds(wait - 1));
+        loop.RunUntil([] { return false; }, 50ms);
+        EXPECT_EQ(Attempts(*events), attempts - 1);
+        Advance(1ms);
+        ASSERT_TRUE(RunUntil([&] { return disconnects == attempts; }));
+        EXPECT_EQ(Attempts(*events), attempts);
+    }
 }
 
 struct CloseCase {

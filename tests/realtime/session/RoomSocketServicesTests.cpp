@@ -220,6 +220,25 @@ TEST_F(RoomSocketTest, TheAcceptsPingTimeoutSetsTheCheckCadence) {
     EXPECT_TRUE(Until([&] { return HasEvent("disconnect"); }));
 }
 
+TEST_F(RoomSocketTest, AServerThatOnlyAcceptsIsLeftWhenTheSessionTimesOut) {
+    rooms->SetTimeouts(8000, 30000);
+    rooms->SetAcceptOnly(kMatch, kUser, true);
+    auto client = Make();
+    client->Init();
+    ASSERT_TRUE(Until([&] { return HasEvent("connect"); }));
+    // Clock time in half seconds, with real I/O between them for the reconnections.
+    for (int step = 0; step < 80 && !HasEvent("leave"); ++step) {
+        loop.Advance(500ms);
+        loop.RunUntil([&] { return client->IsConnected() || HasEvent("leave"); }, 100ms);
+    }
+    EXPECT_TRUE(HasEvent("leave"));
+    const int connections = State().connections;
+    EXPECT_GE(connections, 2) << "the accepts kept each connection up until its silence";
+    loop.Advance(20s);
+    Settle();
+    EXPECT_EQ(State().connections, connections) << "a left session does not reconnect";
+}
+
 TEST_F(RoomSocketTest, ANewSessionIdOnReconnectionResetsTheNumbering) {
     rooms->SetChangeSessionIdOnReconnect(true);
     auto client = Connected();

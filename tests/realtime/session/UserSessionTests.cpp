@@ -179,6 +179,24 @@ TEST_F(SessionTest, AnAcceptCountsAsTrafficSoAReconnectionDoesNotFlap) {
     EXPECT_TRUE(session.IsConnected());
 }
 
+TEST_F(SessionTest, AcceptsAloneDoNotKeepTheSessionAlive) {
+    Accept(*session.SessionId(), 10000, 30000);
+    In("P0;0;"); // the last packet other than an accept
+    // A server that only accepts: each reconnection is accepted, nothing else ever comes.
+    for (int i = 0; i < 11; ++i) {
+        Wait(2500ms);
+        Accept(*session.SessionId(), 10000, 30000);
+        session.UpdateTime();
+    }
+    EXPECT_TRUE(session.IsConnected()) << "each accept keeps the connection";
+    EXPECT_FALSE(session.IsLeft());
+    Wait(2500ms); // 30 s after the ping
+    Accept(*session.SessionId(), 10000, 30000);
+    session.UpdateTime();
+    EXPECT_TRUE(session.IsLeft());
+    EXPECT_EQ(events.back(), "leave");
+}
+
 TEST_F(SessionTest, ClientRoleLettersAndLeave) {
     In("L");
     EXPECT_TRUE(session.IsConnected());

@@ -227,6 +227,38 @@ TEST_F(SocketApiFixture, AServerErrorGivesTheEmptyValue) {
     EXPECT_TRUE(board.GetResult().HasError());
 }
 
+TEST_F(SocketApiFixture, AnswersThatNestTooDeepAreRefusedWithoutHarm) {
+    Platform::Log::ScopedCapture capture;
+    StartConnected();
+    // Written out as text: the fake server's own JSON would copy such a value whole.
+    const std::string nested = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string quoted = R"({\"Reward\":)" + nested + R"(,\"Other\":1,\"More\":2})";
+    const std::string deep = R"({"Reward":)" + nested + R"(,"Other":1,"More":2})";
+    events->SetReply(15, ApiReply::Held());
+    // Data as the JSON text of a deep value: the call fails at once with the reader's error.
+    auto call = services->GetDailyAdData(10000);
+    Flush();
+    events->SendToAll(R"(I0;{"Type":15,"Data":")" + quoted + R"(","Error":null})");
+    ASSERT_TRUE(Wait(call));
+    EXPECT_EQ(call.GetResult().Error,
+              "The answer could not be read: The text nests deeper than 64 levels.");
+    // A whole answer that deep is logged and dropped; the call ends at its time limit.
+    auto second = services->GetDailyAdData(10000);
+    Flush();
+    events->SendToAll(R"(I0;{"Type":15,"Data":)" + deep + R"(,"Error":null})");
+    Flush();
+    EXPECT_TRUE(capture.Sink().Contains("unreadable answer: The text nests deeper than 64"));
+    Advance(10000ms);
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_EQ(second.GetResult().Error, "TimeOut");
+    // Once the owed answer's grace is over, the next answer reads as before.
+    Advance(10000ms);
+    events->SetReply(15, ApiReply::Data(R"({"Reward":30})"));
+    auto third = services->GetDailyAdData(10000);
+    ASSERT_TRUE(Wait(third));
+    EXPECT_EQ(third.GetResult().Data.Reward, 30);
+}
+
 TEST_F(SocketApiFixture, NoAnswerEndsWithTimeOutAtTheTimeLimit) {
     StartConnected();
     events->SetReply(15, ApiReply::Dropped());
@@ -318,6 +350,29 @@ TEST_F(SocketApiFixture, ARequestWhoseCallEndedIsNeverSent) {
     Flush();
     for (const auto& request : events->Requests())
         EXPECT_NE(request.method, 2);
+}
+
+TEST_F(SocketApiFixture, ACallWhoseConnectionClosesEndsAtOnce) {
+    StartConnected();
+    events->SetReply(15, ApiReply::Held());
+    auto lost = services->GetDailyAdData(10000);
+    ASSERT_TRUE(RunUntil([&] { return events->HeldCount(15) == 1; }));
+    events->CloseAll(1000, "bye");
+    // No clock time passes: the call does not wait out its ten seconds.
+    ASSERT_TRUE(RunUntil([&] { return lost.IsCompleted(); }));
+    EXPECT_EQ(lost.GetResult().Error, "TimeOut");
+    // The next call of the method goes out on the next connection and is answered.
+    Advance(500ms);
+    ASSERT_TRUE(RunUntil([&] { return socket->IsConnected(); }));
+    events->SetReply(15, ApiReply::Data("{\"Reward\":3}"));
+    auto next = services->GetDailyAdData(10000);
+    ASSERT_TRUE(Wait(next));
+    EXPECT_EQ(next.GetResult().Data.Reward, 3);
+    const auto requests = events->Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& request) { return request.method == 15; }),
+              2)
+        << "the lost request was not sent again";
 }
 
 TEST_F(SocketApiFixture, ADroppedConnectionForgetsTheOwedAnswer) {

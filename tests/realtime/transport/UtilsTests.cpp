@@ -46,6 +46,25 @@ TEST_F(UtilsTest, WithTimeoutTokenGivesCancellationNotTimeout) {
     EXPECT_THROW(task.GetResult(), OperationCanceledException);
 }
 
+TEST(UtilsShutdown, AWaitThatTheLoopsShutdownEndsIsNoTimeOut) {
+    // The operation outlives the loop: only the time limit's wait is ended by the shutdown.
+    TaskCompletionSource<void> never;
+    Task<void> limited;
+    {
+        MainLoop loop{std::make_shared<ManualGameClock>()};
+        limited = Utils::WithTimeout(never.GetTask(), 5s);
+        loop.Advance(1s);
+    }
+    ASSERT_TRUE(limited.IsCompleted());
+    EXPECT_THROW(limited.GetResult(), OperationCanceledException);
+    try {
+        limited.GetResult();
+    } catch (const TimeoutException&) {
+        ADD_FAILURE() << "reported as a time-out, though only a second of five had passed";
+    } catch (...) {
+    }
+}
+
 TEST_F(UtilsTest, WaitUntilPollsAndTimesOut) {
     bool flag = false;
     auto ready = Utils::WaitUntil([] { return true; }, 20, 1000);

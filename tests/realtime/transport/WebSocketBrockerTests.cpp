@@ -172,17 +172,41 @@ TEST_F(BrockerTest, CompressedMessagesGoOutAsRawDeflateInBinaryFramesOf2048) {
     broker->Dispose();
 }
 
-TEST_F(BrockerTest, ServerMessagesAreReassembledFromAnyFramingAndOpcode) {
+TEST_F(BrockerTest, SmallMessagesGoAsStoredBlocksThatTheServerInflates) {
+    auto broker = NewBrocker();
+    auto connect = broker->ConnectAsync(Url());
+    Complete(connect);
+    auto process = broker->Process();
+    const std::string small = "R1;0;{\"$type\":\"ClientEventCommand\"}";
+    const std::string large(WebSocketBrocker::defaultStoredBlocksUpTo + 1, 'q');
+    broker->Send(small);
+    broker->Send(large);
+    ASSERT_TRUE(RunUntil([&] { return recorder->MessageCount() == 2; }));
+    std::lock_guard lock(recorder->mutex);
+    const auto& m = recorder->messages;
+    EXPECT_EQ(m[0].text, small);
+    EXPECT_EQ(m[0].payload, NetworkAdapter::Tools::DeflateCompression::Stored(
+                                reinterpret_cast<const uint8_t*>(small.data()), small.size()));
+    EXPECT_EQ(m[1].text, large);
+    EXPECT_NE(m[1].payload[0] & 0x06, 0) << "a compressed block, not a stored one";
+    EXPECT_LT(m[1].payload.size(), large.size());
+    broker->Dispose();
+}
+
+// A stored DEFLATE block of 0xC240 'q's: its header bytes happen to be valid UTF-8.
+std::vector<uint8_t> StoredBlock() {
+    std::vector<uint8_t> stored(0xC240 + 5, 'q');
+    const uint8_t header[] = {0x01, 0x40, 0xC2, 0xBF, 0x3D};
+    std::copy(std::begin(header), std::end(header), stored.begin());
+    return stored;
+}
+
+TEST_F(BrockerTest, ServerMessagesAreReassembledFromAnyFraming) {
     recorder->onOpen = [](WebSocketConnection& c) {
         c.SetFrameSize(1);
         c.SendText("one byte per frame");
         c.SetFrameSize(2048);
-        // A stored block whose header bytes happen to be valid UTF-8 travels in a Text frame.
-        const std::string text(0xC240, 'q');
-        std::vector<uint8_t> stored(text.size() + 5, 'q');
-        const uint8_t header[] = {0x01, 0x40, 0xC2, 0xBF, 0x3D};
-        std::copy(std::begin(header), std::end(header), stored.begin());
-        c.SendFrames(stored, false, {3, 100, 5000});
+        c.SendFrames(StoredBlock(), true, {3, 100, 5000});
         c.SendText("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");
     };
     auto broker = Connected();
@@ -248,7 +272,23 @@ TEST_F(BrockerTest, OversizedOrNonInflatingMessagesEndTheConnection) {
              c.SendFrames({'n', 'o', 't', ' ', 'd', 'e', 'f', 'l', 'a', 't', 'e'}, true, {});
          },
          1000},
+        // The compressed mode's messages are Binary frames: a Text frame fails the connection
+        // with 1007, whether its deflated bytes are not UTF-8 (the library's own check) or
+        // happen to be.
+        {[](WebSocketConnection& c) { c.SendFrames(DeflateRaw("hello, hello"), false, {}); }, 1007},
+        {[](WebSocketConnection& c) {
+             c.SendFrames(StoredBlock(), false, {3, 100, 5000});
+         },
+         1007},
     };
+    {
+        const auto deflated = DeflateRaw("hello, hello");
+        const std::string bytes(deflated.begin(), deflated.end());
+        ASSERT_NE(NetworkAdapter::Tools::Utils::GetUTF8String(
+                      std::vector<uint8_t>(deflated.begin(), deflated.end())),
+                  bytes)
+            << "the test needs a deflated payload that is not UTF-8";
+    }
     for (const auto& c : cases) {
         recorder->onOpen = c.send;
         const size_t before = recorder->CloseCount();

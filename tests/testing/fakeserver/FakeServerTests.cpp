@@ -1,6 +1,7 @@
 // The fake server's core, driven by a plain blocking Beast client (not by our own clients).
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "testing/fakeserver/FakeServer.hpp"
@@ -192,3 +194,24 @@ TEST(FakeServerWebSocket, StopClosesOpenConnectionsAndJoins) {
 }
 
 } // namespace
+
+TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
+    Testing::FakeServer::FakeServer holder;
+    holder.Start();
+    const std::string command =
+        std::string(ZELK_FAKESERVER_PROGRAM) + " --port " + std::to_string(holder.Port()) + " 2>&1";
+    FILE* program = ::popen(command.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, program))
+        output.append(chunk, n);
+    const int status = ::pclose(program);
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally: " << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(
+        output.find("fakeserver: cannot listen on 127.0.0.1:" + std::to_string(holder.Port())),
+        std::string::npos)
+        << output;
+    holder.Stop();
+}

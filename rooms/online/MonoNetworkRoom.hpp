@@ -1,0 +1,98 @@
+#pragma once
+// The network side of one online room: it runs matchmaking for the room's configuration
+// through the session's MatchMaking, listens to the tracker pushes of the event socket while
+// matchmaking runs, takes over the room socket when the match is made or resumed, routes the
+// socket's events to the room's handlers, sends room messages, cancels or starts matchmaking
+// early, and closes everything when it goes.
+//
+// Beyond the plain design: the room's destruction always disposes it (unsubscribed from the
+// session's matchmaking and event socket, the socket closed); a reliable message made while
+// the socket reconnects goes to the session's resend queue instead of being dropped; a leave
+// while the socket reconnects ends the match locally (the leave is sent as far as it can be).
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/facade/GameApi.hpp"
+#include "contracts/rooms/GameRoomConfigBase.hpp"
+#include "contracts/rooms/IMessageSender.hpp"
+#include "online/matchmaking/MatchMaking.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Injection.hpp"
+#include "realtime/event/EventSocketServices.hpp"
+#include "realtime/session/RoomSocketServices.hpp"
+
+namespace Scenes::GameRoom {
+
+class MonoNetworkRoom : public Platform::Scene::Component,
+                        public IMessageSender,
+                        public Platform::Scene::IInjectable {
+public:
+    using MatchParticipant = NetworkAdapter::Entities::MatchParticipant;
+    using RoomSocket = NetworkAdapter::Services::RoomSocketServices;
+
+    void Inject(Platform::DI::Context& container) override;
+
+    virtual void Dispose();
+    void MessageSender(const std::string& data, bool reliable) override;
+    void SendMessage(const std::string& data, bool reliable);
+
+    void MatchMake(std::function<void(std::exception_ptr)> failed);
+    void RecoverRoom();
+    void CancelMatchMaking();
+    void FailMatchmakingCancellation() { CancellingMatchMaking = false; }
+    void QuickStartMatchmaking(const std::string& matchToken);
+    void LeaveRoom();
+    void SendRecovery();
+
+    std::string GetUserId() const;
+    std::string GetUsername() const;
+    int32_t GetAvatarId() const;
+
+    bool CancellingMatchMaking = false;
+    const std::shared_ptr<RoomSocket>& Socket() const { return _roomSocketServices; }
+    bool IsListeningToMatchMakingEvents() const { return _isListeningToMatchMakingEvents; }
+
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+protected:
+    virtual void ParticipantJoined(const MatchParticipant& participant) = 0;
+    virtual void ParticipantLeft(const MatchParticipant& participant) = 0;
+    virtual void TrackerEnded(const std::vector<MatchParticipant>& participants) = 0;
+    virtual void MatchMakingCanceled() = 0;
+    virtual void OnCancelMatchMakingFailed() = 0;
+    virtual void OnConnect() = 0;
+    virtual void OnReconnect() = 0;
+    virtual void OnDisconnect() = 0;
+    virtual void OnRoomNotFound() = 0;
+    virtual void OnAuthorizationFailed() = 0;
+    virtual void OnRoomJoinReject() = 0;
+    virtual void OnForceClosed() = 0;
+    virtual void OnLeave() = 0;
+    virtual void OnMessage(const std::string& data, bool reliable) = 0;
+
+    void CreateRoomSocketServices(std::shared_ptr<RoomSocket> socket);
+
+    std::shared_ptr<Network::Game::GameApi> _gameApi;
+    std::shared_ptr<GameRoomConfigBase> _roomConfig;
+    std::shared_ptr<Network::Game::Matchmaking::MatchMaking> _matchMaking;
+    std::shared_ptr<Network::Game::Matchmaking::RoomRecoveryMatchCreator> _recoveryMatchCreator;
+    std::shared_ptr<Network::EventSocket::EventSocketServices> _eventSocketServices;
+
+private:
+    void ListenToMatchMakingEvents();
+    void UnlistenToMatchMakingEvents();
+    void SubscribeNetwork();
+    void UnsubscribeNetwork();
+
+    std::shared_ptr<RoomSocket> _roomSocketServices;
+    bool _isListeningToMatchMakingEvents = false;
+    uint64_t _trackerListener = 0;
+    uint64_t _matchedListener = 0;
+    bool _ownsMatchMakingCallbacks = false;
+};
+
+} // namespace Scenes::GameRoom

@@ -1,0 +1,228 @@
+#include "table/chat/MessageRow.hpp"
+
+#include "foundation/localization/LocalizeArg.hpp"
+#include "platform/render/Art.hpp"
+#include "platform/tween/Tweens.hpp"
+
+namespace Scenes::Environment {
+
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::Node;
+using namespace Platform;
+
+void MessageRow::SetMessage(const std::string& message) {
+    if (auto* text = _messageText.Get()) text->SetText(message);
+}
+
+std::string MessageRow::ShownMessage() const {
+    auto* text = _messageText.Get();
+    return text ? text->GetText() : std::string();
+}
+
+void PlayerMessageRow::SetUserName(const std::string& name) {
+    if (auto* text = _userNameText.Get()) text->SetText(name);
+}
+
+void PlayerMessageRow::SetAvatar(std::shared_ptr<Render::Sprite> avatar) {
+    if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(avatar));
+}
+
+void PlayerMessageRow::SetLocalPlayerStatus(bool isLocal) {
+    if (auto* image = _backgroundImage.Get())
+        image->SetColor(isLocal ? _localPlayerBackgroundColor : _otherPlayerBackgroundColor);
+}
+
+void PlayerMessageRow::SetSenderDataActive(bool active) {
+    if (auto* panel = _avatarPanel.Get()) panel->SetActive(active);
+    if (auto* arrow = _arrow.Get()) arrow->SetActive(active);
+}
+
+bool PlayerMessageRow::SenderDataActive() const {
+    auto* panel = _avatarPanel.Get();
+    return panel && panel->ActiveSelf();
+}
+
+std::string PlayerMessageRow::ShownUserName() const {
+    auto* text = _userNameText.Get();
+    return text ? text->GetText() : std::string();
+}
+
+Color PlayerMessageRow::BackgroundColor() const {
+    auto* image = _backgroundImage.Get();
+    return image ? image->GetColor() : Color::White();
+}
+
+Tween::TweenPtr ActionMessageRow::AnimateLayoutPreferredHeight(float preferredHeight,
+                                                               std::function<void()> onComplete) {
+    auto* element = _layoutElement.Get();
+    if (!element) {
+        if (onComplete) onComplete();
+        return nullptr;
+    }
+    std::weak_ptr<Component> self = weak_from_this();
+    auto tween = Tween::Tweens::To<float>(
+        [self, element] { return self.expired() ? 0.0f : element->PreferredHeight(); },
+        [self, element](const float& h) {
+            if (!self.expired()) element->SetPreferredHeight(h);
+        },
+        preferredHeight, 0.5f);
+    tween->SetLink(std::weak_ptr<const void>(self));
+    if (onComplete) tween->OnComplete(std::move(onComplete));
+    return tween;
+}
+
+OnlineRoomMessageRowFactory::OnlineRoomMessageRowFactory(
+    Scene::Template playerMessageRow, Scene::Template actionMessageRow,
+    std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> idSpriteContainer,
+    Participant localParticipant, std::vector<Participant> participants,
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer)
+    : _playerMessageRow(std::move(playerMessageRow)),
+      _actionMessageRow(std::move(actionMessageRow)),
+      _idSpriteContainer(std::move(idSpriteContainer)),
+      _localParticipant(std::move(localParticipant)), _participants(std::move(participants)),
+      _localizationContainer(std::move(localizationContainer)) {}
+
+std::string
+OnlineRoomMessageRowFactory::ActionText(const ChatSystem::ActionMessage& message) const {
+    const std::string format =
+        _localizationContainer
+            ? _localizationContainer->GetLocalizedText(message.Content, "Action Happened")
+            : message.Content;
+    // A server's format that does not fit its arguments must not end the network handler.
+    try {
+        return Foundation::Localization::FormatComposite(
+            format, {message.ActionDoerName, message.ActionReceiverName});
+    } catch (const std::exception&) {
+        return format;
+    }
+}
+
+MessageRow* OnlineRoomMessageRowFactory::Create(const ChatSystem::MessagePtr& message,
+                                                Node& parent) {
+    if (auto* action = dynamic_cast<const ChatSystem::ActionMessage*>(message.get())) {
+        Node& node = Scene::Instantiate(_actionMessageRow, parent, "ActionMessageRow");
+        auto* row = node.GetComponent<ActionMessageRow>();
+        if (row) row->SetMessage(ActionText(*action));
+        return row;
+    }
+    if (auto* player = dynamic_cast<const ChatSystem::PlayerMessage*>(message.get())) {
+        Node& node = Scene::Instantiate(_playerMessageRow, parent, "PlayerMessageRow");
+        auto* row = node.GetComponent<PlayerMessageRow>();
+        if (!row) return nullptr;
+        std::string name = player->SenderId;
+        int32_t avatarId = 0;
+        for (const auto& participant : _participants)
+            if (participant.UserId == player->SenderId) {
+                name = participant.Username;
+                avatarId = participant.AvatarId;
+                break;
+            }
+        row->SetUserName(name);
+        if (_idSpriteContainer) row->SetAvatar(_idSpriteContainer->GetSprite(avatarId));
+        row->SetLocalPlayerStatus(_localParticipant.UserId == player->SenderId);
+        row->SetMessage(player->Content);
+        return row;
+    }
+    return nullptr;
+}
+
+namespace {
+
+UI::Text& PlainText(Node& node, float size, Color color, UI::HorizontalAlignment alignment) {
+    auto& text = node.AddComponent<UI::Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetAlignment(alignment);
+    text.SetRichText(false);
+    text.SetWordWrap(true);
+    text.SetAutoSize(true, size * 0.6f);
+    return text;
+}
+
+} // namespace
+
+Scene::Template MakePlayerMessageRowTemplate() {
+    return [](Node& root) {
+        root.Transform().SetSizeDelta({560, 120});
+        auto& element = root.AddComponent<UI::LayoutElement>();
+        element.SetPreferredHeight(120);
+        element.SetPreferredWidth(560);
+
+        Node& avatarPanel = root.CreateChild("AvatarPanel");
+        avatarPanel.Transform().SetAnchors({0, 1}, {0, 1});
+        avatarPanel.Transform().SetPivot({0, 1});
+        avatarPanel.Transform().SetAnchoredPosition({8, -8});
+        avatarPanel.Transform().SetSizeDelta({84, 84});
+        auto& avatar = avatarPanel.AddComponent<UI::Image>();
+        avatar.SetShape(UI::ShapeKind::Circle);
+
+        Node& bubble = root.CreateChild("Bubble");
+        bubble.Transform().Stretch();
+        bubble.Transform().SetOffsetMin({104, 6});
+        bubble.Transform().SetOffsetMax({-8, -6});
+        auto& background = bubble.AddComponent<UI::Image>();
+        background.SetSprite(Render::Art::Panel(22));
+        background.SetType(UI::ImageType::Sliced);
+
+        Node& arrow = bubble.CreateChild("Arrow");
+        arrow.Transform().SetAnchors({0, 1}, {0, 1});
+        arrow.Transform().SetAnchoredPosition({-6, -30});
+        arrow.Transform().SetSizeDelta({20, 20});
+        arrow.Transform().SetLocalRotationZ(45);
+        auto& pointer = arrow.AddComponent<UI::Image>();
+        pointer.SetRaycastTarget(false);
+
+        Node& name = bubble.CreateChild("UserName");
+        name.Transform().SetAnchors({0, 1}, {1, 1});
+        name.Transform().SetPivot({0.5f, 1});
+        name.Transform().SetAnchoredPosition({0, -4});
+        name.Transform().SetSizeDelta({-28, 36});
+        auto& nameText = PlainText(name, 24, Color::Hex(0xF7DC6F), UI::HorizontalAlignment::Left);
+        nameText.SetWordWrap(false);
+
+        Node& message = bubble.CreateChild("Message");
+        message.Transform().Stretch();
+        message.Transform().SetOffsetMin({14, 6});
+        message.Transform().SetOffsetMax({-14, -40});
+        auto& messageText = PlainText(message, 28, Color::White(), UI::HorizontalAlignment::Left);
+
+        auto& row = root.AddComponent<PlayerMessageRow>();
+        row._messageText = ComponentRef<UI::Text>(messageText);
+        row._backgroundImage = ComponentRef<UI::Image>(background);
+        row._arrow = NodeRef(arrow);
+        row._userNameText = ComponentRef<UI::Text>(nameText);
+        row._avatarImage = ComponentRef<UI::Image>(avatar);
+        row._avatarPanel = NodeRef(avatarPanel);
+        // The pointer takes the bubble's colour.
+        pointer.SetColor(row._otherPlayerBackgroundColor);
+    };
+}
+
+Scene::Template MakeActionMessageRowTemplate() {
+    return [](Node& root) {
+        root.Transform().SetSizeDelta({560, 64});
+        auto& element = root.AddComponent<UI::LayoutElement>();
+        element.SetPreferredHeight(64);
+        element.SetPreferredWidth(560);
+        auto& mask = root.AddComponent<UI::Mask>();
+        (void)mask;
+        Node& plate = root.CreateChild("Plate");
+        plate.Transform().Stretch();
+        plate.Transform().SetOffsetMin({24, 4});
+        plate.Transform().SetOffsetMax({-24, -4});
+        auto& image = plate.AddComponent<UI::Image>();
+        image.SetSprite(Render::Art::Panel(18));
+        image.SetType(UI::ImageType::Sliced);
+        image.SetColor(Color(0, 0, 0, 0.35f));
+        Node& message = plate.CreateChild("Message");
+        message.Transform().Stretch();
+        message.Transform().SetSizeDelta({-20, -4});
+        auto& text = PlainText(message, 24, Color::Hex(0xD5DBDB), UI::HorizontalAlignment::Center);
+        auto& row = root.AddComponent<ActionMessageRow>();
+        row._messageText = ComponentRef<UI::Text>(text);
+        row._layoutElement = ComponentRef<UI::LayoutElement>(element);
+    };
+}
+
+} // namespace Scenes::Environment

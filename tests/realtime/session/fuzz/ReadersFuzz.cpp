@@ -1,0 +1,97 @@
+// libFuzzer target: whatever a server sends is refused cleanly, never a crash: room and event
+// packets, the raw DEFLATE inflater, room commands and the JSON records.
+//   build: ninja fuzz_readers (only when clang with libFuzzer is present)
+//   run:   tests/realtime/session/readers_fuzzer -max_total_time=60
+// Each input is read as it is and once more nested deep, as a hostile server would send it:
+// its first two bytes give the depth (up to 65,536 levels, a thousand times what the readers
+// accept), the third arrays or objects and whether to nest at all (half the inputs stay
+// small, so the fuzzer also runs fast).
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "realtime/commands/GameSerializer.hpp"
+#include "realtime/event/NetworkEventPacket.hpp"
+#include "realtime/session/NetworkRoomPacket.hpp"
+#include "realtime/socketapi/SocketModels.hpp"
+#include "realtime/transport/DeflateCompression.hpp"
+#include "wire/json/Json.hpp"
+#include "wire/records/InitDataRecords.hpp"
+#include "wire/records/UserInfo.hpp"
+
+namespace {
+
+using NetworkAdapter::Json::JsonReadError;
+
+void ReadPackets(const std::string& text) {
+    using NetworkAdapter::Services::NetworkRoomPacket;
+    try {
+        NetworkRoomPacket packet(text);
+        (void)packet.Serialize();
+        if (packet.type == NetworkRoomPacket::TYPE_ACCEPT) (void)packet.GetDataDictionary();
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    try {
+        Network::EventSocket::NetworkEventPacket packet(text);
+        (void)packet.Serialize();
+    } catch (const std::out_of_range&) {
+    }
+}
+
+// The command reader and a few records the servers send, from the largest down.
+void ReadJson(const std::string& text) {
+    try {
+        (void)Network::Game::Room::Commands::Serializer::GameSerializer::DeserializeCommand(text);
+    } catch (const Network::Game::Room::Commands::Serializer::CommandReadError&) {
+    }
+    try {
+        (void)NetworkAdapter::Json::Deserialize<NetworkAdapter::Entities::GameInitDataVM>(text);
+    } catch (const JsonReadError&) {
+    }
+    try {
+        (void)NetworkAdapter::Json::Deserialize<NetworkAdapter::Entities::UserInfo>(text);
+    } catch (const JsonReadError&) {
+    }
+    try {
+        (void)NetworkAdapter::Json::Deserialize<Network::Socket::SocketPacketRespondDTO>(text);
+    } catch (const JsonReadError&) {
+    }
+}
+
+// `inner` inside `depth` arrays, or objects whose first member holds the next one and whose
+// later members make the ordered object grow.
+std::string Nest(const std::string& inner, size_t depth, bool objects) {
+    std::string text;
+    text.reserve(inner.size() + depth * 16);
+    for (size_t i = 0; i < depth; ++i)
+        text += objects ? "{\"Data\":" : "[";
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += objects ? ",\"A\":1,\"B\":2}" : "]";
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    ReadPackets(text);
+    ReadJson(text);
+    NetworkAdapter::Tools::DeflateCompression inflater(1 << 20);
+    try {
+        (void)inflater.Decompress(std::vector<uint8_t>(data, data + size));
+    } catch (const NetworkAdapter::Tools::InvalidDataException&) {
+    }
+    if (size >= 3 && (data[2] & 2) != 0) {
+        const size_t depth = ((size_t{data[0]} << 8) | data[1]) + 1;
+        const std::string deep = Nest(text.substr(3), depth, (data[2] & 1) != 0);
+        ReadJson(deep);
+        ReadJson(R"({"$type":"PickMainActionGameCommand","UserId":"u","Data":)" + deep +
+                 R"(,"A":1})");
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The free-text chat view: typing and sending, rows by sender, the notice dot, action lines that
+// go after 5 s, edits and deletions, and texts shown as typed.
+
+#include "tests/table/chat/ChatScreen.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "table/chat/InGameChatView.hpp"
+
+namespace ChatTesting {
+namespace {
+
+using namespace Scenes::Environment;
+using ChatSystem::ActionMessage;
+using ChatSystem::MessageActionType;
+using ChatSystem::PlayerMessage;
+using Network::Game::Room::Commands::DataModel::Participant;
+
+// The room chat as the view sees it: what was asked for, and the server's side raised by hand.
+struct FakeRoomChat final : IChatSender, IChatListener {
+    std::vector<std::string> pushed;
+    bool PushMessage(const std::string& content) override {
+        pushed.push_back(content);
+        return true;
+    }
+    bool EditMessage(const std::string&, const std::string&) override { return false; }
+    bool DeleteMessage(const std::string&) override { return false; }
+    Platform::Core::Event<const MessagePtr&>& MessageReceived() override { return received; }
+    Platform::Core::Event<const std::string&, const std::string&>& MessageEdited() override {
+        return edited;
+    }
+    Platform::Core::Event<const std::string&>& MessageDeleted() override { return deleted; }
+
+    Platform::Core::Event<const MessagePtr&> received;
+    Platform::Core::Event<const std::string&, const std::string&> edited;
+    Platform::Core::Event<const std::string&> deleted;
+};
+
+MessagePtr Player(const std::string& id, const std::string& sender, const std::string& text) {
+    return std::make_shared<PlayerMessage>(id, text, Platform::Async::UtcTimePoint{}, sender);
+}
+MessagePtr Action(const std::string& id, const std::string& key, const std::string& doer,
+                  const std::string& receiver) {
+    return std::make_shared<ActionMessage>(id, MessageActionType::MainAction, key,
+                                           Platform::Async::UtcTimePoint{}, doer, receiver);
+}
+
+struct ChatViewTest : ChatScreen {
+    std::shared_ptr<FakeRoomChat> chat = std::make_shared<FakeRoomChat>();
+    InGameChatView* view = nullptr;
+    std::vector<Participant> participants = {{false, "u-1", "Sara", 3, 0, 0, 0, 0},
+                                             {false, "u-2", "<b>Bold</b>", 4, 1, 0, 0, 0}};
+
+    std::shared_ptr<TermsWith> terms;
+    void SetUp() override {
+        ChatScreen::SetUp();
+        terms = std::make_shared<TermsWith>();
+        terms->base = localization;
+        terms->extra = {{"Test.Took", "{0} took coins from {1}"},
+                        {"Test.Broken", "{0} took {1}'s {2}"}};
+    }
+    void OpenView(bool withChat = true) {
+        auto& node = Open(MakeInGameChatViewTemplate(), "ChatView", [this, withChat](auto& c) {
+            c.template BindInstance<IMessageRowFactory>(
+                std::make_shared<OnlineRoomMessageRowFactory>(
+                    MakePlayerMessageRowTemplate(), MakeActionMessageRowTemplate(), nullptr,
+                    participants[0], participants, terms));
+            if (!withChat) return;
+            c.template BindInstance<IChatSender>(chat);
+            c.template BindInstance<IChatListener>(chat);
+        });
+        view = node.GetComponent<InGameChatView>();
+    }
+    Platform::UI::InputField& Field() { return *view->_inputField.Get(); }
+    PlayerMessageRow* PlayerRow(const std::string& id) {
+        auto it = view->Rows().find(id);
+        return it == view->Rows().end() ? nullptr
+                                        : dynamic_cast<PlayerMessageRow*>(it->second.Get());
+    }
+    size_t ShownRows() { return view->_messagesContainer->ChildCount(); }
+};
+
+TEST_F(ChatViewTest, WithoutARoomChatTheViewSwitchesItselfOff) {
+    OpenView(false);
+    EXPECT_FALSE(view->GetNode().ActiveSelf());
+}
+
+TEST_F(ChatViewTest, BlankInputCannotBeSentAndSentTextIsTrimmed) {
+    OpenView();
+    struct Case {
+        std::string typed;
+        bool sendable;
+    };
+    for (const Case& c : std::vector<Case>{{"", false},
+                                           {"   ", false},
+                                           {"\t \n", false},
+                                           {"\xC2\xA0 ", false},
+                                           {" x", true},
+                                           {"salam", true}}) {
+        Field().SetText(c.typed);
+        EXPECT_EQ(view->SendButtonInteractable(), c.sendable) << '"' << c.typed << '"';
+    }
+    Field().SetText("  hello there \t");
+    ASSERT_TRUE(view->_sendMessageButton->Click());
+    EXPECT_EQ(chat->pushed, std::vector<std::string>{"hello there"});
+    EXPECT_EQ(Field().GetText(), "");
+    EXPECT_FALSE(view->SendButtonInteractable());
+    // The row comes only with the server's push.
+    EXPECT_TRUE(view->Rows().empty());
+}
+
+TEST_F(ChatViewTest, ConsecutiveMessagesOfOneSenderShowTheSenderOnce) {
+    OpenView();
+    chat->received.Raise(Player("001", "u-2", "one"));
+    chat->received.Raise(Player("002", "u-2", "two"));
+    chat->received.Raise(Player("003", "u-1", "three"));
+    chat->received.Raise(Player("004", "u-2", "four"));
+    EXPECT_TRUE(PlayerRow("001")->SenderDataActive());
+    EXPECT_FALSE(PlayerRow("002")->SenderDataActive());
+    EXPECT_TRUE(PlayerRow("003")->SenderDataActive());
+    EXPECT_TRUE(PlayerRow("004")->SenderDataActive());
+    // The local player's own bubble has the local colour; a name is shown as typed.
+    EXPECT_EQ(PlayerRow("003")->BackgroundColor(), PlayerRow("003")->_localPlayerBackgroundColor);
+    EXPECT_EQ(PlayerRow("001")->BackgroundColor(), PlayerRow("001")->_otherPlayerBackgroundColor);
+    EXPECT_EQ(PlayerRow("001")->ShownUserName(), "<b>Bold</b>");
+    EXPECT_FALSE(PlayerRow("001")->_userNameText->RichText());
+    EXPECT_FALSE(PlayerRow("001")->_messageText->RichText());
+    // Rows in arrival order.
+    EXPECT_EQ(ShownRows(), 4u);
+}
+
+TEST_F(ChatViewTest, AStrangerShowsItsIdAndAPlayerMessageWhileClosedShowsTheNotice) {
+    OpenView();
+    chat->received.Raise(Action("001", "SomeAction", "Sara", ""));
+    EXPECT_FALSE(view->NoticeShown());
+    chat->received.Raise(Player("002", "u-9", "hi"));
+    EXPECT_EQ(PlayerRow("002")->ShownUserName(), "u-9");
+    EXPECT_TRUE(view->NoticeShown());
+    view->OnSideButtonClicked();
+    EXPECT_TRUE(view->SidePanelOpened());
+    EXPECT_FALSE(view->NoticeShown());
+    chat->received.Raise(Player("003", "u-2", "while open"));
+    EXPECT_FALSE(view->NoticeShown());
+}
+
+TEST_F(ChatViewTest, ActionLinesGoAfterFiveSecondsOnceEvenIfDeletedBefore) {
+    OpenView();
+    chat->received.Raise(Action("001", "Test.Broken", "Sara", "Omid"));
+    chat->received.Raise(Action("002", "Test.Took", "<i>Sara</i>", "Omid"));
+    chat->received.Raise(Action("000", "Unknown.Key", "Sara", ""));
+    auto text = [&](const std::string& id) {
+        return dynamic_cast<MessageRow*>(view->Rows().at(id).Get())->ShownMessage();
+    };
+    // A format the names cannot fill shows as it stands; names are shown as typed.
+    EXPECT_EQ(text("001"), "{0} took {1}'s {2}");
+    EXPECT_EQ(text("002"), "<i>Sara</i> took coins from Omid");
+    EXPECT_EQ(text("000"), "Action Happened");
+    EXPECT_FALSE(view->NoticeShown()); // action lines never show it
+    chat->deleted.Raise("002");
+    EXPECT_EQ(view->Rows().count("002"), 0u);
+    Seconds(4.9);
+    EXPECT_EQ(view->Rows().count("001"), 1u);
+    Seconds(0.2);
+    EXPECT_EQ(view->Rows().count("001"), 0u);
+    // Then the collapse, and the rows are gone.
+    Seconds(0.6);
+    EXPECT_EQ(ShownRows(), 0u);
+    EXPECT_TRUE(view->Rows().empty());
+}
+
+TEST_F(ChatViewTest, EditsChangeTheRowAndDeletionsRemoveIt) {
+    OpenView();
+    chat->received.Raise(Player("001", "u-2", "first"));
+    chat->received.Raise(Player("002", "u-2", "second"));
+    chat->received.Raise(Player("002", "u-2", "again")); // the same id twice: one row
+    EXPECT_EQ(ShownRows(), 2u);
+    chat->edited.Raise("001", "first, edited");
+    chat->edited.Raise("404", "nothing");
+    EXPECT_EQ(PlayerRow("001")->ShownMessage(), "first, edited");
+    chat->deleted.Raise("001");
+    harness->StepFrames(1);
+    EXPECT_EQ(ShownRows(), 1u);
+    // A deleted id is forgotten: a later edit changes nothing.
+    chat->edited.Raise("001", "late");
+    EXPECT_EQ(PlayerRow("002")->ShownMessage(), "second");
+}
+
+TEST_F(ChatViewTest, ScreenshotInBothLanguages) {
+    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+    for (auto language :
+         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+        localization->ChangeLanguage(language);
+        OpenView();
+        chat->received.Raise(Player("001", "u-2", "Hello, who has the Duke?"));
+        chat->received.Raise(Player("002", "u-2", "I do not believe you"));
+        chat->received.Raise(Action("003", "Test.Took", "Sara", "Omid"));
+        chat->received.Raise(Player("004", "u-1", "سلام، من دوک دارم"));
+        view->OnSideButtonClicked();
+        Field().SetText("typing...");
+        Seconds(1);
+        if (dir)
+            harness->SavePng(std::string(dir) + "/chat-view-" +
+                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
+                             ".png");
+        EXPECT_EQ(view->Rows().size(), 4u);
+    }
+}
+
+} // namespace
+} // namespace ChatTesting

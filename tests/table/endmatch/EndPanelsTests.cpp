@@ -1,0 +1,128 @@
+// The end panels on a headless screen: the trophy bonus timeline by the number of trophy
+// actions, the counter it ends at, the losing panel filled once, the winning panel's name.
+
+#include <gtest/gtest.h>
+
+#include "foundation/localization/LocalizationFilesContainer.hpp"
+#include "foundation/uikit/DefaultAssets.hpp"
+#include "platform/testing/ScreenHarness.hpp"
+#include "table/endmatch/EndPanels.hpp"
+
+namespace {
+
+using namespace Scenes::Environment;
+using NetworkAdapter::Entities::EndGameTrophyData;
+using NetworkAdapter::Entities::TrophyAction;
+using NetworkAdapter::Entities::TrophyActionTier;
+
+struct EndPanels : ::testing::Test {
+    Platform::Testing::ScreenHarness harness;
+    std::shared_ptr<Foundation::InitData::ClientInitDataContainer> init;
+    WinningView* winning = nullptr;
+    LosingView* losing = nullptr;
+
+    void SetUp() override {
+        init = std::make_shared<Foundation::InitData::ClientInitDataContainer>();
+        harness.Project().BindInstance(init);
+        harness.Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
+            Foundation::Localization::LocalizationFilesContainer::LoadDefault());
+        harness.Project().BindInstance<Foundation::UiKit::IIdSpriteGetter>(
+            Foundation::UiKit::MakeAvatarSprites());
+        harness.Scenes().Register(
+            0, Platform::Scene::ScreenDefinition{
+                   "Panels", [](Platform::DI::Context& c) { InstallEndPanels(c); },
+                   [this](Platform::Scene::Screen& s) {
+                       winning = Platform::Scene::Instantiate(MakeWinningViewTemplate(), s.Root(),
+                                                              "Winning")
+                                     .GetComponent<WinningView>();
+                       losing = Platform::Scene::Instantiate(MakeLosingViewTemplate(), s.Root(),
+                                                             "Losing")
+                                    .GetComponent<LosingView>();
+                   }});
+        Fresh();
+    }
+    void Fresh() {
+        harness.Load(0);
+        harness.StepFrames(1);
+    }
+    static EndMatchUserResult WithBonuses(int count) {
+        EndMatchUserResult result;
+        result.UserId = "u1";
+        EndGameTrophyData data;
+        data.DefaultTrophy = 40;
+        for (int i = 0; i < count; ++i)
+            data.TrophyActions.push_back(
+                {TrophyActionTier::Gold, 2 + i, "Key" + std::to_string(i), "Title"});
+        result.TrophyData = data;
+        return result;
+    }
+    Foundation::Rewards::AnimatedRewardView& Counter(EndPanelBase& panel) {
+        return dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*panel.RewardViews().at(1));
+    }
+};
+
+TEST_F(EndPanels, TheBonusTimelineByTheNumberOfTrophyActions) {
+    struct Case {
+        int actions;
+        std::vector<double> hitTimes;
+        int counterAtEnd, particles;
+        bool slot2, slot3;
+    };
+    const std::vector<Case> cases = {
+        {1, {2.3}, 42, 2, false, false},
+        {2, {2.3, 2.7}, 45, 4, true, false},
+        {3, {2.3, 2.7, 3.1}, 49, 9, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.actions) + " actions");
+        Fresh();
+        winning->Show(10, 0, 9, WithBonuses(c.actions));
+        auto* animator = winning->trophyRewardAnimator.Get();
+        ASSERT_TRUE(animator->GetNode().ActiveSelf());
+        EXPECT_EQ(Counter(*winning).CurrentAmount, 40);
+        double t = 0;
+        for (size_t i = 0; i < c.hitTimes.size(); ++i) {
+            // Each trophy lands 0.4 s after its flight starts (0.1 s pause, 0.3 s path).
+            harness.StepSeconds(c.hitTimes[i] + 0.35 - t - 0.1);
+            EXPECT_EQ(animator->Hits(), static_cast<int>(i));
+            harness.StepSeconds(0.2);
+            EXPECT_EQ(animator->Hits(), static_cast<int>(i) + 1);
+            t = c.hitTimes[i] + 0.45;
+        }
+        harness.StepSeconds(3);
+        EXPECT_EQ(Counter(*winning).CurrentAmount, c.counterAtEnd);
+        EXPECT_EQ(animator->ParticlesEmitted(), c.particles);
+        EXPECT_EQ(animator->bonus2->GetNode().ActiveSelf(), c.slot2);
+        EXPECT_EQ(animator->bonus3->GetNode().ActiveSelf(), c.slot3);
+        EXPECT_FALSE(animator->shadowObject->ActiveSelf()) << "the shadow is gone at the end";
+        // The key with no text shows itself.
+        EXPECT_EQ(animator->items[0]->titleText->GetText(), "TrophyReward/Title");
+    }
+}
+
+TEST_F(EndPanels, NoTrophyActionsHideTheBonusesAndShowTheEarnedTrophies) {
+    auto result = WithBonuses(0);
+    losing->Show("Mina", 3, -5, 0, -8, result);
+    EXPECT_TRUE(losing->IsShown());
+    EXPECT_FALSE(losing->trophyRewardAnimator->GetNode().ActiveSelf());
+    EXPECT_EQ(losing->_winnerText->GetText(), "Mina");
+    // Filled once: the end of the game after leaving changes nothing.
+    losing->Show("Other", 4, 50, 0, 50, WithBonuses(3));
+    EXPECT_EQ(losing->_winnerText->GetText(), "Mina");
+    EXPECT_EQ(losing->RewardViews().size(), 2u);
+}
+
+TEST_F(EndPanels, TheWinnerWithoutANameIsShownByTheUpperCasedUserId) {
+    NetworkAdapter::Entities::UserDto user;
+    user.user_id = "ab12cd";
+    user.name = "";
+    init->SetUser(user);
+    winning->Show(1, 0, 1, WithBonuses(0));
+    EXPECT_EQ(winning->username->GetText(), "AB12CD");
+    int clicked = 0;
+    winning->Clicked.Add([&] { ++clicked; });
+    ASSERT_TRUE(harness.Tap(winning->_button->GetNode()));
+    EXPECT_EQ(clicked, 1);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The table with the centre overlay and the shuffle intro installed, as the app's screen has
+// it. `ScriptedTurns` holds the rules engine back (a start far away), so a test announces the
+// phases itself on the real view and presenter; the sounds asked for are written down.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "table/announcement/OverlayPresentations.hpp"
+#include "table/intro/ShuffleIntro.hpp"
+#include "tests/table/TableFixture.hpp"
+
+namespace OverlayTesting {
+
+using namespace TableTesting;
+using namespace GameLogic;
+using namespace GameLogic::DataModel;
+using namespace GameLogic::GameActions;
+
+struct RecordingAudio final : Foundation::Audio::IGameAudioPlayer {
+    using Sound = Foundation::Audio::AudioLibrarySounds;
+    using Music = Foundation::Audio::AudioLibraryMusic;
+    std::vector<Sound> sounds;
+    std::vector<std::string> music;
+    void PlaySound(Sound sound) override { sounds.push_back(sound); }
+    // "play" is the danger music; the game's own soundtrack is "main".
+    Foundation::Audio::MusicFileObject PlayMusic(Music which) override {
+        music.push_back(which == Music::AnarchistDangerSoundtrack ? "play" : "main");
+        Foundation::Audio::MusicFileObject object;
+        object.voice = static_cast<decltype(object.voice)>(++_next);
+        return object;
+    }
+    bool TryStopMusic(Music) override { return false; }
+    bool TryStopMusic(const Foundation::Audio::MusicFileObject&) override {
+        music.push_back("stop");
+        return true;
+    }
+    void StopAllSounds() override {}
+    void FadeOutMusic(Music, float) override {}
+    int Count(Sound sound) const {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound));
+    }
+
+private:
+    int _next = 0;
+};
+
+constexpr double kFrame = 1.0 / 60;
+
+struct OverlayTable : MatchTable {
+    std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
+
+    void SetUp() override {
+        MatchTable::SetUp();
+        installBefore = [this](Platform::DI::Context& context, Scenes::GameRoom::RoomType) {
+            context.BindInstance<Foundation::Audio::IGameAudioPlayer>(audio);
+            InstallCentreOverlay(context);
+            InstallShuffleIntro(context);
+        };
+    }
+
+    OverlayPresentations& Overlay() {
+        return dynamic_cast<OverlayPresentations&>(
+            *table->Context().Resolve<IPhasePresentations>());
+    }
+    double Now() { return Platform::Async::ToSeconds(harness->Clock().Now().time_since_epoch()); }
+    // Steps frames until the operation ends; the seconds it took.
+    double Finish(const Task<>& task, double limit = 30) {
+        const double start = Now();
+        for (int i = 0; i < limit * 60 && !task.IsCompleted(); ++i)
+            harness->StepFrames(1);
+        EXPECT_TRUE(task.IsCompleted());
+        if (task.IsCompleted() && task.IsFaulted()) ADD_FAILURE() << "the operation failed";
+        return Now() - start;
+    }
+    void Shot(const std::string& name) {
+        const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
+        const std::filesystem::path folder = dir ? dir : "screenshots";
+        std::filesystem::create_directories(folder);
+        harness->SavePng((folder / name).string());
+    }
+};
+
+// A match whose rules engine waits far in the future: the test announces each phase itself.
+struct ScriptedTurns : OverlayTable {
+    void
+    LoadScripted(Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
+                 Tavrosk::MultiBuild::LanguageType language = Tavrosk::MultiBuild::LanguageType::En,
+                 int32_t seats = 4, std::vector<std::string> names = {}) {
+        Load({.seats = seats,
+              .startDelay = 100000,
+              .mode = mode,
+              .language = language,
+              .names = std::move(names)});
+        harness->StepFrames(3);
+        // The start countdown of the far start would cover the overlay.
+        if (auto* message = harness->Find("FullscreenMessage")) message->SetActive(false);
+    }
+};
+
+} // namespace OverlayTesting

@@ -1,0 +1,227 @@
+// Matches hosted by the loopback server: two headless clients and two of the server's bots play
+// one match through the room socket; both clients see the same table after every turn, also when
+// one of them gets gaps, duplicates, reordered messages and a dropped connection, and they end
+// with the server's records. Matchmaking pushes its trackers to the people who asked.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "client/BotMatch.hpp"
+#include "client/HeadlessAnnouncementBus.hpp"
+#include "client/OnlineCommandsHandler.hpp"
+#include "client/OnlineGameRequirementSolver.hpp"
+#include "client/players/ThirdGenerationBot.hpp"
+#include "platform/async/Forget.hpp"
+#include "platform/async/MainLoop.hpp"
+#include "platform/async/Random.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "realtime/commands/ServerCommands.hpp"
+#include "realtime/session/RoomSocketServices.hpp"
+#include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/match/MatchHost.hpp"
+#include "testing/fakeserver/room/RoomServer.hpp"
+
+namespace {
+
+using namespace GameLogic;
+using namespace GameLogic::DataModel;
+using namespace ClientGame;
+using namespace Network::Game::Room::Commands::ServerCommands;
+using Network::Game::Room::Commands::DataModel::EndGameReason;
+using Network::Game::Room::Commands::DataModel::Participant;
+using Network::Game::Room::Commands::Serializer::GameSerializer;
+using NetworkAdapter::Services::RoomSocketServices;
+using namespace std::chrono_literals;
+namespace Match = Testing::FakeServer::Match;
+
+const std::string kMatch = "hosted-1";
+
+// One person's client with a bot in the person's place: it starts on the server's start
+// command and keeps the table after every turn.
+struct Client {
+    std::string user;
+    std::shared_ptr<ClientGameAgent> agent;
+    std::shared_ptr<HeadlessAnnouncementBus> bus = std::make_shared<HeadlessAnnouncementBus>();
+    std::shared_ptr<OnlineCommandsHandler> buffer = std::make_shared<OnlineCommandsHandler>();
+    std::shared_ptr<RoomSocketServices> socket;
+    std::vector<AI::IPlayerDecisionsHandlerPtr> handlers;
+    CtsPtr operation = std::make_shared<CancellationTokenSource>();
+    Task<> started;
+    std::vector<GameData> turns;
+    std::optional<EndGameReason> end;
+    bool ended = false;
+    int syncs = 0;
+
+    Client(const std::string& url, const std::string& token, std::string userId)
+        : user(std::move(userId)) {
+        socket = RoomSocketServices::Create([token] { return token; }, url, "1.0.0",
+                                            NetworkAdapter::Services::RoomSocketOptions{{}, true});
+        socket->OnMessage = [this](const std::string& text, bool) { OnMessage(text); };
+        auto resync = [this] {
+            socket->Send(
+                GameSerializer::Serialize(
+                    Network::Game::Room::Commands::ClientCommands::SyncRequestCommand(user)),
+                true);
+        };
+        buffer->UnexpectedCommandReceived.Add(resync);
+        buffer->FreezingCommandDetected.Add(resync);
+    }
+    ~Client() {
+        operation->Cancel();
+        socket->ForceClose();
+        socket->Dispose();
+    }
+    void OnMessage(const std::string& text) {
+        auto command = buffer->ReadMessage(text);
+        if (auto start = std::dynamic_pointer_cast<StartGameCommand>(command)) {
+            Start(*start);
+        } else if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command)) {
+            buffer->DoCommand(relayed->ClientGameCommand);
+        } else if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
+            ++syncs;
+            buffer->ResetBuffer();
+            Platform::Async::Forget(agent->Sync(sync->GamePhasesData, operation));
+        } else if (auto endCommand = std::dynamic_pointer_cast<EndGameCommand>(command)) {
+            end = endCommand->EndGameReason;
+        }
+    }
+    void Start(const StartGameCommand& start) {
+        agent = std::make_shared<ClientGameAgent>(std::make_shared<SilentLogger>(),
+                                                  Scenes::GameRoom::RoomMode::Classic);
+        std::vector<std::string> names;
+        Participant local;
+        for (const auto& p : start.Participants) {
+            names.push_back(p.Username);
+            if (p.UserId == user) local = p;
+        }
+        agent->InitPlayersCount(static_cast<int32_t>(names.size()), names);
+        for (size_t seat = 0; seat < names.size(); ++seat)
+            handlers.push_back(std::make_shared<Players::ThirdGenerationBot>(
+                agent->GetIZelkPlayer(static_cast<int32_t>(seat)), *agent, *bus,
+                start.Participants));
+        buffer->SetParticipants(start.Participants);
+        agent->Resulted.Add(
+            [this](const TurnResultPtr&, float) { turns.push_back(agent->GetGameData()); });
+        agent->GameEnded.Add([this](const PlayerData&, float) { ended = true; });
+        auto solver = std::make_shared<OnlineGameRequirementSolver>(
+            handlers, local,
+            [this](const std::string& text, bool reliable) { socket->Send(text, reliable); },
+            nullptr, std::make_shared<SilentLogger>(), buffer);
+        started = agent->Start(start.Data, 0, solver, bus, start.AnnouncementTimesConfig,
+                               start.DecisionTimesConfig, true, operation, false);
+    }
+};
+
+struct HostedMatch : ::testing::Test {
+    std::shared_ptr<Platform::Async::ManualGameClock> clock =
+        std::make_shared<Platform::Async::ManualGameClock>();
+    // The clients' loop comes first: it is the program's main loop.
+    Platform::Async::MainLoop loop{clock};
+    Testing::FakeServer::FakeServer server;
+    std::shared_ptr<Testing::FakeServer::Room::RoomServer> rooms =
+        std::make_shared<Testing::FakeServer::Room::RoomServer>();
+    std::shared_ptr<Match::MatchHost> host;
+
+    void SetUp() override {
+        Platform::Async::Random::SeedGlobal(23);
+        rooms->AddMatch(kMatch);
+        rooms->AddUser("token-a", "u-a");
+        rooms->AddUser("token-b", "u-b");
+        rooms->SetTimeouts(60000, 3000000);
+        rooms->Install(server);
+        Match::HostOptions options;
+        options.speed = 40;
+        options.delayTime = 0;
+        options.announcementTimes = {};
+        options.timeoutGrace = 0;
+        host = std::make_shared<Match::MatchHost>(rooms, options);
+        host->Start();
+        server.Start();
+    }
+    void TearDown() override {
+        host->Stop();
+        server.Stop();
+    }
+    std::string Url() const { return server.BaseUrl() + "/core/ws/room/" + kMatch; }
+    void HostFourSeats() {
+        std::vector<Match::SeatInfo> seats(4);
+        seats[0] = {"u-a", "Ava", false};
+        seats[1] = {"u-b", "Bam", false};
+        seats[2] = {"bot-1", "Dara", true};
+        seats[3] = {"bot-2", "Mina", true};
+        Match::MatchRules rules;
+        rules.entry = 50;
+        rules.prize = 90;
+        host->Host(kMatch, seats, rules);
+    }
+    bool Run(const std::function<bool()>& done, int steps = 20000) {
+        for (int i = 0; i < steps && !done(); ++i) {
+            loop.Advance(Platform::Async::Seconds(0.25));
+            loop.RunUntil(done, 2ms);
+        }
+        return done();
+    }
+};
+
+TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
+    Client a(Url(), "token-a", "u-a"), b(Url(), "token-b", "u-b");
+    a.socket->Init();
+    b.socket->Init();
+    HostFourSeats();
+    ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
+    auto report = host->Report(kMatch);
+    ASSERT_TRUE(report && report->ended);
+    EXPECT_EQ(a.turns, b.turns);
+    EXPECT_EQ(static_cast<int>(a.turns.size()), report->turns);
+    EXPECT_EQ(a.syncs, 0);
+    EXPECT_EQ(b.syncs, 0);
+    EXPECT_EQ(report->dropped, 0) << "every decision came while it was awaited";
+    ASSERT_TRUE(Run([&] { return a.end && b.end; }));
+    for (auto* c : {&a, &b})
+        EXPECT_TRUE(*c->end == EndGameReason::GameFinished || *c->end == EndGameReason::Lose);
+    EXPECT_FALSE(host->IsPlaying("u-a"));
+}
+
+TEST_F(HostedMatch, GapsDuplicatesReorderingAndADropLoseAndDoubleNothing) {
+    Client a(Url(), "token-a", "u-a"), b(Url(), "token-b", "u-b");
+    a.socket->Init();
+    b.socket->Init();
+    HostFourSeats();
+    ASSERT_TRUE(Run([&] { return b.turns.size() >= 1; }));
+    rooms->InjectGap(kMatch, "u-b");
+    ASSERT_TRUE(Run([&] { return b.turns.size() >= 2; }));
+    rooms->DuplicateLast(kMatch, "u-b");
+    rooms->HoldNext(kMatch, "u-b");
+    ASSERT_TRUE(Run([&] { return b.turns.size() >= 3; }));
+    rooms->Drop(kMatch, "u-b");
+    ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
+    EXPECT_EQ(a.turns, b.turns);
+    EXPECT_EQ(static_cast<int>(b.turns.size()), host->Report(kMatch)->turns);
+}
+
+TEST_F(HostedMatch, APersonWhoDoesNotAnswerIsWarnedThenTimedOutAndPlayedByABot) {
+    host->Stop();
+    Match::HostOptions options;
+    options.speed = 40;
+    options.delayTime = 0;
+    options.announcementTimes = {};
+    options.decisionTimes = {1, 1, 1};
+    options.timeoutGrace = 1;
+    options.maxTimeouts = 2;
+    host = std::make_shared<Match::MatchHost>(rooms, options);
+    host->Start();
+    Client a(Url(), "token-a", "u-a");
+    a.socket->Init();
+    // u-b never connects: every decision of theirs times out.
+    HostFourSeats();
+    ASSERT_TRUE(Run([&] {
+        auto r = host->Report(kMatch);
+        return r && r->endReasons.count("u-b");
+    }));
+    auto report = *host->Report(kMatch);
+    EXPECT_EQ(report.endReasons.at("u-b"), static_cast<int>(EndGameReason::Timeout));
+    EXPECT_EQ(report.timeouts.at("u-b"), 2);
+    ASSERT_TRUE(Run([&] { return a.ended; })) << "the bot played the rest";
+}
+
+} // namespace
