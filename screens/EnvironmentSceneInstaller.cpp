@@ -9,6 +9,7 @@
 #include "table/announcement/OverlayPresentations.hpp"
 #include "table/intro/ShuffleIntro.hpp"
 #include "table/screen/TableInstaller.hpp"
+#include "tutorial/game/TutorialGameInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -38,7 +39,9 @@ void InstallDialogs(Context& context, RoomType roomType) {
 }
 // tutorial/game/: in Tutorial rooms the tutorial's controller and its variants of the
 // announcement view, action bar, card panel and dialogs.
-void InstallTutorial(Context&, RoomType) {}
+void InstallTutorial(Context& context, RoomType roomType) {
+    Tutorial::InstallTutorial(context, roomType);
+}
 // table/: the table's objects.
 void BuildTable(Screen& screen) {
     Scenes::Environment::BuildTable(screen);

@@ -13,6 +13,7 @@
 #include "menudialogs/rateus/RateUsDialog.hpp"
 #include "menudialogs/referral/ReferralDialog.hpp"
 #include "menudialogs/settings/SettingsDialogs.hpp"
+#include "tutorial/menu/TutorialMenuInstaller.hpp"
 
 namespace Scenes::Installers {
 
@@ -40,7 +41,7 @@ void InstallDialogs(Context& context) {
 }
 // tutorial/menu/: the in-menu tutorial's variants (an InMenuTutorialVariant bound as "New" and as
 // "Old"); the menu chooses the user's from the init data.
-void InstallTutorialBindings(Context&) {}
+void InstallTutorialBindings(Context& context) { Tutorial::InstallTutorialBindings(context); }
 // menu/: the float buttons' factory, controller and templates.
 void InstallFloatButtons(Context& context) {
     Scenes::MainMenu::FloatButtons::InstallFloatButtonsWithDailyAd(

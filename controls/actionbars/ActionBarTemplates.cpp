@@ -25,7 +25,8 @@ Node& Box(Node& parent, const std::string& name, Vector2 anchor, Vector2 positio
     return node;
 }
 
-RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size, Color color = Color::White()) {
+RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
+                       Color color = Color::White()) {
     Node& node = parent.CreateChild("Text");
     node.Transform().Stretch();
     node.Transform().SetSizeDelta({-24, -12});
@@ -161,10 +162,10 @@ Platform::Scene::Template MakeCounterActionButtonTemplate() {
     };
 }
 
-Platform::Scene::Template MakeActionBarTemplate() {
-    return [](Node& root) {
+Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)> addBar) {
+    return [addBar](Node& root) {
         root.Transform().Stretch();
-        auto& bar = root.AddComponent<ActionBar>();
+        auto& bar = addBar ? addBar(root) : root.AddComponent<ActionBar>();
         bar._canvasGroup = ComponentRef<UI::CanvasGroup>(root.AddComponent<UI::CanvasGroup>());
 
         // The upper strip: header and countdown, hand, burned cards, coins.
@@ -249,7 +250,8 @@ Platform::Scene::Template MakeActionBarTemplate() {
         Node& rows = mainBand.CreateChild("Rows");
         rows.Transform().Stretch();
         main._mainActionButtonsParent = NodeRef(rows);
-        main.downHiddenContainer = NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
+        main.downHiddenContainer =
+            NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
         auto row = [&](const char* name, float y) -> Node& {
             Node& node = rows.CreateChild(name);
             node.Transform().SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -270,10 +272,9 @@ Platform::Scene::Template MakeActionBarTemplate() {
         main._zelkButton = ComponentRef<ZelkActionButton>(zelk);
         main._anarchistButton = ComponentRef<ActionButton>(
             MakeActionButton<ActionButton>(general, "Anarchize", "Anarchize", size, kPurple));
-        for (auto [type, key] : {std::pair{CardType::Duke, "Tax"},
-                                 std::pair{CardType::Assassin, "Assassinate"},
-                                 std::pair{CardType::Ambassador, "Exchange"},
-                                 std::pair{CardType::Captain, "Steal"}}) {
+        for (auto [type, key] :
+             {std::pair{CardType::Duke, "Tax"}, std::pair{CardType::Assassin, "Assassinate"},
+              std::pair{CardType::Ambassador, "Exchange"}, std::pair{CardType::Captain, "Steal"}}) {
             auto& button = MakeActionButton<CardActionButton>(characters, key, key, size, kGold);
             button._cardType = type;
             button._notSafeSign = NodeRef(NotSafeSign(button.GetNode()));
@@ -299,12 +300,14 @@ Platform::Scene::Template MakeActionBarTemplate() {
         auto& panel = fixed.AddComponent<CounterActionStaticButtonsPanel>();
         panel._canvasGroup = ComponentRef<UI::CanvasGroup>(fixed.AddComponent<UI::CanvasGroup>());
         panel._layout = ComponentRef<UI::HorizontalLayoutGroup>(Row(fixed, 24));
-        panel._acceptButton = ComponentRef<UI::Button>(
-            MakeTextButton(fixed, "Accept", "Accept", {300, 140}, kGreen));
+        panel._acceptButton =
+            ComponentRef<UI::Button>(MakeTextButton(fixed, "Accept", "Accept", {300, 140}, kGreen));
         panel._challengeButton = ComponentRef<UI::Button>(
             MakeTextButton(fixed, "Challenge", "Challenge", {300, 140}, kRed));
-        panel._blockButton = ComponentRef<BlockButton>(MakeBlockButton(fixed, "Block", "Block", kPurple));
-        panel._passButton = ComponentRef<BlockButton>(MakeBlockButton(fixed, "Pass", "PassBomb", kGold));
+        panel._blockButton =
+            ComponentRef<BlockButton>(MakeBlockButton(fixed, "Block", "Block", kPurple));
+        panel._passButton =
+            ComponentRef<BlockButton>(MakeBlockButton(fixed, "Pass", "PassBomb", kGold));
         panel._diffuseButton =
             ComponentRef<BlockButton>(MakeBlockButton(fixed, "Defuse", "DefuseBomb", kBlue));
         counter._staticButtonsPanel = ComponentRef<CounterActionStaticButtonsPanel>(panel);

@@ -3,6 +3,7 @@
 // the hand, coins and header in the upper strip; below it, seen only while the seat's lower
 // panel is raised, the sub-bars, every button at least 130 units high.
 
+#include <functional>
 #include <memory>
 
 #include "platform/scene/SceneManager.hpp"
@@ -14,7 +15,10 @@ namespace Scenes::Environment::LocalPlayer {
 inline constexpr float kActionBarStrip = 420;
 inline constexpr float kSubBarBand = 340;
 
-Platform::Scene::Template MakeActionBarTemplate();
+class ActionBar;
+// `addBar` adds the bar component (the tutorial's bar); none adds the plain bar.
+Platform::Scene::Template
+MakeActionBarTemplate(std::function<ActionBar&(Platform::Scene::Node&)> addBar = {});
 // A per-character block button ("I have the ...").
 Platform::Scene::Template MakeCounterActionButtonTemplate();
 

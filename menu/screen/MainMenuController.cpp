@@ -47,6 +47,7 @@ void MainMenuController::Inject(Platform::DI::Context& c) {
     _s.userInfoPrompt = c.TryResolve<MenuConditionalFeature>("UserInfoDialog");
     _s.rateUsPrompt = c.TryResolve<MenuConditionalFeature>("RateUsDialog");
     _s.tutorialHand = c.TryResolve<Tutorial::ITutorialHandManager>();
+    _s.tutorialList = c.TryResolve<Tutorial::ITutorialList>();
     _s.earnCoin = c.TryResolve<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter>();
     _s.adManager = c.TryResolve<Foundation::Adverts::AdManager>();
     _s.prompts = c.TryResolve<ConditionalFeatures::MenuConditionalFeaturesHandler>();
@@ -401,7 +402,10 @@ void MainMenuController::ShowTutorialList() {
         return;
     }
     // The list of tutorial games is a dialog of the tutorial's own part.
-    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
+    if (_s.tutorialList)
+        _s.tutorialList->ShowTutorialList();
+    else
+        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
 }
 
 void MainMenuController::ReplayTutorialStep(int32_t step) {

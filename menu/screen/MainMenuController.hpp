@@ -12,6 +12,7 @@
 
 #include "api/facade/GameApi.hpp"
 #include "contracts/tutorial/ITutorialHandManager.hpp"
+#include "contracts/tutorial/ITutorialList.hpp"
 #include "foundation/adverts/AdManager.hpp"
 #include "foundation/analytics/Analytics.hpp"
 #include "foundation/applinks/DeepLinkManager.hpp"
@@ -60,6 +61,7 @@ struct MainMenuServices {
     std::shared_ptr<ConditionalFeatures::MenuConditionalFeature> userInfoPrompt;
     std::shared_ptr<ConditionalFeatures::MenuConditionalFeature> rateUsPrompt;
     std::shared_ptr<Tutorial::ITutorialHandManager> tutorialHand;
+    std::shared_ptr<Tutorial::ITutorialList> tutorialList;
     std::shared_ptr<Dialogs::Concretes::EarnCoin::EarnCoinDialogPresenter> earnCoin;
     std::shared_ptr<Foundation::Adverts::AdManager> adManager;
     std::shared_ptr<ConditionalFeatures::MenuConditionalFeaturesHandler> prompts;

@@ -348,8 +348,9 @@ void GameViewAnnouncement::Reconnected() {
     if (auto* narrator = _connectingNarrator.Get()) narrator->SetActive(false);
 }
 
-Platform::Scene::Template MakeGameViewAnnouncementTemplate() {
-    return [](Node& root) {
+Platform::Scene::Template
+MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> addView) {
+    return [addView](Node& root) {
         root.Transform().Stretch();
         auto anchor = [&](const char* name, Platform::Render::Vector2 at) -> Node& {
             Node& node = root.CreateChild(name);
@@ -358,7 +359,7 @@ Platform::Scene::Template MakeGameViewAnnouncementTemplate() {
             node.Transform().SetSizeDelta({0, 0});
             return node;
         };
-        auto& view = root.AddComponent<GameViewAnnouncement>();
+        auto& view = addView ? addView(root) : root.AddComponent<GameViewAnnouncement>();
         // The overlay's band in the middle of the table, between the side seats.
         view._upHiddenContainer = NodeRef(anchor("UpHidden", {540, 1500}));
         view._leftHiddenContainer = NodeRef(anchor("LeftHidden", {-200, 1050}));

@@ -11,6 +11,7 @@
 // before it, in arrival order.
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -143,6 +144,8 @@ private:
 
 // The view's object: stretched over the table, with its anchors, the states' parent, the
 // narration line and the "Connecting" line (inactive).
-Platform::Scene::Template MakeGameViewAnnouncementTemplate();
+// `addView` adds the view component (a subclass of the tutorial's); none adds the plain view.
+Platform::Scene::Template
+MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> addView = {});
 
 } // namespace Scenes::Environment

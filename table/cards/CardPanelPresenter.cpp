@@ -30,8 +30,7 @@ void CardPanelPresenter::Inject(Platform::DI::Context& container) {
     s.cardToggleFactory = container.TryResolve<CardToggle::Factory>();
     s.highlighter = container.TryResolve<Foundation::UiKit::UiHighlighter>();
     s.gameManagerMediator = container.TryResolve<GameLogic::Agents::IGameManagerMediator>();
-    if (auto local =
-            container.TryResolve<Network::Game::Room::Commands::DataModel::Participant>())
+    if (auto local = container.TryResolve<Network::Game::Room::Commands::DataModel::Participant>())
         s.localParticipantIndex = local->Index;
     s.audioPlayer = container.TryResolve<Foundation::Audio::IGameAudioPlayer>();
     s.handManager = container.TryResolve<Tutorial::ITutorialHandManager>();
@@ -137,10 +136,11 @@ CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Tem
     return *panel;
 }
 
-Platform::Scene::Template MakeCardPanelTemplate() {
+Platform::Scene::Template
+MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
     using Platform::UI::Image;
     using Platform::UI::Text;
-    return [](Node& root) {
+    return [addPanel](Node& root) {
         root.Transform().Stretch();
         // The dimmed background swallows the taps meant for the table below it.
         Node& back = root.CreateChild("Background");
@@ -198,7 +198,7 @@ Platform::Scene::Template MakeCardPanelTemplate() {
         Node& centre = root.CreateChild("ShuffleCenter");
         centre.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         centre.Transform().SetSizeDelta({180, 252});
-        auto& panel = root.AddComponent<CardPanelPresenter>();
+        auto& panel = addPanel ? addPanel(root) : root.AddComponent<CardPanelPresenter>();
         panel._rightHiddenContainer = NodeRef(hidden);
         panel._shuffleCenterContainer = NodeRef(centre);
         panel._backgroundImage = ComponentRef<Image>(background);

@@ -85,8 +85,7 @@ public:
 
 class CardPanelPresenter : public Platform::Scene::Component, public Platform::Scene::IInjectable {
 public:
-    using ExpiringCardReasonPtr =
-        GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr;
+    using ExpiringCardReasonPtr = GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr;
 
     Platform::Core::Event<CardType> ACardWasMaximizedForInfo;
 
@@ -251,6 +250,8 @@ private:
 // The panel's look: stretched over its parent, with the off-screen point at the right, the
 // centre container in the middle, the dimmed background, the light, the two lines and the slots
 // of one to four maximised cards.
-Platform::Scene::Template MakeCardPanelTemplate();
+// `addPanel` adds the panel component (the tutorial's panel); none adds the plain panel.
+Platform::Scene::Template
+MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel = {});
 
 } // namespace Scenes::Environment

@@ -40,6 +40,8 @@ struct RoomFixture : ::testing::Test {
         ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
         store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
         Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
+        // Not a new player: the in-menu tutorial was seen (the tutorial's own tests reset it).
+        store->SetInt("InMenuTutorialStep", 8);
         Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
         Platform::Testing::ScreenHarness::Options options;
         options.width = 540;

@@ -18,7 +18,7 @@ const char* const InitData = R"({
   "packages": [{"id": 10, "catalog_id": 1, "type": 0, "sku": "coins_100", "amount": 100,
    "toman": 10000, "cents": 99, "active": true, "extra": "", "extra_expiery": null, "view": "",
    "promotion_pack_id": null}]},
- "User": {"user_id": "{USER}", "name": "Player", "email": "", "phone": "", "tutorial_step": 0,
+ "User": {"user_id": "{USER}", "name": "Player", "email": "", "phone": "", "tutorial_step": 10,
   "wins": 3, "loses": 2, "coins": 500, "segment_id": 1, "exp": 120, "trophy": 40,
   "avatar_enum": 3, "name_changes": 0,
   "wof": {"NextAvailableTime": "2026-01-01T06:00:00Z", "HoursToActivate": 6.0, "Prize": 2,

@@ -43,6 +43,8 @@ struct MenuScreen : ::testing::Test {
         ::setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
         store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
         Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
+        // Not a new player: the in-menu tutorial was seen (the tutorial's own tests reset it).
+        store->SetInt("InMenuTutorialStep", 8);
         Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
         Scenes::MainMenu::Catalog::GameCatalogsPanel::ResetRunState();
         store->SetString("CurrentLanguage", "En");

@@ -1,0 +1,210 @@
+// The scripted tutorial games through the app's own screens: a tutorial room opened as the menu
+// opens it, the real table and the local controls, every forced choice answered by pressing the
+// control the tutorial raised.
+#include "controls/localseat/LocalPlayerView.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "rooms/offline/OfflineGameRoom.hpp"
+#include "tests/rooms/RoomFixture.hpp"
+#include "tests/tutorial/game/TutorialTaps.hpp"
+#include "tutorial/game/InGameTutorialController.hpp"
+#include "tutorial/game/TutorialContent.hpp"
+#include "tutorial/game/TutorialHandManager.hpp"
+
+namespace {
+
+using namespace Scenes::GameRoom;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Network::Game::Room::Commands::DataModel::EndGameReason;
+using TutorialTesting::Seen;
+
+struct TutorialGame : RoomFixture {
+    std::shared_ptr<Tutorial::TutorialScenarioContainer> games =
+        std::make_shared<Tutorial::TutorialScenarioContainer>(Tutorial::Content::Scenarios());
+
+    void Variant(Tutorial::TutorialVariant variant) {
+        InitData().TutorialAOrBType = static_cast<int32_t>(variant);
+    }
+    Screen& Open(int32_t scenario) {
+        games->SetActiveScenario(scenario);
+        auto& room = harness->Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
+                                   Tutorial::TutorialRoomBindings(games));
+        return room;
+    }
+    Screen* Table() {
+        return harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    }
+    Tutorial::InGameTutorialController* Controller() {
+        auto* table = Table();
+        return table ? table->Context().TryResolve<Tutorial::InGameTutorialController>().get()
+                     : nullptr;
+    }
+    // Follows the tutorial until `done` holds (or a match's hour has gone by).
+    template <typename Done> bool PlayUntil(Done done, int tapEvery = 15) {
+        for (int frame = 0; frame < 60 * 3600; ++frame) {
+            if (done()) return true;
+            harness->StepFrames(1);
+            if (frame % tapEvery != 0) continue;
+            if (auto* table = Table()) TutorialTesting::Follow(*harness, *table);
+        }
+        return done();
+    }
+    void Shot(const std::string& name) {
+        for (auto language :
+             {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+            Localization().ChangeLanguage(language);
+            harness->StepFrames(2);
+            harness->SavePng(
+                (ShotFolder() /
+                 (name + (language == Tavrosk::MultiBuild::LanguageType::En ? "-en" : "-fa") +
+                  ".png"))
+                    .string());
+        }
+        Localization().ChangeLanguage(Tavrosk::MultiBuild::LanguageType::En);
+    }
+    bool EndOfStepShown() {
+        auto* table = Table();
+        return table && TutorialTesting::Look(*table) == Seen::EndOfStep;
+    }
+};
+
+struct ScriptedGameCase {
+    int32_t scenario;
+    const char* title;
+};
+
+TEST_F(TutorialGame, EachShortScenarioIsPlayedByTapsToItsEndOfStepDialog) {
+    Variant(Tutorial::TutorialVariant::New);
+    for (const auto& c :
+         {ScriptedGameCase{0, "End Tutorial 1"}, ScriptedGameCase{1, "End Tutorial 2"},
+          ScriptedGameCase{2, "End Tutorial 3"}}) {
+        SCOPED_TRACE(c.scenario);
+        Open(c.scenario);
+        ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }))
+            << "scenario " << c.scenario << " did not reach its end";
+        auto* controller = Controller();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(controller->IsOver());
+        EXPECT_EQ(controller->TurnIndex(),
+                  static_cast<int32_t>(games->GetScenario(c.scenario).turnScenarios.size()));
+        auto* dialog =
+            TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+        EXPECT_NE(dialog->_titleText->GetText().find("End Tutorial"), std::string::npos)
+            << dialog->_titleText->GetText();
+        // A finished scenario leaves nothing to resume.
+        EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
+    }
+}
+
+TEST_F(TutorialGame, TheLastScenarioIsAGamePlayedToItsEndAndLeavingItCongratulates) {
+    Variant(Tutorial::TutorialVariant::New);
+    auto& room = Open(3);
+    auto* offline = room.FindComponent<OfflineGameRoom>();
+    ASSERT_NE(offline, nullptr);
+    auto finished = [&] {
+        const auto& end = offline->EndCommand();
+        return end && end->EndGameReason == EndGameReason::GameFinished;
+    };
+    ASSERT_TRUE(PlayUntil(finished));
+    const auto& results = offline->EndCommand()->Data->EndUsersResult;
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0].MatchResult, NetworkAdapter::Entities::MatchResult::Winner);
+    // The turn reports stay on the device in the offline configuration.
+    EXPECT_EQ(InitData().User()->tutorial_step, 4);
+
+    // The end panel's press.
+    auto* controller = Controller();
+    ASSERT_NE(controller, nullptr);
+    controller->Presenter()->LeftGame.Raise();
+    harness->StepFrames(3);
+    EXPECT_TRUE(IsActive(SceneType::MainMenu));
+    EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
+    // The menu congratulates once: the flag the table set is spent.
+    auto* dialog = TutorialTesting::TopDialog(*Active());
+    ASSERT_NE(dialog, nullptr);
+    auto* shown = dialog->GetComponent<Foundation::Dialogs::MessageDialog>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->_titleText->GetText(),
+              Localization().GetLocalizedText("TutorialCongratulateDialogTitle", ""));
+    EXPECT_FALSE(ClientOfflineDataContainer::FirstTimeEnteredMenuAfterTutorialFinished());
+    Shot("tutorial-congratulations");
+}
+
+} // namespace
+
+namespace {
+
+using Scenes::Environment::LocalPlayer::LocalPlayerView;
+
+TEST_F(TutorialGame, OnlyTheScriptedControlRespondsWhileAChoiceIsForced) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(1);
+    // Through the start message up to the raised Tax button.
+    ASSERT_TRUE(
+        PlayUntil([&] { return Table() && TutorialTesting::Look(*Table()) == Seen::Raised; }));
+    auto* seat = Table()->FindComponent<LocalPlayerView>();
+    ASSERT_NE(seat, nullptr);
+    auto* income = seat->GetActionBar()->_mainActionBar->ButtonOf(
+        GameLogic::GameActions::MainActionType::Income);
+    ASSERT_NE(income, nullptr);
+    EXPECT_FALSE(income->_button->IsInteractable());
+    harness->Tap(income->GetNode());
+    harness->StepSeconds(2);
+    EXPECT_TRUE(seat->HasPendingDecision());
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+    EXPECT_FALSE(Controller()->IsOver());
+    EXPECT_EQ(seat->ZelkPlayer()->Coins(), 2) << "no income was taken";
+    Shot("tutorial-forced-tax");
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    Shot("tutorial-end-of-step");
+}
+
+TEST_F(TutorialGame, AGameLeftMidwayResumesAtTheTurnOfItsLastMainAction) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(1);
+    ASSERT_TRUE(PlayUntil([&] {
+        return ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished() &&
+               ClientOfflineDataContainer::TutorialScenarioLastTurnIndex() == 1;
+    }));
+    // The app stops here; the next tutorial room of this scenario starts from the save.
+    Open(1);
+    harness->StepFrames(2);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->TurnIndex(), 1);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    EXPECT_EQ(Controller()->TurnIndex(), 2);
+
+    // A save of another scenario is not resumed.
+    Tutorial::InGameTutorialController::SaveGame(0, games->GetScenario(0).gameData, 2);
+    Open(1);
+    harness->StepFrames(2);
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+}
+
+TEST_F(TutorialGame, TheOldVariantSavesAndReportsNothing) {
+    Variant(Tutorial::TutorialVariant::Old);
+    Open(0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
+    EXPECT_EQ(InitData().User()->tutorial_step, 0);
+}
+
+TEST_F(TutorialGame, WatchAgainReplaysTheScenarioAndGotItGoesToTheMenu) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    auto* dialog =
+        TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+    ASSERT_TRUE(harness->Tap(dialog->_watchAgainButton->GetNode()));
+    harness->StepFrames(5);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_EQ(Controller()->TurnIndex(), 0);
+    EXPECT_EQ(games->GetActiveScenarioIndex(), 0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    dialog =
+        TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+    ASSERT_TRUE(harness->Tap(dialog->_gotItButton->GetNode()));
+    harness->StepFrames(5);
+    EXPECT_TRUE(IsActive(SceneType::MainMenu));
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "tutorial/game/TutorialDialogs.hpp"
+
+#include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Layout.hpp"
+
+namespace Tutorial {
+
+using Foundation::Dialogs::DialogContentDisplayHandler;
+using Foundation::Dialogs::Look;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::ComponentRef;
+using Platform::Scene::Node;
+using Platform::UI::Button;
+using Platform::UI::Image;
+using Platform::UI::Text;
+
+namespace {
+
+bool RightToLeft() {
+    auto container = Foundation::Localization::RtlTmpLocalizer::Container();
+    return container && container->IsRtl();
+}
+
+void SetShownText(Text* text, const std::string& value) {
+    if (!text) return;
+    text->SetRightToLeft(RightToLeft());
+    text->SetText(value);
+}
+
+Node& Box(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors(anchor, anchor);
+    node.Transform().SetAnchoredPosition(at);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+Text& Label(Node& node, float size, Color color, bool bold) {
+    auto& text = node.AddComponent<Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center,
+                      Platform::UI::VerticalAlignment::Middle);
+    text.SetWordWrap(true);
+    text.SetRichText(false);
+    return text;
+}
+
+Node& Card(Node& root, Vector2 size) {
+    root.Transform().Stretch();
+    Node& safeArea = root.CreateChild("SafeArea");
+    safeArea.Transform().SetSizeDelta(size);
+    auto& back = safeArea.AddComponent<Image>();
+    back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
+    back.SetColor(Look::Card);
+    return safeArea;
+}
+
+Button& CaptionButton(Node& parent, const char* name, Vector2 at, Vector2 size, Color color,
+                      const char* key) {
+    Node& node = Box(parent, name, {0.5f, 0}, at, size);
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 28);
+    image.SetColor(color);
+    auto& button = node.AddComponent<Button>();
+    button.SetTargetGraphic(&image);
+    Node& label = node.CreateChild("Label");
+    label.Transform().Stretch();
+    Label(label, 38, Color::White(), true);
+    label.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
+        Foundation::Localization::LocalizeTextMode::Constant, key);
+    return button;
+}
+
+} // namespace
+
+std::string TutorialText(const Foundation::Localization::ILocalizationContainer* localization,
+                         const std::string& key, const std::string& fallback) {
+    const std::string& shown = fallback.empty() ? key : fallback;
+    return localization ? localization->GetLocalizedText(key, shown) : shown;
+}
+
+Platform::Async::Task<void>
+ShowMessageAndWait(Foundation::Dialogs::IDialogsController& dialogs, std::string description,
+                   std::vector<Foundation::Dialogs::ButtonSetPtr> buttons,
+                   Foundation::Dialogs::DialogSetting setting,
+                   std::function<void(Foundation::Dialogs::IDialogContent*)> shown) {
+    auto model = std::make_shared<Foundation::Dialogs::MessageDialogModel>(
+        "", std::move(description), std::move(buttons), std::move(setting));
+    auto* content = dialogs.ShowDialog(model, false);
+    if (shown) shown(content);
+    if (!content) co_return;
+    // Kept by the dialog's listener: a dialog destroyed unclosed ends the wait as cancelled.
+    auto closed = std::make_shared<Platform::Async::TaskCompletionSource<void>>();
+    auto task = closed->GetTask();
+    content->Closed().Add([closed] { closed->TrySetResult(); });
+    closed.reset();
+    co_await task;
+}
+
+// The end-of-step dialog -------------------------------------------------------------------
+
+void TutorialEndOfStepDialog::Initialize(std::shared_ptr<TutorialEndOfStepDialogModel> model) {
+    _model = std::move(model);
+    SetShownText(_titleText.Get(), _model->Title);
+    SetShownText(_descriptionText.Get(), _model->Description);
+    ComponentRef<TutorialEndOfStepDialog> self(*this);
+    if (auto* watch = _watchAgainButton.Get()) {
+        watch->OnClick().RemoveAll();
+        watch->OnClick().Add([self] {
+            if (auto* dialog = self.Get()) dialog->WatchAgainButtonClicked();
+        });
+    }
+    if (auto* gotIt = _gotItButton.Get()) {
+        gotIt->OnClick().RemoveAll();
+        gotIt->OnClick().Add([self] {
+            if (auto* dialog = self.Get()) dialog->GotItButtonClicked();
+        });
+    }
+}
+
+void TutorialEndOfStepDialog::WatchAgainButtonClicked() {
+    if (_model && _model->WatchAgain) _model->WatchAgain();
+}
+
+void TutorialEndOfStepDialog::GotItButtonClicked() {
+    if (_model && _model->GotIt) _model->GotIt();
+}
+
+Platform::Scene::Template TutorialEndOfStepDialogTemplate() {
+    return [](Node& root) {
+        Node& card = Card(root, {860, 820});
+        auto& title =
+            Label(Box(card, "Title", {0.5f, 1}, {0, -100}, {760, 110}), 52, Look::Title, true);
+        auto& description = Label(Box(card, "Description", {0.5f, 0.5f}, {0, 30}, {760, 380}), 40,
+                                  Look::Body, false);
+        auto& watch = CaptionButton(card, "WatchAgain", {-200, 110}, {340, 120},
+                                    Color::Hex(0x4A5785), "TutorialWatchAgain");
+        auto& gotIt = CaptionButton(card, "GotIt", {200, 110}, {340, 120}, Color::Hex(0x27AE60),
+                                    "TutorialGotIt");
+        auto& dialog = root.AddComponent<TutorialEndOfStepDialog>();
+        dialog._titleText = ComponentRef<Text>(title);
+        dialog._descriptionText = ComponentRef<Text>(description);
+        dialog._watchAgainButton = ComponentRef<Button>(watch);
+        dialog._gotItButton = ComponentRef<Button>(gotIt);
+    };
+}
+
+// The tutorial list -------------------------------------------------------------------------
+
+void TutorialDialogRow::Awake() {
+    if (auto* button = _button.Get()) {
+        button->OnClick().RemoveAll();
+        ComponentRef<TutorialDialogRow> self(*this);
+        button->OnClick().Add([self] {
+            if (auto* row = self.Get()) row->Clicked.Raise(row->_step);
+        });
+    }
+}
+
+void TutorialDialog::Inject(Platform::DI::Context& container) {
+    _localizationContainer =
+        container.TryResolve<Foundation::Localization::ILocalizationContainer>();
+}
+
+void TutorialDialog::OnCreated() {
+    DialogContentDisplayHandler::OnCreated();
+    if (auto* close = _close.Get()) {
+        close->OnClick().RemoveAll();
+        ComponentRef<TutorialDialog> self(*this);
+        close->OnClick().Add([self] {
+            if (auto* dialog = self.Get()) dialog->Close();
+        });
+    }
+}
+
+TutorialDialogRow& TutorialDialog::CreateRow(const std::string& title, int32_t step) {
+    Node* parent = _container.Get();
+    if (!parent) parent = &GetNode();
+    Node& node = parent->CreateChild("Row" + std::to_string(_rows.size()));
+    node.Transform().SetSizeDelta({700, 110});
+    auto& element = node.AddComponent<Platform::UI::LayoutElement>();
+    element.SetPreferredWidth(700);
+    element.SetPreferredHeight(110);
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 26);
+    image.SetColor(Look::Field);
+    auto& button = node.AddComponent<Button>();
+    button.SetTargetGraphic(&image);
+    Node& label = node.CreateChild("Title");
+    label.Transform().Stretch();
+    auto& text = Label(label, 40, Color::White(), true);
+    SetShownText(&text, title);
+    auto& row = node.AddComponent<TutorialDialogRow>();
+    row._button = ComponentRef<Button>(button);
+    row._title = ComponentRef<Text>(text);
+    row._step = step;
+    row.Awake();
+    _rows.emplace_back(row);
+    return row;
+}
+
+void TutorialDialog::Initialize(std::shared_ptr<TutorialDialogModel> model) {
+    _model = std::move(model);
+    ComponentRef<TutorialDialog> self(*this);
+    for (int32_t i = 0; i < _model->ScenariosCount; ++i) {
+        std::string title =
+            TutorialText(_localizationContainer.get(), "TutorialStep", "TutorialStep");
+        const auto mark = title.find("{0}");
+        if (mark != std::string::npos)
+            title.replace(mark, 3, std::to_string(i + 1));
+        else
+            title += " " + std::to_string(i + 1);
+        CreateRow(title, i).Clicked.Add([self](int32_t step) {
+            if (auto* dialog = self.Get()) dialog->TutorialRowOnClicked(step);
+        });
+    }
+    CreateRow(TutorialText(_localizationContainer.get(), "FullTutorial", "Full Tutorial"), 0)
+        .Clicked.Add([self](int32_t) {
+            if (auto* dialog = self.Get()) dialog->FullTutorialRowOnClicked();
+        });
+    // After the dialog's own close: the report follows the closing.
+    if (auto* close = _close.Get()) {
+        auto onClosed = _model->OnClosed;
+        close->OnClick().Add([onClosed] {
+            if (onClosed) onClosed();
+        });
+    }
+}
+
+void TutorialDialog::TutorialRowOnClicked(int32_t step) {
+    if (_model && _model->ShowingTutorialRequest) _model->ShowingTutorialRequest(step);
+}
+
+void TutorialDialog::FullTutorialRowOnClicked() {
+    if (_model && _model->OnShowFullTutorialClicked) _model->OnShowFullTutorialClicked();
+}
+
+Platform::Scene::Template TutorialDialogTemplate() {
+    return [](Node& root) {
+        Node& card = Card(root, {860, 1300});
+        auto& title =
+            Label(Box(card, "Title", {0.5f, 1}, {0, -90}, {700, 100}), 52, Look::Title, true);
+        title.GetNode().AddComponent<Foundation::Localization::RtlTmpLocalizer>(
+            Foundation::Localization::LocalizeTextMode::Constant, "TutorialTitle");
+        Node& rows = Box(card, "Rows", {0.5f, 0.5f}, {0, -40}, {760, 1000});
+        auto& layout = rows.AddComponent<Platform::UI::VerticalLayoutGroup>();
+        layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
+        layout.SetSpacing(24);
+        layout.SetChildControl(false, false);
+        layout.SetChildForceExpand(false, false);
+        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {84, 84});
+        auto& back = close.AddComponent<Image>();
+        back.SetShape(Platform::UI::ShapeKind::Circle);
+        back.SetColor(Look::Field);
+        auto& x = Label(close, 44, Color::White(), true);
+        x.SetText("X");
+        auto& button = close.AddComponent<Button>();
+        button.SetTargetGraphic(&back);
+        auto& dialog = root.AddComponent<TutorialDialog>();
+        dialog._close = ComponentRef<Button>(button);
+        dialog._container = Platform::Scene::NodeRef(rows);
+    };
+}
+
+void RegisterTutorialDialogs(Foundation::Dialogs::DialogFactory& factory) {
+    factory.RegisterInitialized<TutorialEndOfStepDialogModel, TutorialEndOfStepDialog>(
+        TutorialEndOfStepDialogTemplate());
+    factory.RegisterInitialized<TutorialDialogModel, TutorialDialog>(TutorialDialogTemplate());
+}
+
+} // namespace Tutorial
