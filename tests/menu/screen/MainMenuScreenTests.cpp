@@ -378,7 +378,8 @@ TEST_F(MainMenu, TheSettingsButtonOpensTheSideMenuWhoseInboxSwitchesPages) {
         Dialogs().CurrentDialog());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Controller().SideMenu(), menu);
-    EXPECT_FALSE(menu->_showTutorialButton->IsInteractable()) << "no in-menu tutorial here";
+    EXPECT_TRUE(menu->_showTutorialButton->IsInteractable())
+        << "the menu's tutorial is installed, so its list can be replayed";
     ASSERT_TRUE(harness->Tap(menu->_inboxButton->GetNode()));
     harness->StepFrames(3);
     auto* inbox = dynamic_cast<Dialogs::Concretes::Inbox::InboxDialog*>(Dialogs().CurrentDialog());
