@@ -149,7 +149,12 @@ TEST_F(OnlineRoomWaiting, CancelLeavesTheWaitAndARefusedCancelAllowsAnother) {
     auto& screen = OpenOnlineRoom();
     auto* view = screen.FindComponent<MatchMakingViewBase>();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(Drive([&] { return view->TokenOf(UserId()) != nullptr && !MatchOf().empty(); }));
+    // The client holds its match id too (the answer to its request), or a cancel is refused.
+    auto matchmaking = harness->Project().Resolve<Network::Game::Matchmaking::MatchMaking>();
+    ASSERT_TRUE(Drive([&] {
+        return view->TokenOf(UserId()) != nullptr && !MatchOf().empty() &&
+               !matchmaking->MatchId().empty();
+    }));
     EXPECT_TRUE(Room()->IsListeningToMatchMakingEvents());
     // The server refuses once: the close button is usable again.
     rest->Script("matchmaking/cancel/" + MatchOf(),
