@@ -9,6 +9,7 @@
 #include "contracts/rooms/NormalRoomConfig.hpp"
 #include "contracts/rooms/OnPlayerExit.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
+#include "controls/chat/PresetChat.hpp"
 #include "foundation/dialogs/DialogModels.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
@@ -60,6 +61,13 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
 
     std::weak_ptr<OnlineGameRoom> self =
         std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
+    _inGameChatManager = std::make_shared<Scenes::Environment::LocalPlayer::InGameChatManager>(
+        GetUserId(),
+        [self](const std::string& data, bool reliable) {
+            if (auto room = self.lock(); room && !room->IsDestroyed())
+                room->SendMessage(data, reliable);
+        },
+        _dataContainer);
     // The buffer's and the agent's signs of lost step: a resynchronisation, asked on the main
     // loop (the freeze check may come from elsewhere).
     auto resync = [self] {
@@ -366,8 +374,7 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
     if (!command) return;
     if (auto chat =
             std::dynamic_pointer_cast<Commands::Chat::ServerCommands::ServerChatCommand>(command)) {
-        // The in-match chat listens on its own channel; nothing here shows chat.
-        (void)chat;
+        DispatchChat(chat);
         return;
     }
     if (auto like = std::dynamic_pointer_cast<::ServerLikeCommand>(command)) {
@@ -403,6 +410,27 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
         EndGame(*end);
     } else if (auto tags = std::dynamic_pointer_cast<EndMatchTagCommand>(command)) {
         _endMatchTagActions = tags->Data;
+    }
+}
+
+void OnlineGameRoom::ConfigMatch(bool activeChat) {
+    _activeChat = activeChat;
+    if (_inGameChatManager) _inGameChatManager->SetActive(activeChat);
+}
+
+void OnlineGameRoom::DispatchChat(
+    const std::shared_ptr<Commands::Chat::ServerCommands::ServerChatCommand>& command) {
+    if (auto preset = std::dynamic_pointer_cast<::DefaultChatMessageServerCommand>(command)) {
+        Scenes::Environment::LocalPlayer::OnPresetChatMessageReceive::Invoke(preset->UserId,
+                                                                             preset->Id);
+        return;
+    }
+    if (!_activeChat || !_inGameChatManager) return;
+    try {
+        _inGameChatManager->TryDoChatCommand(command);
+    } catch (const std::exception& e) {
+        // A chat command of a kind the free-text chat does not know: the match goes on.
+        Platform::Log::Warning("A chat command the chat cannot take: {}", e.what());
     }
 }
 
@@ -457,6 +485,7 @@ OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool 
             room->SendMessage(data, reliable);
     };
     auto tableContext = _tableContext;
+    auto chat = _inGameChatManager;
     Platform::DI::Installer bindings = [=](Platform::DI::Context& c) {
         *tableContext = &c;
         c.OnDispose([tableContext] { *tableContext = nullptr; });
@@ -476,6 +505,11 @@ OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool 
                            GameLogic::Agents::GameAgent, GameLogic::Agents::IGameManagerMediator>(
                 agent);
         c.BindInstance(std::make_shared<GameStartTime>(startTime));
+        if (chat && chat->Active()) {
+            c.BindInstance<Scenes::Environment::LocalPlayer::InGameChatManager>(chat);
+            c.BindInstance<Scenes::Environment::IChatSender>(chat);
+            c.BindInstance<Scenes::Environment::IChatListener>(chat);
+        }
     };
     if (!_scenesController) co_return;
     try {
