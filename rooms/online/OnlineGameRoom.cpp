@@ -11,8 +11,10 @@
 #include "contracts/rooms/PwfRoomConfig.hpp"
 #include "controls/chat/PresetChat.hpp"
 #include "foundation/dialogs/DialogModels.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/startup/Application.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -58,6 +60,11 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
     _textToast = container.TryResolve<Foundation::UiKit::TextToast>();
     _serverServices = container.TryResolve<Network::Socket::IServerServices>();
     _gameLogger = container.TryResolve<GameLogic::Agents::IGameLogger>();
+    _networkConfig = container.TryResolve<Network::NetworkConfig>();
+    _urlOpener = container.TryResolve<Platform::Device::UrlOpener>();
+    if (!_urlOpener)
+        if (auto run = container.TryResolve<Foundation::Startup::RunOptions>())
+            _urlOpener = run->options.urlOpener;
 
     std::weak_ptr<OnlineGameRoom> self =
         std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
@@ -144,11 +151,39 @@ void OnlineGameRoom::SetMatchMakingView(MatchMakingViewBase* view) {
             room->MatchMakingViewOnCanceled();
     });
     if (auto* pwf = dynamic_cast<PwfMatchMakingView*>(view)) {
+        _shareListener = pwf->ShareTokenButtonClicked().Add(
+            [self](const std::string& creator, const std::string& token) {
+                if (auto room = self.lock(); room && !room->IsDestroyed())
+                    room->PwfMatchMakingViewOnShareTokenButtonClicked(creator, token);
+            });
         _quickStartListener = pwf->QuickStartClicked().Add([self](const std::string& token) {
             if (auto room = self.lock(); room && !room->IsDestroyed())
                 room->QuickStartMatchmaking(token);
         });
     }
+}
+
+std::string OnlineGameRoom::ShareText(const std::string& creatorUserName,
+                                      const std::string& matchToken) const {
+    const std::string link = (_networkConfig ? _networkConfig->ServerUrl() : std::string()) +
+                             "/Pages/joinRoom.html?code=" + matchToken;
+    const std::string format = Text("PwfShareDesc", "PwfShare");
+    try {
+        return Foundation::Localization::FormatComposite(format, {creatorUserName, "\n", link});
+    } catch (const std::exception& e) {
+        // A translation with a broken placeholder still shares the way to the match.
+        Platform::Log::Warning("PwfShareDesc cannot be formatted: {}", e.what());
+        return format + "\n" + link;
+    }
+}
+
+void OnlineGameRoom::PwfMatchMakingViewOnShareTokenButtonClicked(const std::string& creatorUserName,
+                                                                 const std::string& matchToken) {
+    const std::string text = ShareText(creatorUserName, matchToken);
+    if (_urlOpener)
+        Platform::Device::ShareSheet(*_urlOpener).Share("", text);
+    else
+        Platform::Log::Info("share sheet: text \"{}\"", text);
 }
 
 GameLogic::DataModel::GamePhasesData OnlineGameRoom::GetGamePhaseData() {

@@ -35,12 +35,14 @@
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/device/ScreenAwake.hpp"
+#include "platform/device/UrlOpener.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 #include "rooms/online/MonoNetworkRoom.hpp"
 #include "rooms/waiting/MatchMakingViewBase.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Scenes::GameRoom {
 
@@ -74,6 +76,8 @@ public:
         return _serverLike;
     }
     void SendClientLikeCommand(const std::string& likeeUserId) override;
+    // The text a friendly match's creator shares: the invitation with the join page's address.
+    std::string ShareText(const std::string& creatorUserName, const std::string& matchToken) const;
     // IConnectionEvent
     Platform::Core::Event<>& Connected() override { return _connected; }
     Platform::Core::Event<>& Reconnected() override { return _reconnected; }
@@ -115,6 +119,8 @@ private:
     void ShowMatchMakingView();
     void GetRoomSocketFailed(std::exception_ptr error);
     void MatchMakingViewOnCanceled();
+    void PwfMatchMakingViewOnShareTokenButtonClicked(const std::string& creatorUserName,
+                                                     const std::string& matchToken);
     void RoomSocketClosed(const std::string& reason, const std::string& key,
                           const std::string& fallback);
     void ConfigMatch(bool activeChat);
@@ -153,6 +159,8 @@ private:
     std::shared_ptr<Foundation::UiKit::TextToast> _textToast;
     std::shared_ptr<Network::Socket::IServerServices> _serverServices;
     std::shared_ptr<GameLogic::Agents::IGameLogger> _gameLogger;
+    std::shared_ptr<Network::NetworkConfig> _networkConfig;
+    std::shared_ptr<Platform::Device::UrlOpener> _urlOpener;
     // The match's free-text chat, offered to the table only while the match has chat on.
     std::shared_ptr<Scenes::Environment::LocalPlayer::InGameChatManager> _inGameChatManager;
 
