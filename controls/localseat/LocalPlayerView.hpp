@@ -44,7 +44,8 @@ public:
     const IPlayerDecisionsHandlerPtr& DecisionsHandler() const override {
         return _decisionsHandler;
     }
-    IPlayerBox* PlayerBox() const override { return nullptr; }
+    IPlayerBox* PlayerBox() const override { return _playerBox.get(); }
+    void SetPlayerBox(std::shared_ptr<IPlayerBox> box) { _playerBox = std::move(box); }
     CardPanelPresenter* GetCardPanelPresenter() const override { return _cardPanel.Get(); }
     void Initialize(IZelkPlayerPtr player) override { _zelkPlayer = std::move(player); }
     void SetCardPanel(CardPanelPresenter* cardPanelPresenter) override;
@@ -156,6 +157,8 @@ public:
     ComponentRef<Platform::UI::Button> _rightButton;
     NodeRef _rightButtonNotice;
     NodeRef _particleContainer;
+    // The speech box above the panel's profile: it follows the panel as it rises.
+    std::shared_ptr<IPlayerBox> _playerBox;
     NodeRef _actionBarContainer;
     float _minHeight = 420;
     float _maxHeight = 760;
