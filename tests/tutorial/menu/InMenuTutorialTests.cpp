@@ -5,6 +5,7 @@
 #include "tests/tutorial/game/TutorialTaps.hpp"
 #include "tutorial/game/InGameTutorialController.hpp"
 #include "tutorial/game/TutorialContent.hpp"
+#include "tutorial/menu/InMenuTutorialViews.hpp"
 #include "tutorial/menu/TutorialProgressHandlers.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ struct InMenuTutorial : RoomFixture {
         const auto slash = path.find('/');
         auto* message = harness->Find(path.substr(0, slash));
         if (!message || slash == std::string::npos) return message;
-        return message->Find(path.substr(slash + 1));
+        return message->FindDeep(path.substr(slash + 1));
     }
     bool Shown(const std::string& path) {
         auto* node = At(path);
@@ -40,7 +41,8 @@ struct InMenuTutorial : RoomFixture {
     bool Tap(const std::string& path) {
         auto* node = At(path);
         bool tapped = node && harness->Tap(*node);
-        harness->StepFrames(3);
+        // The messages' fades end.
+        harness->StepSeconds(0.6);
         return tapped;
     }
     void Shot(const std::string& name) {
@@ -137,18 +139,115 @@ TEST_F(InMenuTutorial, TheOldVariantAsksTheRulesThenWalksTheStackToTheFirstGame)
     EXPECT_TRUE(ClientOfflineDataContainer::ClosedTutorialAnnounce());
     ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
     EXPECT_FALSE(FooterButton("Previous")->IsInteractable());
+    // The start-up: the footer waits hidden, the first message comes after the title.
+    auto footerAlpha = [&] {
+        return harness->Find("Footer")->GetComponent<Platform::UI::CanvasGroup>()->Alpha();
+    };
+    harness->StepSeconds(1);
+    EXPECT_FLOAT_EQ(footerAlpha(), 0);
+    EXPECT_EQ(At("Message0"), nullptr);
+    harness->StepSeconds(2);
+    ASSERT_NE(At("Message0"), nullptr);
+    harness->StepSeconds(2);
+    EXPECT_FLOAT_EQ(footerAlpha(), 1);
+    EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 0.8f) << "the upcoming one";
     Shot("tutorial-menu-old-stack");
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
-    harness->StepFrames(3);
+    harness->StepSeconds(0.5);
+    // Mid-move the buttons wait; the first message shrinks as the second grows.
+    EXPECT_FALSE(FooterButton("Lower")->IsInteractable());
+    const float shrinking = At("Message0")->Transform().LocalScale().x;
+    EXPECT_GT(shrinking, 0.8f);
+    EXPECT_LT(shrinking, 1.f);
+    Shot("tutorial-menu-old-moving");
+    harness->StepSeconds(0.6);
     EXPECT_TRUE(FooterButton("Previous")->IsInteractable());
+    EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(At("Message0")->GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 1);
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
-    harness->StepFrames(3);
+    harness->StepSeconds(1.1);
     EXPECT_EQ(CachedStep(), 2);
     // Page 2 plays the first game.
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
     harness->StepFrames(5);
     EXPECT_TRUE(IsActive(SceneType::GameRoom));
     EXPECT_EQ(Tutorial::Content::InGame(0)->GetActiveScenarioIndex(), 0);
+}
+
+// A New message shows its content, then its buttons, a quarter second each; it hides both at
+// once and is deactivated at the end; a show during a hide ends the hide and fades in afresh.
+TEST_F(InMenuTutorial, TheNewMessagesFade) {
+    StartMenu(Tutorial::TutorialVariant::New);
+    auto* view = At("Message0")->GetComponent<Tutorial::NewTutorialMessageView>();
+    ASSERT_NE(view, nullptr);
+    auto content = [&] { return view->_canvasGroup->Alpha(); };
+    auto buttons = [&] { return view->_pageChangerButtonsCanvasGroup->Alpha(); };
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+
+    view->SetActive(false);
+    EXPECT_FLOAT_EQ(content(), 1);
+    harness->StepSeconds(0.125);
+    EXPECT_GT(content(), 0.05f);
+    EXPECT_LT(content(), 0.95f);
+    EXPECT_FLOAT_EQ(buttons(), content()) << "both fade out together";
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    harness->StepSeconds(0.15);
+    EXPECT_FALSE(view->GetNode().ActiveSelf());
+
+    view->SetActive(true);
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    EXPECT_FLOAT_EQ(content(), 0);
+    EXPECT_FLOAT_EQ(buttons(), 0);
+    harness->StepSeconds(0.125);
+    EXPECT_GT(content(), 0.05f);
+    EXPECT_LT(content(), 0.95f);
+    EXPECT_FLOAT_EQ(buttons(), 0) << "the buttons wait for the content";
+    harness->StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_GT(buttons(), 0.05f);
+    EXPECT_LT(buttons(), 0.95f);
+    harness->StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+    Shot("tutorial-menu-new-rest");
+
+    view->SetActive(false);
+    harness->StepSeconds(0.1);
+    view->SetActive(true);
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    EXPECT_FLOAT_EQ(content(), 0) << "the interrupted hide ends at once, the show starts clear";
+    harness->StepSeconds(0.1);
+    Shot("tutorial-menu-new-fading");
+    harness->StepSeconds(0.6);
+    EXPECT_TRUE(view->GetNode().ActiveSelf()) << "the ended hide does not deactivate it later";
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+}
+
+// An Old message grows from nothing to its scale; a zero duration sets it at once.
+TEST_F(InMenuTutorial, TheOldMessageScalesUp) {
+    Tutorial::OnlineTutorialHandler::SetCachedInMenuTutorialStep(1);
+    ClientOfflineDataContainer::SetClosedTutorialAnnounce(true);
+    StartMenu(Tutorial::TutorialVariant::Old);
+    ASSERT_NE(At("Message0"), nullptr);
+    auto& probe = Platform::Scene::Instantiate(Tutorial::OldTutorialMessageTemplate(),
+                                               *At("Message0")->Parent(), "Probe");
+    auto& view = *probe.GetComponent<Tutorial::OldTutorialMessageView>();
+    view.ScaleUp(0.8f, 0);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(view.GetScaledHeight(), 0.8f * view.GetHeight());
+
+    view.ScaleUp(0.6f, 1);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0);
+    EXPECT_FLOAT_EQ(view.GetScaledHeight(), 0.6f * view.GetHeight());
+    harness->StepSeconds(0.5);
+    EXPECT_GT(probe.Transform().LocalScale().x, 0.05f);
+    EXPECT_LT(probe.Transform().LocalScale().x, 0.6f);
+    harness->StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().y, 0.6f);
 }
 
 } // namespace
