@@ -302,7 +302,7 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
 
 namespace {
 // The message's card: its background, text and card set on `face`, the view on `root`.
-template <typename View> View& MessageCard(Node& root, Node& face, float height) {
+template <typename View> View& MessageCard(Node& root, Node& face, float height, float cardsAt) {
     root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     root.Transform().SetSizeDelta({900, height});
     auto& back = face.AddComponent<Image>();
@@ -311,7 +311,7 @@ template <typename View> View& MessageCard(Node& root, Node& face, float height)
     auto& view = root.AddComponent<View>();
     Node& text = Box(face, "Message", {0.5f, 1}, {0, -200}, {820, 340});
     view._messageText = ComponentRef<RtlTmpLocalizer>(Label(text, 36, Look::Body, false));
-    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, 300}, {860, 200});
+    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {860, 200});
     auto& row = cards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
     row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     row.SetSpacing(16);
@@ -329,7 +329,7 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
         content.Transform().Stretch();
         Node& buttons = root.CreateChild("Buttons");
         buttons.Transform().Stretch();
-        auto& view = MessageCard<NewTutorialMessageView>(root, content, 900);
+        auto& view = MessageCard<NewTutorialMessageView>(root, content, 900, 300);
         view._canvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
             content.AddComponent<Platform::UI::CanvasGroup>());
         view._pageChangerButtonsCanvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
@@ -348,7 +348,8 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
 
 Platform::Scene::Template OldTutorialMessageTemplate() {
     return [](Node& root) {
-        auto& view = MessageCard<OldTutorialMessageView>(root, root, 600);
+        // The shorter card keeps its cards below the text.
+        auto& view = MessageCard<OldTutorialMessageView>(root, root, 600, 120);
         view._canvasGroup =
             ComponentRef<Platform::UI::CanvasGroup>(root.AddComponent<Platform::UI::CanvasGroup>());
     };
