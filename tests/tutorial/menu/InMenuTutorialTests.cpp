@@ -1,6 +1,7 @@
 // The in-menu tutorial of both variants over the real main menu, walked by taps: the pages, the
 // step kept on the device, the scripted game it loads, the rules question, the congratulations.
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/screen/InMenuTutorialManager.hpp"
 #include "tests/rooms/RoomFixture.hpp"
 #include "tests/tutorial/game/TutorialTaps.hpp"
 #include "tutorial/game/InGameTutorialController.hpp"
@@ -33,6 +34,11 @@ struct InMenuTutorial : RoomFixture {
         auto* message = harness->Find(path.substr(0, slash));
         if (!message || slash == std::string::npos) return message;
         return message->FindDeep(path.substr(slash + 1));
+    }
+    // A node of the tutorial's page (the menu has other nodes of the same names).
+    Platform::Scene::Node* PageNode(const std::string& name) {
+        auto* page = harness->Find("InMenuTutorial");
+        return page ? page->FindDeep(name) : nullptr;
     }
     bool Shown(const std::string& path) {
         auto* node = At(path);
@@ -140,21 +146,37 @@ TEST_F(InMenuTutorial, TheOldVariantAsksTheRulesThenWalksTheStackToTheFirstGame)
     ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
     EXPECT_FALSE(FooterButton("Previous")->IsInteractable());
     // The start-up: the footer waits hidden, the first message comes after the title.
+    auto alphaOf = [&](const char* name) {
+        auto* node = PageNode(name);
+        auto* group = node ? node->GetComponent<Platform::UI::CanvasGroup>() : nullptr;
+        return group ? group->Alpha() : -1.f;
+    };
     auto footerAlpha = [&] {
         return harness->Find("Footer")->GetComponent<Platform::UI::CanvasGroup>()->Alpha();
     };
-    harness->StepSeconds(1);
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 0) << "the title fades in after a second";
+    harness->StepSeconds(0.9);
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 0);
+    harness->StepSeconds(0.1);
     EXPECT_FLOAT_EQ(footerAlpha(), 0);
     EXPECT_EQ(At("Message0"), nullptr);
+    EXPECT_TRUE(PageNode("Logo")->ActiveSelf());
     harness->StepSeconds(2);
     ASSERT_NE(At("Message0"), nullptr);
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 1);
     harness->StepSeconds(2);
     EXPECT_FLOAT_EQ(footerAlpha(), 1);
     EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 1);
     EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 0.8f) << "the upcoming one";
     Shot("tutorial-menu-old-stack");
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
-    harness->StepSeconds(0.5);
+    // Leaving the first page fades the logo and the title out, then hides them.
+    harness->StepSeconds(0.25);
+    EXPECT_GT(alphaOf("Logo"), 0.05f);
+    EXPECT_LT(alphaOf("Logo"), 0.95f);
+    harness->StepSeconds(0.26);
+    EXPECT_FALSE(PageNode("Logo")->ActiveSelf());
+    EXPECT_FALSE(PageNode("Title")->ActiveSelf());
     // Mid-move the buttons wait; the first message shrinks as the second grows.
     EXPECT_FALSE(FooterButton("Lower")->IsInteractable());
     const float shrinking = At("Message0")->Transform().LocalScale().x;
@@ -232,6 +254,7 @@ TEST_F(InMenuTutorial, TheOldMessageScalesUp) {
     ClientOfflineDataContainer::SetClosedTutorialAnnounce(true);
     StartMenu(Tutorial::TutorialVariant::Old);
     ASSERT_NE(At("Message0"), nullptr);
+    EXPECT_FALSE(PageNode("Logo")->ActiveSelf()) << "past the first page it is hidden at once";
     auto& probe = Platform::Scene::Instantiate(Tutorial::OldTutorialMessageTemplate(),
                                                *At("Message0")->Parent(), "Probe");
     auto& view = *probe.GetComponent<Tutorial::OldTutorialMessageView>();
@@ -248,6 +271,31 @@ TEST_F(InMenuTutorial, TheOldMessageScalesUp) {
     harness->StepSeconds(0.6);
     EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0.6f);
     EXPECT_FLOAT_EQ(probe.Transform().LocalScale().y, 0.6f);
+}
+
+// Moving on from the last page (its game already played) finishes the in-menu tutorial with the
+// buttons off; a replay from its first page makes the lower button work again.
+TEST_F(InMenuTutorial, AReplayOfTheOldVariantAfterItsLastPageCanMoveOn) {
+    Tutorial::OnlineTutorialHandler::SetCachedInMenuTutorialStep(7);
+    ClientOfflineDataContainer::SetClosedTutorialAnnounce(true);
+    ClientOfflineDataContainer::SetTutorialStepAsSeen(3);
+    StartMenu(Tutorial::TutorialVariant::Old);
+    ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
+    ASSERT_TRUE(FooterButton("Lower")->IsInteractable());
+    ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
+    harness->StepFrames(3);
+    EXPECT_FALSE(harness->IsActive("InMenuTutorial"));
+
+    auto manager = Active()->Context().Resolve<Scenes::MainMenu::InMenuTutorialManager>();
+    manager->ResetInMenuTutorialToStepAndShow(0);
+    harness->StepSeconds(5);
+    ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
+    EXPECT_TRUE(FooterButton("Lower")->IsInteractable());
+    EXPECT_FALSE(FooterButton("Previous")->IsInteractable());
+    ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
+    harness->StepSeconds(1.1);
+    EXPECT_EQ(manager->IsPlayedFromSettings(), true);
+    EXPECT_TRUE(FooterButton("Previous")->IsInteractable()) << "it moved to the second page";
 }
 
 } // namespace
