@@ -192,6 +192,21 @@ private:
     template <typename T>
     Platform::Async::CancellationRegistration RegisterCancellation(const CtsPtr& ct,
                                                                    Source<T>& field);
+    // One open decision: its completion source, kept in one of the fields below, and the
+    // registration that cancels it with the decision's token.
+    template <typename T> struct OpenedDecision {
+        Source<T> source;
+        Platform::Async::CancellationRegistration registration;
+    };
+    // Opens a decision in `field`; throws OperationCanceledException when `ct` is already
+    // cancelled, before anything is shown.
+    template <typename T> OpenedDecision<T> OpenDecision(Source<T>& field, const CtsPtr& ct);
+    // The bar's answer callback: completes the decision still open in `field`, if any.
+    template <typename T> std::function<void(T)> AnswerInto(Source<T> LocalPlayerView::*field);
+    // Forgets `source` when it is still the one open in `field`.
+    template <typename T> static void CloseDecision(Source<T>& field, const Source<T>& source) {
+        if (field == source) field = nullptr;
+    }
 
     Services _s;
     Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;
