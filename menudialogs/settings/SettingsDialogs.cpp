@@ -442,22 +442,49 @@ void CardsAndCharactersDialog::OnCreated() {
 
 void CardsAndCharactersDialog::DeactivateCardInfos() {
     for (auto& info : _cardInfos)
-        if (auto* i = info.Get()) i->GetNode().SetActive(false);
+        if (auto* i = info.Get()) {
+            Platform::Tween::KillTweens(i->GetNode());
+            i->GetNode().SetActive(false);
+        }
     _currentInfo = nullptr;
 }
 
 void CardsAndCharactersDialog::OpenCardInfo(CardType cardType) {
     if (auto* current = _currentInfo.Get()) {
         if (current->type == cardType) return;
-        current->GetNode().SetActive(false);
+        FadeOut(*current);
         _currentInfo = nullptr;
     }
     for (auto& info : _cardInfos)
         if (auto* i = info.Get(); i && i->type == cardType) {
             _currentInfo = i;
-            i->GetNode().SetActive(true);
+            FadeIn(*i);
             break;
         }
+}
+
+void CardsAndCharactersDialog::FadeOut(GuideCardInfo& info) {
+    auto* group = info._canvasGroup.Get();
+    Platform::Tween::KillTweens(info.GetNode());
+    if (!group) {
+        info.GetNode().SetActive(false);
+        return;
+    }
+    Platform::Scene::ComponentRef<GuideCardInfo> panel(info);
+    Platform::Tween::DOFade(*group, 0, PanelFadeSeconds)->OnComplete([panel] {
+        if (auto* p = panel.Get()) p->GetNode().SetActive(false);
+    });
+}
+
+void CardsAndCharactersDialog::FadeIn(GuideCardInfo& info) {
+    auto* group = info._canvasGroup.Get();
+    // A panel still fading out is taken back from where it stands, so it is not hidden at the end.
+    Platform::Tween::KillTweens(info.GetNode());
+    const bool wasHidden = !info.GetNode().ActiveSelf();
+    info.GetNode().SetActive(true);
+    if (!group) return;
+    if (wasHidden) group->SetAlpha(0);
+    Platform::Tween::DOFade(*group, 1, PanelFadeSeconds);
 }
 
 Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
@@ -521,6 +548,7 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
                 .SetDynamicText(ch.info, ch.infoEnglish);
             auto& panel = info.AddComponent<GuideCardInfo>();
             panel.type = ch.type;
+            panel._canvasGroup = &info.AddComponent<Platform::UI::CanvasGroup>();
             dialog._cardInfos.emplace_back(&panel);
         }
     };

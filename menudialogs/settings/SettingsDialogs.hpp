@@ -20,6 +20,7 @@
 #include "platform/device/UrlOpener.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Toggle.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
@@ -151,6 +152,7 @@ class CardsAndCharactersDialogModel final : public Foundation::Dialogs::DialogBa
 class GuideCardInfo final : public Platform::Scene::Component {
 public:
     GameLogic::DataModel::CardType type = GameLogic::DataModel::CardType::None;
+    Platform::Scene::ComponentRef<Platform::UI::CanvasGroup> _canvasGroup;
 };
 
 class GuideCard final : public Platform::Scene::Component {
@@ -181,10 +183,14 @@ public:
     void OpenCardInfo(GameLogic::DataModel::CardType cardType);
     void DeactivateCardInfos();
     GuideCardInfo* CurrentInfo() const { return _currentInfo.Get(); }
+    static constexpr float PanelFadeSeconds = 0.5f;
 
     static Platform::Scene::Template MakeTemplate();
 
 private:
+    // The panel left fades out and is deactivated at the end; the chosen one fades in.
+    void FadeOut(GuideCardInfo& info);
+    void FadeIn(GuideCardInfo& info);
     std::shared_ptr<CardsAndCharactersDialogModel> _model;
     Platform::Scene::ComponentRef<GuideCardInfo> _currentInfo;
 };

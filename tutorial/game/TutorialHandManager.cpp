@@ -6,12 +6,64 @@
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/render/Painter.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/tween/Shortcuts.hpp"
 
 namespace Tutorial {
 
 using Platform::Render::Color;
 using Platform::Render::Vector2;
+
+namespace {
+// Where the fingertip is in the picture, as a pivot (y up).
+constexpr Vector2 kFingertip{44.f / 128.f, 1 - 8.f / 160.f};
+} // namespace
+
+std::shared_ptr<Platform::Render::Sprite> PointingHandSprite() {
+    static const auto sprite = [] {
+        using Platform::Render::Rect;
+        Platform::Render::Bitmap bm(128, 160);
+        Platform::Render::Painter p(bm);
+        const Color ink = Color::Hex(0x5D4037), skin = Color::Hex(0xFFD2A6),
+                    shade = Color::Hex(0xE9AE7E), nail = Color::Hex(0xFFEBDA),
+                    cuff = Color::Hex(0x2E86C1);
+        // Every part is drawn twice: grown in the outline colour, then in its own.
+        auto finger = [&](float grow, Color c) {
+            p.Line({44, 22}, {44, 92}, 26 + 2 * grow, c);
+            p.FillCircle({44, 21}, 13 + grow, c);
+        };
+        auto palm = [&](float grow, Color c) {
+            p.FillRoundedRect({24 - grow, 64 - grow, 88 + 2 * grow, 74 + 2 * grow}, 24 + grow, c);
+        };
+        auto knuckles = [&](float grow, Color c) {
+            p.FillCircle({70, 74}, 14 + grow, c);
+            p.FillCircle({92, 79}, 13 + grow, c);
+            p.FillCircle({107, 92}, 11 + grow, c);
+        };
+        auto sleeve = [&](float grow, Color c) {
+            p.FillRoundedRect({30 - grow, 132 - grow, 76 + 2 * grow, 26 + 2 * grow}, 6 + grow, c);
+        };
+        sleeve(5, ink);
+        palm(5, ink);
+        finger(5, ink);
+        knuckles(5, ink);
+        sleeve(0, cuff);
+        palm(0, skin);
+        finger(0, skin);
+        knuckles(0, skin);
+        // The folds between the curled fingers and the thumb laid across the palm.
+        p.Line({81, 68}, {82, 88}, 3, ink);
+        p.Line({101, 76}, {101, 96}, 3, ink);
+        p.Line({30, 114}, {66, 98}, 26, ink);
+        p.Line({30, 114}, {66, 98}, 18, skin);
+        p.Line({44, 124}, {96, 118}, 4, shade);
+        p.FillRoundedRect({36, 10, 16, 16}, 7, nail);
+        p.Done();
+        return Platform::Render::Sprite::Create("tutorial-hand", std::move(bm));
+    }();
+    return sprite;
+}
 
 void TutorialHand::PointAtPosition(Vector2 position, Vector2 offset) {
     StopAnimation();
@@ -23,15 +75,66 @@ void TutorialHand::PointAtPosition(Vector2 position, Vector2 offset) {
     PlayAnimationSequence();
 }
 
+Platform::Tween::SequencePtr TutorialHand::Gesture() {
+    auto tap = Platform::Tween::Sequence::Create();
+    auto* image = _image.Get();
+    if (!image) return tap;
+    auto& hand = image->GetNode();
+    hand.Transform().SetAnchoredPosition({0, HoverHeight});
+    hand.Transform().SetLocalScale(1.f);
+    tap->Append(Platform::Tween::DOAnchorPos(hand, {0, 0}, PressSeconds)
+                    ->SetEase(Platform::Tween::Ease::InQuad));
+    tap->Join(Platform::Tween::DOScale(hand, PressedScale, PressSeconds));
+    if (auto* ripple = _ripple.Get()) {
+        // Each loop replays the tweens from the values they started with.
+        auto& ring = ripple->GetNode();
+        ring.Transform().SetLocalScale(0.3f);
+        ripple->SetColor(Color(1, 1, 1, 0));
+        tap->Insert(PressSeconds, Platform::Tween::DOScale(ring, 1.f, 0.5f));
+        tap->Insert(PressSeconds, Platform::Tween::DOColor(*ripple, Color(1, 1, 1, 0.9f), 0.05f));
+        tap->Insert(PressSeconds + 0.05, Platform::Tween::DOFade(*ripple, 0, 0.45f));
+    }
+    tap->Insert(PressSeconds, Platform::Tween::DOAnchorPos(hand, {0, HoverHeight}, LiftSeconds)
+                                  ->SetEase(Platform::Tween::Ease::OutQuad));
+    tap->Insert(PressSeconds, Platform::Tween::DOScale(hand, 1.f, LiftSeconds));
+    return tap;
+}
+
 void TutorialHand::PlayAnimationSequence() {
-    _playing = true;
-    _clock = 0;
+    StopAnimation();
+    auto* image = _image.Get();
+    if (!image) return;
+    // One tap, then the hold; for ever. Real time: the hand keeps its pace while the table is
+    // slowed for a message.
+    _currentAnimation = POINTING_ANIMATION;
+    image->SetColor(Color(1, 1, 1, 0));
+    auto alive = [ref = Platform::Scene::NodeRef(GetNode())] { return ref.IsAlive(); };
+    _startSequence = Platform::Tween::Sequence::Create();
+    _startSequence->Append(
+        Platform::Tween::DOColor(*image, Color(1, 1, 1, 1), _animationStartDelay));
+    _startSequence->AppendCallback([this, alive] {
+        if (!alive()) return;
+        _animationSequence = Platform::Tween::Sequence::Create();
+        _animationSequence->Append(Gesture());
+        _animationSequence->AppendInterval(_holdAnimationTime);
+        _animationSequence->SetLoops(-1);
+        _animationSequence->SetUpdate(Platform::Tween::UpdateType::Real);
+        _animationSequence->SetLink(alive);
+    });
+    _startSequence->SetUpdate(Platform::Tween::UpdateType::Real);
+    _startSequence->SetLink(alive);
 }
 
 void TutorialHand::StopAnimation() {
-    _playing = false;
-    _clock = 0;
-    if (auto* image = _image.Get()) image->SetColor(Color(1, 1, 1, 1));
+    _currentAnimation = IDLE_ANIMATION;
+    if (auto start = std::move(_startSequence)) start->Kill();
+    if (auto loop = std::move(_animationSequence)) loop->Kill();
+    if (auto* image = _image.Get()) {
+        image->SetColor(Color(1, 1, 1, 1));
+        image->GetNode().Transform().SetAnchoredPosition({0, HoverHeight});
+        image->GetNode().Transform().SetLocalScale(1.f);
+    }
+    if (auto* ripple = _ripple.Get()) ripple->SetColor(Color(1, 1, 1, 0));
 }
 
 void TutorialHand::OnEnable() {
@@ -40,23 +143,7 @@ void TutorialHand::OnEnable() {
 
 void TutorialHand::OnDisable() { StopAnimation(); }
 
-void TutorialHand::Update(const Platform::Async::FrameInfo& frame) {
-    if (!_playing) return;
-    // Real time: the hand keeps its pace while the table is slowed for a message.
-    _clock += frame.unscaledDeltaTime;
-    auto* image = _image.Get();
-    if (!image) return;
-    const float fadeIn = _animationStartDelay > 0
-                             ? static_cast<float>(std::min(1.0, _clock / _animationStartDelay))
-                             : 1.f;
-    // One press gesture, then the hold, again and again.
-    const double period = 0.6 + _holdAnimationTime;
-    const double phase = std::fmod(_clock, period);
-    const float press = phase < 0.6 ? static_cast<float>(std::sin(phase / 0.6 * 3.14159265)) : 0.f;
-    image->SetColor(Color(1, 0.86f, 0.35f, fadeIn));
-    const float sign = _mirrored ? -1.f : 1.f;
-    GetNode().Transform().SetLocalScale(Vector2{sign * (1 - 0.15f * press), 1 - 0.15f * press});
-}
+void TutorialHand::OnDestroy() { StopAnimation(); }
 
 TutorialHandManager::~TutorialHandManager() { _cancellationTokenSource->Cancel(); }
 
@@ -109,22 +196,29 @@ Platform::Async::Task<void> TutorialHandManager::Place(Platform::Scene::NodeRef 
 
 Platform::Scene::Template TutorialHandManager::MakeHandTemplate() {
     return [](Platform::Scene::Node& root) {
+        // The root's pivot is the fingertip: placing the root puts the finger on the target.
         root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        root.Transform().SetSizeDelta({110, 110});
-        root.Transform().SetPivot({0.2f, 0.9f});
-        auto& image = root.AddComponent<Platform::UI::Image>();
-        image.SetShape(Platform::UI::ShapeKind::Ring);
-        image.SetRingThickness(0.22f);
-        image.SetColor(Color(1, 0.86f, 0.35f, 0));
+        root.Transform().SetSizeDelta({112, 140});
+        root.Transform().SetPivot(kFingertip);
+        Platform::Scene::Node& ring = root.CreateChild("Ripple");
+        ring.Transform().SetAnchors(kFingertip, kFingertip);
+        ring.Transform().SetSizeDelta({90, 90});
+        auto& ripple = ring.AddComponent<Platform::UI::Image>();
+        ripple.SetShape(Platform::UI::ShapeKind::Ring);
+        ripple.SetRingThickness(0.18f);
+        ripple.SetColor(Color(1, 1, 1, 0));
+        ripple.SetRaycastTarget(false);
+        Platform::Scene::Node& art = root.CreateChild("Hand");
+        art.Transform().Stretch();
+        art.Transform().SetPivot(kFingertip);
+        art.Transform().SetAnchoredPosition({0, TutorialHand::HoverHeight});
+        auto& image = art.AddComponent<Platform::UI::Image>();
+        image.SetSprite(PointingHandSprite());
+        image.SetColor(Color(1, 1, 1, 0));
         image.SetRaycastTarget(false);
-        Platform::Scene::Node& tip = root.CreateChild("Tip");
-        tip.Transform().SetSizeDelta({40, 40});
-        auto& dot = tip.AddComponent<Platform::UI::Image>();
-        dot.SetShape(Platform::UI::ShapeKind::Circle);
-        dot.SetColor(Color(1, 0.86f, 0.35f, 1));
-        dot.SetRaycastTarget(false);
         auto& hand = root.AddComponent<TutorialHand>();
         hand._image = Platform::Scene::ComponentRef<Platform::UI::Image>(image);
+        hand._ripple = Platform::Scene::ComponentRef<Platform::UI::Image>(ripple);
     };
 }
 

@@ -12,18 +12,28 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/tween/Sequence.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace Tutorial {
 
+// The hand fades in, then taps: it presses down onto its target and lifts, a ring spreads
+// from the fingertip, and it holds still before the next tap.
 class TutorialHand final : public Platform::Scene::Component {
 public:
     static constexpr const char* POINTING_ANIMATION = "HandMidDialAnimation";
     static constexpr const char* IDLE_ANIMATION = "HandIdleAnimation";
     // Half the portrait design width: a hand right of it is mirrored.
     static constexpr float HalfScreenWidth = 540;
+    // The tap: down onto the target, then back up to where the hand hovers.
+    static constexpr float PressSeconds = 0.2f;
+    static constexpr float LiftSeconds = 0.25f;
+    static constexpr float HoverHeight = 26;
+    static constexpr float PressedScale = 0.9f;
 
+    // The drawn hand (moved by the tap) and the ring at the fingertip.
     Platform::Scene::ComponentRef<Platform::UI::Image> _image;
+    Platform::Scene::ComponentRef<Platform::UI::Image> _ripple;
     float _holdAnimationTime = 2;
     float _animationStartDelay = 1;
 
@@ -31,19 +41,31 @@ public:
     void SetIsStarted(bool state) { _isStarted = state; }
     bool IsStarted() const { return _isStarted; }
     bool Mirrored() const { return _mirrored; }
+    bool Animating() const {
+        return (_startSequence && _startSequence->IsActive()) ||
+               (_animationSequence && _animationSequence->IsActive());
+    }
+    // The name of the animation the hand plays now (the tap or the rest pose).
+    const char* CurrentAnimation() const { return _currentAnimation; }
     void PlayAnimationSequence();
     void StopAnimation();
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update(const Platform::Async::FrameInfo& frame) override;
+    void OnDestroy() override;
 
 private:
+    Platform::Tween::SequencePtr Gesture();
     bool _isStarted = false;
-    bool _playing = false;
     bool _mirrored = false;
-    double _clock = 0;
+    const char* _currentAnimation = IDLE_ANIMATION;
+    Platform::Tween::SequencePtr _animationSequence;
+    Platform::Tween::SequencePtr _startSequence;
 };
+
+// The hand's picture, drawn once: a pointing hand with its index finger up, the other fingers
+// curled, the thumb across the palm and a cuff.
+std::shared_ptr<Platform::Render::Sprite> PointingHandSprite();
 
 class TutorialHandManager final : public ITutorialHandManager {
 public:

@@ -4,6 +4,7 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
+#include "platform/tween/Shortcuts.hpp"
 #include "tutorial/game/InGameTutorialController.hpp"
 
 namespace Tutorial {
@@ -114,9 +115,11 @@ BaseTutorialMessageView* BaseInMenuTutorialPresenter::ViewAt(int32_t index) cons
     return _views[static_cast<size_t>(index)].Get();
 }
 
-BaseTutorialMessageView& BaseInMenuTutorialPresenter::CreateInMenuTutorialScenario(int32_t step) {
+BaseTutorialMessageView&
+BaseInMenuTutorialPresenter::CreateInMenuTutorialScenario(int32_t step, bool showAnimation,
+                                                          float duration) {
     const auto& page = _current->InMenuContainer().GetScenario(step);
-    auto& view = CreateMessage(step, page.MessageKey);
+    auto& view = CreateMessage(step, page.MessageKey, showAnimation, duration);
     _views.emplace_back(view);
     if (page.CardsSet)
         if (auto* container = view._cardSetContainer.Get()) {
@@ -136,6 +139,17 @@ BaseTutorialMessageView& BaseInMenuTutorialPresenter::CreateInMenuTutorialScenar
 void BaseInMenuTutorialPresenter::ShowNextInMenuTutorial() {
     auto* current = _currentView.Get();
     if (current && LastSeenStep() == current->Step) SetInMenuActiveScenarioStep(LastSeenStep() + 1);
+}
+
+void BaseInMenuTutorialPresenter::ShowPreviousInMenuTutorial() {
+    auto* previous = _previousView.Get();
+    if (!previous || !_currentView) return;
+    _nextView = _currentView;
+    _currentView = _previousView;
+    auto* before = previous->Step > 0 ? ViewAt(previous->Step - 1) : nullptr;
+    _previousView = before ? ComponentRef<BaseTutorialMessageView>(*before)
+                           : ComponentRef<BaseTutorialMessageView>();
+    ShowPreviousMessage();
 }
 
 void BaseInMenuTutorialPresenter::SkipInMenuTutorial() {
@@ -203,8 +217,8 @@ Task<void> NewInMenuGameTutorialPresenter::Initialize(Platform::Scene::Node& par
     co_return;
 }
 
-BaseTutorialMessageView& NewInMenuGameTutorialPresenter::CreateMessage(int32_t step,
-                                                                       const std::string& key) {
+BaseTutorialMessageView&
+NewInMenuGameTutorialPresenter::CreateMessage(int32_t step, const std::string& key, bool, float) {
     auto& node = Platform::Scene::Instantiate(
         NewTutorialMessageTemplate(), *_page->MessageContainer(), "Message" + std::to_string(step));
     auto& view = *node.GetComponent<NewTutorialMessageView>();
@@ -241,19 +255,20 @@ void NewInMenuGameTutorialPresenter::ShowInMenuTutorial() {
     if (LastSeenStep() != 0)
         SkipToInMenuActiveScenario();
     else
-        _currentView = ComponentRef<BaseTutorialMessageView>(CreateInMenuTutorialScenario(0));
+        _currentView =
+            ComponentRef<BaseTutorialMessageView>(CreateInMenuTutorialScenario(0, true, 1));
 }
 
 void NewInMenuGameTutorialPresenter::SkipToInMenuActiveScenario() {
     const int32_t last = std::min(LastSeenStep(), GetInMenuScenariosCount() - 1);
     for (int32_t s = 0; s < last; ++s) {
         auto& view = CreateInMenuTutorialScenario(s);
-        view.GetNode().SetActive(false);
+        static_cast<NewTutorialMessageView&>(view).DeactivateAtOnce();
         if (s + 1 == last && !_previousView)
             _previousView = ComponentRef<BaseTutorialMessageView>(view);
     }
     auto& current = CreateInMenuTutorialScenario(last);
-    current.GetNode().SetActive(true);
+    static_cast<NewTutorialMessageView&>(current).SetActive(true);
     _currentView = ComponentRef<BaseTutorialMessageView>(current);
 }
 
@@ -268,7 +283,7 @@ void NewInMenuGameTutorialPresenter::ShowNextInMenuTutorial() {
     _previousView = _currentView;
     if (auto* next = _nextView.Get()) {
         _currentView = _nextView;
-        next->GetNode().SetActive(true);
+        static_cast<NewTutorialMessageView*>(next)->SetActive(true);
         auto* after = ViewAt(next->Step + 1);
         _nextView = after ? ComponentRef<BaseTutorialMessageView>(*after)
                           : ComponentRef<BaseTutorialMessageView>();
@@ -276,7 +291,7 @@ void NewInMenuGameTutorialPresenter::ShowNextInMenuTutorial() {
         _currentView =
             ComponentRef<BaseTutorialMessageView>(CreateInMenuTutorialScenario(current->Step + 1));
     }
-    current->GetNode().SetActive(false);
+    static_cast<NewTutorialMessageView*>(current)->SetActive(false);
 }
 
 void NewInMenuGameTutorialPresenter::ShowPreviousMessage() {
@@ -288,8 +303,8 @@ void NewInMenuGameTutorialPresenter::ShowPreviousMessage() {
     if (previous->Step > 0)
         if (auto* before = ViewAt(previous->Step - 1))
             _previousView = ComponentRef<BaseTutorialMessageView>(*before);
-    current->GetNode().SetActive(false);
-    previous->GetNode().SetActive(true);
+    static_cast<NewTutorialMessageView*>(current)->SetActive(false);
+    static_cast<NewTutorialMessageView*>(previous)->SetActive(true);
 }
 
 void NewInMenuGameTutorialPresenter::GoToGame(int32_t tutorialStep) {
@@ -381,91 +396,181 @@ Task<bool> OldInMenuGameTutorialPresenter::TryShowTutorialAnnounceDialog() {
 }
 
 BaseTutorialMessageView& OldInMenuGameTutorialPresenter::CreateMessage(int32_t step,
-                                                                       const std::string& key) {
+                                                                       const std::string& key,
+                                                                       bool showAnimation,
+                                                                       float duration) {
     auto& node = Platform::Scene::Instantiate(
         OldTutorialMessageTemplate(), *_page->MessageContainer(), "Message" + std::to_string(step));
     auto& view = *node.GetComponent<OldTutorialMessageView>();
     view.Step = step;
     view.SetMessage(key);
-    view.ScaleUp(MessageViewScaleDownFactor);
+    // A new message grows in where the upcoming one waits, below the current one.
+    if (auto* current = dynamic_cast<OldTutorialMessageView*>(_currentView.Get()))
+        node.Transform().SetAnchoredPosition(
+            {0, current->GetNode().Transform().AnchoredPosition().y -
+                    (current->GetHeight() / 2 + view.GetHeight() * MessageViewScaleDownFactor / 2 +
+                     MessageGap)});
+    view.ScaleUp(MessageViewScaleDownFactor, showAnimation ? duration : 0);
     return view;
+}
+
+void OldInMenuGameTutorialPresenter::WhenDone(const Platform::Tween::TweenPtr& animation,
+                                              std::function<void()> then) {
+    std::weak_ptr<int> alive = _lifetime;
+    animation->OnKill([alive, then = std::move(then)] {
+        if (!alive.expired()) then();
+    });
+}
+
+void OldInMenuGameTutorialPresenter::SetButtonsInteractable(bool interactable) {
+    auto* page = OldPage();
+    if (!page) return;
+    auto* current = _currentView.Get();
+    page->SetLowerButtonInteractable(interactable);
+    page->SetPreviousButtonInteractable(interactable && current && current->Step > 0);
 }
 
 void OldInMenuGameTutorialPresenter::ShowInMenuTutorial() {
     BaseInMenuTutorialPresenter::ShowInMenuTutorial();
-    if (LastSeenStep() != 0)
-        if (auto* page = OldPage()) page->DeactivateLogoAndTitle();
-    ShowUpTo(std::min(LastSeenStep(), GetInMenuScenariosCount() - 1));
+    auto* page = OldPage();
+    if (LastSeenStep() != 0) {
+        if (page) page->DeactivateLogoAndTitle(true);
+        _currentView =
+            ComponentRef<BaseTutorialMessageView>(CreateInMenuTutorialScenario(0, false, 1));
+        SkipToInMenuActiveScenario();
+        return;
+    }
+    if (!page) return;
+    page->SetPreviousButtonInteractable(false);
+    // A replay after the last page left the lower button off: it must work again.
+    page->SetLowerButtonInteractable(true);
+    auto* self = this;
+    auto startUp = page->ShowStartUpScenario([self] {
+        self->_currentView =
+            ComponentRef<BaseTutorialMessageView>(self->CreateInMenuTutorialScenario(0, true, 1));
+        self->ShowInMenuTutorialScenarioAndCreateNextStep(0, 1);
+    });
+    startUp->SetLink(std::weak_ptr<const void>(_lifetime));
 }
 
-void OldInMenuGameTutorialPresenter::ShowUpTo(int32_t step) {
-    while (static_cast<int32_t>(_views.size()) <= step &&
-           static_cast<int32_t>(_views.size()) < GetInMenuScenariosCount())
-        CreateInMenuTutorialScenario(static_cast<int32_t>(_views.size()));
-    // The upcoming message is made ahead, shrunk below the current one.
-    if (step + 1 < GetInMenuScenariosCount() && static_cast<int32_t>(_views.size()) <= step + 1)
-        CreateInMenuTutorialScenario(step + 1);
-    auto* current = ViewAt(step);
-    _currentView = current ? ComponentRef<BaseTutorialMessageView>(*current)
-                           : ComponentRef<BaseTutorialMessageView>();
-    auto* previous = ViewAt(step - 1);
-    _previousView = previous ? ComponentRef<BaseTutorialMessageView>(*previous)
-                             : ComponentRef<BaseTutorialMessageView>();
-    auto* next = ViewAt(step + 1);
-    _nextView = next ? ComponentRef<BaseTutorialMessageView>(*next)
-                     : ComponentRef<BaseTutorialMessageView>();
-    Arrange();
-    if (auto* page = OldPage()) {
-        page->SetPreviousButtonInteractable(step > 0);
-        page->SetLowerButtonInteractable(true);
+void OldInMenuGameTutorialPresenter::SkipToInMenuActiveScenario() {
+    const int32_t last = std::min(LastSeenStep(), GetInMenuScenariosCount() - 1);
+    // The pages already seen are stacked at once; only the move to the furthest one is shown.
+    for (int32_t s = 0; s < last; ++s) {
+        _currentView = ComponentRef<BaseTutorialMessageView>(*ViewAt(s));
+        ShowInMenuTutorialScenarioAndCreateNextStep(s, 0);
+        if (s + 1 == last && !_previousView)
+            _previousView = ComponentRef<BaseTutorialMessageView>(*ViewAt(s));
+    }
+    _currentView = ComponentRef<BaseTutorialMessageView>(*ViewAt(last));
+    SetButtonsInteractable(false);
+    WhenDone(ShowInMenuTutorialScenarioAndCreateNextStep(last, 1),
+             [this] { SetButtonsInteractable(true); });
+}
+
+Platform::Tween::TweenPtr
+OldInMenuGameTutorialPresenter::ShowInMenuTutorialScenarioAndCreateNextStep(int32_t step,
+                                                                            float duration) {
+    if (step < GetInMenuScenariosCount() - 1) {
+        const int32_t upcoming = step + 1;
+        BaseTutorialMessageView* next = nullptr;
+        for (auto& view : _views)
+            if (view && view->Step == upcoming) next = view.Get();
+        if (!next) next = &CreateInMenuTutorialScenario(upcoming, duration > 0, duration);
+        _nextView = ComponentRef<BaseTutorialMessageView>(*next);
+    } else {
+        _nextView = {};
     }
     SetupInMenuLowerButton(_current->InMenuContainer().GetScenario(step));
+    auto* current = _currentView.Get();
+    return ArrangeMessages(current ? current->Step : step, duration);
 }
 
-void OldInMenuGameTutorialPresenter::Arrange() {
-    auto* current = dynamic_cast<OldTutorialMessageView*>(_currentView.Get());
-    if (!current) return;
-    const int32_t at = current->Step;
-    float y = 0;
-    for (int32_t i = at; i >= 0; --i) {
-        auto* view = dynamic_cast<OldTutorialMessageView*>(ViewAt(i));
-        if (!view) continue;
-        view->GetNode().SetActive(true);
-        view->ScaleUp(i == at ? 1.f : MessageViewScaleDownFactor);
-        if (auto* group = view->_canvasGroup.Get()) group->SetAlpha(i == at ? 1.f : 0.5f);
-        if (i != at) y += view->GetScaledHeight() + 20;
-        view->GetNode().Transform().SetAnchoredPosition({0, i == at ? 0.f : y});
-        if (i == at) y = view->GetHeight() / 2;
+Platform::Tween::TweenPtr OldInMenuGameTutorialPresenter::ArrangeMessages(int32_t at,
+                                                                          float duration) {
+    auto sequence = Platform::Tween::Sequence::Create();
+    auto* current = dynamic_cast<OldTutorialMessageView*>(ViewAt(at));
+    if (!current) return sequence;
+    struct Place {
+        OldTutorialMessageView* view;
+        float y, scale, alpha;
+        bool shown;
+    };
+    std::vector<Place> places;
+    places.push_back({current, 0, 1, 1, true});
+    float edge = current->GetHeight() / 2;
+    for (int32_t i = at - 1; i >= 0; --i)
+        if (auto* view = dynamic_cast<OldTutorialMessageView*>(ViewAt(i))) {
+            const float height = view->GetHeight() * MessageViewScaleDownFactor;
+            places.push_back({view, edge + MessageGap + height / 2, MessageViewScaleDownFactor,
+                              FadedAlpha, true});
+            edge += MessageGap + height;
+        }
+    for (int32_t i = at + 1; i < static_cast<int32_t>(_views.size()); ++i)
+        if (auto* view = dynamic_cast<OldTutorialMessageView*>(ViewAt(i)))
+            places.push_back({view,
+                              -(current->GetHeight() / 2 +
+                                view->GetHeight() * MessageViewScaleDownFactor / 2 + MessageGap),
+                              MessageViewScaleDownFactor, FadedAlpha, i == at + 1});
+    bool first = true;
+    auto add = [&](const Platform::Tween::TweenPtr& tween) {
+        if (first)
+            sequence->Append(tween);
+        else
+            sequence->Join(tween);
+        first = false;
+    };
+    for (const auto& place : places) {
+        auto& node = place.view->GetNode();
+        auto* group = place.view->_canvasGroup.Get();
+        if (!place.shown) {
+            Platform::Tween::KillTweens(node);
+            node.SetActive(false);
+            continue;
+        }
+        node.SetActive(true);
+        if (duration <= 0) {
+            Platform::Tween::KillTweens(node);
+            node.Transform().SetAnchoredPosition({0, place.y});
+            node.Transform().SetLocalScale(place.scale);
+            if (group) group->SetAlpha(place.alpha);
+            continue;
+        }
+        add(Platform::Tween::DOAnchorPos(node, {0, place.y}, duration));
+        add(Platform::Tween::DOScale(node, place.scale, duration));
+        if (group) add(Platform::Tween::DOFade(*group, place.alpha, duration));
     }
-    for (int32_t i = at + 1; i < static_cast<int32_t>(_views.size()); ++i) {
-        auto* view = dynamic_cast<OldTutorialMessageView*>(ViewAt(i));
-        if (!view) continue;
-        const bool upcoming = i == at + 1;
-        view->GetNode().SetActive(upcoming);
-        view->ScaleUp(MessageViewScaleDownFactor);
-        if (auto* group = view->_canvasGroup.Get()) group->SetAlpha(0.5f);
-        view->GetNode().Transform().SetAnchoredPosition(
-            {0, -(current->GetHeight() / 2 + view->GetScaledHeight() / 2 + 20)});
-    }
+    return sequence;
 }
 
 void OldInMenuGameTutorialPresenter::ShowNextInMenuTutorial() {
     if (LastSeenStep() == 0)
-        if (auto* page = OldPage()) page->DeactivateLogoAndTitle();
+        if (auto* page = OldPage()) page->DeactivateLogoAndTitle(false);
+    SetButtonsInteractable(false);
     BaseInMenuTutorialPresenter::ShowNextInMenuTutorial();
     if (TutorialIsFinished()) {
         OnTutorialFinished();
         return;
     }
-    auto* current = _currentView.Get();
-    if (!current) return;
-    ShowUpTo(current->Step + 1);
+    if (!_nextView) {
+        SetButtonsInteractable(true);
+        return;
+    }
+    _previousView = _currentView;
+    _currentView = _nextView;
+    WhenDone(ShowInMenuTutorialScenarioAndCreateNextStep(_currentView->Step, 1),
+             [this] { SetButtonsInteractable(true); });
 }
 
-void OldInMenuGameTutorialPresenter::ShowPreviousInMenuTutorial() {
+void OldInMenuGameTutorialPresenter::ShowPreviousMessage() {
     auto* current = _currentView.Get();
-    if (!current || current->Step <= 0) return;
-    ShowUpTo(current->Step - 1);
+    if (!current) return;
+    SetButtonsInteractable(false);
+    WhenDone(ArrangeMessages(current->Step, 1), [this] {
+        SetButtonsInteractable(true);
+        if (auto* view = _currentView.Get())
+            SetupInMenuLowerButton(_current->InMenuContainer().GetScenario(view->Step));
+    });
 }
 
 void OldInMenuGameTutorialPresenter::SetupInMenuLowerButton(

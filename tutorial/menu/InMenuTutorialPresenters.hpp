@@ -58,13 +58,18 @@ public:
     }
 
 protected:
-    virtual BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key) = 0;
+    virtual BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key,
+                                                   bool showAnimation, float duration) = 0;
     virtual void ShowNextInMenuTutorial();
     virtual void OnTutorialFinished();
     virtual void ShowInMenuTutorial();
 
     bool TryShowInMenuTutorialImmediately();
-    BaseTutorialMessageView& CreateInMenuTutorialScenario(int32_t step);
+    BaseTutorialMessageView& CreateInMenuTutorialScenario(int32_t step, bool showAnimation = false,
+                                                          float duration = 1);
+    // Shifts the current, next and previous messages one page back, then ShowPreviousMessage.
+    void ShowPreviousInMenuTutorial();
+    virtual void ShowPreviousMessage() = 0;
     void ClearMessages();
     void SetInMenuActiveScenarioStep(int32_t step) { _current->SetActiveScenarioStep(step); }
     void SkipInMenuTutorial();
@@ -83,6 +88,8 @@ protected:
     ComponentRef<BaseTutorialMessageView> _currentView, _nextView, _previousView;
     std::vector<ComponentRef<BaseTutorialMessageView>> _views;
     std::shared_ptr<Foundation::Dialogs::IDialogsController> _dialogs;
+    // Animations that call back into the presenter are linked to this: they die with it.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };
 
 class NewInMenuGameTutorialPresenter final : public BaseInMenuTutorialPresenter {
@@ -94,12 +101,13 @@ public:
 
     // The buttons' actions (the views' buttons call them).
     void ShowNextInMenuTutorial() override;
-    void ShowPreviousMessage();
+    void ShowPreviousMessage() override;
     void GoToGame(int32_t tutorialStep);
     void Skip();
 
 protected:
-    BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key) override;
+    BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key, bool,
+                                           float) override;
     void ShowInMenuTutorial() override;
 
 private:
@@ -110,26 +118,38 @@ private:
 class OldInMenuGameTutorialPresenter final : public BaseInMenuTutorialPresenter {
 public:
     static constexpr float MessageViewScaleDownFactor = 0.8f;
+    static constexpr float FadedAlpha = 0.5f;
+    static constexpr float MessageGap = 20;
     using BaseInMenuTutorialPresenter::BaseInMenuTutorialPresenter;
 
     Platform::Async::Task<void> Initialize(Platform::Scene::Node& parent) override;
     bool TryDoStuffIfFirstTimeTutorialFinished(std::function<void(bool)>) override { return false; }
     void ShowNextInMenuTutorial() override;
-    void ShowPreviousInMenuTutorial();
     OldInMenuTutorialPage* OldPage() const;
+    using BaseInMenuTutorialPresenter::ShowPreviousInMenuTutorial;
 
 protected:
-    BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key) override;
+    BaseTutorialMessageView& CreateMessage(int32_t step, const std::string& key, bool showAnimation,
+                                           float duration) override;
     void ShowInMenuTutorial() override;
+    void ShowPreviousMessage() override;
 
 private:
     // Ends when the rules question closed; false when it was not asked.
     Platform::Async::Task<bool> TryShowTutorialAnnounceDialog();
-    void ShowUpTo(int32_t step);
-    // Lays the stack out: the current message in the middle at full size, the ones before it
-    // above, shrunk and faded; later ones hidden.
-    void Arrange();
+    void SkipToInMenuActiveScenario();
+    // Makes the upcoming message (when there is a later page), sets the lower button up for
+    // page `step` and moves the stack to the current message.
+    Platform::Tween::TweenPtr ShowInMenuTutorialScenarioAndCreateNextStep(int32_t step,
+                                                                          float duration);
+    // The stack around the message at index `at`: it in the middle at full size, the ones
+    // before it above, shrunk and faded, the upcoming one below, later ones hidden. Over
+    // `duration` seconds (0: at once).
+    Platform::Tween::TweenPtr ArrangeMessages(int32_t at, float duration);
+    void SetButtonsInteractable(bool interactable);
     void SetupInMenuLowerButton(const InMenuGameTutorialScenario& page);
+    // Runs `then` when `animation` ends (or is killed), unless the presenter went first.
+    void WhenDone(const Platform::Tween::TweenPtr& animation, std::function<void()> then);
 };
 
 } // namespace Tutorial

@@ -1,6 +1,7 @@
 #include "tutorial/menu/InMenuTutorialViews.hpp"
 
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
 #include "rules/datamodel/Enums.hpp"
@@ -103,9 +104,59 @@ bool InMenuTutorialPage::CardInfoShown() const {
     return panel && panel->ActiveSelf();
 }
 
-void OldInMenuTutorialPage::DeactivateLogoAndTitle() {
-    if (auto* logo = _logo.Get()) logo->SetActive(false);
-    if (auto* title = _titleText.Get()) title->GetNode().SetActive(false);
+Platform::Tween::SequencePtr OldInMenuTutorialPage::ShowStartupAnimation() {
+    auto sequence = Platform::Tween::Sequence::Create();
+    if (auto* logo = _logo.Get()) {
+        logo->SetActive(true);
+        if (auto* group = logo->GetComponent<Platform::UI::CanvasGroup>()) group->SetAlpha(1);
+    }
+    if (auto* footer = _footerPanelCanvasGroup.Get()) footer->SetAlpha(0);
+    sequence->SetDelay(1);
+    if (auto* title = _titleText.Get()) {
+        title->GetNode().SetActive(true);
+        auto* group = title->GetNode().GetComponent<Platform::UI::CanvasGroup>();
+        if (group) {
+            group->SetAlpha(0);
+            sequence->Append(Platform::Tween::DOFade(*group, 1, 0.5f));
+        }
+    }
+    return sequence;
+}
+
+Platform::Tween::SequencePtr
+OldInMenuTutorialPage::ShowStartUpScenario(std::function<void()> showScenarioAction) {
+    auto sequence = Platform::Tween::Sequence::Create();
+    sequence->Append(ShowStartupAnimation());
+    sequence->AppendInterval(1);
+    sequence->AppendCallback(std::move(showScenarioAction));
+    sequence->AppendInterval(1);
+    sequence->Append(FadeInFooterPanel());
+    return sequence;
+}
+
+Platform::Tween::TweenPtr OldInMenuTutorialPage::FadeInFooterPanel() {
+    if (auto* footer = _footerPanelCanvasGroup.Get()) return Platform::Tween::DOFade(*footer, 1, 1);
+    return Platform::Tween::Sequence::Create();
+}
+
+void OldInMenuTutorialPage::DeactivateLogoAndTitle(bool immediately) {
+    auto fadeAway = [immediately](Node& node) {
+        auto* group = node.GetComponent<Platform::UI::CanvasGroup>();
+        if (immediately || !group || !node.ActiveSelf()) {
+            Platform::Tween::KillTweens(node);
+            node.SetActive(false);
+            return;
+        }
+        Platform::Tween::DOFade(*group, 0, 0.5f)->OnComplete([ref = NodeRef(node)] {
+            if (auto* n = ref.Get()) n->SetActive(false);
+        });
+    };
+    if (auto* logo = _logo.Get()) fadeAway(*logo);
+    if (auto* title = _titleText.Get()) fadeAway(title->GetNode());
+}
+
+void OldInMenuTutorialPage::SetTitleTextActive(bool active) {
+    if (auto* title = _titleText.Get()) title->GetNode().SetActive(active);
 }
 
 void OldInMenuTutorialPage::SetLowerButtonAction(std::function<void()> action) {
@@ -141,6 +192,38 @@ void BaseTutorialMessageView::SetMessage(const std::string& key) {
     if (auto* text = _messageText.Get()) text->SetDynamicText(key);
 }
 
+void NewTutorialMessageView::CompleteTransition() {
+    if (auto running = std::move(_activationSequence); running && running->IsActive())
+        running->Kill(true);
+}
+
+void NewTutorialMessageView::SetActive(bool active) {
+    CompleteTransition();
+    _activationSequence = Platform::Tween::Sequence::Create();
+    auto* content = _canvasGroup.Get();
+    auto* buttons = _pageChangerButtonsCanvasGroup.Get();
+    if (active) {
+        GetNode().SetActive(true);
+        if (content) content->SetAlpha(0);
+        if (buttons) buttons->SetAlpha(0);
+        if (content) _activationSequence->Append(Platform::Tween::DOFade(*content, 1, FadeSeconds));
+        if (buttons) _activationSequence->Append(Platform::Tween::DOFade(*buttons, 1, FadeSeconds));
+        return;
+    }
+    if (content) content->SetAlpha(1);
+    if (buttons) buttons->SetAlpha(1);
+    if (content) _activationSequence->Append(Platform::Tween::DOFade(*content, 0, FadeSeconds));
+    if (buttons) _activationSequence->Join(Platform::Tween::DOFade(*buttons, 0, FadeSeconds));
+    _activationSequence->OnComplete([self = ComponentRef<NewTutorialMessageView>(*this)] {
+        if (auto* view = self.Get()) view->GetNode().SetActive(false);
+    });
+}
+
+void NewTutorialMessageView::DeactivateAtOnce() {
+    if (auto running = std::move(_activationSequence)) running->Kill(false);
+    GetNode().SetActive(false);
+}
+
 void NewTutorialMessageView::Awake() {
     SetNextButtonActive(false);
     SetPreviousButtonActive(false);
@@ -173,9 +256,14 @@ void NewTutorialMessageView::SetGoToGameButtonAction(std::function<void()> actio
     SetAction(_goToGameButton, std::move(action));
 }
 
-void OldTutorialMessageView::ScaleUp(float endValue) {
+Platform::Tween::TweenPtr OldTutorialMessageView::ScaleUp(float endValue, float duration) {
     _scaleFactor = endValue;
-    GetNode().Transform().SetLocalScale(endValue);
+    if (duration <= 0) {
+        GetNode().Transform().SetLocalScale(endValue);
+        return Platform::Tween::Sequence::Create();
+    }
+    GetNode().Transform().SetLocalScale(0.f);
+    return Platform::Tween::DOScale(GetNode(), endValue, duration);
 }
 
 Platform::Scene::Template NewInMenuTutorialPageTemplate() {
@@ -188,11 +276,15 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
         Page(root, page);
         Node& logo = Box(root, "Logo", {0.5f, 1}, {0, -240}, {600, 160});
         Label(logo, 110, Look::Title, true, "ZelkGame");
+        logo.AddComponent<Platform::UI::CanvasGroup>();
         page._logo = NodeRef(logo);
         Node& title = Box(root, "Title", {0.5f, 1}, {0, -400}, {900, 100});
         page._titleText =
             ComponentRef<RtlTmpLocalizer>(Label(title, 54, Look::Body, true, "WelcomeToTutorial"));
+        title.AddComponent<Platform::UI::CanvasGroup>();
         Node& footer = Box(root, "Footer", {0.5f, 0}, {0, 110}, {1000, 140});
+        page._footerPanelCanvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
+            footer.AddComponent<Platform::UI::CanvasGroup>());
         RtlTmpLocalizer* lower = nullptr;
         RtlTmpLocalizer* previous = nullptr;
         page._previousButton =
@@ -209,16 +301,17 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
 }
 
 namespace {
-template <typename View> View& MessageCard(Node& root, float height) {
+// The message's card: its background, text and card set on `face`, the view on `root`.
+template <typename View> View& MessageCard(Node& root, Node& face, float height, float cardsAt) {
     root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     root.Transform().SetSizeDelta({900, height});
-    auto& back = root.AddComponent<Image>();
+    auto& back = face.AddComponent<Image>();
     back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
     back.SetColor(Look::Card);
     auto& view = root.AddComponent<View>();
-    Node& text = Box(root, "Message", {0.5f, 1}, {0, -200}, {820, 340});
+    Node& text = Box(face, "Message", {0.5f, 1}, {0, -200}, {820, 340});
     view._messageText = ComponentRef<RtlTmpLocalizer>(Label(text, 36, Look::Body, false));
-    Node& cards = Box(root, "Cards", {0.5f, 0}, {0, 300}, {860, 200});
+    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {860, 200});
     auto& row = cards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
     row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     row.SetSpacing(16);
@@ -231,22 +324,32 @@ template <typename View> View& MessageCard(Node& root, float height) {
 
 Platform::Scene::Template NewTutorialMessageTemplate() {
     return [](Node& root) {
-        auto& view = MessageCard<NewTutorialMessageView>(root, 900);
+        // The content and the buttons fade one after the other: each has its own group.
+        Node& content = root.CreateChild("Content");
+        content.Transform().Stretch();
+        Node& buttons = root.CreateChild("Buttons");
+        buttons.Transform().Stretch();
+        auto& view = MessageCard<NewTutorialMessageView>(root, content, 900, 300);
+        view._canvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
+            content.AddComponent<Platform::UI::CanvasGroup>());
+        view._pageChangerButtonsCanvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
+            buttons.AddComponent<Platform::UI::CanvasGroup>());
         view._previousButton = ComponentRef<Button>(CaptionButton(
-            root, "Previous", {0, 0}, {170, 90}, {260, 110}, Look::Field, "Previous"));
+            buttons, "Previous", {0, 0}, {170, 90}, {260, 110}, Look::Field, "Previous"));
         view._skipButton = ComponentRef<Button>(CaptionButton(
-            root, "Skip", {0, 0}, {170, 90}, {260, 110}, Look::Field, "TutorialSkip"));
+            buttons, "Skip", {0, 0}, {170, 90}, {260, 110}, Look::Field, "TutorialSkip"));
         view._nextButton = ComponentRef<Button>(CaptionButton(
-            root, "Next", {1, 0}, {-170, 90}, {260, 110}, Color::Hex(0x27AE60), "Next"));
+            buttons, "Next", {1, 0}, {-170, 90}, {260, 110}, Color::Hex(0x27AE60), "Next"));
         view._goToGameButton =
-            ComponentRef<Button>(CaptionButton(root, "GoToGame", {1, 0}, {-170, 90}, {260, 110},
+            ComponentRef<Button>(CaptionButton(buttons, "GoToGame", {1, 0}, {-170, 90}, {260, 110},
                                                Color::Hex(0xE67E22), "TutorialGoToGame"));
     };
 }
 
 Platform::Scene::Template OldTutorialMessageTemplate() {
     return [](Node& root) {
-        auto& view = MessageCard<OldTutorialMessageView>(root, 600);
+        // The shorter card keeps its cards below the text.
+        auto& view = MessageCard<OldTutorialMessageView>(root, root, 600, 120);
         view._canvasGroup =
             ComponentRef<Platform::UI::CanvasGroup>(root.AddComponent<Platform::UI::CanvasGroup>());
     };

@@ -11,6 +11,7 @@
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/tween/Sequence.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/PointerEvents.hpp"
@@ -48,9 +49,17 @@ public:
     ComponentRef<Platform::UI::Button> _previousButton;
     ComponentRef<RtlTmpLocalizer> _previousButtonText;
     ComponentRef<Platform::UI::Button> _knowRulesButton;
+    ComponentRef<Platform::UI::CanvasGroup> _footerPanelCanvasGroup;
     Platform::Render::Color _buttonsTextsUninteractableColor{1, 1, 1, 0.4f};
 
-    void DeactivateLogoAndTitle();
+    // The logo at once and, a second later, the welcome title fading in; the footer waits
+    // hidden.
+    Platform::Tween::SequencePtr ShowStartupAnimation();
+    // The start-up animation, a pause, `showScenarioAction`, a pause, then the footer fades in.
+    Platform::Tween::SequencePtr ShowStartUpScenario(std::function<void()> showScenarioAction);
+    Platform::Tween::TweenPtr FadeInFooterPanel();
+    void DeactivateLogoAndTitle(bool immediately);
+    void SetTitleTextActive(bool active);
     void SetLowerButtonAction(std::function<void()> action);
     void SetLowerButtonTextKey(const std::string& key);
     void SetLowerButtonInteractable(bool interactable);
@@ -74,6 +83,9 @@ private:
 
 class NewTutorialMessageView final : public BaseTutorialMessageView {
 public:
+    static constexpr float FadeSeconds = 0.25f;
+    ComponentRef<Platform::UI::CanvasGroup> _canvasGroup;
+    ComponentRef<Platform::UI::CanvasGroup> _pageChangerButtonsCanvasGroup;
     ComponentRef<Platform::UI::Button> _nextButton, _previousButton, _skipButton, _goToGameButton;
 
     void Awake() override;
@@ -85,11 +97,17 @@ public:
     void SetPreviousButtonAction(std::function<void()> action);
     void SetSkipButtonAction(std::function<void()> action);
     void SetGoToGameButtonAction(std::function<void()> action);
-    void SetActive(bool active) { GetNode().SetActive(active); }
+    // Showing fades the content in, then the buttons; hiding fades both out together and then
+    // deactivates the view. A transition still running is completed first.
+    void SetActive(bool active);
+    // Ends any transition and deactivates the view without a fade.
+    void DeactivateAtOnce();
     bool NextButtonAvailable() const { return _nextButtonAvailable; }
     bool PreviousButtonAvailable() const { return _previousButtonAvailable; }
 
 private:
+    void CompleteTransition();
+    Platform::Tween::SequencePtr _activationSequence;
     bool _nextButtonAvailable = false;
     bool _previousButtonAvailable = false;
 };
@@ -100,8 +118,9 @@ public:
     float GetHeight() const { return GetNode().Transform().SizeDelta().y; }
     float GetScaledHeight() const { return GetHeight() * _scaleFactor; }
     float ScaleFactor() const { return _scaleFactor; }
-    // Scales the view to `endValue` (at once: the stack moves in one step).
-    void ScaleUp(float endValue);
+    // Grows the view from nothing to `endValue` over `duration`; a zero duration sets the scale
+    // at once and returns an empty sequence.
+    Platform::Tween::TweenPtr ScaleUp(float endValue, float duration);
 
 private:
     float _scaleFactor = 1;

@@ -119,7 +119,7 @@ TEST_F(SideMenu, EachButtonTakesItsRoad) {
     guide->OpenCardInfo(CardType::Captain);
     EXPECT_EQ(guide->CurrentInfo(), shown) << "the shown character's card changes nothing";
     ASSERT_TRUE(harness->Tap("DukeCard"));
-    harness->StepFrames(2);
+    harness->StepSeconds(0.6);
     EXPECT_EQ(guide->CurrentInfo()->type, CardType::Duke);
     EXPECT_FALSE(shown->GetNode().ActiveSelf());
     guide->Close();
@@ -129,6 +129,48 @@ TEST_F(SideMenu, EachButtonTakesItsRoad) {
     EXPECT_NE(Top<SettingDialog>(), nullptr);
     EXPECT_EQ(Top<SettingsBurgerDialog>(), nullptr);
     EXPECT_TRUE(menu->IsShowing()) << "the settings stack over the side menu";
+}
+
+// The panel left fades out over half a second and is hidden at the end while the chosen one
+// fades in; going back to a panel still fading out takes it back from where it stands.
+TEST_F(SideMenu, TheGuideCrossFadesItsPanels) {
+    Open();
+    ShowMenu(false);
+    dialogs->ShowDialog(std::make_shared<CardsAndCharactersDialogModel>(), false);
+    harness->StepSeconds(1);
+    auto* guide = Top<CardsAndCharactersDialog>();
+    ASSERT_NE(guide, nullptr);
+    auto panel = [&](CardType type) -> GuideCardInfo& {
+        for (auto& info : guide->_cardInfos)
+            if (info->type == type) return *info.Get();
+        throw std::runtime_error("no panel");
+    };
+    auto alpha = [&](CardType type) { return panel(type)._canvasGroup->Alpha(); };
+    auto shown = [&](CardType type) { return panel(type).GetNode().ActiveSelf(); };
+    EXPECT_FLOAT_EQ(alpha(CardType::Captain), 1);
+
+    guide->OpenCardInfo(CardType::Duke);
+    EXPECT_TRUE(shown(CardType::Duke));
+    EXPECT_FLOAT_EQ(alpha(CardType::Duke), 0) << "the new panel starts transparent";
+    harness->StepSeconds(0.25);
+    // Half way: both partly seen, one going as the other comes.
+    EXPECT_GT(alpha(CardType::Captain), 0.1f);
+    EXPECT_LT(alpha(CardType::Captain), 0.9f);
+    EXPECT_NEAR(alpha(CardType::Captain) + alpha(CardType::Duke), 1, 0.01f);
+    EXPECT_TRUE(shown(CardType::Captain)) << "still fading";
+    harness->StepSeconds(0.3);
+    EXPECT_FALSE(shown(CardType::Captain));
+    EXPECT_FLOAT_EQ(alpha(CardType::Duke), 1);
+
+    // Back to the Duke's panel while it fades out: it is never hidden.
+    guide->OpenCardInfo(CardType::Contessa);
+    harness->StepSeconds(0.25);
+    guide->OpenCardInfo(CardType::Duke);
+    harness->StepSeconds(0.6);
+    EXPECT_TRUE(shown(CardType::Duke));
+    EXPECT_FLOAT_EQ(alpha(CardType::Duke), 1);
+    EXPECT_FALSE(shown(CardType::Contessa));
+    EXPECT_EQ(guide->CurrentInfo()->type, CardType::Duke);
 }
 
 TEST_F(SideMenu, TheTutorialEntryRunsWhenOffered) {

@@ -158,6 +158,50 @@ TEST_F(TutorialGame, OnlyTheScriptedControlRespondsWhileAChoiceIsForced) {
     Shot("tutorial-end-of-step");
 }
 
+// Four seconds after the raise the hand fades in over the raised button, then taps it again
+// and again: down onto it and back up, with a hold between two taps.
+TEST_F(TutorialGame, TheHandTapsTheRaisedControl) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(1);
+    ASSERT_TRUE(
+        PlayUntil([&] { return Table() && TutorialTesting::Look(*Table()) == Seen::Raised; }));
+    harness->StepSeconds(4.2);
+    auto* hand = Table()->FindComponent<Tutorial::TutorialHand>();
+    ASSERT_NE(hand, nullptr);
+    ASSERT_TRUE(hand->GetNode().ActiveInHierarchy());
+    EXPECT_STREQ(hand->CurrentAnimation(), Tutorial::TutorialHand::POINTING_ANIMATION);
+    auto* image = hand->_image.Get();
+    const float fading = image->GetColor().a;
+    EXPECT_GT(fading, 0.f);
+    EXPECT_LT(fading, 1.f) << "still fading in";
+    harness->StepSeconds(1);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 1);
+
+    // Two periods of the loop: two presses, each down onto the target and back up.
+    const double period = Tutorial::TutorialHand::PressSeconds +
+                          Tutorial::TutorialHand::LiftSeconds + hand->_holdAnimationTime;
+    int presses = 0;
+    bool down = false, shotPressed = false;
+    float lowest = 1e9f, highest = -1e9f;
+    for (int frame = 0; frame < static_cast<int>(2 * period * 60); ++frame) {
+        harness->StepFrames(1);
+        const float y = image->GetNode().Transform().AnchoredPosition().y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        const bool pressed = y < Tutorial::TutorialHand::HoverHeight * 0.25f;
+        if (pressed && !down) ++presses;
+        if (pressed && !shotPressed) {
+            Shot("tutorial-hand-pressed");
+            shotPressed = true;
+        }
+        down = pressed;
+    }
+    EXPECT_EQ(presses, 2);
+    EXPECT_NEAR(lowest, 0, 3);
+    EXPECT_NEAR(highest, Tutorial::TutorialHand::HoverHeight, 0.5f);
+    Shot("tutorial-hand-rest");
+}
+
 TEST_F(TutorialGame, AGameLeftMidwayResumesAtTheTurnOfItsLastMainAction) {
     Variant(Tutorial::TutorialVariant::New);
     Open(1);

@@ -1,10 +1,12 @@
 // The in-menu tutorial of both variants over the real main menu, walked by taps: the pages, the
 // step kept on the device, the scripted game it loads, the rules question, the congratulations.
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/screen/InMenuTutorialManager.hpp"
 #include "tests/rooms/RoomFixture.hpp"
 #include "tests/tutorial/game/TutorialTaps.hpp"
 #include "tutorial/game/InGameTutorialController.hpp"
 #include "tutorial/game/TutorialContent.hpp"
+#include "tutorial/menu/InMenuTutorialViews.hpp"
 #include "tutorial/menu/TutorialProgressHandlers.hpp"
 
 namespace {
@@ -31,7 +33,12 @@ struct InMenuTutorial : RoomFixture {
         const auto slash = path.find('/');
         auto* message = harness->Find(path.substr(0, slash));
         if (!message || slash == std::string::npos) return message;
-        return message->Find(path.substr(slash + 1));
+        return message->FindDeep(path.substr(slash + 1));
+    }
+    // A node of the tutorial's page (the menu has other nodes of the same names).
+    Platform::Scene::Node* PageNode(const std::string& name) {
+        auto* page = harness->Find("InMenuTutorial");
+        return page ? page->FindDeep(name) : nullptr;
     }
     bool Shown(const std::string& path) {
         auto* node = At(path);
@@ -40,7 +47,8 @@ struct InMenuTutorial : RoomFixture {
     bool Tap(const std::string& path) {
         auto* node = At(path);
         bool tapped = node && harness->Tap(*node);
-        harness->StepFrames(3);
+        // The messages' fades end.
+        harness->StepSeconds(0.6);
         return tapped;
     }
     void Shot(const std::string& name) {
@@ -137,18 +145,157 @@ TEST_F(InMenuTutorial, TheOldVariantAsksTheRulesThenWalksTheStackToTheFirstGame)
     EXPECT_TRUE(ClientOfflineDataContainer::ClosedTutorialAnnounce());
     ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
     EXPECT_FALSE(FooterButton("Previous")->IsInteractable());
+    // The start-up: the footer waits hidden, the first message comes after the title.
+    auto alphaOf = [&](const char* name) {
+        auto* node = PageNode(name);
+        auto* group = node ? node->GetComponent<Platform::UI::CanvasGroup>() : nullptr;
+        return group ? group->Alpha() : -1.f;
+    };
+    auto footerAlpha = [&] {
+        return harness->Find("Footer")->GetComponent<Platform::UI::CanvasGroup>()->Alpha();
+    };
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 0) << "the title fades in after a second";
+    harness->StepSeconds(0.9);
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 0);
+    harness->StepSeconds(0.1);
+    EXPECT_FLOAT_EQ(footerAlpha(), 0);
+    EXPECT_EQ(At("Message0"), nullptr);
+    EXPECT_TRUE(PageNode("Logo")->ActiveSelf());
+    harness->StepSeconds(2);
+    ASSERT_NE(At("Message0"), nullptr);
+    EXPECT_FLOAT_EQ(alphaOf("Title"), 1);
+    harness->StepSeconds(2);
+    EXPECT_FLOAT_EQ(footerAlpha(), 1);
+    EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 0.8f) << "the upcoming one";
     Shot("tutorial-menu-old-stack");
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
-    harness->StepFrames(3);
+    // Leaving the first page fades the logo and the title out, then hides them.
+    harness->StepSeconds(0.25);
+    EXPECT_GT(alphaOf("Logo"), 0.05f);
+    EXPECT_LT(alphaOf("Logo"), 0.95f);
+    harness->StepSeconds(0.26);
+    EXPECT_FALSE(PageNode("Logo")->ActiveSelf());
+    EXPECT_FALSE(PageNode("Title")->ActiveSelf());
+    // Mid-move the buttons wait; the first message shrinks as the second grows.
+    EXPECT_FALSE(FooterButton("Lower")->IsInteractable());
+    const float shrinking = At("Message0")->Transform().LocalScale().x;
+    EXPECT_GT(shrinking, 0.8f);
+    EXPECT_LT(shrinking, 1.f);
+    Shot("tutorial-menu-old-moving");
+    harness->StepSeconds(0.6);
     EXPECT_TRUE(FooterButton("Previous")->IsInteractable());
+    EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(At("Message0")->GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 0.5f);
+    EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 1);
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
-    harness->StepFrames(3);
+    harness->StepSeconds(1.1);
     EXPECT_EQ(CachedStep(), 2);
     // Page 2 plays the first game.
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
     harness->StepFrames(5);
     EXPECT_TRUE(IsActive(SceneType::GameRoom));
     EXPECT_EQ(Tutorial::Content::InGame(0)->GetActiveScenarioIndex(), 0);
+}
+
+// A New message shows its content, then its buttons, a quarter second each; it hides both at
+// once and is deactivated at the end; a show during a hide ends the hide and fades in afresh.
+TEST_F(InMenuTutorial, TheNewMessagesFade) {
+    StartMenu(Tutorial::TutorialVariant::New);
+    auto* view = At("Message0")->GetComponent<Tutorial::NewTutorialMessageView>();
+    ASSERT_NE(view, nullptr);
+    auto content = [&] { return view->_canvasGroup->Alpha(); };
+    auto buttons = [&] { return view->_pageChangerButtonsCanvasGroup->Alpha(); };
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+
+    view->SetActive(false);
+    EXPECT_FLOAT_EQ(content(), 1);
+    harness->StepSeconds(0.125);
+    EXPECT_GT(content(), 0.05f);
+    EXPECT_LT(content(), 0.95f);
+    EXPECT_FLOAT_EQ(buttons(), content()) << "both fade out together";
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    harness->StepSeconds(0.15);
+    EXPECT_FALSE(view->GetNode().ActiveSelf());
+
+    view->SetActive(true);
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    EXPECT_FLOAT_EQ(content(), 0);
+    EXPECT_FLOAT_EQ(buttons(), 0);
+    harness->StepSeconds(0.125);
+    EXPECT_GT(content(), 0.05f);
+    EXPECT_LT(content(), 0.95f);
+    EXPECT_FLOAT_EQ(buttons(), 0) << "the buttons wait for the content";
+    harness->StepSeconds(0.25);
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_GT(buttons(), 0.05f);
+    EXPECT_LT(buttons(), 0.95f);
+    harness->StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+    Shot("tutorial-menu-new-rest");
+
+    view->SetActive(false);
+    harness->StepSeconds(0.1);
+    view->SetActive(true);
+    EXPECT_TRUE(view->GetNode().ActiveSelf());
+    EXPECT_FLOAT_EQ(content(), 0) << "the interrupted hide ends at once, the show starts clear";
+    harness->StepSeconds(0.1);
+    Shot("tutorial-menu-new-fading");
+    harness->StepSeconds(0.6);
+    EXPECT_TRUE(view->GetNode().ActiveSelf()) << "the ended hide does not deactivate it later";
+    EXPECT_FLOAT_EQ(content(), 1);
+    EXPECT_FLOAT_EQ(buttons(), 1);
+}
+
+// An Old message grows from nothing to its scale; a zero duration sets it at once.
+TEST_F(InMenuTutorial, TheOldMessageScalesUp) {
+    Tutorial::OnlineTutorialHandler::SetCachedInMenuTutorialStep(1);
+    ClientOfflineDataContainer::SetClosedTutorialAnnounce(true);
+    StartMenu(Tutorial::TutorialVariant::Old);
+    ASSERT_NE(At("Message0"), nullptr);
+    EXPECT_FALSE(PageNode("Logo")->ActiveSelf()) << "past the first page it is hidden at once";
+    auto& probe = Platform::Scene::Instantiate(Tutorial::OldTutorialMessageTemplate(),
+                                               *At("Message0")->Parent(), "Probe");
+    auto& view = *probe.GetComponent<Tutorial::OldTutorialMessageView>();
+    view.ScaleUp(0.8f, 0);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(view.GetScaledHeight(), 0.8f * view.GetHeight());
+
+    view.ScaleUp(0.6f, 1);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0);
+    EXPECT_FLOAT_EQ(view.GetScaledHeight(), 0.6f * view.GetHeight());
+    harness->StepSeconds(0.5);
+    EXPECT_GT(probe.Transform().LocalScale().x, 0.05f);
+    EXPECT_LT(probe.Transform().LocalScale().x, 0.6f);
+    harness->StepSeconds(0.6);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().x, 0.6f);
+    EXPECT_FLOAT_EQ(probe.Transform().LocalScale().y, 0.6f);
+}
+
+// Moving on from the last page (its game already played) finishes the in-menu tutorial with the
+// buttons off; a replay from its first page makes the lower button work again.
+TEST_F(InMenuTutorial, AReplayOfTheOldVariantAfterItsLastPageCanMoveOn) {
+    Tutorial::OnlineTutorialHandler::SetCachedInMenuTutorialStep(7);
+    ClientOfflineDataContainer::SetClosedTutorialAnnounce(true);
+    ClientOfflineDataContainer::SetTutorialStepAsSeen(3);
+    StartMenu(Tutorial::TutorialVariant::Old);
+    ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
+    ASSERT_TRUE(FooterButton("Lower")->IsInteractable());
+    ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
+    harness->StepFrames(3);
+    EXPECT_FALSE(harness->IsActive("InMenuTutorial"));
+
+    auto manager = Active()->Context().Resolve<Scenes::MainMenu::InMenuTutorialManager>();
+    manager->ResetInMenuTutorialToStepAndShow(0);
+    harness->StepSeconds(5);
+    ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
+    EXPECT_TRUE(FooterButton("Lower")->IsInteractable());
+    EXPECT_FALSE(FooterButton("Previous")->IsInteractable());
+    ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
+    harness->StepSeconds(1.1);
+    EXPECT_EQ(manager->IsPlayedFromSettings(), true);
+    EXPECT_TRUE(FooterButton("Previous")->IsInteractable()) << "it moved to the second page";
 }
 
 } // namespace
