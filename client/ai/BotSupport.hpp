@@ -70,20 +70,6 @@ inline bool AllBurned(const Agents::IGameManagerMediator& mediator, DataModel::C
     return CountOf(mediator.BurnedCards(), type) == CopiesOfEachCard;
 }
 
-// One history per opponent seat, by seat.
-using OpponentHistories = std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>>;
-
-// Histories of the seats in the game other than `self`, listening from now on.
-inline OpponentHistories ListenToOpponents(const Agents::IGameManagerMediator& mediator,
-                                           int32_t self,
-                                           Announcement::IGameAnnouncement& gameAnnouncement) {
-    OpponentHistories histories;
-    for (int32_t seat : Opponents(mediator, self))
-        histories.emplace(
-            seat, std::make_unique<OpponentHistoryHandler>(seat, mediator, gameAnnouncement));
-    return histories;
-}
-
 inline bool AnyGoodToAssassinate(const OpponentHistories& histories) {
     for (const auto& [seat, history] : histories)
         if (history->IsGoodToAssassinate()) return true;

@@ -3,6 +3,8 @@
 // those it has since been shown to have lost or not to hold. It learns only from the announced
 // turn results, and only what the table shows of them.
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "rules/agents/IGameManagerMediator.hpp"
@@ -18,6 +20,9 @@ public:
     OpponentHistoryHandler(int32_t playerIndex,
                            const Agents::IGameManagerMediator& gameManagerMediator,
                            Announcement::IGameAnnouncement& gameAnnouncement);
+    // A history that does not listen: its owner hands it every result (`Learn`).
+    OpponentHistoryHandler(int32_t playerIndex,
+                           const Agents::IGameManagerMediator& gameManagerMediator);
     ~OpponentHistoryHandler();
     OpponentHistoryHandler(const OpponentHistoryHandler&) = delete;
     OpponentHistoryHandler& operator=(const OpponentHistoryHandler&) = delete;
@@ -26,6 +31,8 @@ public:
     const std::vector<DataModel::CardType>& ClaimedCards() const { return _claimedCards; }
 
     void OnResulted(const DataModel::TurnResultPtr& result, float seconds);
+    // What `result` shows of this opponent; `reason` is the result's main-action fail reason.
+    void Learn(const DataModel::TurnResult& result, DataModel::MainActionFailReason reason);
     void AddClaimedCard(DataModel::CardType cardType);
     void RemoveClaimedCard(DataModel::CardType cardType);
     void ClearClaimedCard() { _claimedCards.clear(); }
@@ -39,6 +46,23 @@ private:
     int32_t _playerIndex;
     std::vector<DataModel::CardType> _claimedCards; // oldest first, no duplicates
     const Agents::IGameManagerMediator& _gameManagerMediator;
+    Announcement::IGameAnnouncement* _gameAnnouncement = nullptr; // when it listens itself
+    Announcement::TurnResultDelegate::ListenerId _subscription = 0;
+};
+
+// A bot's histories, one per opponent seat, by seat. One listener feeds them all, so a turn's
+// result is looked at once per bot rather than once per opponent.
+class OpponentHistories : public std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> {
+public:
+    // Histories of the seats in the game other than `self`, listening from now on; both must
+    // outlive them.
+    OpponentHistories(const Agents::IGameManagerMediator& mediator, int32_t self,
+                      Announcement::IGameAnnouncement& gameAnnouncement);
+    ~OpponentHistories();
+    OpponentHistories(const OpponentHistories&) = delete;
+    OpponentHistories& operator=(const OpponentHistories&) = delete;
+
+private:
     Announcement::IGameAnnouncement& _gameAnnouncement;
     Announcement::TurnResultDelegate::ListenerId _subscription;
 };

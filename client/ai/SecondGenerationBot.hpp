@@ -64,7 +64,7 @@ private:
     std::vector<int32_t> SortedCandidates() const;
     int32_t RandomCandidate(const std::vector<int32_t>& candidates);
 
-    std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> _opponentHistoryHandlers;
+    AI::OpponentHistories _opponentHistoryHandlers;
     Platform::Async::Random _rand;
 };
 

@@ -18,8 +18,7 @@ ThirdGenerationBot::ThirdGenerationBot(Player::IZelkPlayerPtr player,
                                        Announcement::IGameAnnouncement& gameAnnouncement,
                                        BotDifficulty botDifficulty)
     : _player(std::move(player)), _gameManagerMediator(gameManagerMediator),
-      _opponentHistoryHandlers(
-          ListenToOpponents(gameManagerMediator, _player->GetIndex(), gameAnnouncement)),
+      _opponentHistoryHandlers(gameManagerMediator, _player->GetIndex(), gameAnnouncement),
       _botDifficulty(botDifficulty) {}
 
 const ThirdGenBotDecisionData& ThirdGenerationBot::DecisionData() {

@@ -107,7 +107,7 @@ private:
                         GameActions::CounterActionType availableAction);
     bool DecideChallenge(const GameActions::ICardAction& action);
 
-    std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> _opponentHistoryHandlers;
+    AI::OpponentHistories _opponentHistoryHandlers;
     std::shared_ptr<ThirdGenBotDecisionData> _botDecisionData;
     BotDifficulty _botDifficulty;
 };
