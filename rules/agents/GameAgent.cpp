@@ -30,9 +30,16 @@ std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
 }
 
 const std::vector<Card>& GameAgent::BurnedCards() const {
+    // A seat's burned cards only grow, except when the seats are dealt afresh (which marks
+    // the list stale): an unchanged count means an unchanged list.
+    size_t count = 0;
+    for (const auto& p : _players)
+        count += p->BurnedCards().size();
+    if (!_burnedCardsStale && count == _burnedCards.size()) return _burnedCards;
     _burnedCards.clear();
     for (const auto& p : _players)
         _burnedCards.insert(_burnedCards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    _burnedCardsStale = false;
     return _burnedCards;
 }
 
@@ -78,6 +85,7 @@ void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& 
         throw Platform::Core::ArgumentOutOfRange("names");
     _players.clear();
     _playerViews.clear();
+    _burnedCardsStale = true;
     for (int32_t i = 0; i < playerCount; ++i) {
         auto seat =
             Platform::Async::MakePooled<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
@@ -92,6 +100,7 @@ void GameAgent::Sync(const DataModel::GameData& gameData) {
 }
 
 void GameAgent::SetPlayersAssets(const std::vector<DataModel::PlayerData>& playerData) {
+    _burnedCardsStale = true;
     for (const auto& record : playerData)
         Seat(record.Index).Sync(record);
     LogInfo(*_logger, {}, "Cards dealt.");

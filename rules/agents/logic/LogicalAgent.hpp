@@ -66,10 +66,9 @@ protected:
     std::vector<int32_t>
     GetMainActionTargets(const GameActions::MainActions::MainAction& mainAction) const;
 
-    // Reaction windows.
-    Task<std::vector<DataModel::ChallengeStat>>
-    IsAnyoneToChallenge(std::shared_ptr<GameActions::ICardAction> action, bool onMainAction,
-                        float decisionTime, CtsPtr ct);
+    // Reaction windows. The seat that challenged, or -1 when nobody did.
+    Task<int32_t> IsAnyoneToChallenge(std::shared_ptr<GameActions::ICardAction> action,
+                                      bool onMainAction, float decisionTime, CtsPtr ct);
     Task<std::shared_ptr<GameActions::ICounterAct>>
     GetACounterActFrom(GameActions::MainActions::MainActionPtr mainAction, float decisionTime,
                        CtsPtr ct);

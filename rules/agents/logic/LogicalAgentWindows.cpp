@@ -2,6 +2,7 @@
 // at a time, each as its own step of the main loop.
 
 #include <algorithm>
+#include <array>
 
 #include "rules/Errors.hpp"
 #include "rules/TaskHelper.hpp"
@@ -29,6 +30,32 @@ bool AnyFirstChallenge(const std::vector<ChallengeStat>& stats) {
 bool AllDecided(const std::vector<ChallengeStat>& stats) {
     return std::all_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided; });
 }
+// The first seat in the statistics that challenged, or -1.
+int32_t FirstChallenger(const std::vector<ChallengeStat>& stats) {
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    return it == stats.end() ? -1 : it->PlayerIndex;
+}
+// A few seats, kept inline (a table has six at most).
+class SeatList {
+public:
+    void Add(int32_t seat) {
+        if (_count < _inline.size())
+            _inline[_count] = seat;
+        else
+            _more.push_back(seat);
+        ++_count;
+    }
+    size_t Size() const { return _count; }
+    int32_t operator[](size_t i) const {
+        return i < _inline.size() ? _inline[i] : _more[i - _inline.size()];
+    }
+
+private:
+    std::array<int32_t, 6> _inline {};
+    std::vector<int32_t> _more;
+    size_t _count = 0;
+};
 bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
     return std::find(seats.begin(), seats.end(), seat) != seats.end();
 }
@@ -137,23 +164,25 @@ std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeSta
 struct LogicalAgent::ChallengeWindow {
     std::shared_ptr<ICardAction> action;
     bool onMainAction = true;
-    TaskCompletionSource<std::vector<ChallengeStat>> completion;
+    TaskCompletionSource<int32_t> completion; // the challenger, or -1
     CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
-Task<std::vector<ChallengeStat>>
-LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMainAction,
-                                  float decisionTime, CtsPtr ct) {
-    auto currentStats = [this, onMainAction]() -> std::vector<ChallengeStat> {
-        if (onMainAction) return _gamePhaseHandler->MainActionChallengingStats();
+Task<int32_t> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action,
+                                                bool onMainAction, float decisionTime, CtsPtr ct) {
+    // The seats to ask are taken before any is asked: an answer handled at once changes the
+    // statistics.
+    SeatList undecided;
+    {
+        static const std::vector<ChallengeStat> none;
         const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
-        return model ? model->CounterActionChallengingStats : std::vector<ChallengeStat>{};
-    };
-    auto stats = currentStats();
-    if (AllDecided(stats) || std::any_of(stats.begin(), stats.end(), [](const auto& s) {
-            return s.PlayerDecided && s.Challenged;
-        }))
-        co_return stats;
+        const auto& stats = onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
+                                         : (model ? model->CounterActionChallengingStats : none);
+        const int32_t challenger = FirstChallenger(stats);
+        if (challenger != -1 || AllDecided(stats)) co_return challenger;
+        for (const auto& entry : stats)
+            if (!entry.PlayerDecided) undecided.Add(entry.PlayerIndex);
+    }
 
     auto window = Platform::Async::MakePooled<ChallengeWindow>();
     window->action = action;
@@ -162,9 +191,8 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
         window->completion.TrySetCanceled();
         window->reaction->Cancel();
     });
-    for (const auto& entry : stats) {
-        if (entry.PlayerDecided) continue;
-        const int32_t seat = entry.PlayerIndex;
+    for (size_t i = 0; i < undecided.Size(); ++i) {
+        const int32_t seat = undecided[i];
         auto passed = [this, window, seat] {
             auto answer =
                 Phase::ChallengeAnswer(Platform::Async::MakePooled<Challenge>(seat, false));
@@ -178,7 +206,7 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
             },
             AnswerFailed(passed));
     }
-    auto result = co_await window->completion.GetTask();
+    const int32_t result = co_await window->completion.GetTask();
     window->reaction->Cancel();
     registration.Dispose();
     co_return result;
@@ -216,19 +244,17 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
         _logger->Error(e.what());
         return;
     }
-    if (challenged || AllDecided(updated)) window.completion.TrySetResult(updated);
+    if (challenged || AllDecided(updated)) window.completion.TrySetResult(FirstChallenger(updated));
 }
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    auto stats = co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(),
-                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    const int32_t challenger =
+        co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
     ChallengePtr challenge;
-    if (it != stats.end()) {
-        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
-                " challenged main-action.");
-        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
+    if (challenger != -1) {
+        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action.");
+        challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
         challenge = Challenge::NoOne();
@@ -239,14 +265,12 @@ Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr
 Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct) {
     auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
     auto counterAction = model->CounterAction;
-    auto stats = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(),
-                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    const int32_t challenger = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
     ChallengePtr challenge;
-    if (it != stats.end()) {
-        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
+    if (challenger != -1) {
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(challenger),
                 " challenged counter-action.");
-        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
         challenge = Challenge::NoOne();
