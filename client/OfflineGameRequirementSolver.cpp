@@ -52,9 +52,7 @@ std::optional<MainActions::MainActionPtr> PlainestAnswer(const Agents::IGameMana
                                                          int32_t seat,
                                                          const MainActionRequest& request) {
     const auto& self = *table.GetIZelkPlayer(seat);
-    const auto& offered = request.availableMainActions;
-    if (std::find(offered.begin(), offered.end(), MainActionType::Income) != offered.end())
-        return PlayerExtension::Income(self);
+    if (request.incomeOffered) return PlayerExtension::Income(self);
     // Only Zelk is offered (ten coins or more): aim it at the first other seat in the game.
     for (int32_t other : table.GetInGamePlayersIndexes())
         if (other != seat) return PlayerExtension::Zelk(self, other);

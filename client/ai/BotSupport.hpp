@@ -248,11 +248,11 @@ ChooseBlock(const Player::IZelkPlayer& self, const Agents::IGameManagerMediator&
             Chance&& chance, AnarchyTarget&& anarchyTarget) {
     using GameActions::CounterActionType;
     for (const auto& card : self.Cards()) {
-        auto kinds = card.GetCounterActionTypes();
+        const auto& kinds = card.GetCounterActionTypes();
         if (Contains(kinds, CounterActionType::None)) continue;
         if (Contains(kinds, kind)) return BlockOf(self, mediator, kind, true, anarchyTarget);
     }
-    auto counterTypes = Utils::LogicalExtension::GetCounterCardTypes(mainAction);
+    const auto& counterTypes = Utils::LogicalExtension::GetCounterCardTypes(mainAction);
     int32_t seen = 0;
     for (const auto& card : mediator.BurnedCards())
         if (Contains(counterTypes, card.Type)) ++seen;

@@ -56,6 +56,17 @@ private:
     std::vector<int32_t> _more;
     size_t _count = 0;
 };
+// What a window does when its question is withdrawn. It holds the window by address, small
+// enough for the callback to need no allocation: the registration goes before the window.
+// Ending the completion may end the window's coroutine and the window with it, so the
+// reaction's source is held first.
+template <typename Window> auto CloseOnCancel(Window& window) {
+    return [w = &window] {
+        const CtsPtr reaction = w->reaction;
+        w->completion.TrySetCanceled();
+        reaction->Cancel();
+    };
+}
 bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
     return std::find(seats.begin(), seats.end(), seat) != seats.end();
 }
@@ -187,10 +198,7 @@ Task<int32_t> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> act
     auto window = Platform::Async::MakePooled<ChallengeWindow>();
     window->action = action;
     window->onMainAction = onMainAction;
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
     for (size_t i = 0; i < undecided.Size(); ++i) {
         const int32_t seat = undecided[i];
         auto passed = [this, window, seat] {
@@ -306,10 +314,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     const auto stats = _gamePhaseHandler->MainActionChallengingStats();
     if (auto restored = RestoredCombinedOutcome(stats)) co_return restored;
 
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
     for (const auto& entry : stats) {
         if (entry.PlayerDecided) continue;
         if (Contains(window->targets, entry.PlayerIndex))
@@ -509,10 +514,7 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
                     [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
         co_return Platform::Async::MakePooled<NoneCounterAction>(-1);
 
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     for (int32_t seat : targetPlayers) {
         auto passed = [this, window, seat] {
