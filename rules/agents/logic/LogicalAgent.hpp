@@ -99,9 +99,12 @@ protected:
                           const GameActions::CounterActions::CounterAction* counterAction,
                           const GameActions::ChallengeResult* counterActionChallengeResult,
                           const std::vector<Player::IZelkPlayerPtr>& players);
-    Task<std::vector<GameActions::ActionEffects::ActionEffectPtr>>
+    // Writes the main action's final effects into `effects` (which the awaiting caller holds):
+    // a task's list would be copied out of it.
+    Task<>
     GetMainActionFinalEffects(GameActions::MainActions::MainActionPtr action, float decisionTime,
-                              CtsPtr ct, bool syncing);
+                              CtsPtr ct, bool syncing,
+                              std::vector<GameActions::ActionEffects::ActionEffectPtr>& effects);
     // Asks the seat for a card to lose and checks that the seat holds it.
     Task<DataModel::Card> AskCardToLose(int32_t playerIndex,
                                         DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,

@@ -135,9 +135,10 @@ bool LogicalAgent::IsAllowToDoMainAction(const MainAction& mainAction,
     return !LogicalExtension::IsHappened(counterAction);
 }
 
-Task<std::vector<ActionEffects::ActionEffectPtr>>
+Task<>
 LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime, CtsPtr ct,
-                                        bool syncing) {
+                                        bool syncing,
+                                        std::vector<ActionEffects::ActionEffectPtr>& effects) {
     const int32_t actor = action->PlayerIndex();
     switch (action->MainActionType()) {
     case MainActionType::Assassinate: {
@@ -148,14 +149,16 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         reason->assassinPlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(assassinate.TargetPlayer(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(assassinate, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(assassinate, card);
+        co_return;
     }
     case MainActionType::Zelk: {
         const auto& zelk = static_cast<const Zelk&>(*action);
         auto reason = Platform::Async::MakePooled<ZelkExpiringCardReason>();
         reason->zelkPlayerIndex = actor;
         const Card card = co_await AskCardToLose(zelk.TargetPlayer(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(zelk, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(zelk, card);
+        co_return;
     }
     case MainActionType::Exchange: {
         if (!syncing) {
@@ -182,28 +185,34 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
                 throw InvalidOperation(
                     "The kept cards must be distinct cards of the hand or the offered ones.");
         }
-        co_return ActionEffectExtension::GetActionFinalEffects(
+        effects = ActionEffectExtension::GetActionFinalEffects(
             static_cast<const Exchange&>(*action), std::move(kept));
+        co_return;
     }
     case MainActionType::ForeignAid:
-        co_return ActionEffectExtension::GetActionFinalEffects(
-            static_cast<const ForeignAid&>(*action));
+        effects =
+            ActionEffectExtension::GetActionFinalEffects(static_cast<const ForeignAid&>(*action));
+        co_return;
     case MainActionType::Income:
-        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Income&>(*action));
+        effects = ActionEffectExtension::GetActionFinalEffects(static_cast<const Income&>(*action));
+        co_return;
     case MainActionType::Steal: {
         const auto& steal = static_cast<const Steal&>(*action);
-        co_return ActionEffectExtension::GetActionFinalEffects(
+        effects = ActionEffectExtension::GetActionFinalEffects(
             steal, *GetIZelkPlayer(steal.TargetPlayer()));
+        co_return;
     }
     case MainActionType::Tax:
-        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
+        effects = ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
+        co_return;
     case MainActionType::Anarchize: {
         const auto& anarchize = static_cast<const Anarchize&>(*action);
         auto reason = Platform::Async::MakePooled<AnarchizeExpiringCardReason>();
         reason->anarchizePlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(anarchize.GetTargetIndex(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(anarchize, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(anarchize, card);
+        co_return;
     }
     default:
         throw Platform::Core::ArgumentOutOfRange("action");
@@ -230,7 +239,7 @@ Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct,
                               counterChallengeResult.get(), Players())) {
         LogInfo(*_logger, LogColor::LawnGreen(), "The ", NameOf(mainAction->PlayerIndex()), " did ",
                 GameActions::ToString(mainAction->MainActionType()), ".");
-        finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
+        co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing, finalEffects);
     }
     co_await _gamePhaseHandler->SetTurnResult(Platform::Async::MakePooled<DataModel::TurnResult>(
         mainAction, mainChallenge, mainChallengeResult, counterAction, counterChallenge,

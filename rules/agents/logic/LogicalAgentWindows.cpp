@@ -344,6 +344,7 @@ LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
     seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
     const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
     window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
+    window->counterActs.reserve(seats.size()); // one reaction of each seat at most
 
     bool consistent = stats.size() == seats.size();
     for (const auto& s : stats)
