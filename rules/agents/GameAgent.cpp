@@ -12,6 +12,12 @@ using namespace GameActions::ActionEffects;
 using DataModel::Card;
 using DataModel::ToString;
 
+namespace {
+void Reserve(std::vector<Card>& cards, size_t count) {
+    if (cards.capacity() < count) cards.reserve(std::max<size_t>(count, 2));
+}
+} // namespace
+
 GameAgent::GameAgent(IGameLoggerPtr logger) : _logger(std::move(logger)) {}
 
 std::vector<int32_t> GameAgent::GetInGamePlayersIndexes() const {
@@ -70,7 +76,11 @@ DataModel::GameData GameAgent::GetGameData() const {
         auto& record = data.Players[i];
         record.Index = p.GetIndex();
         record.Coins = p.Coins();
+        // A seat's hand and burned cards come to two or so: room for two at once, so that a
+        // recycled record seldom grows again.
+        Reserve(record.Cards, p.Cards().size());
         record.Cards.assign(p.Cards().begin(), p.Cards().end());
+        Reserve(record.BurnedCard, p.BurnedCards().size());
         record.BurnedCard.assign(p.BurnedCards().begin(), p.BurnedCards().end());
         record.Fired = p.IsFired();
     }

@@ -413,6 +413,7 @@ Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActio
         // they are announced).
         auto& stats = model->CounterActionChallengingStats;
         stats.clear();
+        stats.reserve(_zelkPlayers.size());
         const int32_t actor = counterAction->PlayerIndex();
         for (const auto& p : _zelkPlayers)
             if (!p->IsFired() && p->GetIndex() != actor) stats.emplace_back(p->GetIndex());
