@@ -54,10 +54,22 @@ inline std::vector<int32_t> Candidates(const Agents::IGameManagerMediator& media
     return candidates;
 }
 
+// A stable sort for a handful of seats: the order std::stable_sort gives, without the
+// temporary buffer it allocates.
+template <typename Less> void StableSortSeats(std::vector<int32_t>& seats, Less&& less) {
+    for (size_t i = 1; i < seats.size(); ++i) {
+        const int32_t seat = seats[i];
+        size_t j = i;
+        for (; j > 0 && less(seat, seats[j - 1]); --j)
+            seats[j] = seats[j - 1];
+        seats[j] = seat;
+    }
+}
+
 // Sorts stably: most cards first, then fewest coins (the first and second generations' order).
 inline void SortByMostCardsThenFewestCoins(std::vector<int32_t>& candidates,
                                            const Agents::IGameManagerMediator& mediator) {
-    std::stable_sort(candidates.begin(), candidates.end(), [&mediator](int32_t a, int32_t b) {
+    StableSortSeats(candidates, [&mediator](int32_t a, int32_t b) {
         const auto& pa = mediator.Players()[static_cast<size_t>(a)];
         const auto& pb = mediator.Players()[static_cast<size_t>(b)];
         if (pa->Cards().size() != pb->Cards().size())

@@ -68,7 +68,7 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
         return historyKey == HistoryKey::Assassinate ? it->second->IsGoodToAssassinate()
                                                      : it->second->IsGoodToSteal();
     };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
+    StableSortSeats(candidates, [&](int32_t a, int32_t b) {
         if (botsFirst && IsBotSeat(a) != IsBotSeat(b)) return IsBotSeat(a);
         const auto& pa = _gameManagerMediator.Players()[static_cast<size_t>(a)];
         const auto& pb = _gameManagerMediator.Players()[static_cast<size_t>(b)];
