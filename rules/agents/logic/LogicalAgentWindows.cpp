@@ -179,20 +179,26 @@ struct LogicalAgent::ChallengeWindow {
     CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
-Task<int32_t> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action,
-                                                bool onMainAction, float decisionTime, CtsPtr ct) {
-    // The seats to ask are taken before any is asked: an answer handled at once changes the
-    // statistics.
+Task<> LogicalAgent::ChallengeWindowPhase(std::shared_ptr<ICardAction> action,
+                                          CounterActionPtr counterAction, bool onMainAction,
+                                          float decisionTime, CtsPtr ct) {
+    // The window and the phase's outcome in one coroutine. The seats to ask are taken before any is
+    // asked: an answer handled at once changes the statistics.
     SeatList undecided;
+    int32_t decided = -1;
     {
         static const std::vector<ChallengeStat> none;
         const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
         const auto& stats = onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
                                          : (model ? model->CounterActionChallengingStats : none);
-        const int32_t challenger = FirstChallenger(stats);
-        if (challenger != -1 || AllDecided(stats)) co_return challenger;
-        for (const auto& entry : stats)
-            if (!entry.PlayerDecided) undecided.Add(entry.PlayerIndex);
+        decided = FirstChallenger(stats);
+        if (decided == -1 && !AllDecided(stats))
+            for (const auto& entry : stats)
+                if (!entry.PlayerDecided) undecided.Add(entry.PlayerIndex);
+    }
+    if (undecided.Size() == 0) {
+        co_await ChallengeDecided(decided, counterAction, onMainAction);
+        co_return;
     }
 
     auto window = Platform::Async::MakePooled<ChallengeWindow>();
@@ -214,10 +220,11 @@ Task<int32_t> LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> act
             },
             AnswerFailed(passed));
     }
-    const int32_t result = co_await window->completion.GetTask();
+    const int32_t challenger = co_await window->completion.GetTask();
     window->reaction->Cancel();
     registration.Dispose();
-    co_return result;
+    window = nullptr; // closed: it goes before the outcome is announced, as it always did
+    co_await ChallengeDecided(challenger, counterAction, onMainAction);
 }
 
 void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
@@ -257,24 +264,30 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    const int32_t challenger =
-        co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
-    ChallengePtr challenge;
-    if (challenger != -1) {
-        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger), " challenged main-action.");
-        challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
-    } else {
-        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
-        challenge = Challenge::NoOne();
-    }
-    co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+    return ChallengeWindowPhase(CardActionOf(mainAction), nullptr, true, decisionTime,
+                                std::move(ct));
 }
 
 Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct) {
     auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
     auto counterAction = model->CounterAction;
-    const int32_t challenger = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
+    return ChallengeWindowPhase(counterAction, counterAction, false, decisionTime, std::move(ct));
+}
+
+Task<> LogicalAgent::ChallengeDecided(int32_t challenger, const CounterActionPtr& counterAction,
+                                      bool onMainAction) {
     ChallengePtr challenge;
+    if (onMainAction) {
+        if (challenger != -1) {
+            LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger),
+                    " challenged main-action.");
+            challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
+        } else {
+            LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
+            challenge = Challenge::NoOne();
+        }
+        return _gamePhaseHandler->SetMainActionChallenge(challenge);
+    }
     if (challenger != -1) {
         LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(challenger),
                 " challenged counter-action.");
@@ -292,7 +305,7 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
             anarchize->SetTargetPlayer(block->TargetIndex);
         }
     }
-    co_await _gamePhaseHandler->SetCounterActionChallenge(challenge);
+    return _gamePhaseHandler->SetCounterActionChallenge(challenge);
 }
 
 // ---- combined window (Steal, Assassinate)
