@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/async/Awaitables.hpp"
+#include "platform/async/BlockPool.hpp"
 #include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -46,7 +47,7 @@ public:
         ++decisions;
         return Answer(std::move(ct), [this, seat] {
             return GameLogic::Phase::ChallengeAnswer(
-                std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
+                Platform::Async::MakePooled<GameLogic::GameActions::Challenge>(seat, Chance(20)));
         });
     }
 
@@ -62,12 +63,15 @@ public:
                          GameLogic::CtsPtr ct) override {
         ++decisions;
         return Answer(std::move(ct), [this, seat, offered = std::move(offered)] {
-            auto hand = _agent.GetIZelkPlayer(seat)->Cards();
-            auto pool = hand;
+            const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
+            const size_t kept = hand.size();
+            std::vector<Card> pool;
+            pool.reserve(kept + offered.size());
+            pool.assign(hand.begin(), hand.end());
             pool.insert(pool.end(), offered.begin(), offered.end());
             std::shuffle(pool.begin(), pool.end(), _rng);
-            pool.resize(hand.size());
-            return GameLogic::Phase::ExchangeAnswer(pool);
+            pool.resize(kept);
+            return GameLogic::Phase::ExchangeAnswer(std::move(pool));
         });
     }
 
@@ -134,7 +138,7 @@ private:
             action = PlayerExtension::Anarchize(player, target);
             break;
         }
-        return GameLogic::Phase::MainActionAnswer(action);
+        return GameLogic::Phase::MainActionAnswer(std::move(action));
     }
 
     GameLogic::Phase::CounterActAnswer CounterAct(int32_t seat, CounterActionType type) {
@@ -143,10 +147,10 @@ private:
         if (roll < 3)
             act = Block(seat, type);
         else if (roll < 5)
-            act = std::make_shared<GameLogic::GameActions::Challenge>(seat, true);
+            act = Platform::Async::MakePooled<GameLogic::GameActions::Challenge>(seat, true);
         else
             act = Pass(seat);
-        return GameLogic::Phase::CounterActAnswer(act);
+        return GameLogic::Phase::CounterActAnswer(std::move(act));
     }
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_rng); }
     bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
@@ -164,7 +168,8 @@ private:
     }
 
     GameLogic::GameActions::CounterActions::CounterActionPtr Pass(int32_t seat) {
-        return std::make_shared<GameLogic::GameActions::CounterActions::NoneCounterAction>(seat);
+        return Platform::Async::MakePooled<
+            GameLogic::GameActions::CounterActions::NoneCounterAction>(seat);
     }
     GameLogic::GameActions::CounterActions::CounterActionPtr Block(int32_t seat,
                                                                    CounterActionType type) {
