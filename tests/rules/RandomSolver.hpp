@@ -108,8 +108,11 @@ private:
         const auto& player = *_agent.GetIZelkPlayer(seat);
         const auto type = offered[Pick(offered.size())];
         using GameLogic::Player::PlayerExtension;
-        auto targets = _agent.GetInGamePlayersIndexes();
-        targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
+        // The other seats in the game, in seat order, written into storage kept for them.
+        auto& targets = _targets;
+        targets.clear();
+        for (const auto& p : _agent.Players())
+            if (!p->IsFired() && p->GetIndex() != seat) targets.push_back(p->GetIndex());
         const int32_t target = targets[Pick(targets.size())];
         GameLogic::GameActions::MainActions::MainActionPtr action;
         switch (type) {
@@ -152,6 +155,7 @@ private:
             act = Pass(seat);
         return GameLogic::Phase::CounterActAnswer(std::move(act));
     }
+    std::vector<int32_t> _targets;
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_rng); }
     bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
 
