@@ -55,7 +55,14 @@ MainActions::MainActionPtr ThirdGenerationBot::GetMainAction(MainActionType type
 }
 
 int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
-    auto candidates = Candidates(_gameManagerMediator, _player->GetIndex());
+    // Written into storage the bot keeps: it chooses a target at most turns. The seats in the
+    // game other than its own, in seat order.
+    auto candidates = std::move(_candidates);
+    candidates.clear();
+    for (const auto& seat : _gameManagerMediator.Players())
+        if (!seat->IsFired() && seat->GetIndex() != _player->GetIndex())
+            candidates.push_back(seat->GetIndex());
+    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
     // A uniformly random order first, so that ties are broken at random.
     for (int32_t i = static_cast<int32_t>(candidates.size()) - 1; i > 0; --i)
         std::swap(candidates[i], candidates[GetRandomBetween(0, i + 1)]);
@@ -78,7 +85,9 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
         if (historyKey != HistoryKey::None && good(a) != good(b)) return good(a);
         return false;
     });
-    return candidates.front();
+    const int32_t target = candidates.front();
+    _candidates = std::move(candidates);
+    return target;
 }
 
 int32_t ThirdGenerationBot::GetBestTargetForZelk() { return ChooseTarget(HistoryKey::None); }

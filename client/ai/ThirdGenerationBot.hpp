@@ -110,6 +110,7 @@ private:
     AI::OpponentHistories _opponentHistoryHandlers;
     std::shared_ptr<ThirdGenBotDecisionData> _botDecisionData;
     BotDifficulty _botDifficulty;
+    std::vector<int32_t> _candidates; // ChooseTarget's storage
 };
 
 } // namespace GameLogic::AI
