@@ -102,7 +102,7 @@ OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, C
     // common failure) passes on without unwinding.
     Task<typename Request::Command::DataType> asked;
     try {
-        asked = request.Ask(Handler(playerIndex), ct);
+        asked = request.Ask(Handler(playerIndex), std::move(ct));
     } catch (...) {
         failure = std::current_exception();
     }
