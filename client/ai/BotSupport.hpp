@@ -6,7 +6,6 @@
 // the order of its draws.
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "rules/datamodel/Card.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
@@ -143,16 +144,33 @@ void OpponentHistoryHandler::Learn(const TurnResult& result, MainActionFailReaso
 OpponentHistories::OpponentHistories(const Agents::IGameManagerMediator& mediator, int32_t self,
                                      Announcement::IGameAnnouncement& gameAnnouncement)
     : _gameAnnouncement(gameAnnouncement) {
-    for (int32_t seat : mediator.GetInGamePlayersIndexes())
-        if (seat != self) emplace(seat, std::make_unique<OpponentHistoryHandler>(seat, mediator));
+    auto seats = mediator.GetInGamePlayersIndexes();
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+    _entries.reserve(seats.size());
+    for (int32_t seat : seats)
+        if (seat != self)
+            _entries.emplace_back(seat, std::make_unique<OpponentHistoryHandler>(seat, mediator));
     _subscription = _gameAnnouncement.Resulted().Add([this](const TurnResultPtr& result, float) {
         if (!result) return;
         const auto reason = result->GetMainActionFailReason();
-        for (const auto& [seat, history] : *this)
+        for (const auto& [seat, history] : _entries)
             history->Learn(*result, reason);
     });
 }
 
 OpponentHistories::~OpponentHistories() { _gameAnnouncement.Resulted().Remove(_subscription); }
+
+OpponentHistories::const_iterator OpponentHistories::find(int32_t seat) const {
+    auto it = std::lower_bound(_entries.begin(), _entries.end(), seat,
+                               [](const Entry& entry, int32_t s) { return entry.first < s; });
+    return it != _entries.end() && it->first == seat ? it : _entries.end();
+}
+
+const std::unique_ptr<OpponentHistoryHandler>& OpponentHistories::at(int32_t seat) const {
+    auto it = find(seat);
+    if (it == _entries.end()) throw std::out_of_range("No history of that seat.");
+    return it->second;
+}
 
 } // namespace GameLogic::AI

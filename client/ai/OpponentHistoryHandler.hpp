@@ -3,8 +3,8 @@
 // those it has since been shown to have lost or not to hold. It learns only from the announced
 // turn results, and only what the table shows of them.
 
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "rules/agents/IGameManagerMediator.hpp"
@@ -50,10 +50,14 @@ private:
     Announcement::TurnResultDelegate::ListenerId _subscription = 0;
 };
 
-// A bot's histories, one per opponent seat, by seat. One listener feeds them all, so a turn's
-// result is looked at once per bot rather than once per opponent.
-class OpponentHistories : public std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> {
+// A bot's histories, one per opponent seat, by seat (in seat order). One listener feeds them
+// all, so a turn's result is looked at once per bot rather than once per opponent. A handful
+// of seats: kept in one list rather than a tree.
+class OpponentHistories {
 public:
+    using Entry = std::pair<int32_t, std::unique_ptr<OpponentHistoryHandler>>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
     // Histories of the seats in the game other than `self`, listening from now on; both must
     // outlive them.
     OpponentHistories(const Agents::IGameManagerMediator& mediator, int32_t self,
@@ -62,7 +66,16 @@ public:
     OpponentHistories(const OpponentHistories&) = delete;
     OpponentHistories& operator=(const OpponentHistories&) = delete;
 
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
+    size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    const_iterator find(int32_t seat) const;
+    // The history of `seat`; an out_of_range when there is none.
+    const std::unique_ptr<OpponentHistoryHandler>& at(int32_t seat) const;
+
 private:
+    std::vector<Entry> _entries;
     Announcement::IGameAnnouncement& _gameAnnouncement;
     Announcement::TurnResultDelegate::ListenerId _subscription;
 };

@@ -3,7 +3,6 @@
 // scaling and opponent histories, with fixed chances, no regard for who is a person, and
 // targets chosen by its own rules (most cards, then fewest coins). No screen creates it.
 
-#include <map>
 #include <memory>
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
