@@ -59,6 +59,7 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
     // game other than its own, in seat order.
     auto candidates = std::move(_candidates);
     candidates.clear();
+    candidates.reserve(_gameManagerMediator.Players().size());
     for (const auto& seat : _gameManagerMediator.Players())
         if (!seat->IsFired() && seat->GetIndex() != _player->GetIndex())
             candidates.push_back(seat->GetIndex());
