@@ -1,5 +1,7 @@
 #include "client/BotMatch.hpp"
 
+#include <algorithm>
+
 #include "client/OfflineGameRequirementSolver.hpp"
 #include "client/players/DummyPlayerDecisionsHandler.hpp"
 #include "client/players/FirstGenerationBot.hpp"
@@ -14,6 +16,7 @@ using namespace GameLogic::DataModel;
 
 GameData BotMatch::RandomDeal(int32_t seats, Platform::Async::Random& random) {
     std::vector<Card> deck;
+    deck.reserve(15);
     const CardType order[] = {CardType::Duke, CardType::Ambassador, CardType::Assassin,
                               CardType::Captain, CardType::Contessa};
     int32_t number = 1;
@@ -23,6 +26,7 @@ GameData BotMatch::RandomDeal(int32_t seats, Platform::Async::Random& random) {
     for (int32_t i = static_cast<int32_t>(deck.size()) - 1; i > 0; --i)
         std::swap(deck[i], deck[random.Range(0, i + 1)]);
     GameData deal;
+    deal.Players.reserve(static_cast<size_t>(std::max(seats, 0)));
     size_t next = 0;
     for (int32_t seat = 0; seat < seats; ++seat) {
         PlayerData player;
@@ -43,6 +47,9 @@ BotMatch::BotMatch(BotMatchOptions options, GameData deal)
     _bus = std::make_shared<HeadlessAnnouncementBus>(_options.observer);
     const int32_t seats = static_cast<int32_t>(_deal.Players.size());
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(seats));
+    _participants.reserve(static_cast<size_t>(seats));
+    _handlers.reserve(static_cast<size_t>(seats));
     for (int32_t seat = 0; seat < seats; ++seat) {
         names.push_back("Bot " + std::to_string(seat + 1));
         _participants.push_back(

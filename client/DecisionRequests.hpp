@@ -1,10 +1,11 @@
 #pragma once
 // The six decisions a requirement solver asks of a seat, one record each: the question put to
-// the seat's handler, the room command that carries the answer (and so the answer's type), the
-// seat's countdown (the turn ring for a main action, the slider otherwise) and the decision's
-// name for the log. `RequestSolver` packs each of the six operations into its record and
-// hands it to the solver's one road, `Resolve`.
+// the seat's handler (asked once: it hands the record's members over), the room command that
+// carries the answer (and so the answer's type), the seat's countdown (the turn ring for a main
+// action, the slider otherwise) and the decision's name for the log. `RequestSolver` packs each of
+// the six operations into its record and hands it to the solver's one road, `Resolve`.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,16 @@ struct MainActionRequest {
     using Command = Network::Game::Room::Commands::ClientCommands::PickMainActionGameCommand;
     static constexpr bool TurnRing = true;
     static constexpr const char* Decision = "a main action";
+    explicit MainActionRequest(std::vector<GameLogic::GameActions::MainActionType> offered)
+        : availableMainActions(std::move(offered)),
+          incomeOffered(std::find(availableMainActions.begin(), availableMainActions.end(),
+                                  GameLogic::GameActions::MainActionType::Income) !=
+                        availableMainActions.end()) {}
     std::vector<GameLogic::GameActions::MainActionType> availableMainActions;
+    bool incomeOffered; // kept for the plainest answer once the list is handed over
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.PickAnAction(availableMainActions, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.PickAnAction(std::move(availableMainActions), std::move(ct));
     }
 };
 
@@ -33,8 +40,9 @@ struct CounterActionRequest {
     GameLogic::GameActions::MainActions::MainActionPtr mainAction;
     GameLogic::GameActions::CounterActionType availableCounterAction;
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.PickACounterAction(mainAction, availableCounterAction, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.PickACounterAction(std::move(mainAction), availableCounterAction,
+                                          std::move(ct));
     }
 };
 
@@ -44,8 +52,8 @@ struct ChallengeRequest {
     static constexpr const char* Decision = "a challenge";
     std::shared_ptr<GameLogic::GameActions::ICardAction> action;
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.DecideToChallenge(action, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.DecideToChallenge(std::move(action), std::move(ct));
     }
 };
 
@@ -56,8 +64,9 @@ struct CounterActRequest {
     GameLogic::GameActions::MainActions::MainActionPtr mainAction;
     GameLogic::GameActions::CounterActionType availableCounterAction;
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.PickACounterAct(mainAction, availableCounterAction, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.PickACounterAct(std::move(mainAction), availableCounterAction,
+                                       std::move(ct));
     }
 };
 
@@ -67,8 +76,8 @@ struct ExchangeRequest {
     static constexpr const char* Decision = "the cards to keep";
     std::vector<GameLogic::DataModel::Card> additionalCards;
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.ExchangeCardsWithAdditionalCards(additionalCards, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.ExchangeCardsWithAdditionalCards(std::move(additionalCards), std::move(ct));
     }
 };
 
@@ -78,8 +87,8 @@ struct CardExpiringRequest {
     static constexpr const char* Decision = "the card to lose";
     GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason;
     GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) const {
-        return handler.PickOneCardForExpiring(reason, std::move(ct));
+                                           GameLogic::CtsPtr ct) {
+        return handler.PickOneCardForExpiring(std::move(reason), std::move(ct));
     }
 };
 

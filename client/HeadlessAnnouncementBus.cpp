@@ -12,31 +12,44 @@ using Json = HeadlessAnnouncementBus::Json;
 
 namespace {
 Json Action(const GameAction* action) { return ToJson(action); }
+
+// Every announcement here completes at once: a plain call handing back a finished task (no
+// coroutine frame per announcement), its failure the task's failure as before.
+template <typename Announce> Task<> AtOnce(Announce&& announce) {
+    try {
+        announce();
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+    return CompletedStep();
+}
 } // namespace
 
 Task<> HeadlessAnnouncementBus::AnnounceStartGame(const GameData& gameData, int32_t turnHolderIndex,
                                                   Announcement::StartMode startMode, float seconds,
                                                   CtsPtr) {
-    GameStarted().Raise(gameData, turnHolderIndex, startMode, seconds);
-    Observe("AnnounceStartGame", [&] {
-        Json args = Json::object();
-        args["gameData"] = ToJson(gameData);
-        args["turnHolderIndex"] = turnHolderIndex;
-        args["startMode"] = static_cast<int32_t>(startMode);
-        return args;
+    return AtOnce([&] {
+        GameStarted().Raise(gameData, turnHolderIndex, startMode, seconds);
+        Observe("AnnounceStartGame", [&] {
+            Json args = Json::object();
+            args["gameData"] = ToJson(gameData);
+            args["turnHolderIndex"] = turnHolderIndex;
+            args["startMode"] = static_cast<int32_t>(startMode);
+            return args;
+        });
     });
-    co_return;
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceMainAction(MainActionResultPtr mainActionResult,
                                                    float seconds, CtsPtr) {
-    static const Announcement::Effects none;
-    MainActionHappened().Raise(mainActionResult ? mainActionResult->MainAction : nullptr,
-                               mainActionResult ? mainActionResult->MainActionInitialEffects : none,
-                               seconds);
-    Observe("AnnounceMainAction", "mainActionResult",
-            [&] { return ToJson(mainActionResult.get()); });
-    co_return;
+    return AtOnce([&] {
+        static const Announcement::Effects none;
+        MainActionHappened().Raise(
+            mainActionResult ? mainActionResult->MainAction : nullptr,
+            mainActionResult ? mainActionResult->MainActionInitialEffects : none, seconds);
+        Observe("AnnounceMainAction", "mainActionResult",
+                [&] { return ToJson(mainActionResult.get()); });
+    });
 }
 
 void HeadlessAnnouncementBus::AnnounceMainActionChallengeStats(
@@ -48,26 +61,31 @@ void HeadlessAnnouncementBus::AnnounceMainActionChallengeStats(
 
 Task<> HeadlessAnnouncementBus::AnnounceMainActionChallenged(ChallengePtr challenge, float seconds,
                                                              CtsPtr) {
-    MainActionChallenged().Raise(challenge, seconds);
-    Observe("AnnounceMainActionChallenged", "challenge", [&] { return Action(challenge.get()); });
-    co_return;
+    return AtOnce([&] {
+        MainActionChallenged().Raise(challenge, seconds);
+        Observe("AnnounceMainActionChallenged", "challenge",
+                [&] { return Action(challenge.get()); });
+    });
 }
 
 Task<>
 HeadlessAnnouncementBus::AnnounceMainActionChallengeResult(ChallengeResultPtr challengeResult,
                                                            float seconds, CtsPtr) {
-    MainActionChallengeResult().Raise(challengeResult, seconds);
-    Observe("AnnounceMainActionChallengeResult", "challengeResult",
-            [&] { return ToJson(challengeResult.get()); });
-    co_return;
+    return AtOnce([&] {
+        MainActionChallengeResult().Raise(challengeResult, seconds);
+        Observe("AnnounceMainActionChallengeResult", "challengeResult",
+                [&] { return ToJson(challengeResult.get()); });
+    });
 }
 
 Task<>
 HeadlessAnnouncementBus::AnnounceCounterAction(CounterActions::CounterActionPtr counterAction,
                                                float seconds, CtsPtr) {
-    CounterActionHappened().Raise(counterAction, seconds);
-    Observe("AnnounceCounterAction", "counterAction", [&] { return Action(counterAction.get()); });
-    co_return;
+    return AtOnce([&] {
+        CounterActionHappened().Raise(counterAction, seconds);
+        Observe("AnnounceCounterAction", "counterAction",
+                [&] { return Action(counterAction.get()); });
+    });
 }
 
 void HeadlessAnnouncementBus::AnnounceNewMainActionTargets(
@@ -85,45 +103,51 @@ void HeadlessAnnouncementBus::AnnounceCounterActionChallengeStats(
 
 Task<> HeadlessAnnouncementBus::AnnounceCounterActionChallenged(ChallengePtr challenge,
                                                                 float seconds, CtsPtr) {
-    CounterActionChallenged().Raise(challenge, seconds);
-    Observe("AnnounceCounterActionChallenged", "challenge",
-            [&] { return Action(challenge.get()); });
-    co_return;
+    return AtOnce([&] {
+        CounterActionChallenged().Raise(challenge, seconds);
+        Observe("AnnounceCounterActionChallenged", "challenge",
+                [&] { return Action(challenge.get()); });
+    });
 }
 
 Task<>
 HeadlessAnnouncementBus::AnnounceCounterActionChallengeResult(ChallengeResultPtr challengeResult,
                                                               float seconds, CtsPtr) {
-    CounterActionChallengeResult().Raise(challengeResult, seconds);
-    Observe("AnnounceCounterActionChallengeResult", "challengeResult",
-            [&] { return ToJson(challengeResult.get()); });
-    co_return;
+    return AtOnce([&] {
+        CounterActionChallengeResult().Raise(challengeResult, seconds);
+        Observe("AnnounceCounterActionChallengeResult", "challengeResult",
+                [&] { return ToJson(challengeResult.get()); });
+    });
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceTurnResult(TurnResultPtr turnResult, float seconds,
                                                    CtsPtr) {
-    Resulted().Raise(turnResult, seconds);
-    Observe("AnnounceTurnResult", "turnResult", [&] { return ToJson(turnResult.get()); });
-    co_return;
+    return AtOnce([&] {
+        Resulted().Raise(turnResult, seconds);
+        Observe("AnnounceTurnResult", "turnResult", [&] { return ToJson(turnResult.get()); });
+    });
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr) {
-    TurnHolderChanged().Raise(playerIndex, seconds);
-    Observe("AnnounceTurnChanged", "playerIndex", [&] { return Json(playerIndex); });
-    co_return;
+    return AtOnce([&] {
+        TurnHolderChanged().Raise(playerIndex, seconds);
+        Observe("AnnounceTurnChanged", "playerIndex", [&] { return Json(playerIndex); });
+    });
 }
 
 Task<> HeadlessAnnouncementBus::AnnounceEndGame(const PlayerData& winnerPlayer, float seconds,
                                                 CtsPtr) {
-    GameEnded().Raise(winnerPlayer, seconds);
-    Observe("AnnounceEndGame", "winnerPlayer", [&] { return ToJson(winnerPlayer); });
-    co_return;
+    return AtOnce([&] {
+        GameEnded().Raise(winnerPlayer, seconds);
+        Observe("AnnounceEndGame", "winnerPlayer", [&] { return ToJson(winnerPlayer); });
+    });
 }
 
 Task<> HeadlessAnnouncementBus::AnnouncementSync(CtsPtr) {
-    Synced().Raise();
-    Observe("AnnouncementSync", [] { return Json::object(); });
-    co_return;
+    return AtOnce([&] {
+        Synced().Raise();
+        Observe("AnnouncementSync", [] { return Json::object(); });
+    });
 }
 
 } // namespace ClientGame

@@ -52,9 +52,7 @@ std::optional<MainActions::MainActionPtr> PlainestAnswer(const Agents::IGameMana
                                                          int32_t seat,
                                                          const MainActionRequest& request) {
     const auto& self = *table.GetIZelkPlayer(seat);
-    const auto& offered = request.availableMainActions;
-    if (std::find(offered.begin(), offered.end(), MainActionType::Income) != offered.end())
-        return PlayerExtension::Income(self);
+    if (request.incomeOffered) return PlayerExtension::Income(self);
     // Only Zelk is offered (ten coins or more): aim it at the first other seat in the game.
     for (int32_t other : table.GetInGamePlayersIndexes())
         if (other != seat) return PlayerExtension::Zelk(self, other);
@@ -104,7 +102,7 @@ OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, C
     // common failure) passes on without unwinding.
     Task<typename Request::Command::DataType> asked;
     try {
-        asked = request.Ask(Handler(playerIndex), ct);
+        asked = request.Ask(Handler(playerIndex), std::move(ct));
     } catch (...) {
         failure = std::current_exception();
     }

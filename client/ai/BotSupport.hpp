@@ -6,7 +6,6 @@
 // the order of its draws.
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,10 +53,22 @@ inline std::vector<int32_t> Candidates(const Agents::IGameManagerMediator& media
     return candidates;
 }
 
+// A stable sort for a handful of seats: the order std::stable_sort gives, without the
+// temporary buffer it allocates.
+template <typename Less> void StableSortSeats(std::vector<int32_t>& seats, Less&& less) {
+    for (size_t i = 1; i < seats.size(); ++i) {
+        const int32_t seat = seats[i];
+        size_t j = i;
+        for (; j > 0 && less(seat, seats[j - 1]); --j)
+            seats[j] = seats[j - 1];
+        seats[j] = seat;
+    }
+}
+
 // Sorts stably: most cards first, then fewest coins (the first and second generations' order).
 inline void SortByMostCardsThenFewestCoins(std::vector<int32_t>& candidates,
                                            const Agents::IGameManagerMediator& mediator) {
-    std::stable_sort(candidates.begin(), candidates.end(), [&mediator](int32_t a, int32_t b) {
+    StableSortSeats(candidates, [&mediator](int32_t a, int32_t b) {
         const auto& pa = mediator.Players()[static_cast<size_t>(a)];
         const auto& pb = mediator.Players()[static_cast<size_t>(b)];
         if (pa->Cards().size() != pb->Cards().size())
@@ -68,20 +79,6 @@ inline void SortByMostCardsThenFewestCoins(std::vector<int32_t>& candidates,
 
 inline bool AllBurned(const Agents::IGameManagerMediator& mediator, DataModel::CardType type) {
     return CountOf(mediator.BurnedCards(), type) == CopiesOfEachCard;
-}
-
-// One history per opponent seat, by seat.
-using OpponentHistories = std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>>;
-
-// Histories of the seats in the game other than `self`, listening from now on.
-inline OpponentHistories ListenToOpponents(const Agents::IGameManagerMediator& mediator,
-                                           int32_t self,
-                                           Announcement::IGameAnnouncement& gameAnnouncement) {
-    OpponentHistories histories;
-    for (int32_t seat : Opponents(mediator, self))
-        histories.emplace(
-            seat, std::make_unique<OpponentHistoryHandler>(seat, mediator, gameAnnouncement));
-    return histories;
 }
 
 inline bool AnyGoodToAssassinate(const OpponentHistories& histories) {
@@ -262,11 +259,11 @@ ChooseBlock(const Player::IZelkPlayer& self, const Agents::IGameManagerMediator&
             Chance&& chance, AnarchyTarget&& anarchyTarget) {
     using GameActions::CounterActionType;
     for (const auto& card : self.Cards()) {
-        auto kinds = card.GetCounterActionTypes();
+        const auto& kinds = card.GetCounterActionTypes();
         if (Contains(kinds, CounterActionType::None)) continue;
         if (Contains(kinds, kind)) return BlockOf(self, mediator, kind, true, anarchyTarget);
     }
-    auto counterTypes = Utils::LogicalExtension::GetCounterCardTypes(mainAction);
+    const auto& counterTypes = Utils::LogicalExtension::GetCounterCardTypes(mainAction);
     int32_t seen = 0;
     for (const auto& card : mediator.BurnedCards())
         if (Contains(counterTypes, card.Type)) ++seen;

@@ -72,7 +72,7 @@ FirstGenerationBot::PickACounterAction(MainActions::MainActionPtr,
     const auto& self = *_player;
     bool honest = false;
     for (const auto& card : self.Cards()) {
-        auto kinds = card.GetCounterActionTypes();
+        const auto& kinds = card.GetCounterActionTypes();
         if (Contains(kinds, CounterActionType::None)) continue;
         if (kinds.front() == availableAction) honest = true;
     }

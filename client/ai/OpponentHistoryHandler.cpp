@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "rules/datamodel/Card.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
@@ -33,20 +34,26 @@ OpponentHistoryHandler::OpponentHistoryHandler(
     int32_t playerIndex, const Agents::IGameManagerMediator& gameManagerMediator,
     Announcement::IGameAnnouncement& gameAnnouncement)
     : _playerIndex(playerIndex), _gameManagerMediator(gameManagerMediator),
-      _gameAnnouncement(gameAnnouncement) {
-    _subscription = _gameAnnouncement.Resulted().Add(
+      _gameAnnouncement(&gameAnnouncement) {
+    _subscription = _gameAnnouncement->Resulted().Add(
         [this](const TurnResultPtr& result, float seconds) { OnResulted(result, seconds); });
 }
 
+OpponentHistoryHandler::OpponentHistoryHandler(
+    int32_t playerIndex, const Agents::IGameManagerMediator& gameManagerMediator)
+    : _playerIndex(playerIndex), _gameManagerMediator(gameManagerMediator) {}
+
 OpponentHistoryHandler::~OpponentHistoryHandler() {
-    _gameAnnouncement.Resulted().Remove(_subscription);
+    if (_gameAnnouncement) _gameAnnouncement->Resulted().Remove(_subscription);
 }
 
 void OpponentHistoryHandler::AddClaimedCard(CardType cardType) {
     if (std::find(_claimedCards.begin(), _claimedCards.end(), cardType) != _claimedCards.end())
         return;
+    // The oldest goes first, so the list never grows past its size (one allocation, ever).
+    if (_claimedCards.size() >= RecordCount) _claimedCards.erase(_claimedCards.begin());
+    if (_claimedCards.capacity() < RecordCount) _claimedCards.reserve(RecordCount);
     _claimedCards.push_back(cardType);
-    if (_claimedCards.size() > RecordCount) _claimedCards.erase(_claimedCards.begin());
 }
 
 void OpponentHistoryHandler::RemoveClaimedCard(CardType cardType) {
@@ -66,14 +73,16 @@ bool OpponentHistoryHandler::IsGoodToSteal() const {
 }
 
 void OpponentHistoryHandler::OnResulted(const TurnResultPtr& result, float) {
-    if (!result) return;
-    const auto* mainAction = result->MainAction.get();
-    const auto* mc = result->MainActionChallenge.get();
-    const auto* mcr = result->MainActionChallengeResult.get();
-    const auto* ca = result->CounterAction.get();
-    const auto* cc = result->CounterActionChallenge.get();
-    const auto* ccr = result->CounterActionChallengeResult.get();
-    const auto reason = result->GetMainActionFailReason();
+    if (result) Learn(*result, result->GetMainActionFailReason());
+}
+
+void OpponentHistoryHandler::Learn(const TurnResult& result, MainActionFailReason reason) {
+    const auto* mainAction = result.MainAction.get();
+    const auto* mc = result.MainActionChallenge.get();
+    const auto* mcr = result.MainActionChallengeResult.get();
+    const auto* ca = result.CounterAction.get();
+    const auto* cc = result.CounterActionChallenge.get();
+    const auto* ccr = result.CounterActionChallengeResult.get();
 
     // 1. The main action.
     if (mainAction) {
@@ -130,6 +139,38 @@ void OpponentHistoryHandler::OnResulted(const TurnResultPtr& result, float) {
     // 4. The challenge of the counteraction: a true block challenged by the opponent.
     if (cc && cc->PlayerIndex() == _playerIndex && !IsBluff(ccr))
         if (auto lost = LostCard(ccr, _playerIndex)) RemoveClaimedCard(*lost);
+}
+
+OpponentHistories::OpponentHistories(const Agents::IGameManagerMediator& mediator, int32_t self,
+                                     Announcement::IGameAnnouncement& gameAnnouncement)
+    : _gameAnnouncement(gameAnnouncement) {
+    auto seats = mediator.GetInGamePlayersIndexes();
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+    _entries.reserve(seats.size());
+    for (int32_t seat : seats)
+        if (seat != self)
+            _entries.emplace_back(seat, std::make_unique<OpponentHistoryHandler>(seat, mediator));
+    _subscription = _gameAnnouncement.Resulted().Add([this](const TurnResultPtr& result, float) {
+        if (!result) return;
+        const auto reason = result->GetMainActionFailReason();
+        for (const auto& [seat, history] : _entries)
+            history->Learn(*result, reason);
+    });
+}
+
+OpponentHistories::~OpponentHistories() { _gameAnnouncement.Resulted().Remove(_subscription); }
+
+OpponentHistories::const_iterator OpponentHistories::find(int32_t seat) const {
+    auto it = std::lower_bound(_entries.begin(), _entries.end(), seat,
+                               [](const Entry& entry, int32_t s) { return entry.first < s; });
+    return it != _entries.end() && it->first == seat ? it : _entries.end();
+}
+
+const std::unique_ptr<OpponentHistoryHandler>& OpponentHistories::at(int32_t seat) const {
+    auto it = find(seat);
+    if (it == _entries.end()) throw std::out_of_range("No history of that seat.");
+    return it->second;
 }
 
 } // namespace GameLogic::AI

@@ -3,6 +3,8 @@
 // those it has since been shown to have lost or not to hold. It learns only from the announced
 // turn results, and only what the table shows of them.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "rules/agents/IGameManagerMediator.hpp"
@@ -18,6 +20,9 @@ public:
     OpponentHistoryHandler(int32_t playerIndex,
                            const Agents::IGameManagerMediator& gameManagerMediator,
                            Announcement::IGameAnnouncement& gameAnnouncement);
+    // A history that does not listen: its owner hands it every result (`Learn`).
+    OpponentHistoryHandler(int32_t playerIndex,
+                           const Agents::IGameManagerMediator& gameManagerMediator);
     ~OpponentHistoryHandler();
     OpponentHistoryHandler(const OpponentHistoryHandler&) = delete;
     OpponentHistoryHandler& operator=(const OpponentHistoryHandler&) = delete;
@@ -26,6 +31,8 @@ public:
     const std::vector<DataModel::CardType>& ClaimedCards() const { return _claimedCards; }
 
     void OnResulted(const DataModel::TurnResultPtr& result, float seconds);
+    // What `result` shows of this opponent; `reason` is the result's main-action fail reason.
+    void Learn(const DataModel::TurnResult& result, DataModel::MainActionFailReason reason);
     void AddClaimedCard(DataModel::CardType cardType);
     void RemoveClaimedCard(DataModel::CardType cardType);
     void ClearClaimedCard() { _claimedCards.clear(); }
@@ -39,6 +46,36 @@ private:
     int32_t _playerIndex;
     std::vector<DataModel::CardType> _claimedCards; // oldest first, no duplicates
     const Agents::IGameManagerMediator& _gameManagerMediator;
+    Announcement::IGameAnnouncement* _gameAnnouncement = nullptr; // when it listens itself
+    Announcement::TurnResultDelegate::ListenerId _subscription = 0;
+};
+
+// A bot's histories, one per opponent seat, by seat (in seat order). One listener feeds them
+// all, so a turn's result is looked at once per bot rather than once per opponent. A handful
+// of seats: kept in one list rather than a tree.
+class OpponentHistories {
+public:
+    using Entry = std::pair<int32_t, std::unique_ptr<OpponentHistoryHandler>>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    // Histories of the seats in the game other than `self`, listening from now on; both must
+    // outlive them.
+    OpponentHistories(const Agents::IGameManagerMediator& mediator, int32_t self,
+                      Announcement::IGameAnnouncement& gameAnnouncement);
+    ~OpponentHistories();
+    OpponentHistories(const OpponentHistories&) = delete;
+    OpponentHistories& operator=(const OpponentHistories&) = delete;
+
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
+    size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    const_iterator find(int32_t seat) const;
+    // The history of `seat`; an out_of_range when there is none.
+    const std::unique_ptr<OpponentHistoryHandler>& at(int32_t seat) const;
+
+private:
+    std::vector<Entry> _entries;
     Announcement::IGameAnnouncement& _gameAnnouncement;
     Announcement::TurnResultDelegate::ListenerId _subscription;
 };

@@ -17,8 +17,7 @@ SecondGenerationBot::SecondGenerationBot(Player::IZelkPlayerPtr player,
                                          const Agents::IGameManagerMediator& gameManagerMediator,
                                          Announcement::IGameAnnouncement& gameAnnouncement)
     : _player(std::move(player)), _gameManagerMediator(gameManagerMediator),
-      _opponentHistoryHandlers(
-          ListenToOpponents(gameManagerMediator, _player->GetIndex(), gameAnnouncement)),
+      _opponentHistoryHandlers(gameManagerMediator, _player->GetIndex(), gameAnnouncement),
       // Its own generator, started from the program's: seeded runs stay repeatable.
       _rand(static_cast<uint64_t>(Platform::Async::Random::Global().Range(0, 0x7FFFFFFF))) {}
 

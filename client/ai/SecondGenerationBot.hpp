@@ -3,7 +3,6 @@
 // scaling and opponent histories, with fixed chances, no regard for who is a person, and
 // targets chosen by its own rules (most cards, then fewest coins). No screen creates it.
 
-#include <map>
 #include <memory>
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
@@ -64,7 +63,7 @@ private:
     std::vector<int32_t> SortedCandidates() const;
     int32_t RandomCandidate(const std::vector<int32_t>& candidates);
 
-    std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> _opponentHistoryHandlers;
+    AI::OpponentHistories _opponentHistoryHandlers;
     Platform::Async::Random _rand;
 };
 

@@ -18,8 +18,7 @@ ThirdGenerationBot::ThirdGenerationBot(Player::IZelkPlayerPtr player,
                                        Announcement::IGameAnnouncement& gameAnnouncement,
                                        BotDifficulty botDifficulty)
     : _player(std::move(player)), _gameManagerMediator(gameManagerMediator),
-      _opponentHistoryHandlers(
-          ListenToOpponents(gameManagerMediator, _player->GetIndex(), gameAnnouncement)),
+      _opponentHistoryHandlers(gameManagerMediator, _player->GetIndex(), gameAnnouncement),
       _botDifficulty(botDifficulty) {}
 
 const ThirdGenBotDecisionData& ThirdGenerationBot::DecisionData() {
@@ -56,7 +55,15 @@ MainActions::MainActionPtr ThirdGenerationBot::GetMainAction(MainActionType type
 }
 
 int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
-    auto candidates = Candidates(_gameManagerMediator, _player->GetIndex());
+    // Written into storage the bot keeps: it chooses a target at most turns. The seats in the
+    // game other than its own, in seat order.
+    auto candidates = std::move(_candidates);
+    candidates.clear();
+    candidates.reserve(_gameManagerMediator.Players().size());
+    for (const auto& seat : _gameManagerMediator.Players())
+        if (!seat->IsFired() && seat->GetIndex() != _player->GetIndex())
+            candidates.push_back(seat->GetIndex());
+    if (candidates.empty()) throw InvalidOperation("There is no seat to aim at.");
     // A uniformly random order first, so that ties are broken at random.
     for (int32_t i = static_cast<int32_t>(candidates.size()) - 1; i > 0; --i)
         std::swap(candidates[i], candidates[GetRandomBetween(0, i + 1)]);
@@ -69,7 +76,7 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
         return historyKey == HistoryKey::Assassinate ? it->second->IsGoodToAssassinate()
                                                      : it->second->IsGoodToSteal();
     };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
+    StableSortSeats(candidates, [&](int32_t a, int32_t b) {
         if (botsFirst && IsBotSeat(a) != IsBotSeat(b)) return IsBotSeat(a);
         const auto& pa = _gameManagerMediator.Players()[static_cast<size_t>(a)];
         const auto& pb = _gameManagerMediator.Players()[static_cast<size_t>(b)];
@@ -79,7 +86,9 @@ int32_t ThirdGenerationBot::ChooseTarget(HistoryKey historyKey) {
         if (historyKey != HistoryKey::None && good(a) != good(b)) return good(a);
         return false;
     });
-    return candidates.front();
+    const int32_t target = candidates.front();
+    _candidates = std::move(candidates);
+    return target;
 }
 
 int32_t ThirdGenerationBot::GetBestTargetForZelk() { return ChooseTarget(HistoryKey::None); }

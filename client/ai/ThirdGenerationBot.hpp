@@ -8,7 +8,6 @@
 // The rules side is abstract over random numbers, tuning and who is a person; the client's
 // subclass (ClientGame::Players::ThirdGenerationBot) supplies them.
 
-#include <map>
 #include <memory>
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
@@ -56,9 +55,7 @@ public:
     std::shared_ptr<ThirdGenBotDecisionData> SetDecisionData() {
         return SetBotDecisionDataBaseOnDifficulty(_botDifficulty);
     }
-    const std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>>& OpponentHistories() const {
-        return _opponentHistoryHandlers;
-    }
+    const AI::OpponentHistories& OpponentHistories() const { return _opponentHistoryHandlers; }
 
     // The rules of thumb, public so that their tables can be checked one by one.
     GameActions::MainActionType IsThereAKillingActionAvailable(
@@ -107,9 +104,10 @@ private:
                         GameActions::CounterActionType availableAction);
     bool DecideChallenge(const GameActions::ICardAction& action);
 
-    std::map<int32_t, std::unique_ptr<OpponentHistoryHandler>> _opponentHistoryHandlers;
+    AI::OpponentHistories _opponentHistoryHandlers;
     std::shared_ptr<ThirdGenBotDecisionData> _botDecisionData;
     BotDifficulty _botDifficulty;
+    std::vector<int32_t> _candidates; // ChooseTarget's storage
 };
 
 } // namespace GameLogic::AI

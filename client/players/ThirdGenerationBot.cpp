@@ -1,5 +1,6 @@
 #include "client/players/ThirdGenerationBot.hpp"
 
+#include "client/ai/BotSupport.hpp"
 #include "platform/async/Random.hpp"
 
 namespace ClientGame::Players {
@@ -56,8 +57,8 @@ ThirdGenerationBot::OrderPlayersBasedOnBotsWithChance(std::vector<int32_t> playe
                                                       int32_t chanceInPercent, bool& reordered) {
     reordered = Chance(100 - chanceInPercent);
     if (reordered)
-        std::stable_sort(playerIndexes.begin(), playerIndexes.end(),
-                         [this](int32_t a, int32_t b) { return IsBotSeat(a) && !IsBotSeat(b); });
+        StableSortSeats(playerIndexes,
+                        [this](int32_t a, int32_t b) { return IsBotSeat(a) && !IsBotSeat(b); });
     return playerIndexes;
 }
 

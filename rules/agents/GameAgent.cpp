@@ -12,6 +12,12 @@ using namespace GameActions::ActionEffects;
 using DataModel::Card;
 using DataModel::ToString;
 
+namespace {
+void Reserve(std::vector<Card>& cards, size_t count) {
+    if (cards.capacity() < count) cards.reserve(std::max<size_t>(count, 2));
+}
+} // namespace
+
 GameAgent::GameAgent(IGameLoggerPtr logger) : _logger(std::move(logger)) {}
 
 std::vector<int32_t> GameAgent::GetInGamePlayersIndexes() const {
@@ -30,9 +36,16 @@ std::vector<Player::IZelkPlayerPtr> GameAgent::GetInGamePlayers() const {
 }
 
 const std::vector<Card>& GameAgent::BurnedCards() const {
+    // A seat's burned cards only grow, except when the seats are dealt afresh (which marks
+    // the list stale): an unchanged count means an unchanged list.
+    size_t count = 0;
+    for (const auto& p : _players)
+        count += p->BurnedCards().size();
+    if (!_burnedCardsStale && count == _burnedCards.size()) return _burnedCards;
     _burnedCards.clear();
     for (const auto& p : _players)
         _burnedCards.insert(_burnedCards.end(), p->BurnedCards().begin(), p->BurnedCards().end());
+    _burnedCardsStale = false;
     return _burnedCards;
 }
 
@@ -63,7 +76,11 @@ DataModel::GameData GameAgent::GetGameData() const {
         auto& record = data.Players[i];
         record.Index = p.GetIndex();
         record.Coins = p.Coins();
+        // A seat's hand and burned cards come to two or so: room for two at once, so that a
+        // recycled record seldom grows again.
+        Reserve(record.Cards, p.Cards().size());
         record.Cards.assign(p.Cards().begin(), p.Cards().end());
+        Reserve(record.BurnedCard, p.BurnedCards().size());
         record.BurnedCard.assign(p.BurnedCards().begin(), p.BurnedCards().end());
         record.Fired = p.IsFired();
     }
@@ -78,6 +95,7 @@ void GameAgent::AddPlayers(int32_t playerCount, const std::vector<std::string>& 
         throw Platform::Core::ArgumentOutOfRange("names");
     _players.clear();
     _playerViews.clear();
+    _burnedCardsStale = true;
     for (int32_t i = 0; i < playerCount; ++i) {
         auto seat =
             Platform::Async::MakePooled<Player::ZelkPlayer>(i, names[static_cast<size_t>(i)]);
@@ -92,6 +110,7 @@ void GameAgent::Sync(const DataModel::GameData& gameData) {
 }
 
 void GameAgent::SetPlayersAssets(const std::vector<DataModel::PlayerData>& playerData) {
+    _burnedCardsStale = true;
     for (const auto& record : playerData)
         Seat(record.Index).Sync(record);
     LogInfo(*_logger, {}, "Cards dealt.");

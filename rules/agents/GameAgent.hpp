@@ -68,8 +68,10 @@ private:
     std::vector<DataModel::Card> _deckCards;
     Shuffle::DeterministicListRandomizer _rand{123};
     mutable DataModel::GameData _spareGameData;
-    // BurnedCards is written here afresh at each call (the bots ask often; no allocation).
+    // BurnedCards is kept here and written afresh only when a seat's burned cards changed
+    // (the bots ask often).
     mutable std::vector<DataModel::Card> _burnedCards;
+    mutable bool _burnedCardsStale = true;
 };
 
 } // namespace GameLogic::Agents

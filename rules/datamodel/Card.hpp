@@ -25,14 +25,15 @@ struct Card {
                                     static_cast<int32_t>(Type));
     }
 
-    std::vector<GameActions::CounterActionType> GetCounterActionTypes() const;
+    const std::vector<GameActions::CounterActionType>& GetCounterActionTypes() const;
 };
 
 // Lookups between cards, main actions and counteractions. Each call returns a new array.
 struct CardExtension {
     static Card GetCard(CardType cardType, int32_t number);
     static GameActions::MainActionType GetMainActionType(CardType cardType);
-    static std::vector<GameActions::CounterActionType> GetCounterActionTypes(CardType cardType);
+    static const std::vector<GameActions::CounterActionType>&
+    GetCounterActionTypes(CardType cardType);
     static CardType GetCardType(GameActions::MainActionType mainActionType);
     static std::vector<CardType> GetCardType(GameActions::CounterActionType counterActionType);
 };

@@ -52,7 +52,7 @@ const char* ToString(GamePhase phase) {
     return "?";
 }
 
-std::vector<CounterActionType> Card::GetCounterActionTypes() const {
+const std::vector<CounterActionType>& Card::GetCounterActionTypes() const {
     return CardExtension::GetCounterActionTypes(Type);
 }
 
@@ -78,17 +78,23 @@ MainActionType CardExtension::GetMainActionType(CardType cardType) {
     }
 }
 
-std::vector<CounterActionType> CardExtension::GetCounterActionTypes(CardType cardType) {
+const std::vector<CounterActionType>& CardExtension::GetCounterActionTypes(CardType cardType) {
+    // Fixed lists, shared: the bots ask for each card of a hand at every block.
+    static const std::vector<CounterActionType> duke{CounterActionType::BlockForeignAid};
+    static const std::vector<CounterActionType> stealing{CounterActionType::BlockStealing};
+    static const std::vector<CounterActionType> contessa{CounterActionType::BlockAssassination,
+                                                         CounterActionType::BlockAnarchizing};
+    static const std::vector<CounterActionType> none{CounterActionType::None};
     switch (cardType) {
     case CardType::Duke:
-        return {CounterActionType::BlockForeignAid};
+        return duke;
     case CardType::Ambassador:
     case CardType::Captain:
-        return {CounterActionType::BlockStealing};
+        return stealing;
     case CardType::Contessa:
-        return {CounterActionType::BlockAssassination, CounterActionType::BlockAnarchizing};
+        return contessa;
     default:
-        return {CounterActionType::None};
+        return none;
     }
 }
 

@@ -32,6 +32,8 @@ void ZelkPlayer::LoseCard(const Card& card) {
 void ZelkPlayer::BurnCard(const Card& card) {
     if (std::find(_burnedCards.begin(), _burnedCards.end(), card) != _burnedCards.end()) return;
     LoseCard(card);
+    // A seat burns its two cards or so: room for both at the first.
+    if (_burnedCards.capacity() < 2) _burnedCards.reserve(2);
     _burnedCards.push_back(card);
 }
 

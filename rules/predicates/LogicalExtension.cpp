@@ -42,17 +42,22 @@ bool LogicalExtension::CanMainActionCountered(const MainAction* action) {
     }
 }
 
-std::vector<CardType> LogicalExtension::GetCounterCardTypes(const MainAction& action) {
+const std::vector<CardType>& LogicalExtension::GetCounterCardTypes(const MainAction& action) {
+    // Fixed lists, shared: a bot asks at every block it weighs.
+    static const std::vector<CardType> duke{CardType::Duke};
+    static const std::vector<CardType> contessa{CardType::Contessa};
+    static const std::vector<CardType> stealing{CardType::Ambassador, CardType::Captain};
+    static const std::vector<CardType> none;
     switch (KnownType(&action)) {
     case MainActionType::ForeignAid:
-        return {CardType::Duke};
+        return duke;
     case MainActionType::Assassinate:
     case MainActionType::Anarchize:
-        return {CardType::Contessa};
+        return contessa;
     case MainActionType::Steal:
-        return {CardType::Ambassador, CardType::Captain};
+        return stealing;
     default:
-        return {};
+        return none;
     }
 }
 

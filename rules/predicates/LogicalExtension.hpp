@@ -14,7 +14,7 @@ namespace GameLogic::Utils {
 struct LogicalExtension {
     static bool CanMainActionChallenged(const GameActions::MainActions::MainAction* action);
     static bool CanMainActionCountered(const GameActions::MainActions::MainAction* action);
-    static std::vector<DataModel::CardType>
+    static const std::vector<DataModel::CardType>&
     GetCounterCardTypes(const GameActions::MainActions::MainAction& action);
     static GameActions::CounterActionType GetCounterAction(GameActions::MainActionType type);
     static bool IsTargetable(GameActions::MainActionType type);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "Fixtures.hpp"
+#include "client/ai/BotSupport.hpp"
 #include "client/players/DummyPlayerDecisionsHandler.hpp"
 #include "client/players/FirstGenerationBot.hpp"
 #include "client/players/SecondGenerationBot.hpp"
@@ -49,6 +52,22 @@ TEST(Bots, KeepDistinctCardsAndLoseTheirOwn) {
                       1u);
             EXPECT_EQ(Finish(loop, bot->PickOneCardForExpiring(nullptr, nullptr)), Captain(12));
         }
+    }
+}
+
+// The bots' target order breaks ties as std::stable_sort does (the seeded matches depend on it).
+TEST(Bots, SortSeatsStablyAsTheLibraryDoes) {
+    std::mt19937 draw(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int32_t> seats(draw() % 7);
+        for (auto& seat : seats)
+            seat = static_cast<int32_t>(draw() % 6);
+        // Seats compared by a coarse key only, so that most lists hold ties.
+        const auto less = [](int32_t a, int32_t b) { return a / 2 > b / 2; };
+        auto expected = seats;
+        std::stable_sort(expected.begin(), expected.end(), less);
+        AI::StableSortSeats(seats, less);
+        EXPECT_EQ(seats, expected);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/async/Awaitables.hpp"
+#include "platform/async/BlockPool.hpp"
 #include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
 
@@ -46,7 +47,7 @@ public:
         ++decisions;
         return Answer(std::move(ct), [this, seat] {
             return GameLogic::Phase::ChallengeAnswer(
-                std::make_shared<GameLogic::GameActions::Challenge>(seat, Chance(20)));
+                Platform::Async::MakePooled<GameLogic::GameActions::Challenge>(seat, Chance(20)));
         });
     }
 
@@ -62,12 +63,15 @@ public:
                          GameLogic::CtsPtr ct) override {
         ++decisions;
         return Answer(std::move(ct), [this, seat, offered = std::move(offered)] {
-            auto hand = _agent.GetIZelkPlayer(seat)->Cards();
-            auto pool = hand;
+            const auto& hand = _agent.GetIZelkPlayer(seat)->Cards();
+            const size_t kept = hand.size();
+            std::vector<Card> pool;
+            pool.reserve(kept + offered.size());
+            pool.assign(hand.begin(), hand.end());
             pool.insert(pool.end(), offered.begin(), offered.end());
             std::shuffle(pool.begin(), pool.end(), _rng);
-            pool.resize(hand.size());
-            return GameLogic::Phase::ExchangeAnswer(pool);
+            pool.resize(kept);
+            return GameLogic::Phase::ExchangeAnswer(std::move(pool));
         });
     }
 
@@ -104,8 +108,11 @@ private:
         const auto& player = *_agent.GetIZelkPlayer(seat);
         const auto type = offered[Pick(offered.size())];
         using GameLogic::Player::PlayerExtension;
-        auto targets = _agent.GetInGamePlayersIndexes();
-        targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
+        // The other seats in the game, in seat order, written into storage kept for them.
+        auto& targets = _targets;
+        targets.clear();
+        for (const auto& p : _agent.Players())
+            if (!p->IsFired() && p->GetIndex() != seat) targets.push_back(p->GetIndex());
         const int32_t target = targets[Pick(targets.size())];
         GameLogic::GameActions::MainActions::MainActionPtr action;
         switch (type) {
@@ -134,7 +141,7 @@ private:
             action = PlayerExtension::Anarchize(player, target);
             break;
         }
-        return GameLogic::Phase::MainActionAnswer(action);
+        return GameLogic::Phase::MainActionAnswer(std::move(action));
     }
 
     GameLogic::Phase::CounterActAnswer CounterAct(int32_t seat, CounterActionType type) {
@@ -143,11 +150,12 @@ private:
         if (roll < 3)
             act = Block(seat, type);
         else if (roll < 5)
-            act = std::make_shared<GameLogic::GameActions::Challenge>(seat, true);
+            act = Platform::Async::MakePooled<GameLogic::GameActions::Challenge>(seat, true);
         else
             act = Pass(seat);
-        return GameLogic::Phase::CounterActAnswer(act);
+        return GameLogic::Phase::CounterActAnswer(std::move(act));
     }
+    std::vector<int32_t> _targets;
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_rng); }
     bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
 
@@ -164,7 +172,8 @@ private:
     }
 
     GameLogic::GameActions::CounterActions::CounterActionPtr Pass(int32_t seat) {
-        return std::make_shared<GameLogic::GameActions::CounterActions::NoneCounterAction>(seat);
+        return Platform::Async::MakePooled<
+            GameLogic::GameActions::CounterActions::NoneCounterAction>(seat);
     }
     GameLogic::GameActions::CounterActions::CounterActionPtr Block(int32_t seat,
                                                                    CounterActionType type) {

@@ -66,10 +66,15 @@ protected:
     std::vector<int32_t>
     GetMainActionTargets(const GameActions::MainActions::MainAction& mainAction) const;
 
-    // Reaction windows.
-    Task<std::vector<DataModel::ChallengeStat>>
-    IsAnyoneToChallenge(std::shared_ptr<GameActions::ICardAction> action, bool onMainAction,
-                        float decisionTime, CtsPtr ct);
+    // Reaction windows. The challenge window asks the seats that have not decided, then hands
+    // the turn state machine who challenged `action` (the main action's claim, or
+    // `counterAction`).
+    Task<> ChallengeWindowPhase(std::shared_ptr<GameActions::ICardAction> action,
+                                GameActions::CounterActions::CounterActionPtr counterAction,
+                                bool onMainAction, float decisionTime, CtsPtr ct);
+    Task<> ChallengeDecided(int32_t challenger,
+                            const GameActions::CounterActions::CounterActionPtr& counterAction,
+                            bool onMainAction);
     Task<std::shared_ptr<GameActions::ICounterAct>>
     GetACounterActFrom(GameActions::MainActions::MainActionPtr mainAction, float decisionTime,
                        CtsPtr ct);
@@ -100,9 +105,17 @@ protected:
                           const GameActions::CounterActions::CounterAction* counterAction,
                           const GameActions::ChallengeResult* counterActionChallengeResult,
                           const std::vector<Player::IZelkPlayerPtr>& players);
-    Task<std::vector<GameActions::ActionEffects::ActionEffectPtr>>
+    // Writes the main action's final effects into `effects` (which the awaiting caller holds):
+    // a task's list would be copied out of it.
+    Task<>
     GetMainActionFinalEffects(GameActions::MainActions::MainActionPtr action, float decisionTime,
-                              CtsPtr ct, bool syncing);
+                              CtsPtr ct, bool syncing,
+                              std::vector<GameActions::ActionEffects::ActionEffectPtr>& effects);
+    // The final effects of a main action that asks nobody anything (Income, Foreign Aid, Tax,
+    // Steal); false for the others.
+    bool
+    FinalEffectsAtOnce(const GameActions::MainActions::MainAction& action,
+                       std::vector<GameActions::ActionEffects::ActionEffectPtr>& effects) const;
     // Asks the seat for a card to lose and checks that the seat holds it.
     Task<DataModel::Card> AskCardToLose(int32_t playerIndex,
                                         DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
@@ -123,6 +136,10 @@ protected:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
 private:
+    struct ResultRecords;
+    Task<> SettleTurnResult(ResultRecords records, float decisionTime, CtsPtr ct, bool syncing);
+    Task<> HandOverTurnResult(ResultRecords&& records,
+                              std::vector<GameActions::ActionEffects::ActionEffectPtr>&& effects);
     struct ChallengeWindow;
     struct CombinedWindow;
     struct CounterWindow;

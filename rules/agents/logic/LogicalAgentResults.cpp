@@ -135,9 +135,10 @@ bool LogicalAgent::IsAllowToDoMainAction(const MainAction& mainAction,
     return !LogicalExtension::IsHappened(counterAction);
 }
 
-Task<std::vector<ActionEffects::ActionEffectPtr>>
+Task<>
 LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime, CtsPtr ct,
-                                        bool syncing) {
+                                        bool syncing,
+                                        std::vector<ActionEffects::ActionEffectPtr>& effects) {
     const int32_t actor = action->PlayerIndex();
     switch (action->MainActionType()) {
     case MainActionType::Assassinate: {
@@ -148,14 +149,16 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
         reason->assassinPlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(assassinate.TargetPlayer(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(assassinate, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(assassinate, card);
+        co_return;
     }
     case MainActionType::Zelk: {
         const auto& zelk = static_cast<const Zelk&>(*action);
         auto reason = Platform::Async::MakePooled<ZelkExpiringCardReason>();
         reason->zelkPlayerIndex = actor;
         const Card card = co_await AskCardToLose(zelk.TargetPlayer(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(zelk, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(zelk, card);
+        co_return;
     }
     case MainActionType::Exchange: {
         if (!syncing) {
@@ -182,59 +185,107 @@ LogicalAgent::GetMainActionFinalEffects(MainActionPtr action, float decisionTime
                 throw InvalidOperation(
                     "The kept cards must be distinct cards of the hand or the offered ones.");
         }
-        co_return ActionEffectExtension::GetActionFinalEffects(
+        effects = ActionEffectExtension::GetActionFinalEffects(
             static_cast<const Exchange&>(*action), std::move(kept));
+        co_return;
     }
-    case MainActionType::ForeignAid:
-        co_return ActionEffectExtension::GetActionFinalEffects(
-            static_cast<const ForeignAid&>(*action));
-    case MainActionType::Income:
-        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Income&>(*action));
-    case MainActionType::Steal: {
-        const auto& steal = static_cast<const Steal&>(*action);
-        co_return ActionEffectExtension::GetActionFinalEffects(
-            steal, *GetIZelkPlayer(steal.TargetPlayer()));
-    }
-    case MainActionType::Tax:
-        co_return ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(*action));
     case MainActionType::Anarchize: {
         const auto& anarchize = static_cast<const Anarchize&>(*action);
         auto reason = Platform::Async::MakePooled<AnarchizeExpiringCardReason>();
         reason->anarchizePlayerIndex = actor;
         const Card card =
             co_await AskCardToLose(anarchize.GetTargetIndex(), reason, decisionTime, ct);
-        co_return ActionEffectExtension::GetActionFinalEffects(anarchize, card);
+        effects = ActionEffectExtension::GetActionFinalEffects(anarchize, card);
+        co_return;
     }
     default:
+        if (FinalEffectsAtOnce(*action, effects)) co_return;
         throw Platform::Core::ArgumentOutOfRange("action");
     }
 }
 
-Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct, bool syncing) {
-    const auto& mainResult = _gamePhaseHandler->MainActionResult();
-    if (!mainResult || !mainResult->MainAction)
-        throw InvalidOperation("Action in Result phase must not be null.");
-    auto mainAction = mainResult->MainAction;
-    auto mainChallenge = _gamePhaseHandler->MainActionChallenge();
-    auto mainChallengeResult = _gamePhaseHandler->MainActionChallengeResult();
+// The records a turn's result is made of, gathered when the result phase begins.
+struct LogicalAgent::ResultRecords {
+    MainActionPtr mainAction;
+    ChallengePtr mainChallenge;
+    ChallengeResultPtr mainChallengeResult;
     CounterActionPtr counterAction;
     ChallengePtr counterChallenge;
     ChallengeResultPtr counterChallengeResult;
-    if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
-        counterAction = model->CounterAction;
-        counterChallenge = model->CounterActionChallenge;
-        counterChallengeResult = model->CounterActionChallengeResult;
+};
+
+bool LogicalAgent::FinalEffectsAtOnce(const MainAction& action,
+                                      std::vector<ActionEffects::ActionEffectPtr>& effects) const {
+    switch (action.MainActionType()) {
+    case MainActionType::ForeignAid:
+        effects =
+            ActionEffectExtension::GetActionFinalEffects(static_cast<const ForeignAid&>(action));
+        return true;
+    case MainActionType::Income:
+        effects = ActionEffectExtension::GetActionFinalEffects(static_cast<const Income&>(action));
+        return true;
+    case MainActionType::Steal: {
+        const auto& steal = static_cast<const Steal&>(action);
+        effects = ActionEffectExtension::GetActionFinalEffects(
+            steal, *GetIZelkPlayer(steal.TargetPlayer()));
+        return true;
     }
+    case MainActionType::Tax:
+        effects = ActionEffectExtension::GetActionFinalEffects(static_cast<const Tax&>(action));
+        return true;
+    default:
+        return false;
+    }
+}
+
+Task<> LogicalAgent::HandleCalculatingResultPhase(float decisionTime, CtsPtr ct, bool syncing) {
+    // A plain call when the result asks nobody anything (most turns): the turn state machine's
+    // step is then the task. A failure is still the task's.
+    try {
+        const auto& mainResult = _gamePhaseHandler->MainActionResult();
+        if (!mainResult || !mainResult->MainAction)
+            throw InvalidOperation("Action in Result phase must not be null.");
+        ResultRecords records{mainResult->MainAction,
+                              _gamePhaseHandler->MainActionChallenge(),
+                              _gamePhaseHandler->MainActionChallengeResult(),
+                              nullptr,
+                              nullptr,
+                              nullptr};
+        if (const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel()) {
+            records.counterAction = model->CounterAction;
+            records.counterChallenge = model->CounterActionChallenge;
+            records.counterChallengeResult = model->CounterActionChallengeResult;
+        }
+        std::vector<ActionEffects::ActionEffectPtr> finalEffects;
+        if (IsAllowToDoMainAction(*records.mainAction, records.mainChallengeResult.get(),
+                                  records.counterAction.get(), records.counterChallengeResult.get(),
+                                  Players())) {
+            LogInfo(*_logger, LogColor::LawnGreen(), "The ",
+                    NameOf(records.mainAction->PlayerIndex()), " did ",
+                    GameActions::ToString(records.mainAction->MainActionType()), ".");
+            if (!FinalEffectsAtOnce(*records.mainAction, finalEffects))
+                return SettleTurnResult(std::move(records), decisionTime, std::move(ct), syncing);
+        }
+        return HandOverTurnResult(std::move(records), std::move(finalEffects));
+    } catch (...) {
+        return Task<>::FromException(std::current_exception());
+    }
+}
+
+Task<> LogicalAgent::SettleTurnResult(ResultRecords records, float decisionTime, CtsPtr ct,
+                                      bool syncing) {
     std::vector<ActionEffects::ActionEffectPtr> finalEffects;
-    if (IsAllowToDoMainAction(*mainAction, mainChallengeResult.get(), counterAction.get(),
-                              counterChallengeResult.get(), Players())) {
-        LogInfo(*_logger, LogColor::LawnGreen(), "The ", NameOf(mainAction->PlayerIndex()), " did ",
-                GameActions::ToString(mainAction->MainActionType()), ".");
-        finalEffects = co_await GetMainActionFinalEffects(mainAction, decisionTime, ct, syncing);
-    }
-    co_await _gamePhaseHandler->SetTurnResult(Platform::Async::MakePooled<DataModel::TurnResult>(
-        mainAction, mainChallenge, mainChallengeResult, counterAction, counterChallenge,
-        counterChallengeResult, std::move(finalEffects)));
+    co_await GetMainActionFinalEffects(records.mainAction, decisionTime, ct, syncing, finalEffects);
+    co_await HandOverTurnResult(std::move(records), std::move(finalEffects));
+}
+
+Task<> LogicalAgent::HandOverTurnResult(ResultRecords&& records,
+                                        std::vector<ActionEffects::ActionEffectPtr>&& effects) {
+    return _gamePhaseHandler->SetTurnResult(Platform::Async::MakePooled<DataModel::TurnResult>(
+        std::move(records.mainAction), std::move(records.mainChallenge),
+        std::move(records.mainChallengeResult), std::move(records.counterAction),
+        std::move(records.counterChallenge), std::move(records.counterChallengeResult),
+        std::move(effects)));
 }
 
 } // namespace GameLogic::Agents

@@ -2,6 +2,7 @@
 // at a time, each as its own step of the main loop.
 
 #include <algorithm>
+#include <array>
 
 #include "rules/Errors.hpp"
 #include "rules/TaskHelper.hpp"
@@ -28,6 +29,43 @@ bool AnyFirstChallenge(const std::vector<ChallengeStat>& stats) {
 }
 bool AllDecided(const std::vector<ChallengeStat>& stats) {
     return std::all_of(stats.begin(), stats.end(), [](const auto& s) { return s.PlayerDecided; });
+}
+// The first seat in the statistics that challenged, or -1.
+int32_t FirstChallenger(const std::vector<ChallengeStat>& stats) {
+    auto it = std::find_if(stats.begin(), stats.end(),
+                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    return it == stats.end() ? -1 : it->PlayerIndex;
+}
+// A few seats, kept inline (a table has six at most).
+class SeatList {
+public:
+    void Add(int32_t seat) {
+        if (_count < _inline.size())
+            _inline[_count] = seat;
+        else
+            _more.push_back(seat);
+        ++_count;
+    }
+    size_t Size() const { return _count; }
+    int32_t operator[](size_t i) const {
+        return i < _inline.size() ? _inline[i] : _more[i - _inline.size()];
+    }
+
+private:
+    std::array<int32_t, 6> _inline {};
+    std::vector<int32_t> _more;
+    size_t _count = 0;
+};
+// What a window does when its question is withdrawn. It holds the window by address, small
+// enough for the callback to need no allocation: the registration goes before the window.
+// Ending the completion may end the window's coroutine and the window with it, so the
+// reaction's source is held first.
+template <typename Window> auto CloseOnCancel(Window& window) {
+    return [w = &window] {
+        const CtsPtr reaction = w->reaction;
+        w->completion.TrySetCanceled();
+        reaction->Cancel();
+    };
 }
 bool Contains(const std::vector<int32_t>& seats, int32_t seat) {
     return std::find(seats.begin(), seats.end(), seat) != seats.end();
@@ -137,34 +175,38 @@ std::vector<ICounterActPtr> LogicalAgent::ExtractUserCounterActsFromChallengeSta
 struct LogicalAgent::ChallengeWindow {
     std::shared_ptr<ICardAction> action;
     bool onMainAction = true;
-    TaskCompletionSource<std::vector<ChallengeStat>> completion;
+    TaskCompletionSource<int32_t> completion; // the challenger, or -1
     CtsPtr reaction = Platform::Async::MakePooled<CancellationTokenSource>();
 };
 
-Task<std::vector<ChallengeStat>>
-LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMainAction,
-                                  float decisionTime, CtsPtr ct) {
-    auto currentStats = [this, onMainAction]() -> std::vector<ChallengeStat> {
-        if (onMainAction) return _gamePhaseHandler->MainActionChallengingStats();
+Task<> LogicalAgent::ChallengeWindowPhase(std::shared_ptr<ICardAction> action,
+                                          CounterActionPtr counterAction, bool onMainAction,
+                                          float decisionTime, CtsPtr ct) {
+    // The window and the phase's outcome in one coroutine. The seats to ask are taken before any is
+    // asked: an answer handled at once changes the statistics.
+    SeatList undecided;
+    int32_t decided = -1;
+    {
+        static const std::vector<ChallengeStat> none;
         const auto& model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
-        return model ? model->CounterActionChallengingStats : std::vector<ChallengeStat>{};
-    };
-    auto stats = currentStats();
-    if (AllDecided(stats) || std::any_of(stats.begin(), stats.end(), [](const auto& s) {
-            return s.PlayerDecided && s.Challenged;
-        }))
-        co_return stats;
+        const auto& stats = onMainAction ? _gamePhaseHandler->MainActionChallengingStats()
+                                         : (model ? model->CounterActionChallengingStats : none);
+        decided = FirstChallenger(stats);
+        if (decided == -1 && !AllDecided(stats))
+            for (const auto& entry : stats)
+                if (!entry.PlayerDecided) undecided.Add(entry.PlayerIndex);
+    }
+    if (undecided.Size() == 0) {
+        co_await ChallengeDecided(decided, counterAction, onMainAction);
+        co_return;
+    }
 
     auto window = Platform::Async::MakePooled<ChallengeWindow>();
     window->action = action;
     window->onMainAction = onMainAction;
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
-    for (const auto& entry : stats) {
-        if (entry.PlayerDecided) continue;
-        const int32_t seat = entry.PlayerIndex;
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
+    for (size_t i = 0; i < undecided.Size(); ++i) {
+        const int32_t seat = undecided[i];
         auto passed = [this, window, seat] {
             auto answer =
                 Phase::ChallengeAnswer(Platform::Async::MakePooled<Challenge>(seat, false));
@@ -178,10 +220,11 @@ LogicalAgent::IsAnyoneToChallenge(std::shared_ptr<ICardAction> action, bool onMa
             },
             AnswerFailed(passed));
     }
-    auto result = co_await window->completion.GetTask();
+    const int32_t challenger = co_await window->completion.GetTask();
     window->reaction->Cancel();
     registration.Dispose();
-    co_return result;
+    window = nullptr; // closed: it goes before the outcome is announced, as it always did
+    co_await ChallengeDecided(challenger, counterAction, onMainAction);
 }
 
 void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
@@ -216,37 +259,39 @@ void LogicalAgent::OnChallengeAnswer(ChallengeWindow& window, int32_t seat,
         _logger->Error(e.what());
         return;
     }
-    if (challenged || AllDecided(updated)) window.completion.TrySetResult(updated);
+    if (challenged || AllDecided(updated)) window.completion.TrySetResult(FirstChallenger(updated));
 }
 
 Task<> LogicalAgent::HandleChallengingMainActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
-    auto stats = co_await IsAnyoneToChallenge(CardActionOf(mainAction), true, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(),
-                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
-    ChallengePtr challenge;
-    if (it != stats.end()) {
-        LogInfo(*_logger, LogColor::LawnGreen(), NameOf(it->PlayerIndex),
-                " challenged main-action.");
-        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
-    } else {
-        LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
-        challenge = Challenge::NoOne();
-    }
-    co_await _gamePhaseHandler->SetMainActionChallenge(challenge);
+    return ChallengeWindowPhase(CardActionOf(mainAction), nullptr, true, decisionTime,
+                                std::move(ct));
 }
 
 Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, CtsPtr ct) {
     auto model = _gamePhaseHandler->CurrentCounterActionPhaseModel();
     auto counterAction = model->CounterAction;
-    auto stats = co_await IsAnyoneToChallenge(counterAction, false, decisionTime, ct);
-    auto it = std::find_if(stats.begin(), stats.end(),
-                           [](const auto& s) { return s.PlayerDecided && s.Challenged; });
+    return ChallengeWindowPhase(counterAction, counterAction, false, decisionTime, std::move(ct));
+}
+
+Task<> LogicalAgent::ChallengeDecided(int32_t challenger, const CounterActionPtr& counterAction,
+                                      bool onMainAction) {
     ChallengePtr challenge;
-    if (it != stats.end()) {
-        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(it->PlayerIndex),
+    if (onMainAction) {
+        if (challenger != -1) {
+            LogInfo(*_logger, LogColor::LawnGreen(), NameOf(challenger),
+                    " challenged main-action.");
+            challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
+        } else {
+            LogInfo(*_logger, LogColor::LawnGreen(), "Challenging main-action refused.");
+            challenge = Challenge::NoOne();
+        }
+        return _gamePhaseHandler->SetMainActionChallenge(challenge);
+    }
+    if (challenger != -1) {
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(challenger),
                 " challenged counter-action.");
-        challenge = Platform::Async::MakePooled<Challenge>(it->PlayerIndex, true);
+        challenge = Platform::Async::MakePooled<Challenge>(challenger, true);
     } else {
         LogInfo(*_logger, LogColor::LawnGreen(), "Challenging counter-action refused.");
         challenge = Challenge::NoOne();
@@ -260,7 +305,7 @@ Task<> LogicalAgent::HandleChallengingCounterActionPhase(float decisionTime, Cts
             anarchize->SetTargetPlayer(block->TargetIndex);
         }
     }
-    co_await _gamePhaseHandler->SetCounterActionChallenge(challenge);
+    return _gamePhaseHandler->SetCounterActionChallenge(challenge);
 }
 
 // ---- combined window (Steal, Assassinate)
@@ -282,10 +327,7 @@ Task<ICounterActPtr> LogicalAgent::GetACounterActFrom(MainActionPtr mainAction, 
     const auto stats = _gamePhaseHandler->MainActionChallengingStats();
     if (auto restored = RestoredCombinedOutcome(stats)) co_return restored;
 
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
     for (const auto& entry : stats) {
         if (entry.PlayerDecided) continue;
         if (Contains(window->targets, entry.PlayerIndex))
@@ -315,6 +357,7 @@ LogicalAgent::OpenCombinedWindow(const MainActionPtr& mainAction) {
     seats.erase(std::remove(seats.begin(), seats.end(), mainAction->PlayerIndex()), seats.end());
     const auto& stats = _gamePhaseHandler->MainActionChallengingStats();
     window->counterActs = ExtractUserCounterActsFromChallengeStats(stats, seats);
+    window->counterActs.reserve(seats.size()); // one reaction of each seat at most
 
     bool consistent = stats.size() == seats.size();
     for (const auto& s : stats)
@@ -485,10 +528,7 @@ Task<CounterActionPtr> LogicalAgent::GetACounterActionFrom(std::vector<int32_t> 
                     [&](int32_t seat) { return Contains(window->decidedSeats, seat); }))
         co_return Platform::Async::MakePooled<NoneCounterAction>(-1);
 
-    auto registration = TokenOf(ct).Register([window] {
-        window->completion.TrySetCanceled();
-        window->reaction->Cancel();
-    });
+    auto registration = TokenOf(ct).Register(CloseOnCancel(*window));
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     for (int32_t seat : targetPlayers) {
         auto passed = [this, window, seat] {

@@ -408,7 +408,19 @@ Task<> GamePhaseHandler::AnnounceCounterActionAndGoNextLogicalPhase(CounterActio
         Platform::Async::MakePooled<CounterActionPhaseModel>(counterAction);
     auto ct = BeginAnnouncement(seconds);
     co_await _gameAnnouncementBus->AnnounceCounterAction(counterAction, seconds, ct);
-    SetCounterActionChallengingStatsImmediately(GetChallengers(counterAction->PlayerIndex()));
+    if (const auto model = _currentCounterActionPhaseModel) {
+        // The challengers are written straight into the model's statistics (held here while
+        // they are announced).
+        auto& stats = model->CounterActionChallengingStats;
+        stats.clear();
+        stats.reserve(_zelkPlayers.size());
+        const int32_t actor = counterAction->PlayerIndex();
+        for (const auto& p : _zelkPlayers)
+            if (!p->IsFired() && p->GetIndex() != actor) stats.emplace_back(p->GetIndex());
+        _gameAnnouncementBus->AnnounceCounterActionChallengeStats(stats);
+    } else {
+        SetCounterActionChallengingStatsImmediately(GetChallengers(counterAction->PlayerIndex()));
+    }
     EndAnnouncement(ct, fireLogic);
 }
 
