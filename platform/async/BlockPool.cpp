@@ -16,7 +16,7 @@ struct Keeper {
                 t_poolLists.heads[c] = block->next;
                 ::operator delete(block);
             }
-            t_poolLists.counts[c] = 0;
+            t_poolLists.room[c] = 0; // blocks given back from now on go to the heap
         }
     }
 };
@@ -41,12 +41,13 @@ void PoolFreeSlow(void* block, std::size_t size) noexcept {
 #ifndef ZELK_POOL_DISABLED
     const std::size_t c = PoolClassOf(size);
     if (c < kPoolClasses) {
-        if (t_poolLists.counts[c] == 0) {
+        if (!t_poolLists.kept) {
+            // The first block this thread gives back: from now on the lists are kept.
+            t_poolLists.kept = true;
             KeepUntilThreadExit();
-            auto* free = static_cast<PoolFreeBlock*>(block);
-            free->next = nullptr;
-            t_poolLists.heads[c] = free;
-            t_poolLists.counts[c] = 1;
+            for (auto& room : t_poolLists.room)
+                room = kPoolKeepPerClass;
+            PoolFree(block, size);
             return;
         }
         ::operator delete(block); // the list is full

@@ -32,9 +32,12 @@ struct PoolFreeBlock {
     PoolFreeBlock* next;
 };
 // Plain data with a constant initialiser, so that reaching it costs no guard or wrapper call.
+// `room` is how many more blocks a list may keep: zero on a new thread until the first block
+// given back sets up the lists' release at thread exit, so that one check covers both.
 struct PoolLists {
     PoolFreeBlock* heads[kPoolClasses];
-    uint32_t counts[kPoolClasses];
+    uint32_t room[kPoolClasses];
+    bool kept;
 };
 extern thread_local constinit PoolLists t_poolLists;
 
@@ -52,7 +55,7 @@ inline void* PoolAllocate(std::size_t size) {
     if (c < kPoolClasses) {
         if (PoolFreeBlock* block = t_poolLists.heads[c]) [[likely]] {
             t_poolLists.heads[c] = block->next;
-            --t_poolLists.counts[c];
+            ++t_poolLists.room[c];
             return block;
         }
     }
@@ -63,13 +66,11 @@ inline void* PoolAllocate(std::size_t size) {
 inline void PoolFree(void* block, std::size_t size) noexcept {
 #ifndef ZELK_POOL_DISABLED
     const std::size_t c = PoolClassOf(size);
-    // An empty list (the first block of a class sets up its release at thread exit) and a
-    // full one both take the slow path: one comparison covers them.
-    if (c < kPoolClasses && t_poolLists.counts[c] - 1u < kPoolKeepPerClass - 1u) [[likely]] {
+    if (c < kPoolClasses && t_poolLists.room[c] != 0) [[likely]] {
         auto* free = static_cast<PoolFreeBlock*>(block);
         free->next = t_poolLists.heads[c];
         t_poolLists.heads[c] = free;
-        ++t_poolLists.counts[c];
+        --t_poolLists.room[c];
         return;
     }
 #endif

@@ -99,8 +99,6 @@ void MainLoop::Post(std::function<void()> work) {
     _postedFromOutside.store(true, std::memory_order_release);
 }
 
-void MainLoop::PostStep(void (*run)(void*), void* argument) { _ready.Push(Step{run, argument}); }
-
 size_t MainLoop::RunLocal() {
     size_t ran = 0;
     while (!_ready.Empty()) {

@@ -86,7 +86,7 @@ public:
     TimerId ScheduleAt(TimePoint deadline, detail::TimerTarget& target);
 
     // Loop thread only: runs `run(argument)` as a step of its own (no callback object).
-    void PostStep(void (*run)(void*), void* argument);
+    void PostStep(void (*run)(void*), void* argument) { _ready.Push(Step{run, argument}); }
 
     // Manual clock only: moves time forward by `by`, firing due timers in deadline order
     // (equal deadlines in creation order) and running the posted work each one causes.

@@ -47,11 +47,7 @@ public:
 
     void AddRef() noexcept { ++_refs; }
     void Release() noexcept {
-        if (--_refs != 0) return;
-        if (_blockSize == 0)
-            delete this;
-        else if (_frameGone)
-            FreeBlock();
+        if (--_refs == 0) ReleasedLast();
     }
 
     // A coroutine's state lives in front of its frame, in the same block: the block goes
@@ -185,6 +181,12 @@ private:
     void DropWaiters() noexcept;
     void ReportUnobserved() noexcept;
 
+    [[gnu::noinline]] void ReleasedLast() noexcept {
+        if (_blockSize == 0)
+            delete this;
+        else if (_frameGone)
+            FreeBlock();
+    }
     void FreeBlock() noexcept {
         const uint32_t size = _blockSize;
         void* block = this;
