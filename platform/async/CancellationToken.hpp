@@ -125,8 +125,8 @@ public:
     // Runs `callback` when the token is cancelled, at once if it already is. Callbacks run in
     // registration order on the thread that cancels.
     template <typename F>
-        requires std::is_invocable_v<std::decay_t<F>&>
-    [[nodiscard]] CancellationRegistration Register(F&& callback) const {
+    requires std::is_invocable_v < std::decay_t<F>
+    & > [[nodiscard]] CancellationRegistration Register(F&& callback) const {
         using Stored = std::decay_t<F>;
         if (!_state) return {};
         if (_state->cancelled) {

@@ -67,9 +67,8 @@ public:
     // Runs `callback` when the task completes (at once if it has). Callbacks must not throw.
     // The callable is kept in a pooled block of its own, not in a std::function.
     template <typename F>
-        requires(std::is_invocable_v<std::decay_t<F>&> &&
-                 !std::is_convertible_v<F, std::coroutine_handle<>>)
-    void OnCompleted(F&& callback) {
+    requires(std::is_invocable_v<std::decay_t<F>&> &&
+             !std::is_convertible_v<F, std::coroutine_handle<>>) void OnCompleted(F&& callback) {
         using Stored = std::decay_t<F>;
         if constexpr (std::is_same_v<Stored, std::function<void()>>) {
             if (!callback) return; // an empty callback has nothing to run
