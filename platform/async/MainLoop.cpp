@@ -287,11 +287,17 @@ bool MainLoop::CancelTimer(TimerId id) {
     return true;
 }
 
+namespace {
+// Out of line, so that asking whether a timer is due (most often: none is) stays a few
+// instructions.
+[[gnu::noinline]] void FireTarget(detail::TimerTarget& target) { target.Fire(); }
+} // namespace
+
 bool MainLoop::FireOneDueTimer(TimePoint now) {
     if (!PruneTop() || _timerHeap.front().deadline > now) return false;
     const uint32_t slot = _timerHeap.front().slot;
     PopTop();
-    FreeSlot(slot)->Fire();
+    FireTarget(*FreeSlot(slot));
     return true;
 }
 
