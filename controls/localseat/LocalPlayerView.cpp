@@ -555,6 +555,26 @@ Async::CancellationRegistration LocalPlayerView::RegisterCancellation(const CtsP
     });
 }
 
+template <typename T>
+LocalPlayerView::OpenedDecision<T> LocalPlayerView::OpenDecision(Source<T>& field,
+                                                                 const CtsPtr& ct) {
+    OpenedDecision<T> opened;
+    opened.source = std::make_shared<TaskCompletionSource<T>>();
+    field = opened.source;
+    opened.registration = RegisterCancellation(ct, field);
+    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    return opened;
+}
+
+template <typename T>
+std::function<void(T)> LocalPlayerView::AnswerInto(Source<T> LocalPlayerView::*field) {
+    ComponentRef<LocalPlayerView> self(*this);
+    return [self, field](T value) {
+        auto* seat = self.Get();
+        if (seat && seat->*field) (seat->*field)->TrySetResult(std::move(value));
+    };
+}
+
 namespace {
 
 // Waits for the person's choice on `source`, then lowers the panel.
@@ -570,22 +590,13 @@ GameLogic::Task<MainActionPtr>
 LocalPlayerView::PickAnAction(std::vector<MainActionType> availableMainActions, CtsPtr ct) {
     auto keep = shared_from_this();
     CancelOperations();
-    auto source = std::make_shared<TaskCompletionSource<MainActionPtr>>();
-    _pickingActionCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _pickingActionCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_pickingActionCompletionSource, ct);
     AnimateMaximizingLowerPanel();
     ComponentRef<LocalPlayerView> self(*this);
     auto resolve = _actionBar->ResolvePickingMainAction(
-        availableMainActions,
-        [self](MainActionPtr action) {
-            auto* seat = self.Get();
-            if (seat && seat->_pickingActionCompletionSource)
-                seat->_pickingActionCompletionSource->TrySetResult(std::move(action));
-        },
-        ct);
+        availableMainActions, AnswerInto(&LocalPlayerView::_pickingActionCompletionSource), ct);
     co_await resolve;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel([self] {
@@ -594,7 +605,7 @@ LocalPlayerView::PickAnAction(std::vector<MainActionType> availableMainActions, 
                 seat->_actionBar->ResetSelectedButton();
             }
         });
-        if (_pickingActionCompletionSource == source) _pickingActionCompletionSource = nullptr;
+        CloseDecision(_pickingActionCompletionSource, opened.source);
     }
     co_return choice;
 }
@@ -608,27 +619,17 @@ LocalPlayerView::PickACounterAction(MainActionPtr mainAction,
         "ActionBarPickCounterAction",
         {LocalizeArg(std::string(GameLogic::GameActions::ToString(mainAction->MainActionType())),
                      true)});
-    auto source = std::make_shared<TaskCompletionSource<CounterActionPtr>>();
-    _pickingCounterActionCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _pickingCounterActionCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_pickingCounterActionCompletionSource, ct);
     AnimateMaximizingLowerPanel();
-    ComponentRef<LocalPlayerView> self(*this);
     auto resolve = _actionBar->ResolvePickingCounterAction(
-        availableCounterAction,
-        [self](CounterActionPtr action) {
-            auto* seat = self.Get();
-            if (seat && seat->_pickingCounterActionCompletionSource)
-                seat->_pickingCounterActionCompletionSource->TrySetResult(std::move(action));
-        },
+        availableCounterAction, AnswerInto(&LocalPlayerView::_pickingCounterActionCompletionSource),
         ct);
     co_await resolve;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel({});
-        if (_pickingCounterActionCompletionSource == source)
-            _pickingCounterActionCompletionSource = nullptr;
+        CloseDecision(_pickingCounterActionCompletionSource, opened.source);
     }
     co_return choice;
 }
@@ -645,25 +646,16 @@ LocalPlayerView::DecideToChallenge(std::shared_ptr<ICardAction> action, CtsPtr c
         "ActionBarChallengeCard",
         {LocalizeArg(name),
          LocalizeArg(std::string(GameLogic::DataModel::ToString(action->CardType())), true)});
-    auto source = std::make_shared<TaskCompletionSource<ChallengePtr>>();
-    _challengingCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _challengingCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_challengingCompletionSource, ct);
     AnimateMaximizingLowerPanel();
-    ComponentRef<LocalPlayerView> self(*this);
     auto resolve = _actionBar->ResolveChallenging(
-        [self](ChallengePtr challenge) {
-            auto* seat = self.Get();
-            if (seat && seat->_challengingCompletionSource)
-                seat->_challengingCompletionSource->TrySetResult(std::move(challenge));
-        },
-        ct);
+        AnswerInto(&LocalPlayerView::_challengingCompletionSource), ct);
     co_await resolve;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel({});
-        if (_challengingCompletionSource == source) _challengingCompletionSource = nullptr;
+        CloseDecision(_challengingCompletionSource, opened.source);
     }
     co_return choice;
 }
@@ -673,26 +665,17 @@ LocalPlayerView::PickACounterAct(MainActionPtr mainAction, CounterActionType ava
                                  CtsPtr ct) {
     auto keep = shared_from_this();
     CancelOperations();
-    auto source = std::make_shared<TaskCompletionSource<std::shared_ptr<ICounterAct>>>();
-    _counterActingCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _counterActingCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_counterActingCompletionSource, ct);
     AnimateMaximizingLowerPanel();
-    ComponentRef<LocalPlayerView> self(*this);
     auto resolve = _actionBar->ResolveChallengingOrPickingCounterAction(
         mainAction, availableCounterAction,
-        [self](std::shared_ptr<ICounterAct> act) {
-            auto* seat = self.Get();
-            if (seat && seat->_counterActingCompletionSource)
-                seat->_counterActingCompletionSource->TrySetResult(std::move(act));
-        },
-        ct);
+        AnswerInto(&LocalPlayerView::_counterActingCompletionSource), ct);
     co_await resolve;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel({});
-        if (_counterActingCompletionSource == source) _counterActingCompletionSource = nullptr;
+        CloseDecision(_counterActingCompletionSource, opened.source);
     }
     co_return choice;
 }
@@ -701,17 +684,14 @@ GameLogic::Task<std::vector<Card>>
 LocalPlayerView::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
     auto keep = shared_from_this();
     CancelOperations();
-    auto source = std::make_shared<TaskCompletionSource<std::vector<Card>>>();
-    _exchangingCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _exchangingCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_exchangingCompletionSource, ct);
     SetCardsMaximized(true);
     for (auto* item : _actionBar->GetCardColorChangables())
         RemoveCardFromColorChangables(item);
     auto cardsToMaximize = _actionBar->TakeOutCardToggles();
     KillActionBarCardsSequence();
     const auto allowed = static_cast<int32_t>(_zelkPlayer->Cards().size());
-    std::weak_ptr<Source<std::vector<Card>>::element_type> weak = source;
+    std::weak_ptr<Source<std::vector<Card>>::element_type> weak = opened.source;
     auto selection = _cardPanel->ExchangeSelectionTask(cardsToMaximize, allowed, additionalCards,
                                                        [weak, ct](const std::vector<Card>& cards) {
                                                            if (ct && ct->IsCancellationRequested())
@@ -720,14 +700,14 @@ LocalPlayerView::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCa
                                                                live->TrySetResult(cards);
                                                        });
     _receipt = co_await selection;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel({});
         _actionBar->HideBars();
         SetCardsMaximized(false);
         if (auto* panel = _cardPanel.Get()) panel->ResetCardPanel(0.5f);
-        if (_exchangingCompletionSource == source) _exchangingCompletionSource = nullptr;
+        CloseDecision(_exchangingCompletionSource, opened.source);
     }
     co_return choice;
 }
@@ -736,30 +716,26 @@ GameLogic::Task<Card> LocalPlayerView::PickOneCardForExpiring(
     GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason, CtsPtr ct) {
     auto keep = shared_from_this();
     CancelOperations();
-    auto source = std::make_shared<TaskCompletionSource<Card>>();
-    _pickingExpiringCardCompletionSource = source;
-    auto registration = RegisterCancellation(ct, _pickingExpiringCardCompletionSource);
-    if (ct && ct->IsCancellationRequested()) throw OperationCanceledException();
+    auto opened = OpenDecision(_pickingExpiringCardCompletionSource, ct);
     KillActionBarCardsSequence();
     if (Colors()) Colors()->AnimateColor(SeatIndex(), Section::All, kWhite, 0.25f);
     SetCardsMaximized(true);
     auto cardsToMaximize = _actionBar->TakeOutCardToggles();
-    std::weak_ptr<TaskCompletionSource<Card>> weak = source;
+    std::weak_ptr<TaskCompletionSource<Card>> weak = opened.source;
     auto selection = _cardPanel->ExpireSelectionTask(
         cardsToMaximize, reason, [weak, ct](const std::vector<Card>& cards) {
             if (ct && ct->IsCancellationRequested()) return;
             if (auto live = weak.lock(); live && !cards.empty()) live->TrySetResult(cards.front());
         });
     _receipt = co_await selection;
-    auto wait = Await(source);
+    auto wait = Await(opened.source);
     auto choice = co_await wait;
     if (!IsDestroyed()) {
         AnimateMinimizingLowerPanel({});
         SetCardsMaximized(false);
         _actionBar->HideBars();
         if (auto* panel = _cardPanel.Get()) panel->ResetCardPanel(0.5f);
-        if (_pickingExpiringCardCompletionSource == source)
-            _pickingExpiringCardCompletionSource = nullptr;
+        CloseDecision(_pickingExpiringCardCompletionSource, opened.source);
     }
     co_return choice;
 }

@@ -44,7 +44,8 @@ public:
     const IPlayerDecisionsHandlerPtr& DecisionsHandler() const override {
         return _decisionsHandler;
     }
-    IPlayerBox* PlayerBox() const override { return nullptr; }
+    IPlayerBox* PlayerBox() const override { return _playerBox.get(); }
+    void SetPlayerBox(std::shared_ptr<IPlayerBox> box) { _playerBox = std::move(box); }
     CardPanelPresenter* GetCardPanelPresenter() const override { return _cardPanel.Get(); }
     void Initialize(IZelkPlayerPtr player) override { _zelkPlayer = std::move(player); }
     void SetCardPanel(CardPanelPresenter* cardPanelPresenter) override;
@@ -156,6 +157,8 @@ public:
     ComponentRef<Platform::UI::Button> _rightButton;
     NodeRef _rightButtonNotice;
     NodeRef _particleContainer;
+    // The speech box above the panel's profile: it follows the panel as it rises.
+    std::shared_ptr<IPlayerBox> _playerBox;
     NodeRef _actionBarContainer;
     float _minHeight = 420;
     float _maxHeight = 760;
@@ -189,6 +192,21 @@ private:
     template <typename T>
     Platform::Async::CancellationRegistration RegisterCancellation(const CtsPtr& ct,
                                                                    Source<T>& field);
+    // One open decision: its completion source, kept in one of the fields below, and the
+    // registration that cancels it with the decision's token.
+    template <typename T> struct OpenedDecision {
+        Source<T> source;
+        Platform::Async::CancellationRegistration registration;
+    };
+    // Opens a decision in `field`; throws OperationCanceledException when `ct` is already
+    // cancelled, before anything is shown.
+    template <typename T> OpenedDecision<T> OpenDecision(Source<T>& field, const CtsPtr& ct);
+    // The bar's answer callback: completes the decision still open in `field`, if any.
+    template <typename T> std::function<void(T)> AnswerInto(Source<T> LocalPlayerView::*field);
+    // Forgets `source` when it is still the one open in `field`.
+    template <typename T> static void CloseDecision(Source<T>& field, const Source<T>& source) {
+        if (field == source) field = nullptr;
+    }
 
     Services _s;
     Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;

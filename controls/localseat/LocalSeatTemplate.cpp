@@ -5,6 +5,7 @@
 #include "controls/localseat/LocalPlayerView.hpp"
 #include "platform/render/Art.hpp"
 #include "table/seats/SeatArt.hpp"
+#include "table/seats/SpeechBoxes.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
@@ -153,7 +154,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         profile.Transform().SetSizeDelta({0, kActionBarStrip});
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132, -200};
-        auto& plate = At(profile, "AvatarPlate", {0, 1}, avatarAt, {176, 176}).AddComponent<Image>();
+        auto& plate =
+            At(profile, "AvatarPlate", {0, 1}, avatarAt, {176, 176}).AddComponent<Image>();
         plate.SetSprite(SeatArt::AvatarPlate());
         plate.SetRaycastTarget(false);
         auto& avatar = At(profile, "Avatar", {0, 1}, avatarAt, {164, 164}).AddComponent<Image>();
@@ -167,7 +169,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         name.SetAutoSize(true, 18);
         name.SetAlignment(UI::HorizontalAlignment::Center);
         view._nameText = ComponentRef<Text>(name);
-        Node& turn = Ring(profile, "TurnIndicator", avatarAt, 204, Color::Hex(0xF4D03F), 0.1f).GetNode();
+        Node& turn =
+            Ring(profile, "TurnIndicator", avatarAt, 204, Color::Hex(0xF4D03F), 0.1f).GetNode();
         turn.SetActive(false);
         view._turnIndicator = NodeRef(turn);
         auto& timer = Ring(profile, "TurnTimer", avatarAt, 222, Color::Hex(0x58D68D), 0.12f);
@@ -176,7 +179,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         timer.GetNode().SetActive(false);
         view._timer = NodeRef(timer.GetNode());
         view._timerImage = ComponentRef<Image>(timer);
-        Node& target = Ring(profile, "TargetIndicator", avatarAt, 214, Color::Hex(0xE74C3C), 0.16f).GetNode();
+        Node& target =
+            Ring(profile, "TargetIndicator", avatarAt, 214, Color::Hex(0xE74C3C), 0.16f).GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
         auto& skull = At(profile, "RedSkull", {0, 1}, avatarAt, {140, 140}).AddComponent<Image>();
@@ -186,10 +190,19 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         view._redSkull = NodeRef(skull.GetNode());
         view._particleContainer = NodeRef(At(profile, "Particles", {0, 1}, avatarAt, {0, 0}));
 
-        view._menuButton = ComponentRef<UI::Button>(RoundButton(profile, "MenuButton", {-80, -90}, "settings"));
+        // The speech box, its lower edge just above the panel, over the avatar's side.
+        Node& boxNode = Platform::Scene::Instantiate(
+            MakePlayerBoxTemplate({-310, kActionBarStrip / 2 + 66}, 420), profile, "PlayerBox");
+        if (auto* box = boxNode.GetComponent<PlayerBox>())
+            view.SetPlayerBox(std::shared_ptr<IPlayerBox>(box->shared_from_this(),
+                                                          static_cast<IPlayerBox*>(box)));
+
+        view._menuButton =
+            ComponentRef<UI::Button>(RoundButton(profile, "MenuButton", {-80, -90}, "settings"));
         auto& guide = RoundButton(profile, "GuideButton", {-80, -234}, "info");
         view._rightButton = ComponentRef<UI::Button>(guide);
-        auto& dot = At(guide.GetNode(), "Notice", {1, 1}, {-14, -14}, {30, 30}).AddComponent<Image>();
+        auto& dot =
+            At(guide.GetNode(), "Notice", {1, 1}, {-14, -14}, {30, 30}).AddComponent<Image>();
         dot.SetShape(UI::ShapeKind::Circle);
         dot.SetColor(Color::Hex(0xE74C3C));
         dot.SetRaycastTarget(false);

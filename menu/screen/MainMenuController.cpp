@@ -396,16 +396,17 @@ void MainMenuController::ShowDailyAdEntry() {
 }
 
 void MainMenuController::ShowTutorialList() {
+    // The tutorial's own list decides between replaying it whole and listing its games.
+    if (_s.tutorialList) {
+        _s.tutorialList->ShowTutorialList();
+        return;
+    }
     if (_s.tutorial->GetInGameScenariosCount() < 2) {
         _s.dialogs->CloseAllDialogs();
         _s.tutorial->ResetInMenuTutorialToStepAndShow(0);
         return;
     }
-    // The list of tutorial games is a dialog of the tutorial's own part.
-    if (_s.tutorialList)
-        _s.tutorialList->ShowTutorialList();
-    else
-        ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
+    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
 }
 
 void MainMenuController::ReplayTutorialStep(int32_t step) {

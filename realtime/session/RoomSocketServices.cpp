@@ -55,9 +55,11 @@ void RoomSocketServices::Init() {
     _session.OnSend = [this](const NetworkRoomPacket& packet) {
         SendToSocket(packet.Serialize(), _greeting);
     };
-    _session.OnMessage = [this](const std::string& message, bool reliable) {
-        Queue([message, reliable](RoomSocketServices& self) {
-            if (self.OnMessage) self.OnMessage(message, reliable);
+    _session.OnMessage = [this, weak](const std::string& message, bool reliable) {
+        // As Queue does, in one closure: this is the step every delivered message takes.
+        _loop->Post([weak, message, reliable] {
+            if (auto self = weak.lock(); self && self->OnMessage)
+                self->OnMessage(message, reliable);
         });
     };
     _session.OnLeave = [this] { SessionLeft(); };
@@ -68,8 +70,9 @@ void RoomSocketServices::Init() {
     if (_socketAdapter) _socketAdapter->Send(_session.SessionId().value_or(""));
 }
 
-void RoomSocketServices::SendToSocket(const std::string& text, bool bypassIsConnected) {
-    if ((_isConnected || bypassIsConnected) && _socketAdapter) _socketAdapter->Send(text);
+void RoomSocketServices::SendToSocket(std::string text, bool bypassIsConnected) {
+    if ((_isConnected || bypassIsConnected) && _socketAdapter)
+        _socketAdapter->Send(std::move(text));
 }
 
 void RoomSocketServices::Send(const std::string& data, bool reliable) {

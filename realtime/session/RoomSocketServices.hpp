@@ -62,7 +62,7 @@ private:
                        std::string clientVersion, RoomSocketOptions options);
 
     static Platform::Async::Task<void> ConnectionLoop(std::shared_ptr<RoomSocketServices> self);
-    void SendToSocket(const std::string& text, bool bypassIsConnected);
+    void SendToSocket(std::string text, bool bypassIsConnected);
     void HandleText(const std::string& text);
     void ArmTimer(Platform::Async::Duration first, Platform::Async::Duration period);
     void StopTimer();

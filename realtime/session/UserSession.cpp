@@ -9,6 +9,12 @@
 namespace NetworkAdapter::Services {
 
 namespace {
+// The packet's data without a copy of it.
+const std::string& DataOf(const NetworkRoomPacket& packet) {
+    static const std::string none;
+    return packet.data ? *packet.data : none;
+}
+
 int ParseTimeout(const std::map<std::string, std::string>& entries, const std::string& key) {
     auto it = entries.find(key);
     if (it == entries.end()) throw PacketFormatException("accept without " + key);
@@ -174,7 +180,7 @@ void UserSession::HandlePacket(const NetworkRoomPacket& packet) {
         break;
     }
     case P::TYPE_MESSAGE:
-        if (OnMessage) OnMessage(packet.data.value_or(""), false);
+        if (OnMessage) OnMessage(DataOf(packet), false);
         break;
     case P::TYPE_PONG:
         if (packet.msgId > recId) Emit(P::Resend(recId));
@@ -187,7 +193,7 @@ void UserSession::HandlePacket(const NetworkRoomPacket& packet) {
         if (packet.msgId <= recId) break;
         if (packet.msgId == recId + 1) {
             recId = packet.msgId;
-            if (OnMessage) OnMessage(packet.data.value_or(""), true);
+            if (OnMessage) OnMessage(DataOf(packet), true);
         } else {
             Emit(P::Resend(recId));
         }

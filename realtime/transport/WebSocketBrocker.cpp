@@ -137,9 +137,10 @@ WebSocketBrocker::ReadMessage(std::shared_ptr<WebSocketBrocker> self, bool compr
 }
 
 Task<void> WebSocketBrocker::RunReader(std::shared_ptr<WebSocketBrocker> self) {
+    const bool compressed = self->IsCompressed();
     try {
         for (;;) {
-            auto message = co_await ReadMessage(self, self->IsCompressed());
+            auto message = co_await ReadMessage(self, compressed);
             if (!message) break;
             if (!self->OnMessage) continue;
             try {

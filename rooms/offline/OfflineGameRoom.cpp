@@ -54,6 +54,8 @@ void OfflineGameRoom::Inject(Platform::DI::Context& container) {
     _signalBus = container.Resolve<Platform::DI::SignalBus>();
     _networkConfig = container.TryResolve<Network::NetworkConfig>();
     _serverServices = container.TryResolve<Network::Socket::IServerServices>();
+    _localizationContainer =
+        container.TryResolve<Foundation::Localization::ILocalizationContainer>();
     if (_offlineGameRoomConfig.SyncingDebugger())
         _debugGui = container.TryResolve<Platform::DebugGui::DebugGui>();
 
@@ -133,7 +135,12 @@ void OfflineGameRoom::BuildParticipants() {
         _initDataContainer->SetUser(user);
     }
     const int32_t localAvatar = *user.avatar_enum;
-    const std::string userName = user.name.value_or("");
+    // A player who never chose a name still has one at the table (its label, the log lines).
+    std::string userName = user.name.value_or("");
+    if (userName.find_first_not_of(' ') == std::string::npos)
+        userName = _localizationContainer
+                       ? _localizationContainer->GetLocalizedText("UnnamedPlayer", "Player")
+                       : std::string("Player");
     const auto& botNames = _offlineGameRoomConfig.BotNames;
     const auto seats = _offlineGameRoomConfig.GameData.Players.size();
     auto& random = Platform::Async::Random::Global();

@@ -25,6 +25,7 @@
 #include "contracts/rooms/RoomSignals.hpp"
 #include "contracts/rooms/TableBindings.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
+#include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/scenes/ScenesController.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
@@ -128,6 +129,7 @@ private:
     std::shared_ptr<Network::NetworkConfig> _networkConfig;
     std::shared_ptr<Network::Socket::IServerServices> _serverServices;
     std::shared_ptr<Foundation::InitData::ClientInitDataContainer> _initDataContainer;
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
 
     std::vector<Participant> _participants;
     Participant _localParticipant;

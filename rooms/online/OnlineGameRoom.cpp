@@ -9,9 +9,12 @@
 #include "contracts/rooms/NormalRoomConfig.hpp"
 #include "contracts/rooms/OnPlayerExit.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
+#include "controls/chat/PresetChat.hpp"
 #include "foundation/dialogs/DialogModels.hpp"
+#include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/startup/Application.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -57,9 +60,21 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
     _textToast = container.TryResolve<Foundation::UiKit::TextToast>();
     _serverServices = container.TryResolve<Network::Socket::IServerServices>();
     _gameLogger = container.TryResolve<GameLogic::Agents::IGameLogger>();
+    _networkConfig = container.TryResolve<Network::NetworkConfig>();
+    _urlOpener = container.TryResolve<Platform::Device::UrlOpener>();
+    if (!_urlOpener)
+        if (auto run = container.TryResolve<Foundation::Startup::RunOptions>())
+            _urlOpener = run->options.urlOpener;
 
     std::weak_ptr<OnlineGameRoom> self =
         std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
+    _inGameChatManager = std::make_shared<Scenes::Environment::LocalPlayer::InGameChatManager>(
+        GetUserId(),
+        [self](const std::string& data, bool reliable) {
+            if (auto room = self.lock(); room && !room->IsDestroyed())
+                room->SendMessage(data, reliable);
+        },
+        _dataContainer);
     // The buffer's and the agent's signs of lost step: a resynchronisation, asked on the main
     // loop (the freeze check may come from elsewhere).
     auto resync = [self] {
@@ -136,11 +151,39 @@ void OnlineGameRoom::SetMatchMakingView(MatchMakingViewBase* view) {
             room->MatchMakingViewOnCanceled();
     });
     if (auto* pwf = dynamic_cast<PwfMatchMakingView*>(view)) {
+        _shareListener = pwf->ShareTokenButtonClicked().Add(
+            [self](const std::string& creator, const std::string& token) {
+                if (auto room = self.lock(); room && !room->IsDestroyed())
+                    room->PwfMatchMakingViewOnShareTokenButtonClicked(creator, token);
+            });
         _quickStartListener = pwf->QuickStartClicked().Add([self](const std::string& token) {
             if (auto room = self.lock(); room && !room->IsDestroyed())
                 room->QuickStartMatchmaking(token);
         });
     }
+}
+
+std::string OnlineGameRoom::ShareText(const std::string& creatorUserName,
+                                      const std::string& matchToken) const {
+    const std::string link = (_networkConfig ? _networkConfig->ServerUrl() : std::string()) +
+                             "/Pages/joinRoom.html?code=" + matchToken;
+    const std::string format = Text("PwfShareDesc", "PwfShare");
+    try {
+        return Foundation::Localization::FormatComposite(format, {creatorUserName, "\n", link});
+    } catch (const std::exception& e) {
+        // A translation with a broken placeholder still shares the way to the match.
+        Platform::Log::Warning("PwfShareDesc cannot be formatted: {}", e.what());
+        return format + "\n" + link;
+    }
+}
+
+void OnlineGameRoom::PwfMatchMakingViewOnShareTokenButtonClicked(const std::string& creatorUserName,
+                                                                 const std::string& matchToken) {
+    const std::string text = ShareText(creatorUserName, matchToken);
+    if (_urlOpener)
+        Platform::Device::ShareSheet(*_urlOpener).Share("", text);
+    else
+        Platform::Log::Info("share sheet: text \"{}\"", text);
 }
 
 GameLogic::DataModel::GamePhasesData OnlineGameRoom::GetGamePhaseData() {
@@ -366,8 +409,7 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
     if (!command) return;
     if (auto chat =
             std::dynamic_pointer_cast<Commands::Chat::ServerCommands::ServerChatCommand>(command)) {
-        // The in-match chat listens on its own channel; nothing here shows chat.
-        (void)chat;
+        DispatchChat(chat);
         return;
     }
     if (auto like = std::dynamic_pointer_cast<::ServerLikeCommand>(command)) {
@@ -403,6 +445,27 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
         EndGame(*end);
     } else if (auto tags = std::dynamic_pointer_cast<EndMatchTagCommand>(command)) {
         _endMatchTagActions = tags->Data;
+    }
+}
+
+void OnlineGameRoom::ConfigMatch(bool activeChat) {
+    _activeChat = activeChat;
+    if (_inGameChatManager) _inGameChatManager->SetActive(activeChat);
+}
+
+void OnlineGameRoom::DispatchChat(
+    const std::shared_ptr<Commands::Chat::ServerCommands::ServerChatCommand>& command) {
+    if (auto preset = std::dynamic_pointer_cast<::DefaultChatMessageServerCommand>(command)) {
+        Scenes::Environment::LocalPlayer::OnPresetChatMessageReceive::Invoke(preset->UserId,
+                                                                             preset->Id);
+        return;
+    }
+    if (!_activeChat || !_inGameChatManager) return;
+    try {
+        _inGameChatManager->TryDoChatCommand(command);
+    } catch (const std::exception& e) {
+        // A chat command of a kind the free-text chat does not know: the match goes on.
+        Platform::Log::Warning("A chat command the chat cannot take: {}", e.what());
     }
 }
 
@@ -457,6 +520,7 @@ OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool 
             room->SendMessage(data, reliable);
     };
     auto tableContext = _tableContext;
+    auto chat = _inGameChatManager;
     Platform::DI::Installer bindings = [=](Platform::DI::Context& c) {
         *tableContext = &c;
         c.OnDispose([tableContext] { *tableContext = nullptr; });
@@ -476,6 +540,11 @@ OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool 
                            GameLogic::Agents::GameAgent, GameLogic::Agents::IGameManagerMediator>(
                 agent);
         c.BindInstance(std::make_shared<GameStartTime>(startTime));
+        if (chat && chat->Active()) {
+            c.BindInstance<Scenes::Environment::LocalPlayer::InGameChatManager>(chat);
+            c.BindInstance<Scenes::Environment::IChatSender>(chat);
+            c.BindInstance<Scenes::Environment::IChatListener>(chat);
+        }
     };
     if (!_scenesController) co_return;
     try {

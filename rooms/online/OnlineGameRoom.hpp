@@ -4,8 +4,9 @@
 // starts matchmaking. Then it dispatches the room socket's messages: the server's start command
 // adds the table, relayed decisions go to the command buffer, resynchronisations and the end
 // command to the table's signals, time-out warnings to a toast, likes and end-of-match tags to
-// the table. It shows the room's error dialogs, raises the match's analytics events, writes and
-// deletes the recovery record, and takes the player back to the main menu.
+// the table, preset lines to the preset chat and the free-text chat to its chat manager. It shows
+// the room's error dialogs, raises the match's analytics events, writes and deletes the recovery
+// record, and takes the player back to the main menu.
 //
 // Beyond the plain design: a friendly match's record is deleted at the start instead of being
 // resumed without a socket; the buffer's freeze and mismatch reactions run on the main loop;
@@ -26,6 +27,7 @@
 #include "contracts/rooms/RecoveryRoomData.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
 #include "contracts/rooms/TableBindings.hpp"
+#include "controls/chat/InGameChatManager.hpp"
 #include "foundation/analytics/Analytics.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
@@ -33,12 +35,14 @@
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/device/ScreenAwake.hpp"
+#include "platform/device/UrlOpener.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 #include "rooms/online/MonoNetworkRoom.hpp"
 #include "rooms/waiting/MatchMakingViewBase.hpp"
+#include "wire/config/NetworkConfig.hpp"
 
 namespace Scenes::GameRoom {
 
@@ -72,6 +76,8 @@ public:
         return _serverLike;
     }
     void SendClientLikeCommand(const std::string& likeeUserId) override;
+    // The text a friendly match's creator shares: the invitation with the join page's address.
+    std::string ShareText(const std::string& creatorUserName, const std::string& matchToken) const;
     // IConnectionEvent
     Platform::Core::Event<>& Connected() override { return _connected; }
     Platform::Core::Event<>& Reconnected() override { return _reconnected; }
@@ -83,6 +89,10 @@ public:
     const std::shared_ptr<EndGameCommand>& EndCommand() const { return _endGameCommand; }
     bool IsGameStarted() const { return _isGameStarted; }
     bool ActiveChat() const { return _activeChat; }
+    const std::shared_ptr<Scenes::Environment::LocalPlayer::InGameChatManager>&
+    ChatManager() const {
+        return _inGameChatManager;
+    }
     const std::optional<std::string>& ShownDialog() const { return _shownDialog; }
 
     static Platform::Scene::Template MakeTemplate();
@@ -109,9 +119,14 @@ private:
     void ShowMatchMakingView();
     void GetRoomSocketFailed(std::exception_ptr error);
     void MatchMakingViewOnCanceled();
+    void PwfMatchMakingViewOnShareTokenButtonClicked(const std::string& creatorUserName,
+                                                     const std::string& matchToken);
     void RoomSocketClosed(const std::string& reason, const std::string& key,
                           const std::string& fallback);
-    void ConfigMatch(bool activeChat) { _activeChat = activeChat; }
+    void ConfigMatch(bool activeChat);
+    void
+    DispatchChat(const std::shared_ptr<
+                 Network::Game::Room::Commands::Chat::ServerCommands::ServerChatCommand>& command);
     Platform::Async::Task<void> LoadEnvironment(std::shared_ptr<StartGameCommand> command,
                                                 bool resumed);
     void SaveRoomData(const StartGameCommand& command);
@@ -144,6 +159,10 @@ private:
     std::shared_ptr<Foundation::UiKit::TextToast> _textToast;
     std::shared_ptr<Network::Socket::IServerServices> _serverServices;
     std::shared_ptr<GameLogic::Agents::IGameLogger> _gameLogger;
+    std::shared_ptr<Network::NetworkConfig> _networkConfig;
+    std::shared_ptr<Platform::Device::UrlOpener> _urlOpener;
+    // The match's free-text chat, offered to the table only while the match has chat on.
+    std::shared_ptr<Scenes::Environment::LocalPlayer::InGameChatManager> _inGameChatManager;
 
     MatchMakingViewBase* _matchMakingView = nullptr;
     Platform::Scene::ComponentRef<MatchMakingViewBase> _view;

@@ -1,5 +1,6 @@
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "testing/fakeserver/WebSocketConnection.hpp"
@@ -33,24 +34,70 @@ std::vector<uint8_t> DeflateRaw(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> InflateRaw(const std::vector<uint8_t>& bytes) {
+std::vector<uint8_t> StoredRaw(const std::string& text) {
+    constexpr size_t kMaxBlock = 65535;
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    std::vector<uint8_t> out;
+    out.reserve(size + 5 * (size / kMaxBlock + 1));
+    size_t at = 0;
+    do {
+        const size_t n = std::min(kMaxBlock, size - at);
+        // BFINAL on the last block, BTYPE 00; LEN and its one's complement, little-endian.
+        out.push_back(at + n == size ? 0x01 : 0x00);
+        out.push_back(static_cast<uint8_t>(n & 0xFF));
+        out.push_back(static_cast<uint8_t>(n >> 8));
+        out.push_back(static_cast<uint8_t>(~n & 0xFF));
+        out.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
+        out.insert(out.end(), data + at, data + at + n);
+        at += n;
+    } while (at < size);
+    return out;
+}
+
+std::vector<uint8_t> DeflateReply(const std::string& text) {
+    if (!text.empty() && text.size() <= kStoredRepliesUpTo) return StoredRaw(text);
+    return DeflateRaw(text);
+}
+
+struct RawInflater::State {
     z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
-    z.next_in = const_cast<Bytef*>(bytes.data());
-    z.avail_in = static_cast<uInt>(bytes.size());
+    bool ready = inflateInit2(&z, -15) == Z_OK;
+    ~State() {
+        if (ready) inflateEnd(&z);
+    }
+};
+
+RawInflater::RawInflater() : _state(std::make_unique<State>()) {}
+RawInflater::~RawInflater() = default;
+
+std::optional<std::string> RawInflater::Inflate(const uint8_t* bytes, size_t size) {
+    if (!_state->ready) return std::nullopt;
+    z_stream& z = _state->z;
+    // Every message is a stream of its own: nothing is carried from the one before.
+    inflateReset(&z);
+    z.next_in = const_cast<Bytef*>(bytes);
+    z.avail_in = static_cast<uInt>(size);
     std::string out;
-    char chunk[16384];
+    // Most messages are stored blocks or compress little: start at a size that fits them.
+    out.resize(std::max<size_t>(size * 2, 256));
+    size_t produced = 0;
     int result = Z_OK;
     while (result == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
+        if (produced == out.size()) out.resize(out.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        z.avail_out = static_cast<uInt>(out.size() - produced);
         result = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
+        produced = out.size() - z.avail_out;
         if (result == Z_BUF_ERROR && z.avail_in == 0) break;
     }
-    inflateEnd(&z);
     if (result != Z_STREAM_END) return std::nullopt;
+    out.resize(produced);
     return out;
+}
+
+std::optional<std::string> InflateRaw(const std::vector<uint8_t>& bytes) {
+    return RawInflater().Inflate(bytes.data(), bytes.size());
 }
 
 } // namespace Testing::FakeServer

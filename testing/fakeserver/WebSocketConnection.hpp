@@ -1,6 +1,7 @@
 #pragma once
 // The server's side of one accepted web-socket connection. Sends are queued and go out one
-// after another on the server's thread, so a handler may call them from anywhere.
+// after another on the server's thread, so a handler may call them from anywhere; called on
+// that thread with nothing queued, a send starts writing at once.
 
 #include <cstdint>
 #include <functional>
@@ -47,8 +48,8 @@ public:
     virtual bool Compressed() const = 0;
     virtual bool IsOpen() const = 0;
 
-    // A text message: raw DEFLATE in Binary frames of FrameSize() in the compressed mode,
-    // otherwise one Text frame.
+    // A text message: raw DEFLATE (DeflateReply) in Binary frames of FrameSize() in the
+    // compressed mode, otherwise one Text frame.
     virtual void SendText(const std::string& text) = 0;
     // Raw payload, split into frames of the given sizes (the rest in one last frame); an empty
     // size list sends one frame.
@@ -64,7 +65,30 @@ public:
 
 // Raw DEFLATE (no zlib header), level 6, as the clients expect on the wire.
 std::vector<uint8_t> DeflateRaw(const std::string& text);
+// The same text as raw DEFLATE stored blocks (uncompressed, at most 65535 bytes each): no
+// compressor run, and every raw DEFLATE inflater reads them.
+std::vector<uint8_t> StoredRaw(const std::string& text);
+// What SendText puts on the wire in the compressed mode: stored blocks up to this many bytes
+// (a room's packets: deflating them costs more than it saves), level 6 above.
+inline constexpr size_t kStoredRepliesUpTo = 1024;
+std::vector<uint8_t> DeflateReply(const std::string& text);
 // Nothing when the bytes do not inflate.
 std::optional<std::string> InflateRaw(const std::vector<uint8_t>& bytes);
+
+// One inflater kept for a connection: every message is a raw DEFLATE stream of its own, so it
+// is reset, not made again, per message.
+class RawInflater {
+public:
+    RawInflater();
+    ~RawInflater();
+    RawInflater(const RawInflater&) = delete;
+    RawInflater& operator=(const RawInflater&) = delete;
+    // Nothing when the bytes are not one complete raw DEFLATE stream.
+    std::optional<std::string> Inflate(const uint8_t* bytes, size_t size);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 } // namespace Testing::FakeServer

@@ -434,3 +434,24 @@ TEST_F(LocalControls, AReloadWhileADecisionIsOpenEndsTheOldQuestion) {
     Load({.seats = 3, .localIndex = 0, .seed = 6});
     harness->StepSeconds(1);
 }
+
+namespace {
+
+// The local seat speaks as the other seats do: its box says its main action above its panel.
+TEST_F(LocalControls, TheLocalSeatsSpeechBoxSaysItsAction) {
+    Load({.seats = 3, .localIndex = 0, .seed = 11});
+    UntilOwnTurn();
+    auto* box = dynamic_cast<Scenes::Environment::PlayerBox*>(Seat().PlayerBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->GetNode().ActiveSelf()) << "silent until it acts";
+    ASSERT_TRUE(harness->Tap(Main().ButtonOf(MainActionType::Tax)->GetNode()));
+    ASSERT_TRUE(RunUntil([&] { return box->GetNode().ActiveInHierarchy(); }, 5));
+    harness->StepSeconds(0.5);
+    Shot("local-speech-box");
+    // Above the panel, clear of the panel's own parts.
+    const auto boxRect = box->GetNode().Transform().WorldRect();
+    const auto panelRect = Seat()._actionBarContainer.Get()->Transform().WorldRect();
+    EXPECT_GE(boxRect.y, panelRect.y + panelRect.height - 1);
+}
+
+} // namespace

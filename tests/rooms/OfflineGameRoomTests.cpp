@@ -366,6 +366,29 @@ TEST_F(OfflineMatch, AUserWithoutAnAvatarPlaysWithTheFirstOne) {
     EXPECT_EQ(Table()->local.AvatarId, 0);
 }
 
+// A player who never chose a name is still named at the table, and no bot takes that name.
+TEST_F(OfflineMatch, AUserWithoutANamePlaysAsPlayer) {
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>{}, std::optional<std::string>{""},
+          std::optional<std::string>{"   "}}) {
+        SCOPED_TRACE(name ? "\"" + *name + "\"" : "unset");
+        auto user = *InitData().User();
+        user.name = name;
+        InitData().SetUser(user);
+        auto config = Fast();
+        config.BotNames = {"", "Player", "Mina", "Kian"};
+        Open(config);
+        harness->StepFrames(3);
+        ASSERT_NE(Table(), nullptr);
+        EXPECT_EQ(Table()->local.Username, "Player");
+        EXPECT_EQ(Table()->local.UserId, "Player");
+        for (const auto& p : Table()->participants)
+            if (p.Bot) {
+                EXPECT_NE(p.Username, "Player");
+            }
+    }
+}
+
 TEST_F(OfflineMatch, TheScreenIsKeptAwakeFromTheRoomsStartUntilTheMatchIsOver) {
     using Platform::Device::ScreenAwake;
     EXPECT_FALSE(ScreenAwake::IsKeptAwake());

@@ -28,6 +28,7 @@
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/chat/ChatRelay.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/match/Matchmaker.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
@@ -54,6 +55,8 @@ struct OnlineRoomFixture : ::testing::Test {
         std::make_shared<Testing::FakeServer::Room::RoomServer>();
     std::shared_ptr<Testing::FakeServer::Match::MatchHost> host;
     std::shared_ptr<Testing::FakeServer::Match::Matchmaker> matchmaker;
+    std::shared_ptr<Testing::FakeServer::Chat::ChatRelay> chat =
+        std::make_shared<Testing::FakeServer::Chat::ChatRelay>();
 
     virtual Testing::FakeServer::Match::HostOptions Hosting() {
         Testing::FakeServer::Match::HostOptions o;
@@ -89,6 +92,7 @@ struct OnlineRoomFixture : ::testing::Test {
         rooms->SetTimeouts(60000, 3000000);
         rooms->Install(server);
         host = std::make_shared<Testing::FakeServer::Match::MatchHost>(rooms, Hosting());
+        host->SetChat(chat);
         host->Start();
         matchmaker = std::make_shared<Testing::FakeServer::Match::Matchmaker>(host, Matchmaking());
         matchmaker->Install(server, rest, events);

@@ -14,11 +14,13 @@ namespace Testing::FakeServer::Chat {
 using namespace Network::Game::Room::Commands::Chat;
 using Network::Game::Room::Commands::Serializer::GameSerializer;
 
+void ChatRelay::SendThrough(Room::RoomServer& rooms) {
+    std::lock_guard lock(_mutex);
+    _rooms = &rooms;
+}
+
 void ChatRelay::Attach(Room::RoomServer& rooms) {
-    {
-        std::lock_guard lock(_mutex);
-        _rooms = &rooms;
-    }
+    SendThrough(rooms);
     std::weak_ptr<ChatRelay> weak = weak_from_this();
     rooms.SetOnClientMessage(
         [weak](const std::string& match, const std::string& user, const std::string& json) {

@@ -24,6 +24,8 @@ public:
     // so that chat commands are not also passed on as they came); a server that needs the hook
     // for more calls Handle from its own.
     void Attach(Room::RoomServer& rooms);
+    // Sends through `rooms` without taking its hook: the owner of the hook feeds Handle.
+    void SendThrough(Room::RoomServer& rooms);
     // Answers LikeUser requests of the event socket.
     void AttachLikes(Event::EventServer& events);
 

@@ -5,7 +5,6 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -68,6 +67,9 @@ public:
     void SetId(uint64_t id) { _id = id; }
     void MarkOpen(bool open) { _open = open; }
     bool ReadingStopped() const { return _stopReading; }
+    std::optional<std::string> Inflate(const std::vector<uint8_t>& payload) {
+        return _inflater.Inflate(payload.data(), payload.size());
+    }
 
     uint64_t Id() const override { return _id; }
     const HttpRequest& Request() const override { return _request; }
@@ -75,34 +77,20 @@ public:
     bool IsOpen() const override { return _open; }
 
     void SendText(const std::string& text) override {
-        auto self = this->shared_from_this();
-        asio::post(_io, [self, text] {
-            if (self->_compressed)
-                self->Queue(Frames{DeflateRaw(text), true, {}});
-            else
-                self->Queue(Frames{std::vector<uint8_t>(text.begin(), text.end()), false, {}});
-        });
+        if (_compressed)
+            Submit(Frames{DeflateReply(text), true, {}});
+        else
+            Submit(Frames{std::vector<uint8_t>(text.begin(), text.end()), false, {}});
     }
     void SendFrames(std::vector<uint8_t> payload, bool binary,
                     std::vector<size_t> frameSizes) override {
-        auto self = this->shared_from_this();
-        asio::post(_io, [self, payload = std::move(payload), binary,
-                         sizes = std::move(frameSizes)]() mutable {
-            self->Queue(Frames{std::move(payload), binary, std::move(sizes)});
-        });
+        Submit(Frames{std::move(payload), binary, std::move(frameSizes)});
     }
     void SetFrameSize(size_t bytes) override {
-        auto self = this->shared_from_this();
-        asio::post(_io, [self, bytes] { self->_frameSize = bytes == 0 ? 1 : bytes; });
+        OnServerThread([this, bytes] { _frameSize = bytes == 0 ? 1 : bytes; });
     }
-    void Close(uint16_t code, const std::string& reason) override {
-        auto self = this->shared_from_this();
-        asio::post(_io, [self, code, reason] { self->Queue(CloseOp{code, reason}); });
-    }
-    void Drop() override {
-        auto self = this->shared_from_this();
-        asio::post(_io, [self] { self->Queue(DropOp{}); });
-    }
+    void Close(uint16_t code, const std::string& reason) override { Submit(CloseOp{code, reason}); }
+    void Drop() override { Submit(DropOp{}); }
     void StopReading() override { _stopReading = true; }
 
     void Abort() override {
@@ -135,60 +123,105 @@ private:
     struct DropOp {};
     using Op = std::variant<Frames, CloseOp, DropOp>;
 
+    // Runs `work` on the server's thread: at once when called there and nothing posted from
+    // elsewhere waits (which would otherwise be overtaken), else posted after what waits.
+    template <typename Work> void OnServerThread(Work&& work) {
+        if (_posted.load() == 0 && _io.get_executor().running_in_this_thread()) {
+            work();
+            return;
+        }
+        ++_posted;
+        asio::post(_io,
+                   [self = this->shared_from_this(), work = std::forward<Work>(work)]() mutable {
+                       --self->_posted;
+                       work();
+                   });
+    }
+    void Submit(Op op) {
+        OnServerThread([this, op = std::move(op)]() mutable { Queue(std::move(op)); });
+    }
+
     void Queue(Op op) {
         if (!_ws) return;
         _ops.push_back(std::move(op));
         if (_writing) return;
         _writing = true;
-        asio::co_spawn(_io, WriteLoop(this->shared_from_this()), asio::detached);
+        WriteNext(this->shared_from_this());
     }
 
-    static asio::awaitable<void> WriteLoop(std::shared_ptr<WsConnection> self) {
-        while (!self->_ops.empty() && self->_ws) {
-            Op op = std::move(self->_ops.front());
-            self->_ops.pop_front();
-            boost::system::error_code ec;
-            auto& ws = *self->_ws;
-            if (auto* frames = std::get_if<Frames>(&op)) {
-                ws.binary(frames->binary);
-                const size_t total = frames->payload.size();
-                std::vector<std::pair<size_t, size_t>> pieces;
-                size_t at = 0;
-                if (frames->sizes.empty()) {
-                    for (; at < total; at += self->_frameSize)
-                        pieces.emplace_back(at, std::min(self->_frameSize, total - at));
-                } else {
-                    for (size_t size : frames->sizes) {
-                        if (at >= total) break;
-                        size = std::min(size, total - at);
-                        pieces.emplace_back(at, size);
-                        at += size;
-                    }
-                    if (at < total) pieces.emplace_back(at, total - at);
-                }
-                if (pieces.empty()) pieces.emplace_back(0, 0);
-                for (size_t i = 0; i < pieces.size() && !ec; ++i) {
-                    co_await ws.async_write_some(
-                        i + 1 == pieces.size(),
-                        asio::buffer(frames->payload.data() + pieces[i].first, pieces[i].second),
-                        asio::redirect_error(asio::use_awaitable, ec));
-                }
-            } else if (auto* close = std::get_if<CloseOp>(&op)) {
-                websocket::close_reason reason(static_cast<websocket::close_code>(close->code),
-                                               close->reason);
-                co_await ws.async_close(reason, asio::redirect_error(asio::use_awaitable, ec));
+    // The writer: one operation at a time from the queue, each continued by its completion.
+    static void WriteNext(std::shared_ptr<WsConnection> self) {
+        if (self->_ops.empty() || !self->_ws) {
+            self->_writing = false;
+            return;
+        }
+        self->_current = std::move(self->_ops.front());
+        self->_ops.pop_front();
+        auto& ws = *self->_ws;
+        if (auto* frames = std::get_if<Frames>(&self->_current)) {
+            ws.binary(frames->binary);
+            self->_pieces = Pieces(*frames, self->_frameSize);
+            self->_piece = 0;
+            WritePiece(std::move(self));
+        } else if (auto* close = std::get_if<CloseOp>(&self->_current)) {
+            websocket::close_reason reason(static_cast<websocket::close_code>(close->code),
+                                           close->reason);
+            ws.async_close(reason, [self](const boost::system::error_code& ec) mutable {
                 if (ec) Platform::Log::Debug("fake server: close ended with {}", ec.message());
                 self->_open = false;
-            } else {
-                beast::get_lowest_layer(ws).socket().close(ec);
-                self->_open = false;
-            }
-            if (ec) {
-                self->_ops.clear();
-                break;
-            }
+                Written(std::move(self), ec);
+            });
+        } else {
+            boost::system::error_code ec;
+            beast::get_lowest_layer(ws).socket().close(ec);
+            self->_open = false;
+            Written(std::move(self), ec);
         }
-        self->_writing = false;
+    }
+
+    static void WritePiece(std::shared_ptr<WsConnection> self) {
+        auto& frames = std::get<Frames>(self->_current);
+        const auto [at, size] = self->_pieces[self->_piece];
+        const bool last = self->_piece + 1 == self->_pieces.size();
+        self->_ws->async_write_some(last, asio::buffer(frames.payload.data() + at, size),
+                                    [self](const boost::system::error_code& ec, size_t) mutable {
+                                        if (!ec && self->_ws &&
+                                            ++self->_piece < self->_pieces.size())
+                                            WritePiece(std::move(self));
+                                        else
+                                            Written(std::move(self), ec);
+                                    });
+    }
+
+    static void Written(std::shared_ptr<WsConnection> self, const boost::system::error_code& ec) {
+        if (ec) {
+            self->_ops.clear();
+            self->_writing = false;
+            return;
+        }
+        WriteNext(std::move(self));
+    }
+
+    // Offset and size of each frame: the given sizes (the rest in one last frame), or frames of
+    // `frameSize`; at least one frame.
+    static std::vector<std::pair<size_t, size_t>> Pieces(const Frames& frames, size_t frameSize) {
+        const size_t total = frames.payload.size();
+        std::vector<std::pair<size_t, size_t>> pieces;
+        size_t at = 0;
+        if (frames.sizes.empty()) {
+            for (; at < total; at += frameSize)
+                pieces.emplace_back(at, std::min(frameSize, total - at));
+        } else {
+            for (size_t size : frames.sizes) {
+                if (at >= total) break;
+                size = std::min(size, total - at);
+                pieces.emplace_back(at, size);
+                at += size;
+            }
+            if (at < total) pieces.emplace_back(at, total - at);
+        }
+        if (pieces.empty()) pieces.emplace_back(0, 0);
+        return pieces;
     }
 
     asio::io_context& _io;
@@ -201,7 +234,17 @@ private:
     size_t _frameSize = 2048;
     std::deque<Op> _ops;
     bool _writing = false;
+    Op _current;
+    std::vector<std::pair<size_t, size_t>> _pieces;
+    size_t _piece = 0;
+    std::atomic<int> _posted{0};
+    RawInflater _inflater; // the reader's, kept for the connection
 };
+
+// GCC 12 takes the frames of asio's coroutines below, allocated and freed by asio's own frame
+// operators, for a mismatched new and delete once it inlines their callees (a false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 template <typename Stream>
 asio::awaitable<void> RunWebSocket(FakeServer::Impl* server, Stream stream,
@@ -257,7 +300,7 @@ asio::awaitable<void> RunWebSocket(FakeServer::Impl* server, Stream stream,
         current.payload.insert(current.payload.end(), piece.begin(), piece.begin() + size);
         if (!ws.is_message_done()) continue;
         if (connection->Compressed()) {
-            if (auto text = InflateRaw(current.payload))
+            if (auto text = connection->Inflate(current.payload))
                 current.text = std::move(*text);
             else
                 current.inflateFailed = true;
@@ -346,5 +389,7 @@ asio::awaitable<void> ServeHttp(FakeServer::Impl* server, Stream stream) {
         if (ec || !keepAlive) co_return;
     }
 }
+
+#pragma GCC diagnostic pop
 
 } // namespace Testing::FakeServer::detail

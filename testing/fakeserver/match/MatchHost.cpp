@@ -16,6 +16,7 @@
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/InteractionCommands.hpp"
 #include "realtime/commands/ServerCommands.hpp"
+#include "testing/fakeserver/chat/ChatRelay.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 
 namespace Testing::FakeServer::Match {
@@ -333,6 +334,11 @@ MatchHost::MatchHost(std::shared_ptr<Room::RoomServer> rooms, HostOptions option
 
 MatchHost::~MatchHost() { Stop(); }
 
+void MatchHost::SetChat(std::shared_ptr<Chat::ChatRelay> chat) {
+    if (chat) chat->SendThrough(*_rooms);
+    _chat = std::move(chat);
+}
+
 void MatchHost::Start() {
     {
         std::lock_guard lock(_mutex);
@@ -407,6 +413,9 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         for (const auto& s : seats)
             if (!s.bot) _playing[s.userId] = matchId;
     }
+    if (_chat)
+        for (const auto& s : seats)
+            if (!s.bot) _chat->AddMember(matchId, s.userId);
     Post([this, matchId, seats = std::move(seats), rules] {
         auto hosted = std::make_shared<Hosted>();
         hosted->host = this;
@@ -489,6 +498,7 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
 
 void MatchHost::OnClientMessage(const std::string& match, const std::string& user,
                                 const std::string& json) {
+    if (_chat && _chat->Handle(match, user, json)) return;
     Post([this, match, user, json] {
         auto it = _matches.find(match);
         if (it == _matches.end()) return;

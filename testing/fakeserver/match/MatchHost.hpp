@@ -3,6 +3,7 @@
 // StartGameCommand to every person, relays each decision it accepts as a ClientEventCommand to
 // every person, plays the bots' seats (and the seats of people who left or timed out) with our
 // third-generation bots, answers SyncRequestCommand with a SyncCommand of its own snapshot, and
+// passes chat commands to the chat relay when one is set, and
 // ends the match with EndGameCommand and the records (Lose to a person knocked out, GameFinished
 // to the rest, Timeout after too many missed decisions).
 //
@@ -30,6 +31,9 @@
 
 namespace Testing::FakeServer::Room {
 class RoomServer;
+}
+namespace Testing::FakeServer::Chat {
+class ChatRelay;
 }
 
 namespace Testing::FakeServer::Match {
@@ -90,6 +94,9 @@ public:
     MatchHost(const MatchHost&) = delete;
     MatchHost& operator=(const MatchHost&) = delete;
 
+    // The matches' chat: its commands go to `chat` (which sends through the host's room server)
+    // and every person of a hosted match is a member. Set before Start.
+    void SetChat(std::shared_ptr<Chat::ChatRelay> chat);
     // Starts the host thread and takes the room server's hooks.
     void Start();
     void Stop();
@@ -115,6 +122,7 @@ private:
     void Publish(const Hosted& hosted);
 
     std::shared_ptr<Room::RoomServer> _rooms;
+    std::shared_ptr<Chat::ChatRelay> _chat;
     HostOptions _options;
     std::thread _thread;
     mutable std::mutex _mutex;

@@ -23,6 +23,7 @@
 
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/TestCertificates.hpp"
+#include "testing/fakeserver/chat/ChatRelay.hpp"
 #include "testing/fakeserver/event/Install.hpp"
 #include "testing/fakeserver/event/ShopAnswers.hpp"
 #include "testing/fakeserver/friends/FriendsServer.hpp"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
                             nlohmann::json::parse(Rest::Fixtures::InitData).at("Rooms").dump()));
     // Matchmaking and the hosted matches: the server's own rules engine plays the bots.
     auto host = std::make_shared<Match::MatchHost>(rooms, hosting);
+    // The matches' chat on the room sockets, and likes asked for over the event socket.
+    auto chat = std::make_shared<Chat::ChatRelay>();
+    chat->AttachLikes(*events);
+    host->SetChat(chat);
     host->Start();
     auto matchmaker = std::make_shared<Match::Matchmaker>(host, matchmaking);
     matchmaker->Install(server, rest, events);

@@ -11,6 +11,8 @@
 #include "contracts/rooms/PwfRoomConfig.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "platform/device/AppLinks.hpp"
+#include "platform/device/ProcessLauncher.hpp"
+#include "platform/device/UrlOpener.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "rooms/online/OnlineGameRoom.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
@@ -50,6 +52,8 @@ struct FriendsPage : MenuScreen {
     std::shared_ptr<FS::Match::MatchHost> host;
     std::shared_ptr<Platform::Device::AppLinks> links =
         std::make_shared<Platform::Device::AppLinks>();
+    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
+        std::make_shared<Platform::Device::RecordingLauncher>();
 
     void Configure(Foundation::Startup::ApplicationOptions& o) override {
         rest->Install(server);
@@ -78,6 +82,7 @@ struct FriendsPage : MenuScreen {
         o.serverType = Network::ServerType::Local;
         o.args = {"--server-url=" + server.BaseUrl(), "--gamecenter-url=" + server.BaseUrl() + "/"};
         o.uniqueDeviceIdentifier = "friends-device";
+        o.urlOpener = std::make_shared<Platform::Device::UrlOpener>(launcher);
         o.appVersion = "1.0.0";
     }
     void SetUp() override {
@@ -360,6 +365,22 @@ TEST_F(FriendsPage, CreatingInvitesTheTickedFriendsInOrderAndOpensTheRoomAsItsCr
     EXPECT_EQ(config->MatchConfig.MatchToken, "QW12");
     EXPECT_EQ(config->MatchConfig.TrackerId, "pwf-QW12");
     EXPECT_EQ(config->MatchConfig.TimeoutDuration, std::chrono::seconds(60));
+
+    // The creator shares the match: the invitation, a line break and the join page's address.
+    auto* share = harness->Scenes().ActiveScene()->Root().FindDeep("ShareButton");
+    ASSERT_NE(share, nullptr);
+    ASSERT_TRUE(harness->Tap(*share));
+    harness->StepFrames(2);
+    const auto launches = launcher->Launches();
+    ASSERT_FALSE(launches.empty());
+    const std::string mail = launches.back().back();
+    const auto body = mail.find("&body=");
+    ASSERT_NE(body, std::string::npos) << mail;
+    const std::string text = Platform::Device::UrlOpener::UnescapeURL(mail.substr(body + 6));
+    EXPECT_NE(text.find(" invites you to a friendly match of Zelk.\n" + server.BaseUrl() +
+                        "/Pages/joinRoom.html?code=QW12"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(FriendsPage, TooFewCoinsOrAFailedRequestCreateNothing) {

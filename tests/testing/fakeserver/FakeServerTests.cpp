@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -101,6 +102,8 @@ public:
                    const WebSocketMessage& message) override {
         if (message.text == "bye")
             connection->Close(4000, "MOVE");
+        else if (message.inflateFailed)
+            connection->SendText("<does not inflate>");
         else
             connection->SendText(message.text);
         frames += message.frames.size();
@@ -176,6 +179,76 @@ TEST(FakeServerWebSocket, CompressedAndPlainMessagesAndCloseWithReason) {
         EXPECT_EQ(ws.reason().reason, "MOVE");
         EXPECT_EQ(ws.reason().code, 4000);
     }
+}
+
+// What any peer does with a reply: plain zlib, raw DEFLATE.
+std::string ZlibInflate(const uint8_t* data, size_t size) {
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+    std::string out(1 << 20, '\0');
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+std::string Varied(size_t size) {
+    std::string text(size, ' ');
+    uint32_t state = 12345;
+    for (auto& c : text) {
+        state = state * 1103515245 + 12345;
+        c = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return text;
+}
+
+TEST(FakeServerWebSocket, SmallRepliesAreStoredBlocksAndOneInflaterReadsEveryMessage) {
+    FakeServer server;
+    server.AddWebSocket("/ws/", std::make_shared<EchoHandler>());
+    server.Start();
+    asio::io_context io;
+    auto ws = OpenSocket(io, server.Port(), "ok", true);
+    ws.binary(true);
+    auto truncated = DeflateRaw(Varied(3000));
+    truncated.resize(truncated.size() / 2);
+    const std::string big = Varied(70000);
+    struct Case {
+        std::vector<uint8_t> sent;
+        std::string reply;
+        bool stored; // the reply's first block is a stored one
+    };
+    // On one connection, so that each message inflates after the one before, a failed one too.
+    const std::vector<Case> cases = {
+        {DeflateRaw("R1;0;{}"), "R1;0;{}", true},
+        {{0xFF, 0x00, 0x12}, "<does not inflate>", true},
+        {DeflateRaw(std::string(1024, 'x')), std::string(1024, 'x'), true},
+        {truncated, "<does not inflate>", true},
+        {DeflateRaw(std::string(1025, 'x')), std::string(1025, 'x'), false},
+        {StoredRaw(big), big, false},
+        {StoredRaw("R2;1;{}"), "R2;1;{}", true},
+    };
+    beast::flat_buffer hello;
+    ws.read(hello);
+    const auto* helloBytes = static_cast<const uint8_t*>(hello.data().data());
+    EXPECT_EQ(ZlibInflate(helloBytes, hello.size()), "hello");
+    EXPECT_EQ(helloBytes[0] & 0x07, 0x01) << "one final stored block";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        ws.write(asio::buffer(c.sent));
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        const auto* bytes = static_cast<const uint8_t*>(buffer.data().data());
+        EXPECT_EQ(ZlibInflate(bytes, buffer.size()), c.reply) << i;
+        EXPECT_EQ((bytes[0] >> 1 & 0x03) == 0, c.stored) << i;
+        if (c.stored) {
+            EXPECT_EQ(buffer.size(), c.reply.size() + 5) << i;
+        }
+    }
+    ws.close(websocket::close_code::normal);
 }
 
 TEST(FakeServerWebSocket, StopClosesOpenConnectionsAndJoins) {
