@@ -7,83 +7,83 @@
 
 namespace Platform::Async {
 
-uint64_t detail::CancellationState::Add(std::function<void()> callback) {
-    const uint64_t id = nextId++;
-    if (callbacks.capacity() == 0) callbacks.reserve(4); // most tokens take a few
-    callbacks.push_back(Callback{id, std::move(callback)});
-    ++live;
-    return id;
+void* detail::AllocateCancellationCallback(std::size_t size) { return PoolAllocate(size); }
+
+void detail::CancellationCallback::Free() noexcept {
+    const uint32_t bytes = size;
+    DropCallable();
+    PoolFree(this, bytes);
 }
 
-void detail::CancellationState::Remove(uint64_t id) {
-    auto it = std::lower_bound(callbacks.begin(), callbacks.end(), id,
-                               [](const Callback& c, uint64_t v) { return c.id < v; });
-    if (it == callbacks.end() || it->id != id || !it->run) return;
-    it->run = nullptr;
-    --live;
-    if (cancelled) return; // Cancel is walking the list
-    if (live == 0)
-        callbacks.clear();
-    else if (it + 1 == callbacks.end())
-        callbacks.pop_back();
-    else if (callbacks.size() > 2 * live + 8)
-        std::erase_if(callbacks, [](const Callback& c) { return !c.run; });
+void detail::CancellationState::Link(CancellationCallback& callback) noexcept {
+    callback.state = this;
+    callback.previous = last;
+    callback.next = nullptr;
+    if (last)
+        last->next = &callback;
+    else
+        first = &callback;
+    last = &callback;
+}
+
+void detail::CancellationState::Unlink(CancellationCallback& callback) noexcept {
+    if (callback.previous)
+        callback.previous->next = callback.next;
+    else
+        first = callback.next;
+    if (callback.next)
+        callback.next->previous = callback.previous;
+    else
+        last = callback.previous;
+    callback.previous = callback.next = nullptr;
+    callback.state = nullptr;
+}
+
+detail::CancellationState::~CancellationState() {
+    while (first) {
+        auto& callback = *first;
+        Unlink(callback);
+        callback.DropCallable();
+    }
 }
 
 void detail::CancellationState::Cancel() {
     if (cancelled) return;
     cancelled = true;
     // Callbacks may dispose others while we run (new ones run at once, the state being
-    // cancelled): take them one at a time, in order.
-    for (size_t i = 0; i < callbacks.size(); ++i) {
-        if (!callbacks[i].run) continue;
-        auto callback = std::move(callbacks[i].run);
-        callbacks[i].run = nullptr;
-        --live;
-        callback();
+    // cancelled): take them one at a time, in order, each out of the list before it runs.
+    while (first) {
+        auto& callback = *first;
+        Unlink(callback);
+        callback.running = true;
+        // Its captures go once it has run (even if it threw); the node goes with its
+        // registration, at once if that went while it ran.
+        struct AfterRun {
+            CancellationCallback& callback;
+            ~AfterRun() {
+                callback.running = false;
+                if (callback.released)
+                    callback.Free();
+                else
+                    callback.DropCallable();
+            }
+        } afterRun{callback};
+        callback.run(callback);
     }
-    callbacks.clear();
-    live = 0;
 }
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
-                                                   uint64_t id)
-    : _state(std::move(state)), _id(id) {}
-
-CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
-    : _state(std::move(other._state)), _id(other._id) {
-    other._id = 0;
-}
-
-CancellationRegistration&
-CancellationRegistration::operator=(CancellationRegistration&& other) noexcept {
-    if (this != &other) {
-        Dispose();
-        _state = std::move(other._state);
-        _id = other._id;
-        other._id = 0;
+void CancellationRegistration::DisposeNow() noexcept {
+    auto& callback = *std::exchange(_callback, nullptr);
+    if (callback.running) {
+        callback.released = true; // freed once it has run
+        return;
     }
-    return *this;
-}
-
-void CancellationRegistration::Dispose() {
-    if (_id == 0) return;
-    if (auto state = _state.lock()) state->Remove(_id);
-    _id = 0;
-    _state.reset();
+    if (callback.state) callback.state->Unlink(callback);
+    callback.Free();
 }
 
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceledException();
-}
-
-CancellationRegistration CancellationToken::Register(std::function<void()> callback) const {
-    if (!_state) return {};
-    if (_state->cancelled) {
-        callback();
-        return {};
-    }
-    return CancellationRegistration(_state, _state->Add(std::move(callback)));
 }
 
 CancellationTokenSource::CancellationTokenSource()
@@ -94,15 +94,15 @@ CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
 std::shared_ptr<CancellationTokenSource>
 CancellationTokenSource::CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens) {
     auto source = MakePooled<CancellationTokenSource>();
-    std::weak_ptr<detail::CancellationState> weak = source->_state;
+    // The source outlives its links (it disposes them as it goes), so they hold it plainly.
+    source->_links.reserve(tokens.size());
     for (const auto& token : tokens) {
         if (token.IsCancellationRequested()) {
             source->Cancel();
             break;
         }
-        source->_links.push_back(token.Register([weak] {
-            if (auto state = weak.lock()) state->Cancel();
-        }));
+        if (!token.CanBeCanceled()) continue;
+        source->_links.push_back(token.Register([linked = source.get()] { linked->Cancel(); }));
     }
     return source;
 }

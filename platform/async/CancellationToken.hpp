@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/async/GameClock.hpp"
@@ -21,39 +23,93 @@ public:
 };
 
 namespace detail {
-struct CancellationState {
-    bool cancelled = false;
-    uint64_t nextId = 1;
-    // In registration order (ids rise): a disposed callback is emptied in place and the list
-    // compacted when it holds only empty ones, so registering takes no node of its own.
-    struct Callback {
-        uint64_t id;
-        std::function<void()> run;
+struct CancellationState;
+
+// A registered callback: a pooled node that holds the callable itself (no std::function and
+// no node of a list or map), in its state's list in registration order, owned by its
+// registration.
+struct CancellationCallback {
+    CancellationCallback* previous = nullptr;
+    CancellationCallback* next = nullptr;
+    CancellationState* state = nullptr; // null once it ran, or its state went
+    void (*run)(CancellationCallback&) = nullptr;
+    void (*drop)(CancellationCallback&) noexcept = nullptr; // destroys the callable
+    uint32_t size = 0;                                      // of the whole node, for the pool
+    bool holdsCallable = true;
+    bool running = false;
+    bool released = false; // its registration went while it ran
+
+    void DropCallable() noexcept {
+        if (!holdsCallable) return;
+        holdsCallable = false;
+        drop(*this);
+    }
+    // Frees a node that no list holds any more.
+    void Free() noexcept;
+};
+
+template <typename F> struct CancellationCallbackOf final : CancellationCallback {
+    union {
+        F callable;
     };
-    std::vector<Callback> callbacks;
-    size_t live = 0;
-    uint64_t Add(std::function<void()> callback);
-    void Remove(uint64_t id);
+    template <typename G> explicit CancellationCallbackOf(G&& g) {
+        ::new (static_cast<void*>(&callable)) F(std::forward<G>(g));
+        size = sizeof(CancellationCallbackOf);
+        run = [](CancellationCallback& self) {
+            static_cast<CancellationCallbackOf&>(self).callable();
+        };
+        drop = [](CancellationCallback& self) noexcept {
+            static_cast<CancellationCallbackOf&>(self).callable.~F();
+        };
+    }
+    ~CancellationCallbackOf() {}
+};
+
+struct CancellationState {
+    CancellationState() = default;
+    CancellationState(const CancellationState&) = delete;
+    CancellationState& operator=(const CancellationState&) = delete;
+    // Callbacks still registered lose their callables; their registrations free the nodes.
+    ~CancellationState();
+
+    bool cancelled = false;
+    CancellationCallback* first = nullptr;
+    CancellationCallback* last = nullptr;
+
+    void Link(CancellationCallback& callback) noexcept;
+    void Unlink(CancellationCallback& callback) noexcept;
     void Cancel();
 };
+
+void* AllocateCancellationCallback(std::size_t size);
 } // namespace detail
 
 class CancellationRegistration {
 public:
     CancellationRegistration() = default;
-    CancellationRegistration(std::weak_ptr<detail::CancellationState> state, uint64_t id);
-    CancellationRegistration(CancellationRegistration&& other) noexcept;
-    CancellationRegistration& operator=(CancellationRegistration&& other) noexcept;
+    explicit CancellationRegistration(detail::CancellationCallback* callback) noexcept
+        : _callback(callback) {}
+    CancellationRegistration(CancellationRegistration&& other) noexcept
+        : _callback(std::exchange(other._callback, nullptr)) {}
+    CancellationRegistration& operator=(CancellationRegistration&& other) noexcept {
+        if (this != &other) {
+            Dispose();
+            _callback = std::exchange(other._callback, nullptr);
+        }
+        return *this;
+    }
     CancellationRegistration(const CancellationRegistration&) = delete;
     CancellationRegistration& operator=(const CancellationRegistration&) = delete;
     ~CancellationRegistration() { Dispose(); }
 
     // Unregisters the callback; it will not run after this returns.
-    void Dispose();
+    void Dispose() noexcept {
+        if (_callback) DisposeNow();
+    }
 
 private:
-    std::weak_ptr<detail::CancellationState> _state;
-    uint64_t _id = 0;
+    void DisposeNow() noexcept;
+    detail::CancellationCallback* _callback = nullptr;
 };
 
 class CancellationToken {
@@ -68,7 +124,24 @@ public:
 
     // Runs `callback` when the token is cancelled, at once if it already is. Callbacks run in
     // registration order on the thread that cancels.
-    [[nodiscard]] CancellationRegistration Register(std::function<void()> callback) const;
+    template <typename F>
+    requires std::is_invocable_v < std::decay_t<F>
+    & > [[nodiscard]] CancellationRegistration Register(F&& callback) const {
+        using Stored = std::decay_t<F>;
+        if (!_state) return {};
+        if (_state->cancelled) {
+            callback();
+            return {};
+        }
+        if constexpr (std::is_same_v<Stored, std::function<void()>>) {
+            if (!callback) return {}; // nothing would run
+        }
+        using Node = detail::CancellationCallbackOf<Stored>;
+        auto* node = ::new (detail::AllocateCancellationCallback(sizeof(Node)))
+            Node(std::forward<F>(callback));
+        _state->Link(*node);
+        return CancellationRegistration(node);
+    }
 
     bool operator==(const CancellationToken& other) const { return _state == other._state; }
 

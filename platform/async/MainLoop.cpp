@@ -60,32 +60,38 @@ boost::asio::io_context& MainLoop::IoContext() {
     return _impl->io;
 }
 
-void MainLoop::StepQueue::Push(Step step) {
-    if (_size == _ring.size()) {
-        // Grow: unroll the ring into a larger one, oldest first.
-        // The capacity stays a power of two, so that a position is a mask away.
-        std::vector<Step> grown(std::max<size_t>(16, _ring.size() * 2));
-        for (size_t i = 0; i < _size; ++i)
-            grown[i] = std::move(_ring[(_head + i) & (_ring.size() - 1)]);
-        _ring = std::move(grown);
-        _head = 0;
-    }
-    auto& slot = _ring[(_head + _size) & (_ring.size() - 1)];
-    slot.run = step.run;
-    slot.argument = step.argument;
-    if (step.work) slot.work = std::move(step.work); // an empty slot stays empty otherwise
-    ++_size;
+void MainLoop::StepQueue::Grow() {
+    // Unroll the ring into a larger one, oldest first. The capacity stays a power of two, so
+    // that a position is a mask away.
+    std::vector<Step> grown(std::max<size_t>(16, _ring.size() * 2));
+    for (size_t i = 0; i < _size; ++i)
+        grown[i] = _ring[(_head + i) & (_ring.size() - 1)];
+    _ring = std::move(grown);
+    _head = 0;
 }
 
-void MainLoop::StepQueue::DropFront() {
-    _head = (_head + 1) & (_ring.size() - 1);
-    --_size;
-}
+namespace {
+// A callback posted from the loop's own thread, in a pooled block its step frees.
+struct PostedWork {
+    std::function<void()> work;
+    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        detail::PoolFree(block, size);
+    }
+    static void Run(void* self) {
+        const std::unique_ptr<PostedWork> posted(static_cast<PostedWork*>(self));
+        posted->work();
+    }
+};
+} // namespace
 
 void MainLoop::Post(std::function<void()> work) {
     // Steps posted by the loop itself skip the io_context (its mutex, allocation and epoll).
     if (IsOnLoopThread()) {
-        _ready.Push(Step{nullptr, nullptr, std::move(work)});
+        if (work)
+            _ready.Push(Step{&PostedWork::Run, new PostedWork{std::move(work)}});
+        else
+            _ready.Push(Step{[](void*) {}, nullptr}); // still a step of its own
         return;
     }
     boost::asio::post(_impl->io, std::move(work));
@@ -93,25 +99,13 @@ void MainLoop::Post(std::function<void()> work) {
     _postedFromOutside.store(true, std::memory_order_release);
 }
 
-void MainLoop::PostStep(void (*run)(void*), void* argument) {
-    _ready.Push(Step{run, argument, {}});
-}
-
 size_t MainLoop::RunLocal() {
     size_t ran = 0;
     while (!_ready.Empty()) {
         // Taken out of the ring before it runs: the step may post more.
-        auto& front = _ready.Front();
+        const Step step = _ready.PopFront();
         ++ran;
-        if (auto* run = front.run) {
-            void* argument = front.argument;
-            _ready.DropFront();
-            run(argument);
-        } else {
-            auto work = std::move(front.work);
-            _ready.DropFront();
-            if (work) work();
-        }
+        step.run(step.argument);
     }
     return ran;
 }
@@ -128,9 +122,12 @@ size_t MainLoop::PollIo() {
 }
 
 size_t MainLoop::RunReady() {
-    size_t ran = RunLocal();
-    ran += PollIo();
-    return ran + RunLocal();
+    size_t ran = _ready.Empty() ? 0 : RunLocal();
+    if (_ioInUse || _postedFromOutside.load(std::memory_order_relaxed)) {
+        ran += PollIo();
+        if (!_ready.Empty()) ran += RunLocal();
+    }
+    return ran;
 }
 
 size_t MainLoop::Poll() {
@@ -139,7 +136,7 @@ size_t MainLoop::Poll() {
         size_t ran = RunReady();
         while (FireOneDueTimer(_clock->Now())) {
             ++ran;
-            ran += RunLocal();
+            if (!_ready.Empty()) ran += RunLocal();
         }
         total += ran;
         if (ran == 0) break;
@@ -200,8 +197,30 @@ TimerId MakeTimerId(uint32_t slot, uint32_t generation) {
 }
 } // namespace
 
-TimerId MainLoop::AddTimer(TimePoint deadline, std::function<void()> fire,
-                           std::function<void()> abort, detail::TimerTarget* target) {
+namespace {
+// A timer's callbacks, in a pooled record that the loop frees once the timer fired, aborted
+// or was cancelled.
+struct CallbackTimer final : detail::TimerTarget {
+    CallbackTimer(std::function<void()> f, std::function<void()> a)
+        : fire(std::move(f)), abort(std::move(a)) {}
+    std::function<void()> fire;
+    std::function<void()> abort;
+    void Fire() override {
+        const std::unique_ptr<CallbackTimer> self(this);
+        if (fire) fire();
+    }
+    void Abort() override {
+        const std::unique_ptr<CallbackTimer> self(this);
+        if (abort) abort();
+    }
+    static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        detail::PoolFree(block, size);
+    }
+};
+} // namespace
+
+TimerId MainLoop::AddTimer(TimePoint deadline, detail::TimerTarget* target, bool owned) {
     uint32_t slot;
     if (!_freeTimerSlots.empty()) {
         slot = _freeTimerSlots.back();
@@ -211,10 +230,9 @@ TimerId MainLoop::AddTimer(TimePoint deadline, std::function<void()> fire,
         _timerSlots.emplace_back();
     }
     auto& s = _timerSlots[slot];
-    s.fire = std::move(fire);
-    s.abort = std::move(abort);
     s.target = target;
     s.live = true;
+    s.owned = owned;
     ++s.generation;
     ++_liveTimers;
     _timerHeap.push_back(TimerEntry{deadline, _nextTimer++, slot, s.generation});
@@ -224,11 +242,11 @@ TimerId MainLoop::AddTimer(TimePoint deadline, std::function<void()> fire,
 
 TimerId MainLoop::ScheduleAt(TimePoint deadline, std::function<void()> fire,
                              std::function<void()> abort) {
-    return AddTimer(deadline, std::move(fire), std::move(abort), nullptr);
+    return AddTimer(deadline, new CallbackTimer(std::move(fire), std::move(abort)), true);
 }
 
 TimerId MainLoop::ScheduleAt(TimePoint deadline, detail::TimerTarget& target) {
-    return AddTimer(deadline, {}, {}, &target);
+    return AddTimer(deadline, &target, false);
 }
 
 TimerId MainLoop::ScheduleAfter(Duration delay, std::function<void()> fire,
@@ -237,30 +255,19 @@ TimerId MainLoop::ScheduleAfter(Duration delay, std::function<void()> fire,
     return ScheduleAt(_clock->Now() + delay, std::move(fire), std::move(abort));
 }
 
-bool MainLoop::EntryLive(const TimerEntry& entry) const {
-    const auto& s = _timerSlots[entry.slot];
-    return s.live && s.generation == entry.generation;
-}
-
-void MainLoop::FreeSlot(uint32_t slot) {
+detail::TimerTarget* MainLoop::FreeSlot(uint32_t slot) {
     auto& s = _timerSlots[slot];
+    auto* target = s.target;
     s.live = false;
-    s.fire = nullptr;
-    s.abort = nullptr;
     s.target = nullptr;
     --_liveTimers;
     _freeTimerSlots.push_back(slot);
+    return target;
 }
 
 void MainLoop::PopTop() {
     std::pop_heap(_timerHeap.begin(), _timerHeap.end(), LaterTimer{});
     _timerHeap.pop_back();
-}
-
-bool MainLoop::PruneTop() {
-    while (!_timerHeap.empty() && !EntryLive(_timerHeap.front()))
-        PopTop();
-    return !_timerHeap.empty();
 }
 
 bool MainLoop::CancelTimer(TimerId id) {
@@ -269,7 +276,9 @@ bool MainLoop::CancelTimer(TimerId id) {
     const auto slot = static_cast<uint32_t>(slotPlusOne - 1);
     const auto& s = _timerSlots[slot];
     if (!s.live || s.generation != static_cast<uint32_t>(id >> 32)) return false;
-    FreeSlot(slot);
+    const bool owned = s.owned;
+    auto* target = FreeSlot(slot);
+    if (owned) delete static_cast<CallbackTimer*>(target);
     // Dead entries are dropped as they reach the top; rebuild when they outnumber the rest.
     if (_timerHeap.size() > 64 && _timerHeap.size() > 2 * _liveTimers) {
         std::erase_if(_timerHeap, [this](const TimerEntry& e) { return !EntryLive(e); });
@@ -278,18 +287,17 @@ bool MainLoop::CancelTimer(TimerId id) {
     return true;
 }
 
+namespace {
+// Out of line, so that asking whether a timer is due (most often: none is) stays a few
+// instructions.
+[[gnu::noinline]] void FireTarget(detail::TimerTarget& target) { target.Fire(); }
+} // namespace
+
 bool MainLoop::FireOneDueTimer(TimePoint now) {
     if (!PruneTop() || _timerHeap.front().deadline > now) return false;
     const uint32_t slot = _timerHeap.front().slot;
     PopTop();
-    auto& s = _timerSlots[slot];
-    auto* target = s.target;
-    auto fire = std::move(s.fire);
-    FreeSlot(slot);
-    if (target)
-        target->Fire();
-    else if (fire)
-        fire();
+    FireTarget(*FreeSlot(slot));
     return true;
 }
 
@@ -363,15 +371,8 @@ void MainLoop::Shutdown() {
         while (PruneTop()) {
             const uint32_t slot = _timerHeap.front().slot;
             PopTop();
-            auto& s = _timerSlots[slot];
-            auto* target = s.target;
-            auto abort = std::move(s.abort);
-            FreeSlot(slot);
             ++ended;
-            if (target)
-                target->Abort();
-            else if (abort)
-                abort();
+            FreeSlot(slot)->Abort();
         }
         ended += RunReady();
         ended += AbandonPendingSources();

@@ -86,7 +86,7 @@ public:
     TimerId ScheduleAt(TimePoint deadline, detail::TimerTarget& target);
 
     // Loop thread only: runs `run(argument)` as a step of its own (no callback object).
-    void PostStep(void (*run)(void*), void* argument);
+    void PostStep(void (*run)(void*), void* argument) { _ready.Push(Step{run, argument}); }
 
     // Manual clock only: moves time forward by `by`, firing due timers in deadline order
     // (equal deadlines in creation order) and running the posted work each one causes.
@@ -100,35 +100,45 @@ public:
 private:
     size_t AbandonPendingSources();
 
-    // A step: a plain function and its argument, or a callback.
+    // A step: a plain function and its argument (a posted callback is kept in a pooled block
+    // that its step runs and frees), so the ring holds two words per step.
     struct Step {
         void (*run)(void*) = nullptr;
         void* argument = nullptr;
-        std::function<void()> work;
     };
     // First in, first out, in one ring that grows and never shrinks (no node per step).
     class StepQueue {
     public:
         bool Empty() const { return _size == 0; }
-        void Push(Step step);
-        Step& Front() { return _ring[_head]; }
-        void DropFront();
+        void Push(Step step) {
+            if (_size == _ring.size()) [[unlikely]]
+                Grow();
+            _ring[(_head + _size) & (_ring.size() - 1)] = step;
+            ++_size;
+        }
+        Step PopFront() {
+            const Step front = _ring[_head];
+            _head = (_head + 1) & (_ring.size() - 1);
+            --_size;
+            return front;
+        }
 
     private:
+        void Grow();
         std::vector<Step> _ring;
         size_t _head = 0;
         size_t _size = 0;
     };
 
-    // Timers: a binary heap of deadlines over slots that hold the callbacks. A cancelled
+    // Timers: a binary heap of deadlines over slots that hold what each wakes. A cancelled
     // timer frees its slot at once; its heap entry is dropped when it reaches the top (or in
-    // a rebuild when such entries outnumber the live ones).
+    // a rebuild when such entries outnumber the live ones). A timer with callbacks wakes a
+    // pooled record that holds them; a suspended wait is woken itself, with no record.
     struct TimerSlot {
-        std::function<void()> fire;
-        std::function<void()> abort;
         detail::TimerTarget* target = nullptr;
         uint32_t generation = 0;
         bool live = false;
+        bool owned = false; // the target is a callbacks record the loop frees
     };
     struct TimerEntry {
         TimePoint deadline;
@@ -136,12 +146,22 @@ private:
         uint32_t slot;
         uint32_t generation;
     };
-    TimerId AddTimer(TimePoint deadline, std::function<void()> fire, std::function<void()> abort,
-                     detail::TimerTarget* target);
-    bool EntryLive(const TimerEntry& entry) const;
+    TimerId AddTimer(TimePoint deadline, detail::TimerTarget* target, bool owned);
+    bool EntryLive(const TimerEntry& entry) const {
+        const auto& s = _timerSlots[entry.slot];
+        return s.live && s.generation == entry.generation;
+    }
     // Drops dead entries from the top; false when no timer is pending.
-    bool PruneTop();
-    void FreeSlot(uint32_t slot);
+    bool PruneTop() {
+        while (!_timerHeap.empty()) {
+            if (EntryLive(_timerHeap.front())) [[likely]]
+                return true;
+            PopTop();
+        }
+        return false;
+    }
+    // Frees the slot; hands back its target.
+    detail::TimerTarget* FreeSlot(uint32_t slot);
     void PopTop();
 
     bool FireOneDueTimer(TimePoint now);

@@ -49,9 +49,40 @@ detail::PendingSource::~PendingSource() {
     if (_loop) _loop->RemovePendingSource(this);
 }
 
-detail::TaskStateBase::~TaskStateBase() {
-    if (_error && !_observed && !IsCancellation(_error))
+void detail::TaskStateBase::ReportUnobserved() noexcept {
+    if (IsCancellation(_error)) return;
+    try {
         Log::Error("unobserved task failure: {}", DescribeException(_error));
+    } catch (...) {
+    }
+}
+
+void detail::TaskStateBase::AddMoreWaiter(Waiter waiter) {
+    if (!_more) _more = new std::vector<Waiter>();
+    _more->push_back(waiter);
+}
+
+void detail::TaskStateBase::RunOtherWaiters(Waiter first) {
+    AddRef();
+    const std::unique_ptr<std::vector<Waiter>> more(std::exchange(_more, nullptr));
+    if (!first.Empty()) first.Run(*this);
+    if (more)
+        for (const auto& waiter : *more)
+            waiter.Run(*this);
+    Release();
+}
+
+void detail::TaskStateBase::DropWaiters() noexcept {
+    const auto drop = [](const Waiter& waiter) {
+        if (waiter.plain == &RunCallbackNode) delete static_cast<CallbackNode*>(waiter.argument);
+    };
+    drop(_first);
+    _first = {};
+    if (_more) {
+        for (const auto& waiter : *_more)
+            drop(waiter);
+        delete std::exchange(_more, nullptr);
+    }
 }
 
 } // namespace Platform::Async

@@ -37,15 +37,17 @@ public:
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
-    virtual ~TaskStateBase();
+    // Inline: on the common path (no failure, every waiter run) there is nothing to do.
+    virtual ~TaskStateBase() {
+        if (_error && !_observed) [[unlikely]]
+            ReportUnobserved();
+        if (!_first.Empty() || _more) [[unlikely]]
+            DropWaiters();
+    }
 
     void AddRef() noexcept { ++_refs; }
     void Release() noexcept {
-        if (--_refs != 0) return;
-        if (_blockSize == 0)
-            delete this;
-        else if (_frameGone)
-            FreeBlock();
+        if (--_refs == 0) ReleasedLast();
     }
 
     // A coroutine's state lives in front of its frame, in the same block: the block goes
@@ -63,33 +65,35 @@ public:
     void MarkObserved() { _observed = true; }
 
     // Runs `callback` when the task completes (at once if it has). Callbacks must not throw.
-    void OnCompleted(std::function<void()> callback) {
-        if (_done)
+    // The callable is kept in a pooled block of its own, not in a std::function.
+    template <typename F>
+    requires(std::is_invocable_v<std::decay_t<F>&> &&
+             !std::is_convertible_v<F, std::coroutine_handle<>>) void OnCompleted(F&& callback) {
+        using Stored = std::decay_t<F>;
+        if constexpr (std::is_same_v<Stored, std::function<void()>>) {
+            if (!callback) return; // an empty callback has nothing to run
+        }
+        if (_done) {
             callback();
-        else
-            AddWaiter(Waiter{{}, nullptr, nullptr, std::move(callback)});
+            return;
+        }
+        AddWaiter(Waiter{&RunCallbackNode, new CallbackOf<Stored>(std::forward<F>(callback))});
     }
     // Resumes `waiter` when the task completes (at once if it has).
     void OnCompleted(std::coroutine_handle<> waiter) {
         if (_done)
             waiter.resume();
-        else if (_first.Empty())
-            _first.handle = waiter;
         else
-            _more.push_back(Waiter{waiter, nullptr, nullptr, {}});
+            AddWaiter(Waiter{nullptr, waiter.address()});
     }
     // Calls `callback(*this, argument)` when the task completes (at once if it has): a
     // waiter without a callback object. It must not throw; the state is alive while it runs.
     using PlainCallback = void (*)(TaskStateBase& state, void* argument);
     void OnCompleted(PlainCallback callback, void* argument) {
-        if (_done) {
+        if (_done)
             callback(*this, argument);
-        } else if (_first.Empty()) {
-            _first.plain = callback;
-            _first.argument = argument;
-        } else {
-            _more.push_back(Waiter{{}, callback, argument, {}});
-        }
+        else
+            AddWaiter(Waiter{callback, argument});
     }
     void SetError(std::exception_ptr error) { _error = std::move(error); }
     void Finish() {
@@ -100,9 +104,9 @@ public:
     // place of the finishing one; otherwise runs every waiter and hands back nothing to do.
     std::coroutine_handle<> FinishAndTakeWaiter() noexcept {
         _done = true;
-        if (_more.empty() && _first.handle) {
-            auto handle = _first.handle;
-            _first.handle = {};
+        if (!_more && _first.IsCoroutine()) {
+            auto handle = std::coroutine_handle<>::from_address(_first.argument);
+            _first = {};
             return handle;
         }
         RunWaiters();
@@ -114,55 +118,74 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept { PoolFree(block, size); }
 
 private:
+    // A waiter is a plain function and its argument; without a function, the argument is a
+    // suspended coroutine's address.
     struct Waiter {
-        std::coroutine_handle<> handle;
         PlainCallback plain = nullptr;
         void* argument = nullptr;
-        std::function<void()> callback;
-        bool Empty() const { return !handle && !plain && !callback; }
-        void Run(TaskStateBase& state) {
-            if (handle)
-                handle.resume();
-            else if (plain)
+        bool Empty() const { return !plain && !argument; }
+        bool IsCoroutine() const { return !plain && argument; }
+        void Run(TaskStateBase& state) const {
+            if (plain)
                 plain(state, argument);
-            else if (callback)
-                callback();
+            else
+                std::coroutine_handle<>::from_address(argument).resume();
         }
     };
+    // A callback object's own block.
+    struct CallbackNode {
+        virtual ~CallbackNode() = default;
+        virtual void Run() = 0;
+        static void* operator new(std::size_t size) { return PoolAllocate(size); }
+        static void operator delete(void* block, std::size_t size) noexcept {
+            PoolFree(block, size);
+        }
+    };
+    template <typename F> struct CallbackOf final : CallbackNode {
+        template <typename G> explicit CallbackOf(G&& f) : callback(std::forward<G>(f)) {}
+        void Run() override { callback(); }
+        F callback;
+    };
+    static void RunCallbackNode(TaskStateBase&, void* node) {
+        const std::unique_ptr<CallbackNode> callback(static_cast<CallbackNode*>(node));
+        callback->Run();
+    }
+
     void AddWaiter(Waiter waiter) {
         // Most tasks have one waiter: it is kept inline, the rest in a list.
         if (_first.Empty())
-            _first = std::move(waiter);
+            _first = waiter;
         else
-            _more.push_back(std::move(waiter));
+            AddMoreWaiter(waiter);
     }
+    void AddMoreWaiter(Waiter waiter);
     void RunWaiters() {
-        if (_first.Empty()) return;
-        if (_more.empty() && _first.handle) {
-            // The common case: one coroutine, resumed after this state is left alone (it may
-            // drop the last reference).
-            auto handle = _first.handle;
-            _first.handle = {};
-            handle.resume();
-            return;
-        }
-        // A waiter may drop the last reference to this state (a completion source it held):
-        // the state stays until every waiter has run.
-        AddRef();
-        auto first = std::move(_first);
+        const Waiter first = _first;
         _first = {};
-        if (_more.empty()) {
-            first.Run(*this);
-        } else {
-            auto more = std::move(_more);
-            _more.clear();
-            first.Run(*this);
-            for (auto& waiter : more)
-                waiter.Run(*this);
+        if (!_more) {
+            if (first.IsCoroutine()) {
+                // The common case: one coroutine, resumed after this state is left alone (it
+                // may drop the last reference).
+                std::coroutine_handle<>::from_address(first.argument).resume();
+                return;
+            }
+            if (first.Empty()) return;
         }
-        Release();
+        RunOtherWaiters(first);
     }
+    // A waiter may drop the last reference to this state (a completion source it held):
+    // the state stays until every waiter has run.
+    void RunOtherWaiters(Waiter first);
+    // The state goes with waiters that never ran: their callback objects go with it.
+    void DropWaiters() noexcept;
+    void ReportUnobserved() noexcept;
 
+    [[gnu::noinline]] void ReleasedLast() noexcept {
+        if (_blockSize == 0)
+            delete this;
+        else if (_frameGone)
+            FreeBlock();
+    }
     void FreeBlock() noexcept {
         const uint32_t size = _blockSize;
         void* block = this;
@@ -177,7 +200,7 @@ private:
     bool _frameGone = false;
     std::exception_ptr _error;
     Waiter _first;
-    std::vector<Waiter> _more;
+    std::vector<Waiter>* _more = nullptr; // waiters after the first, rare
 };
 
 template <typename T> class TaskState : public TaskStateBase {

@@ -106,3 +106,44 @@ TEST(Cancellation, ACallbackDisposingALaterOneDuringCancelStopsIt) {
     source.Cancel();
     EXPECT_EQ(order, (std::vector<int>{1, 3}));
 }
+
+// A callback's captures go as soon as it can no longer run: after it ran, when its
+// registration goes, or when every token and the source have gone.
+TEST(Cancellation, ACallbacksCapturesGoOnceItCanNoLongerRun) {
+    enum class End { Cancelled, Disposed, SourceGone };
+    for (const End end : {End::Cancelled, End::Disposed, End::SourceGone}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto held = std::make_shared<int>(7);
+        std::weak_ptr<int> watch = held;
+        int ran = 0;
+        auto source = std::make_unique<CancellationTokenSource>();
+        auto registration = source->Token().Register([held, &ran] { ran += *held; });
+        held.reset();
+        ASSERT_FALSE(watch.expired());
+        if (end == End::Cancelled) source->Cancel();
+        if (end == End::Disposed) registration.Dispose();
+        if (end == End::SourceGone) source.reset();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(ran, end == End::Cancelled ? 7 : 0);
+        registration.Dispose(); // harmless afterwards, whatever ended it
+    }
+}
+
+TEST(Cancellation, ACallbackMayDisposeOrMoveItsOwnRegistrationWhileItRuns) {
+    CancellationTokenSource source;
+    std::vector<int> order;
+    CancellationRegistration own;
+    CancellationRegistration second;
+    CancellationRegistration moved;
+    own = source.Token().Register([&] {
+        order.push_back(1);
+        own.Dispose();
+    });
+    second = source.Token().Register([&] {
+        order.push_back(2);
+        moved = std::move(second);
+    });
+    auto third = source.Token().Register([&] { order.push_back(3); });
+    source.Cancel();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}

@@ -133,3 +133,49 @@ TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {
     loop.Advance(5ms);
     EXPECT_TRUE(later);
 }
+
+// A timer's callbacks go with it: once it fired, was cancelled, or aborted as the loop went
+// (the abort callback running instead of the fire one).
+TEST(LoopTimers, CallbacksGoWithTheirTimer) {
+    enum class End { Fired, Cancelled, LoopGone };
+    for (const End end : {End::Fired, End::Cancelled, End::LoopGone}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto held = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = held;
+        std::vector<std::string> ran;
+        {
+            MainLoop loop{std::make_shared<ManualGameClock>()};
+            const auto id = loop.ScheduleAfter(
+                5ms, [held, &ran] { ran.push_back("fire"); },
+                [held, &ran] { ran.push_back("abort"); });
+            held.reset();
+            if (end == End::Fired) loop.Advance(5ms);
+            if (end == End::Cancelled) {
+                EXPECT_TRUE(loop.CancelTimer(id));
+            }
+            if (end != End::LoopGone) {
+                EXPECT_TRUE(watch.expired());
+            }
+            EXPECT_EQ(loop.PendingTimers(), end == End::LoopGone ? 1u : 0u);
+        }
+        EXPECT_TRUE(watch.expired());
+        const std::vector<std::string> expected =
+            end == End::Fired      ? std::vector<std::string>{"fire"}
+            : end == End::LoopGone ? std::vector<std::string>{"abort"}
+                                   : std::vector<std::string>{};
+        EXPECT_EQ(ran, expected);
+    }
+}
+
+TEST_F(ManualLoop, PostedWorkLetsGoOfItsCapturesOnceItRan) {
+    auto held = std::make_shared<int>(3);
+    std::weak_ptr<int> watch = held;
+    int sum = 0;
+    loop.Post([held, &sum] { sum += *held; });
+    loop.Post({}); // an empty callback is still a step, and runs nothing
+    held.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(loop.Poll(), 2u);
+    EXPECT_EQ(sum, 3);
+    EXPECT_TRUE(watch.expired());
+}

@@ -445,3 +445,55 @@ TEST_F(Tasks, CancellationIsRecognisedThroughDerivedTypesToo) {
     EXPECT_FALSE(IsCancellation(nullptr));
     EXPECT_TRUE(Task<int>::FromCanceled().IsCanceled());
 }
+
+// Every kind of waiter (a coroutine, a plain function, a callback object) runs once, in the
+// order they were added, however many there are; a state that goes without completing lets
+// go of the callbacks that never ran.
+TEST_F(Tasks, WaitersRunInTheOrderTheyWereAddedAndUnrunOnesGoWithTheirState) {
+    for (const int count : {1, 2, 5}) {
+        SCOPED_TRACE(count);
+        TaskCompletionSource<int> source;
+        std::vector<std::string> order;
+        std::vector<Task<void>> awaiting;
+        struct Plain {
+            std::vector<std::string>* order;
+            int index;
+        };
+        std::vector<Plain> plains;
+        plains.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const auto index = std::to_string(i);
+            awaiting.push_back([](TaskCompletionSource<int> s, std::vector<std::string>& out,
+                                  std::string name) -> Task<void> {
+                co_await s.GetTask();
+                out.push_back("coroutine " + name);
+            }(source, order, index));
+            source.GetTask().State()->OnCompleted(
+                [&order, index] { order.push_back("callback " + index); });
+            plains.push_back(Plain{&order, i});
+            source.GetTask().State()->OnCompleted(
+                [](detail::TaskStateBase&, void* p) {
+                    auto& plain = *static_cast<Plain*>(p);
+                    plain.order->push_back("plain " + std::to_string(plain.index));
+                },
+                &plains.back());
+        }
+        source.TrySetResult(1);
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i)
+            for (const char* kind : {"coroutine ", "callback ", "plain "})
+                expected.push_back(kind + std::to_string(i));
+        EXPECT_EQ(order, expected);
+    }
+
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    {
+        auto pending = detail::MakeTaskState<void>();
+        for (int i = 0; i < 3; ++i)
+            pending->OnCompleted([held] { FAIL() << "a dropped task's waiter ran"; });
+        held.reset();
+        EXPECT_FALSE(watch.expired());
+    }
+    EXPECT_TRUE(watch.expired());
+}
