@@ -169,8 +169,12 @@ TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
     b.socket->Init();
     HostFourSeats();
     ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
+    // The host publishes its report on its own thread, after the last relay left it.
+    ASSERT_TRUE(Run([&] {
+        auto r = host->Report(kMatch);
+        return r && r->ended;
+    }));
     auto report = host->Report(kMatch);
-    ASSERT_TRUE(report && report->ended);
     EXPECT_EQ(a.turns, b.turns);
     EXPECT_EQ(static_cast<int>(a.turns.size()), report->turns);
     EXPECT_EQ(a.syncs, 0);
@@ -196,6 +200,10 @@ TEST_F(HostedMatch, GapsDuplicatesReorderingAndADropLoseAndDoubleNothing) {
     rooms->Drop(kMatch, "u-b");
     ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
     EXPECT_EQ(a.turns, b.turns);
+    ASSERT_TRUE(Run([&] {
+        auto r = host->Report(kMatch);
+        return r && r->ended;
+    }));
     EXPECT_EQ(static_cast<int>(b.turns.size()), host->Report(kMatch)->turns);
 }
 
