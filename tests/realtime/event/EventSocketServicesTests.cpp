@@ -232,7 +232,10 @@ TEST_F(EventFixture, ActsOnEachCloseReason) {
             loop.RunUntil([] { return false; }, 30ms);
             EXPECT_EQ(Attempts(*events), before + 1);
             Advance(1ms);
-            ASSERT_TRUE(RunUntil([&] { return socket->IsConnected(); }));
+            // The server's side too: a connection it has not registered yet would count as
+            // none below and then as the next case's.
+            ASSERT_TRUE(
+                RunUntil([&] { return socket->IsConnected() && events->OpenConnections() == 1; }));
             EXPECT_TRUE(stopped.empty());
         } else {
             ASSERT_TRUE(RunUntil([&] { return stopped.size() == 1; }));
