@@ -22,6 +22,11 @@ int32_t PwfEntry(const Foundation::InitData::ClientInitDataContainer* data) {
     return data ? data->AppConfigDtoData.PWFEntry : 0;
 }
 
+bool CanPayPwfEntry(const Foundation::InitData::ClientInitDataContainer* data) {
+    const int32_t coins = data && data->User() ? data->User()->coins : 0;
+    return coins >= PwfEntry(data);
+}
+
 std::string EntryPriceText(const PwfServices& s, int32_t entry) {
     if (entry <= 0) return s.Text("Free", "Free");
     const auto text = Foundation::Localization::FormatComposite(
@@ -59,13 +64,7 @@ void BasePwfCreateGameView::SetFriends(const std::vector<FriendViewModel>& frien
             ++it;
             continue;
         }
-        for (auto l = _rowListeners.begin(); l != _rowListeners.end(); ++l)
-            if (l->first == row) {
-                row->Clicked().Remove(l->second);
-                _rowListeners.erase(l);
-                break;
-            }
-        row->GetTransform().Destroy();
+        DestroyFriendRow(row, _rowListeners);
         it = FriendRows.erase(it);
     }
     auto* container = _friendListContainer.Get();
@@ -282,9 +281,7 @@ void PwfCreateGamePresenter::Dispose() {
 }
 
 bool PwfCreateGamePresenter::CheckEnoughCoin() const {
-    const auto* data = _m.dataContainer.get();
-    const int32_t coins = data && data->User() ? data->User()->coins : 0;
-    return coins >= PwfEntry(data);
+    return CanPayPwfEntry(_m.dataContainer.get());
 }
 
 void PwfCreateGamePresenter::GetMatchConditions() {

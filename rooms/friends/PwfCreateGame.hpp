@@ -64,7 +64,7 @@ private:
     Platform::Core::Event<const MatchData&> _createGame;
     std::shared_ptr<IPwfFriendRow::Factory> _friendRowFactory;
     std::vector<IPwfFriendRow*> _selectedRows;
-    std::vector<std::pair<IPwfFriendRow*, uint64_t>> _rowListeners;
+    FriendRowListeners _rowListeners;
 };
 
 class ZelkPwfCreateGameView final : public BasePwfCreateGameView,
@@ -152,6 +152,8 @@ private:
 // The entry of a friendly match: "Free" at 0 or less, else the coin amount in the language's
 // digits. One value for the coin check and the text: the init data's PWFEntry.
 int32_t PwfEntry(const Foundation::InitData::ClientInitDataContainer* data);
+// Whether the user's coins pay a friendly match's entry.
+bool CanPayPwfEntry(const Foundation::InitData::ClientInitDataContainer* data);
 std::string EntryPriceText(const PwfServices& s, int32_t entry);
 // The friendly match's configuration that opens the game room.
 void LoadFriendlyRoom(const PwfMatchServices& m, const GameRoom::PwfMatchConfig& config,

@@ -235,4 +235,14 @@ Platform::Scene::Template ZelkPwfSearchedFriendRow::MakeTemplate() {
     };
 }
 
+void DestroyFriendRow(IPwfFriendRow* row, FriendRowListeners& listeners) {
+    for (auto l = listeners.begin(); l != listeners.end(); ++l)
+        if (l->first == row) {
+            row->Clicked().Remove(l->second);
+            listeners.erase(l);
+            break;
+        }
+    row->GetTransform().Destroy();
+}
+
 } // namespace Scenes::Pwf

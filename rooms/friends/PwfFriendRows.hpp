@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/core/Event.hpp"
@@ -41,6 +43,11 @@ public:
                                       Platform::Scene::Node& parent) = 0;
     };
 };
+
+// A row's click listeners, by row, as the lists that show rows keep them.
+using FriendRowListeners = std::vector<std::pair<IPwfFriendRow*, uint64_t>>;
+// Takes `row` out: its click listener and its object. The caller drops it from its own list.
+void DestroyFriendRow(IPwfFriendRow* row, FriendRowListeners& listeners);
 
 class BasePwfFriendRow : public Platform::Scene::Component, public IPwfFriendRow {
 public:

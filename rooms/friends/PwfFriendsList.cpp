@@ -27,13 +27,7 @@ void BasePwfFriendView::UpdateFriends(const std::vector<FriendViewModel>& friend
         }
         SelectedRows.erase(std::remove(SelectedRows.begin(), SelectedRows.end(), row),
                            SelectedRows.end());
-        for (auto l = _rowListeners.begin(); l != _rowListeners.end(); ++l)
-            if (l->first == row) {
-                row->Clicked().Remove(l->second);
-                _rowListeners.erase(l);
-                break;
-            }
-        row->GetTransform().Destroy();
+        DestroyFriendRow(row, _rowListeners);
         it = FriendRows.erase(it);
     }
     auto* container = _friendsRowContainer.Get();

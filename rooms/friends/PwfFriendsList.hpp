@@ -70,7 +70,7 @@ protected:
 private:
     std::shared_ptr<IPwfFriendRow::Factory> _friendRowFactory;
     bool _editMode = false;
-    std::vector<std::pair<IPwfFriendRow*, uint64_t>> _rowListeners;
+    FriendRowListeners _rowListeners;
 };
 
 class ZelkPwfFriendView final : public BasePwfFriendView, public Platform::Scene::IInjectable {

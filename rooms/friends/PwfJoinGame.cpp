@@ -507,9 +507,7 @@ void PwfJoinGamePresenter::Dispose() {
 }
 
 bool PwfJoinGamePresenter::CheckEnoughCoin() const {
-    const auto* data = _m.dataContainer.get();
-    const int32_t coins = data && data->User() ? data->User()->coins : 0;
-    return coins >= PwfEntry(data);
+    return CanPayPwfEntry(_m.dataContainer.get());
 }
 
 void PwfJoinGamePresenter::SetEntryPriceText() {

@@ -663,26 +663,29 @@ void GameViewPresenter::KillGemSequence() {
         flight->otherSeat->SetGems(flight->otherSeat->ShownGems());
 }
 
-namespace {
-
 // Every coin that lands moves one; the end of the flight settles the coins that never landed.
-std::shared_ptr<Platform::Tween::Sequence>
-Fly(Foundation::Rewards::CoinCollector& collector, const std::shared_ptr<void>& owner,
-    std::weak_ptr<void> flightRef, int32_t count, Platform::Render::Vector2 from,
-    Platform::Render::Vector2 to, Foundation::Rewards::EmissionDirection direction,
-    std::function<void(bool landed)> step) {
-    (void)owner;
-    return collector.AnimateParticles(
-        count, from, to, direction,
-        [flightRef, step] {
-            if (!flightRef.expired()) step(true);
-        },
-        [flightRef, step] {
-            if (!flightRef.expired()) step(false);
-        });
+void GameViewPresenter::FlyGems(Foundation::Rewards::CoinCollector& collector,
+                                std::shared_ptr<GemFlight> flight, Platform::Render::Vector2 from,
+                                Platform::Render::Vector2 to,
+                                Foundation::Rewards::EmissionDirection direction) {
+    _gemSequence = flight;
+    ComponentRef<GameViewPresenter> self(*this);
+    std::weak_ptr<GemFlight> weak = flight;
+    auto step = [self, weak](bool landed) {
+        auto* p = self.Get();
+        auto f = weak.lock();
+        if (!p || !f || p->_gemSequence != f) return;
+        if (landed) {
+            if (f->remaining <= 0) return;
+            --f->remaining;
+            if (f->landingSeat->IsViewAlive()) f->landingSeat->SumGems(f->perCoin, false);
+        } else {
+            p->KillGemSequence();
+        }
+    };
+    flight->sequence = collector.AnimateParticles(
+        flight->remaining, from, to, direction, [step] { step(true); }, [step] { step(false); });
 }
-
-} // namespace
 
 void GameViewPresenter::TransferGems(int32_t targetIndex, int32_t receiverIndex,
                                      int32_t coinsToMove, float seconds) {
@@ -701,29 +704,12 @@ void GameViewPresenter::TransferGems(int32_t targetIndex, int32_t receiverIndex,
     flight->perCoin = 1;
     flight->remaining = coinsToMove;
     flight->otherSeat = target;
-    _gemSequence = flight;
     target->SumGems(-coinsToMove, false);
     const bool local = targetIndex == _s.localParticipant.Index;
-    ComponentRef<GameViewPresenter> self(*this);
-    std::weak_ptr<GemFlight> weak = flight;
-    flight->sequence = Fly(*collector, flight, flight, coinsToMove,
-                           target->GetCoinContainerTransform().Transform().Position(),
-                           receiver->GetCoinContainerTransform().Transform().Position(),
-                           local ? Foundation::Rewards::EmissionDirection::Up
-                                 : Foundation::Rewards::EmissionDirection::Down,
-                           [self, weak](bool landed) {
-                               auto* p = self.Get();
-                               auto f = weak.lock();
-                               if (!p || !f || p->_gemSequence != f) return;
-                               if (landed) {
-                                   if (f->remaining <= 0) return;
-                                   --f->remaining;
-                                   if (f->landingSeat->IsViewAlive())
-                                       f->landingSeat->SumGems(f->perCoin, false);
-                               } else {
-                                   p->KillGemSequence();
-                               }
-                           });
+    FlyGems(*collector, flight, target->GetCoinContainerTransform().Transform().Position(),
+            receiver->GetCoinContainerTransform().Transform().Position(),
+            local ? Foundation::Rewards::EmissionDirection::Up
+                  : Foundation::Rewards::EmissionDirection::Down);
 }
 
 void GameViewPresenter::TransferGemsFromBank(int32_t receiverIndex, int32_t coinsToMove,
@@ -742,24 +728,9 @@ void GameViewPresenter::TransferGemsFromBank(int32_t receiverIndex, int32_t coin
     flight->landingSeat = receiver;
     flight->perCoin = 1;
     flight->remaining = coinsToMove;
-    _gemSequence = flight;
-    ComponentRef<GameViewPresenter> self(*this);
-    std::weak_ptr<GemFlight> weak = flight;
-    flight->sequence =
-        Fly(*collector, flight, flight, coinsToMove, bank->Transform().Position(),
+    FlyGems(*collector, flight, bank->Transform().Position(),
             receiver->GetCoinContainerTransform().Transform().Position(),
-            Foundation::Rewards::EmissionDirection::Right, [self, weak](bool landed) {
-                auto* p = self.Get();
-                auto f = weak.lock();
-                if (!p || !f || p->_gemSequence != f) return;
-                if (landed) {
-                    if (f->remaining <= 0) return;
-                    --f->remaining;
-                    if (f->landingSeat->IsViewAlive()) f->landingSeat->SumGems(f->perCoin, false);
-                } else {
-                    p->KillGemSequence();
-                }
-            });
+            Foundation::Rewards::EmissionDirection::Right);
 }
 
 void GameViewPresenter::TransferGemsToBank(int32_t payerIndex, int32_t coinsToMove, float seconds) {
@@ -777,27 +748,11 @@ void GameViewPresenter::TransferGemsToBank(int32_t payerIndex, int32_t coinsToMo
     flight->landingSeat = payer;
     flight->perCoin = -1;
     flight->remaining = coinsToMove;
-    _gemSequence = flight;
     const bool local = payerIndex == _s.localParticipant.Index;
-    ComponentRef<GameViewPresenter> self(*this);
-    std::weak_ptr<GemFlight> weak = flight;
-    flight->sequence =
-        Fly(*collector, flight, flight, coinsToMove,
-            payer->GetCoinContainerTransform().Transform().Position(), bank->Transform().Position(),
+    FlyGems(*collector, flight, payer->GetCoinContainerTransform().Transform().Position(),
+            bank->Transform().Position(),
             local ? Foundation::Rewards::EmissionDirection::Up
-                  : Foundation::Rewards::EmissionDirection::Down,
-            [self, weak](bool landed) {
-                auto* p = self.Get();
-                auto f = weak.lock();
-                if (!p || !f || p->_gemSequence != f) return;
-                if (landed) {
-                    if (f->remaining <= 0) return;
-                    --f->remaining;
-                    if (f->landingSeat->IsViewAlive()) f->landingSeat->SumGems(f->perCoin, false);
-                } else {
-                    p->KillGemSequence();
-                }
-            });
+                  : Foundation::Rewards::EmissionDirection::Down);
 }
 
 // The end of the match and leaving -------------------------------------------------------------

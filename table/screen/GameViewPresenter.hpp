@@ -27,8 +27,8 @@
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
-#include "table/intro/ShuffleIntro.hpp"
 #include "table/endmatch/EndPanels.hpp"
+#include "table/intro/ShuffleIntro.hpp"
 #include "table/screen/FullscreenMessageView.hpp"
 #include "table/screen/SceneAnimator.hpp"
 #include "table/screen/SeatFactories.hpp"
@@ -186,6 +186,11 @@ private:
                       float seconds);
     void TransferGemsFromBank(int32_t receiverIndex, int32_t coinsToMove, float seconds);
     void TransferGemsToBank(int32_t payerIndex, int32_t coinsToMove, float seconds);
+    struct GemFlight;
+    // Starts `flight` as the one running flight, from `from` to `to`.
+    void FlyGems(Foundation::Rewards::CoinCollector& collector, std::shared_ptr<GemFlight> flight,
+                 Platform::Render::Vector2 from, Platform::Render::Vector2 to,
+                 Foundation::Rewards::EmissionDirection direction);
     IPlayerViewPtr SeatPtr(int32_t index) const;
     // Stops the running flight; the coins that had not landed reach their counter at once.
     void KillGemSequence();
