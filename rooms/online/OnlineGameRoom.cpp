@@ -68,13 +68,13 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
 
     std::weak_ptr<OnlineGameRoom> self =
         std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
+    // What the chat and the table send goes through the room while it lives.
+    _roomSend = [self](const std::string& data, bool reliable) {
+        if (auto room = self.lock(); room && !room->IsDestroyed())
+            room->SendMessage(data, reliable);
+    };
     _inGameChatManager = std::make_shared<Scenes::Environment::LocalPlayer::InGameChatManager>(
-        GetUserId(),
-        [self](const std::string& data, bool reliable) {
-            if (auto room = self.lock(); room && !room->IsDestroyed())
-                room->SendMessage(data, reliable);
-        },
-        _dataContainer);
+        GetUserId(), _roomSend, _dataContainer);
     // The buffer's and the agent's signs of lost step: a resynchronisation, asked on the main
     // loop (the freeze check may come from elsewhere).
     auto resync = [self] {
@@ -514,11 +514,7 @@ OnlineGameRoom::LoadEnvironment(std::shared_ptr<StartGameCommand> command, bool 
     const auto announcementTimes = command->AnnouncementTimesConfig;
     const GameData gameData{command->Data.Players, command->Data.DeckCards};
     const RoomType roomType = _roomConfig ? _roomConfig->RoomType : RoomType::Online;
-    std::weak_ptr<OnlineGameRoom> weak = self;
-    ClientGame::SendMessage send = [weak](const std::string& data, bool reliable) {
-        if (auto room = weak.lock(); room && !room->IsDestroyed())
-            room->SendMessage(data, reliable);
-    };
+    const ClientGame::SendMessage send = _roomSend;
     auto tableContext = _tableContext;
     auto chat = _inGameChatManager;
     Platform::DI::Installer bindings = [=](Platform::DI::Context& c) {

@@ -161,6 +161,7 @@ private:
     std::shared_ptr<GameLogic::Agents::IGameLogger> _gameLogger;
     std::shared_ptr<Network::NetworkConfig> _networkConfig;
     std::shared_ptr<Platform::Device::UrlOpener> _urlOpener;
+    ClientGame::SendMessage _roomSend;
     // The match's free-text chat, offered to the table only while the match has chat on.
     std::shared_ptr<Scenes::Environment::LocalPlayer::InGameChatManager> _inGameChatManager;
 
