@@ -68,24 +68,30 @@ bool ChatRelay::Handle(const std::string& match, const std::string& userId,
     } catch (const std::exception&) {
         return false;
     }
+    return Handle(match, userId, *command);
+}
+
+bool ChatRelay::Handle(const std::string& match, const std::string& userId,
+                       const ClientCommands::ClientChatCommand& chat) {
+    const auto* command = &chat;
     std::lock_guard lock(_mutex);
     const auto now =
         std::chrono::time_point_cast<Network::Game::Room::Commands::WireTime::duration>(
             std::chrono::system_clock::now());
-    if (auto* push = dynamic_cast<ClientCommands::PushMessageClientCommand*>(command.get())) {
+    if (auto* push = dynamic_cast<const ClientCommands::PushMessageClientCommand*>(command)) {
         const std::string id = fmt::format("{:012}", ++_nextId);
         _messages[match][id] = {userId};
         SendToMatch(match, GameSerializer::Serialize(ServerCommands::PushPlayerMessageServerCommand(
                                id, userId, push->Content, now)));
     } else if (auto* edit =
-                   dynamic_cast<ClientCommands::EditMessageClientCommand*>(command.get())) {
+                   dynamic_cast<const ClientCommands::EditMessageClientCommand*>(command)) {
         auto& messages = _messages[match];
         auto it = messages.find(edit->MessageId);
         if (it != messages.end() && it->second.sender == userId)
             SendToMatch(match, GameSerializer::Serialize(ServerCommands::EditMessageServerCommand(
                                    edit->MessageId, edit->Content)));
     } else if (auto* remove =
-                   dynamic_cast<ClientCommands::DeleteMessageClientCommand*>(command.get())) {
+                   dynamic_cast<const ClientCommands::DeleteMessageClientCommand*>(command)) {
         auto& messages = _messages[match];
         auto it = messages.find(remove->MessageId);
         if (it != messages.end() && it->second.sender == userId) {
@@ -93,7 +99,7 @@ bool ChatRelay::Handle(const std::string& match, const std::string& userId,
             SendToMatch(match, GameSerializer::Serialize(
                                    ServerCommands::DeleteMessageServerCommand(remove->MessageId)));
         }
-    } else if (auto* preset = dynamic_cast<ClientCommands::DefaultChatCommand*>(command.get())) {
+    } else if (auto* preset = dynamic_cast<const ClientCommands::DefaultChatCommand*>(command)) {
         SendToMatch(match, GameSerializer::Serialize(
                                DefaultChatMessageServerCommand(preset->ChatId, userId)));
     } else {

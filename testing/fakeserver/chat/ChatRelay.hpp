@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "realtime/commands/ChatCommands.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 
@@ -35,6 +36,9 @@ public:
 
     // True when `json` was a chat command (then handled).
     bool Handle(const std::string& match, const std::string& userId, const std::string& json);
+    // The same for a command already read (a server that reads every message itself).
+    bool Handle(const std::string& match, const std::string& userId,
+                const Network::Game::Room::Commands::Chat::ClientCommands::ClientChatCommand& chat);
 
     // Likes relayed so far: (liker, likee).
     std::vector<std::pair<std::string, std::string>> Likes() const;

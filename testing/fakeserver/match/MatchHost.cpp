@@ -498,7 +498,6 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
 
 void MatchHost::OnClientMessage(const std::string& match, const std::string& user,
                                 const std::string& json) {
-    if (_chat && _chat->Handle(match, user, json)) return;
     Post([this, match, user, json] {
         auto it = _matches.find(match);
         if (it == _matches.end()) return;
@@ -511,6 +510,11 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
         } catch (const std::exception& e) {
             Platform::Log::Warning("fake match host: unreadable command from {}: {}", user,
                                    e.what());
+            return;
+        }
+        if (auto chat = std::dynamic_pointer_cast<
+                Network::Game::Room::Commands::Chat::ClientCommands::ClientChatCommand>(command)) {
+            if (_chat) _chat->Handle(match, user, *chat);
             return;
         }
         if (std::dynamic_pointer_cast<SyncRequestCommand>(command)) {
