@@ -49,7 +49,10 @@ function(zelk_tests)
   string(REPLACE "/" "_" exe "tests_${ARG_FOLDER}")
   string(REPLACE "/" "." prefix "${ARG_FOLDER}.")
   add_executable(${exe} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/testing/support/TestEnvironment.cpp)
-  target_compile_definitions(${exe} PRIVATE ZELK_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # Only the environment file knows the checkout's path, so the test sources compile alike in
+  # every checkout and the compiler cache serves them all.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/testing/support/TestEnvironment.cpp PROPERTIES
+    COMPILE_DEFINITIONS ZELK_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} zelk_testing_support GTest::gtest GTest::gmock
     GTest::gtest_main)
   zelk_warnings(${exe})
