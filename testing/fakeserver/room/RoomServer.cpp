@@ -108,6 +108,19 @@ void RoomServer::SetAcceptOnOpen(bool acceptOnOpen) {
     _acceptOnOpen = acceptOnOpen;
 }
 
+void RoomServer::SetResetAfterClose(bool reset) {
+    std::lock_guard lock(_mutex);
+    _resetAfterClose = reset;
+}
+
+void RoomServer::CloseConnection(WebSocketConnection& connection, uint16_t code,
+                                 const std::string& reason) {
+    if (_resetAfterClose)
+        connection.CloseAndReset(code, reason);
+    else
+        connection.Close(code, reason);
+}
+
 void RoomServer::SetChangeSessionIdOnReconnect(bool change) {
     std::lock_guard lock(_mutex);
     _changeSessionId = change;
@@ -234,7 +247,7 @@ void RoomServer::Close(const std::string& match, const std::string& user, uint16
                        const std::string& reason) {
     std::lock_guard lock(_mutex);
     auto& state = UserOf(match, user);
-    if (state.connection) state.connection->Close(code, reason);
+    if (state.connection) CloseConnection(*state.connection, code, reason);
 }
 
 void RoomServer::Drop(const std::string& match, const std::string& user) {
@@ -259,17 +272,18 @@ void RoomServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection) 
     const std::string match = request.path.substr(std::string(kPath).size());
     std::unique_lock lock(_mutex);
     if (!_matches.count(match)) {
-        connection->Close(4004, "ROOM-NOT-FOUND");
+        CloseConnection(*connection, 4004, "ROOM-NOT-FOUND");
         return;
     }
     auto token = _users.find(BearerToken(request));
     if (token == _users.end()) {
-        connection->Close(4001, "UNAUTHORIZED");
+        CloseConnection(*connection, 4001, "UNAUTHORIZED");
         return;
     }
     const Key key{match, token->second};
     auto& user = _state[key];
-    if (user.connection && user.connection->IsOpen()) user.connection->Close(4000, "DUPLICATE");
+    if (user.connection && user.connection->IsOpen())
+        CloseConnection(*user.connection, 4000, "DUPLICATE");
     user.connection = connection;
     user.state.handshakes.push_back(request);
     ++user.state.connections;

@@ -53,6 +53,9 @@ public:
     void SetPingInterval(std::chrono::milliseconds interval);
     // Send the accept at once on upgrade instead of waiting for the greeting.
     void SetAcceptOnOpen(bool acceptOnOpen);
+    // Every close from now on (ROOM-NOT-FOUND, UNAUTHORIZED, DUPLICATE, Close) sends its Close
+    // frame and resets the connection at once, as a server or proxy that ends with a reset does.
+    void SetResetAfterClose(bool reset);
     // Give every reconnection a new session id (the client then resets its numbering).
     void SetChangeSessionIdOnReconnect(bool change);
     // Relay each delivered client command to the other users of the match (on by default);
@@ -128,6 +131,8 @@ private:
     void HandlePacket(const std::string& match, const std::string& userId, User& user,
                       const std::string& text);
     void SchedulePing(const Key& key, uint64_t generation);
+    // Under the lock.
+    void CloseConnection(WebSocketConnection& connection, uint16_t code, const std::string& reason);
 
     FakeServer* _server = nullptr;
     mutable std::mutex _mutex;
@@ -139,6 +144,7 @@ private:
     int _sessionTimeout = 300000;
     std::chrono::milliseconds _pingInterval{0};
     bool _acceptOnOpen = false;
+    bool _resetAfterClose = false;
     bool _changeSessionId = false;
     bool _relay = true;
     bool _echo = false;
