@@ -342,6 +342,36 @@ TEST_F(Intro, ANewMatchIsDealtThroughTheIntro) {
     }
 }
 
+// The backdrop behind the deck: hidden until a new match's intro, shown while it runs and
+// destroyed once it is over, or when a resynchronisation ends the intro early.
+TEST_F(Intro, TheBackdropShowsOnlyForTheIntro) {
+    LoadScripted();
+    auto* waiting = harness->Find("ShuffleBackdrop");
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->ActiveSelf()) << "no intro yet";
+
+    Load({.seats = 3});
+    harness->StepFrames(2);
+    ASSERT_TRUE(table->FindComponent<ShuffleAnimationManager>());
+    auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+    EXPECT_TRUE(backdrop->ActiveInHierarchy());
+    Shot("shuffle-backdrop-en.png");
+    harness->StepSeconds(1.6 * ShuffleClipTimes::LocalShowcase - 0.3);
+    EXPECT_TRUE(backdrop.IsAlive()) << "until the showcase";
+    harness->StepSeconds(0.4);
+    EXPECT_FALSE(backdrop.IsAlive());
+    EXPECT_FALSE(harness->Find("ShuffleBackdrop"));
+
+    Load({.seats = 3});
+    harness->StepFrames(2);
+    backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+    ASSERT_TRUE(backdrop->ActiveInHierarchy());
+    bus->Fire(Scenes::GameRoom::SyncCommand(agent->GetGamePhasesData()));
+    harness->StepFrames(3);
+    EXPECT_FALSE(table->FindComponent<ShuffleAnimationManager>());
+    EXPECT_FALSE(backdrop.IsAlive()) << "the resynchronised table shows no backdrop";
+}
+
 } // namespace
 
 namespace {
