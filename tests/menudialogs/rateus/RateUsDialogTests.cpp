@@ -143,6 +143,24 @@ TEST_F(RateUs, ALowRatingAsksForAComment) {
     EXPECT_EQ(dialogs->CurrentDialog(), nullptr);
 }
 
+TEST_F(RateUs, TheCommentFadesInOverHalfASecondAboveThePrompt) {
+    Open();
+    auto* dialog = Show();
+    Press(dialog->_rateStars[1]->GetNode());
+    ASSERT_TRUE(harness->Tap(dialog->_submitButton->GetNode()));
+    harness->StepFrames(1);
+    auto* feedback = Presenter()->Feedback();
+    ASSERT_NE(feedback, nullptr);
+    auto& group = *feedback->_canvasGroup.Get();
+    EXPECT_LT(group.Alpha(), 0.3f) << "just opened";
+    harness->StepSeconds(0.2);
+    EXPECT_GT(group.Alpha(), 0.3f);
+    EXPECT_LT(group.Alpha(), 0.95f) << "still fading in";
+    harness->StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(group.Alpha(), 1);
+    EXPECT_TRUE(dialog->GetNode().ActiveInHierarchy()) << "the prompt stays beneath";
+}
+
 TEST_F(RateUs, ClosingTheCommentStillSendsTheRating) {
     Open();
     auto* dialog = Show();
