@@ -65,7 +65,10 @@ void RateStar::AnimateFillerActive(bool active, float duration) {
 }
 
 void RateStar::SetNumberText(int32_t number) {
-    if (auto* text = _numberText.Get()) text->SetDynamicTextWithNumber("RateStarNumber", number);
+    // No term of its own: the number alone, in the language's digits (the label converts them).
+    if (auto* text = _numberText.Get())
+        text->SetDynamicText("RateStarNumber", "{0}",
+                             {Foundation::Localization::LocalizeArg(number)});
 }
 
 void RateUsDialog::OnCreated() {

@@ -227,10 +227,18 @@ TEST_P(RateUsLooks, Screenshots) {
     Open(GetParam());
     const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
     auto* dialog = Show();
+    // Each star shows its number in the language's digits.
+    const char* digits[] = {"1", "2", "3", "4", "5"};
+    const char* persian[] = {"۱", "۲", "۳", "۴", "۵"};
+    for (size_t i = 0; i < dialog->_rateStars.size(); ++i)
+        EXPECT_EQ(dialog->_rateStars[i]->_numberText->Widget().GetText(),
+                  GetParam() == LanguageType::Fa ? persian[i] : digits[i]);
     Press(dialog->_rateStars[2]->GetNode());
     harness->StepSeconds(1);
     EXPECT_TRUE(harness->SavePng(ShotPath("rate-us-" + lang + ".png")));
     Press(dialog->_submitButton->GetNode());
+    // Once the comment has faded in.
+    harness->StepSeconds(0.6);
     EXPECT_TRUE(harness->SavePng(ShotPath("feedback-" + lang + ".png")));
 }
 
