@@ -350,21 +350,27 @@ TEST_F(Intro, TheBackdropShowsOnlyForTheIntro) {
     ASSERT_TRUE(waiting);
     EXPECT_FALSE(waiting->ActiveSelf()) << "no intro yet";
 
-    Load({.seats = 3});
-    harness->StepFrames(2);
-    ASSERT_TRUE(table->FindComponent<ShuffleAnimationManager>());
-    auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
-    EXPECT_TRUE(backdrop->ActiveInHierarchy());
-    Shot("shuffle-backdrop-en.png");
-    harness->StepSeconds(1.6 * ShuffleClipTimes::LocalShowcase - 0.3);
-    EXPECT_TRUE(backdrop.IsAlive()) << "until the showcase";
-    harness->StepSeconds(0.4);
-    EXPECT_FALSE(backdrop.IsAlive());
-    EXPECT_FALSE(harness->Find("ShuffleBackdrop"));
+    for (auto language :
+         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+        const bool fa = language == Tavrosk::MultiBuild::LanguageType::Fa;
+        SCOPED_TRACE(fa ? "fa" : "en");
+        Load({.seats = 3, .language = language});
+        harness->StepFrames(2);
+        ASSERT_TRUE(table->FindComponent<ShuffleAnimationManager>());
+        auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+        EXPECT_TRUE(backdrop->ActiveInHierarchy());
+        harness->StepSeconds(0.8);
+        Shot(fa ? "shuffle-backdrop-fa.png" : "shuffle-backdrop-en.png");
+        harness->StepSeconds(1.6 * ShuffleClipTimes::LocalShowcase - 1.1);
+        EXPECT_TRUE(backdrop.IsAlive()) << "until the showcase";
+        harness->StepSeconds(0.4);
+        EXPECT_FALSE(backdrop.IsAlive());
+        EXPECT_FALSE(harness->Find("ShuffleBackdrop"));
+    }
 
     Load({.seats = 3});
     harness->StepFrames(2);
-    backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+    auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
     ASSERT_TRUE(backdrop->ActiveInHierarchy());
     bus->Fire(Scenes::GameRoom::SyncCommand(agent->GetGamePhasesData()));
     harness->StepFrames(3);
