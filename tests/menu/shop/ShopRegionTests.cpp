@@ -1,24 +1,13 @@
 // The shop of a player the region service places in the restricted region: no free item is
 // built and neither the free section nor the packs show, whatever the server offers.
 
-#include "api/region/RegionDetection.hpp"
+#include "tests/api/region/RegionAnswer.hpp"
 #include "tests/menu/shop/ShopFixture.hpp"
 
 namespace {
 
 using namespace MenuTests;
 namespace FS = Testing::FakeServer;
-
-// The region service's answer (the app's own always says no).
-struct RegionAnswer final : SarvoGateway::IRegionDetection {
-    bool paradise = true;
-    Platform::Async::Task<std::optional<SarvoGateway::CheckRegionRespond>> CheckRegion() override {
-        co_return std::nullopt;
-    }
-    bool SaveRegion(const std::optional<SarvoGateway::CheckRegionRespond>&) override { return true; }
-    bool IsInParadise() const override { return paradise; }
-    std::optional<std::string> Region() const override { return std::nullopt; }
-};
 
 bool Shown(const Platform::Scene::NodeRef& node) { return node.Get() && node->ActiveSelf(); }
 
@@ -29,7 +18,7 @@ TEST_F(ShopMenu, TheRestrictedRegionSeesNeitherTheFreeItemsNorThePacks) {
     };
     for (const Case c : {Case{true, 0}, Case{false, 3}}) {
         SCOPED_TRACE(c.paradise ? "restricted" : "elsewhere");
-        auto region = std::make_shared<RegionAnswer>();
+        auto region = std::make_shared<RegionTesting::RegionAnswer>();
         region->paradise = c.paradise;
         harness->Project().BindInstance<SarvoGateway::IRegionDetection>(region);
         if (!Active() || ActiveType() != static_cast<int>(SceneType::MainMenu)) {

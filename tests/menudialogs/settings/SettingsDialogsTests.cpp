@@ -4,7 +4,7 @@
 // how the dialogs look in both languages.
 #include <gtest/gtest.h>
 
-#include "api/region/RegionDetection.hpp"
+#include "tests/api/region/RegionAnswer.hpp"
 #include "menudialogs/settings/SettingsDialogs.hpp"
 #include "platform/device/ProcessLauncher.hpp"
 #include "tests/menudialogs/profile/ProfileFixture.hpp"
@@ -134,21 +134,10 @@ TEST_F(SideMenu, EachButtonTakesItsRoad) {
 
 // The panel left fades out over half a second and is hidden at the end while the chosen one
 // fades in; going back to a panel still fading out takes it back from where it stands.
-// The region service's answer (the app's own always says no).
-struct RegionAnswer final : SarvoGateway::IRegionDetection {
-    bool paradise = false;
-    Platform::Async::Task<std::optional<SarvoGateway::CheckRegionRespond>> CheckRegion() override {
-        co_return std::nullopt;
-    }
-    bool SaveRegion(const std::optional<SarvoGateway::CheckRegionRespond>&) override { return true; }
-    bool IsInParadise() const override { return paradise; }
-    std::optional<std::string> Region() const override { return std::nullopt; }
-};
-
 // In the restricted region the side menu has no channel and no free coins, its mail goes to the
 // other address with the English title, and the settings offer no language choice.
 TEST_F(SideMenu, TheRestrictedRegionHidesTheChannelTheFreeCoinsAndTheLanguage) {
-    auto region = std::make_shared<RegionAnswer>();
+    auto region = std::make_shared<RegionTesting::RegionAnswer>();
     harness->Project().BindInstance<SarvoGateway::IRegionDetection>(region);
     Open();
     for (bool paradise : {true, false}) {
