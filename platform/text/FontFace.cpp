@@ -30,6 +30,14 @@ FontFace::FontFace(FT_LibraryRec_* library, const std::string& path) : _path(pat
         _ascent = static_cast<float>(extents.ascender) / _unitsPerEm;
         _descent = static_cast<float>(-extents.descender) / _unitsPerEm;
     }
+    const FT_BBox& box = _ft->bbox;
+    if (FT_IS_SCALABLE(_ft) && box.xMax > box.xMin && box.yMax > box.yMin) {
+        const float em = static_cast<float>(_ft->units_per_EM);
+        _inkLeft = static_cast<float>(box.xMin) / em;
+        _inkBottom = static_cast<float>(box.yMin) / em;
+        _inkRight = static_cast<float>(box.xMax) / em;
+        _inkTop = static_cast<float>(box.yMax) / em;
+    }
 }
 
 FontFace::~FontFace() {

@@ -27,6 +27,12 @@ public:
     // In ems (fractions of the font size): ascent above the baseline, descent below (positive).
     float Ascent() const { return _ascent; }
     float Descent() const { return _descent; }
+    // In ems from the glyph's origin, y up: a box that holds every glyph of the font, for
+    // telling cheaply that a glyph lies outside an area.
+    float InkLeft() const { return _inkLeft; }
+    float InkBottom() const { return _inkBottom; }
+    float InkRight() const { return _inkRight; }
+    float InkTop() const { return _inkTop; }
     bool HasGlyph(uint32_t codepoint) const;
 
 private:
@@ -36,6 +42,7 @@ private:
     float _unitsPerEm = 1000;
     float _ascent = 1;
     float _descent = 0.3f;
+    float _inkLeft = -1, _inkBottom = -1, _inkRight = 2, _inkTop = 2;
 };
 
 } // namespace Platform::Text
