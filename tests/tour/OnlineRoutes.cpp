@@ -152,14 +152,42 @@ void OnlineTable(TourRun& run) {
             return run.Harness().Scenes().FindScene(static_cast<int>(SceneType::Environment));
         }))
         throw TourRun::Blocked("the table never came");
-    run.Wait(1);
-    run.Stop("countdown");
     // The local turn: the server waits for the player's decision, so the table holds still.
     const std::string bar = "Environment/LocalPlayer/Seat0/LowerPanel/ActionBar/MainActionBar";
     if (!run.WaitFor([&] { return run.Find(bar) != nullptr; }, 30))
         throw TourRun::Blocked("the local action bar never came");
     run.Wait(2);
     run.Stop("action-bar");
+}
+
+// A guest without a name and without coins: the menu's prompts (the name, the earn-coin prompt),
+// then a room the coins do not pay for.
+void NewGuest(TourRun& run) {
+    std::string data = Testing::FakeServer::Rest::Fixtures::InitData;
+    for (auto [from, to] : {std::pair{"\"name\": \"Player\"", "\"name\": \"\""},
+                            std::pair{"\"coins\": 500", "\"coins\": 0"}}) {
+        const std::string was = from;
+        data.replace(data.find(was), was.size(), to);
+    }
+    run.Rest()->SetInitData(data);
+    StartOnline(run, false);
+    for (int i = 1; i <= 4 && run.TopDialog(); ++i) {
+        run.Stop("prompt-" + std::to_string(i));
+        run.CloseDialog(2);
+    }
+    run.Stop("menu");
+    run.Tap(CentredCard(run) + "/Body/StartButton", 0.1);
+    // The first Plus room tells of the Anarchist before the coins are looked at.
+    if (!run.WaitFor([&] { return run.TopDialog() != nullptr; }))
+        throw TourRun::Blocked("the room's button opened nothing");
+    run.Wait(1.5);
+    run.Stop("room-info-first");
+    run.TapDialogButton(1, 0.1);
+    if (!run.WaitFor([&] { return run.TopDialog() != nullptr; }))
+        throw TourRun::Blocked("too few coins, and no prompt to earn more");
+    run.Wait(1.5);
+    run.Stop("too-few-coins");
+    AnswerPrompts(run);
 }
 
 // A player with two wins is asked to rate the game at the menu's start.
@@ -179,6 +207,9 @@ void RateUs(TourRun& run) {
     run.Stop("rate-us-two-stars");
     run.Tap(dialog + "Submit", 2);
     run.Stop("feedback");
+    // A prompt still open when the app goes keeps the app's objects alive (the sanitizer build
+    // reports them as leaked), so the walk answers it as a person would before leaving.
+    AnswerPrompts(run);
 }
 
 // A friendly match made by the player: the creator's waiting view.
@@ -204,6 +235,7 @@ std::vector<Route> OnlineRoutes() {
         {"online-invitation", Road::Online, false, Invitation},
         {"online-table", Road::Online, false, OnlineTable},
         {"online-rate-us", Road::Online, false, RateUs},
+        {"online-new-guest", Road::Online, false, NewGuest},
     };
 }
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,6 +59,17 @@ const char* const kRooms = R"([
  {"id": 2, "active": true, "name": "Plus", "entry": 100, "prize": 180, "per_match_sec": 30,
   "room_time_sec": 20, "min_user": 2, "max_user": 6, "other_settings": "", "display_order": 2,
   "Lock": false, "room_mode": 1}])";
+
+// The shop's sale ends a day after the server's now (the app keeps the server's clock). A sale
+// already over when the shop lists it makes the shop build its items anew while it adds them,
+// and the item being added is gone (heap use after free): reported, and kept out of the walks.
+std::string ADayFromNow() {
+    const std::time_t t =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + 24h);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+    return text;
+}
 
 std::string Read(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -168,8 +180,7 @@ TourRun::TourRun(RunOptions options) : _options(std::move(options)) {
     o.registerScreens = Scenes::Installers::RegisterScreens;
     o.resumeBindings = Scenes::Installers::ResumeBindings;
     if (_options.road == Road::Online) {
-        // The shop's sale ends a day after the manual clock's start.
-        _server = std::make_unique<Server>("2026-01-02T00:00:00Z");
+        _server = std::make_unique<Server>(ADayFromNow());
         // The friends' invitations expire on the app's clock, not on the wall's.
         _server->friends->SetNow(_harness->Clock().UtcNow());
         o.serverType = Network::ServerType::Local;

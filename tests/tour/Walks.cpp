@@ -78,8 +78,14 @@ void MenuPages(TourRun& run) {
     // The float buttons the run has: the gift (referral), the daily reward, the daily advert.
     for (auto [side, stop] : {std::pair{"LeftFloatButtons", "float-left"},
                               std::pair{"UpRightFloatButtons", "float-up-right"},
-                              std::pair{"RightFloatButtons", "float-right"}})
-        if (run.Find(kMain + side + "/FloatButton")) Open(run, kMain + side + "/FloatButton", stop);
+                              std::pair{"RightFloatButtons", "float-right"}}) {
+        const std::string button = kMain + side + "/FloatButton";
+        if (!run.Find(button)) continue;
+        run.Tap(button, 4);
+        run.Stop(stop);
+        if (run.Find(kDialog + "Board")) DailyRewardGame(run);
+        CloseAll(run);
+    }
     const std::string card = CentredCard(run) + "/Body/";
     if (run.Find(card + "InfoButton")) Open(run, card + "InfoButton", "room-info");
     run.Tap(card + "Participants", 0.5);
@@ -125,6 +131,25 @@ void ShopItems(TourRun& run) {
         run.Wait(2);
         run.Stop("shop-after-purchase");
     }
+}
+
+void DailyRewardGame(TourRun& run) {
+    // Cards turned one by one until three of a kind win; then the prize and its claim.
+    const std::string board = kDialog + "Board";
+    for (int turned = 0; turned < 12 && !run.Find(kDialog + "Claim"); ++turned) {
+        Node* cards = run.Find(board);
+        if (!cards || turned >= static_cast<int>(cards->ChildCount())) break;
+        run.Tap(PathOf(cards->Child(static_cast<size_t>(turned))), 1.5);
+    }
+    if (!run.WaitFor([&] { return run.Find(kDialog + "Claim") != nullptr; }))
+        throw TourRun::Blocked("the daily reward's game never came to its win");
+    run.Wait(3);
+    run.Stop("daily-reward-won");
+    run.Tap(kDialog + "Claim", 0.1);
+    if (!run.WaitFor([&] { return run.Find(kDialog + "Board") == nullptr; }))
+        throw TourRun::Blocked("the daily reward's claim never closed its dialog");
+    run.Wait(3);
+    run.Stop("daily-reward-claimed");
 }
 
 void SideMenuDialogs(TourRun& run) {

@@ -21,6 +21,8 @@ std::string CentredCard(TourRun& run);
 void AnswerPrompts(TourRun& run);
 // The main page, what its buttons open, the shop and the friends page.
 void MenuPages(TourRun& run);
+// The daily reward's card game played to its win.
+void DailyRewardGame(TourRun& run);
 // Every buy button of the shop page, and what it opens.
 void ShopItems(TourRun& run);
 // The side menu and every dialog its rows open.
