@@ -237,7 +237,7 @@ public:
         for (const auto& t : _texts) {
             CheckBox(t);
             CheckTerm(t);
-            CheckPersian(t);
+            CheckDigitsAndDirection(t);
             CheckBrokenWords(t);
             CheckSize(t);
             CheckCovered(t);
@@ -381,7 +381,7 @@ private:
         }
     }
 
-    void CheckPersian(const ShownText& t) {
+    void CheckDigitsAndDirection(const ShownText& t) {
         const std::string path = PathOf(t.widget->GetNode());
         const std::u32string chars = Platform::Text::DecodeUtf8(t.shown);
         if (!_s.persian) {
