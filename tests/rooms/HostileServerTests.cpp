@@ -1,0 +1,223 @@
+// The online room against a hostile loopback game server: the fake server rewrites the room
+// commands of a real hosted match before they reach the app. A start command that cannot hold
+// a match fails the match, resynchronisations that bring nothing back end in the same dialog,
+// and a decision under another player's name is dropped and resynchronised.
+#include "tests/rooms/OnlineRoomFixture.hpp"
+
+#include <atomic>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/async/Log.hpp"
+
+namespace {
+
+using namespace Scenes::GameRoom;
+using Foundation::Settings::ClientOfflineDataContainer;
+using Network::Game::Room::Commands::DataModel::EndGameReason;
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+struct HostileServer : OnlineRoomFixture {
+    // The app's commands of `type` go out as `edit` leaves them: the next `times` ones (all of
+    // them for -1). `edit` runs on the server's thread.
+    void Rewrite(const std::string& type, std::function<void(Json&)> edit, int times = 1) {
+        auto left = std::make_shared<std::atomic<int>>(times);
+        rooms->SetOutgoingRewrite(
+            [type, edit, left](const std::string&, const std::string&, const std::string& text) {
+                auto command = Json::parse(text);
+                if (command.value("$type", "") != type || left->load() == 0) return text;
+                if (left->load() > 0) --*left;
+                edit(command);
+                return command.dump(2);
+            });
+    }
+    std::string L(const std::string& key, const std::string& fallback) {
+        return harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->GetLocalizedText(key, fallback);
+    }
+    std::string MatchFailed() {
+        return L("Error", "Error") + "|" + L("MatchFailed", "Match Failed");
+    }
+    std::optional<Testing::FakeServer::Match::MatchReport> Report() {
+        return host->Report(MatchOf());
+    }
+    int SyncsAnswered() {
+        auto report = Report();
+        return report ? report->syncsAnswered : 0;
+    }
+    void BackToTheMenu() {
+        if (!TapDialogButton(L("Ok", "Ok")) && Room()) Room()->BackToMenu();
+        ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
+    }
+};
+
+Json Card(int number, int type) {
+    return Json{{"$type", "Card"}, {"Number", number}, {"Type", type}};
+}
+
+// Every start command a server could send that holds no match: bad seats, a deal that is not
+// the deck, values the reader refuses, nothing at all.
+TEST_F(HostileServer, AStartCommandThatCannotHoldAMatchFailsItAndTheAppGoesOn) {
+    StartToTheMenu();
+    const std::string self = UserId();
+    const struct {
+        const char* name;
+        std::function<void(Json&)> edit;
+    } cases[] = {
+        {"a participant at seat 7", [](Json& c) { c["Participants"][1]["Index"] = 7; }},
+        {"a dealt seat at -2", [](Json& c) { c["Data"]["Players"][1]["Index"] = -2; }},
+        {"seat 0 set to 7",
+         [](Json& c) {
+             c["Participants"][0]["Index"] = 7;
+             c["Data"]["Players"][0]["Index"] = 7;
+         }},
+        {"two participants on one seat", [](Json& c) { c["Participants"][2]["Index"] = 1; }},
+        {"the local participant at seat 7",
+         [self](Json& c) {
+             for (auto& p : c["Participants"])
+                 if (p["UserId"] == self) p["Index"] = 7;
+         }},
+        {"the local user not seated",
+         [self](Json& c) {
+             for (auto& p : c["Participants"])
+                 if (p["UserId"] == self) p["UserId"] = "someone-else";
+         }},
+        {"seven cards a seat",
+         [](Json& c) {
+             int number = 100;
+             for (auto& seat : c["Data"]["Players"])
+                 while (seat["Cards"].size() < 7)
+                     seat["Cards"].push_back(Card(number++, 0));
+         }},
+        {"a card dealt twice",
+         [](Json& c) {
+             c["Data"]["Players"][1]["Cards"][0] = c["Data"]["Players"][0]["Cards"][0];
+         }},
+        {"a card short", [](Json& c) { c["Data"]["DeckCards"].erase(0); }},
+        {"a fourth card of a character",
+         [](Json& c) {
+             auto& first = c["Data"]["Players"][0]["Cards"][0];
+             for (auto& card : c["Data"]["DeckCards"])
+                 if (card["Type"] != first["Type"]) {
+                     card["Type"] = first["Type"];
+                     card["Number"] = 99;
+                     break;
+                 }
+         }},
+        {"a start a day away", [](Json& c) { c["DelayTime"] = 86400.0; }},
+        {"coins past 32 bits",
+         [](Json& c) { c["Data"]["Players"][0]["Coins"] = int64_t{1} << 32; }},
+        {"card type 99", [](Json& c) { c["Data"]["Players"][0]["Cards"][0]["Type"] = 99; }},
+        {"no seats",
+         [](Json& c) {
+             c["Data"]["Players"] = Json::array();
+             c["Participants"] = Json::array();
+         }},
+        {"no cards",
+         [](Json& c) {
+             for (auto& seat : c["Data"]["Players"])
+                 seat["Cards"] = Json::array();
+             c["Data"]["DeckCards"] = Json::array();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int coins = Data().User()->coins;
+        Rewrite("StartGameCommand", c.edit);
+        OpenOnlineRoom();
+        ASSERT_TRUE(Drive([&] { return !DialogText().empty(); })) << "the view kept searching";
+        EXPECT_EQ(DialogText(), MatchFailed());
+        auto* room = Room();
+        ASSERT_NE(room, nullptr);
+        ASSERT_TRUE(room->EndCommand());
+        EXPECT_EQ(room->EndCommand()->EndGameReason, EndGameReason::StartingMatchError);
+        EXPECT_FALSE(room->IsGameStarted());
+        EXPECT_EQ(Table(), nullptr) << "no table for a match that cannot be shown";
+        EXPECT_EQ(room->Socket(), nullptr);
+        EXPECT_FALSE(ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>());
+        EXPECT_EQ(Data().User()->coins, coins) << "no entry kept for a match never played";
+        BackToTheMenu();
+    }
+}
+
+// The server keeps sending what the table cannot take: every relayed decision is of a kind
+// no seat waits for. The room asks for a resynchronisation a few times, waiting longer each
+// time, and then fails the match instead of asking for ever.
+TEST_F(HostileServer, ResynchronisationsThatBringNothingBackEndInTheMatchFailedDialog) {
+    StartToTheMenu();
+    Rewrite(
+        "ClientEventCommand",
+        [](Json& c) {
+            const auto user = c["ClientGameCommand"]["UserId"];
+            c["ClientGameCommand"] = Json{{"$type", "SyncRequestCommand"}, {"UserId", user}};
+        },
+        -1);
+    OpenOnlineRoom();
+    ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
+    auto& clock = harness->Loop().Clock();
+    ASSERT_TRUE(PlayUntil([&] { return SyncsAnswered() > 0; }));
+    const auto firstAnswered = clock.Now();
+    ASSERT_TRUE(PlayUntil([&] { return !DialogText().empty(); }, 60 * 60)) << SyncsAnswered();
+    EXPECT_EQ(DialogText(), MatchFailed());
+    EXPECT_EQ(SyncsAnswered(), OnlineGameRoom::MaxSyncsWithoutProgress);
+    EXPECT_GE(clock.Now() - firstAnswered, OnlineGameRoom::FirstSyncBackOff * 3)
+        << "one second, then two, between the requests";
+    EXPECT_EQ(Room()->Socket(), nullptr);
+    BackToTheMenu();
+}
+
+// Challenges relayed under the next seat's player, more often than the resynchronisation
+// limit: each is dropped and resynchronised, the match moves on between them, and it ends
+// with the server's winner.
+TEST_F(HostileServer, ADecisionUnderAnotherPlayersNameIsDroppedAndResynchronised) {
+    StartToTheMenu();
+    auto log = std::make_shared<Platform::Log::CaptureSink>();
+    Platform::Log::AddSink(log);
+    // Seat -> user, from the start command the rewrite saw.
+    auto seats = std::make_shared<std::map<int, std::string>>();
+    auto rewritten = std::make_shared<std::atomic<int>>(0);
+    auto seen = std::make_shared<int>(0);
+    constexpr int Rewrites = 4;
+    rooms->SetOutgoingRewrite(
+        [seats, rewritten, seen](const std::string&, const std::string&, const std::string& text) {
+            auto command = Json::parse(text);
+            if (command["$type"] == "StartGameCommand")
+                for (const auto& p : command["Participants"])
+                    (*seats)[p["Index"].get<int>()] = p["UserId"].get<std::string>();
+            if (command["$type"] != "ClientEventCommand" || *rewritten >= Rewrites) return text;
+            auto& decision = command["ClientGameCommand"];
+            if (decision["$type"] != "ChallengeGameCommand") return text;
+            // Every third challenge, so that the match moves on between them.
+            if ((*seen)++ % 3 != 0) return text;
+            const int seat = decision["Data"]["PlayerIndex"].get<int>();
+            decision["UserId"] = seats->at((seat + 1) % static_cast<int>(seats->size()));
+            ++*rewritten;
+            return command.dump(2);
+        });
+    OpenOnlineRoom();
+    ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
+    auto* room = Room();
+    auto keepRoom = room->shared_from_this();
+    auto agent = Active()->Context().Resolve<ClientGame::ClientGameAgent>();
+    int32_t clientWinner = -1;
+    agent->GameEnded.Add([&](const GameLogic::DataModel::PlayerData& winner, float) {
+        clientWinner = winner.Index;
+    });
+    ASSERT_TRUE(PlayUntil([&] { return clientWinner >= 0 && Report()->ended; }))
+        << "rewritten " << *rewritten << ", syncs " << SyncsAnswered() << ", " << DialogText();
+    Platform::Log::RemoveSink(log);
+    ASSERT_EQ(*rewritten, Rewrites) << "the match had challenges enough";
+    EXPECT_EQ(clientWinner, Report()->winner) << "the same match on both sides";
+    EXPECT_GE(SyncsAnswered(), Rewrites);
+    size_t dropped = 0;
+    for (const auto& entry : log->Entries())
+        if (entry.line.find("A relayed ChallengeGameCommand is dropped") != std::string::npos)
+            ++dropped;
+    EXPECT_EQ(dropped, static_cast<size_t>(Rewrites));
+    EXPECT_NE(DialogText(), MatchFailed());
+}
+
+} // namespace
