@@ -143,6 +143,29 @@ TEST_F(HostileServer, AStartCommandThatCannotHoldAMatchFailsItAndTheAppGoesOn) {
     }
 }
 
+// A damaged disk: the record of an interrupted match whose start command seats the player
+// at 7. The server still runs the match, but it cannot be resumed from that record.
+TEST_F(HostileServer, ARecordedStartCommandThatCannotHoldAMatchFailsTheResumedMatch) {
+    StartToTheMenu();
+    OpenOnlineRoom();
+    ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
+    harness->Load(SceneType::MainMenu);
+    harness->StepFrames(5);
+    auto record = ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>();
+    ASSERT_TRUE(record && record->startGameCommand);
+    ASSERT_TRUE(host->IsPlaying(UserId()));
+    for (auto& p : record->startGameCommand->Participants)
+        if (p.UserId == UserId()) p.Index = 7;
+    ClientOfflineDataContainer::SetLastMatchStartedData(*record);
+
+    OpenOnlineRoom();
+    ASSERT_TRUE(Drive([&] { return !DialogText().empty(); }));
+    EXPECT_EQ(DialogText(), MatchFailed());
+    EXPECT_EQ(Table(), nullptr);
+    EXPECT_FALSE(ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>());
+    BackToTheMenu();
+}
+
 // The server keeps sending what the table cannot take: every relayed decision is of a kind
 // no seat waits for. The room asks for a resynchronisation a few times, waiting longer each
 // time, and then fails the match instead of asking for ever.
