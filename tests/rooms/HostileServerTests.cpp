@@ -33,14 +33,6 @@ struct HostileServer : OnlineRoomFixture {
                 return command.dump(2);
             });
     }
-    std::string L(const std::string& key, const std::string& fallback) {
-        return harness->Project()
-            .Resolve<Foundation::Localization::ILocalizationContainer>()
-            ->GetLocalizedText(key, fallback);
-    }
-    std::string MatchFailed() {
-        return L("Error", "Error") + "|" + L("MatchFailed", "Match Failed");
-    }
     std::optional<Testing::FakeServer::Match::MatchReport> Report() {
         return host->Report(MatchOf());
     }
