@@ -86,9 +86,10 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
     if (_onlineCommandsHandler) {
         _unexpectedListener = _onlineCommandsHandler->UnexpectedCommandReceived.Add(resync);
         _freezingListener = _onlineCommandsHandler->FreezingCommandDetected.Add(resync);
-        // A decision the rules engine took: whatever was lost is found again.
+        // A decision taken on a table known to be in step: the match is back.
         _takenListener = _onlineCommandsHandler->CommandTaken.Add([self] {
-            if (auto room = self.lock()) room->_syncsWithoutProgress = 0;
+            if (auto room = self.lock(); room && !room->_syncUnconfirmed)
+                room->_syncsWithoutProgress = 0;
         });
     }
     if (_clientGameAgent) {
@@ -96,6 +97,9 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
             _clientGameAgent->PhaseStepFailed.Add([resync](std::exception_ptr) { resync(); });
         _divergedListener =
             _clientGameAgent->Diverged.Add([resync](const std::string&) { resync(); });
+        _resynchronisedListener = _clientGameAgent->Resynchronised.Add([self] {
+            if (auto room = self.lock()) room->_syncUnconfirmed = false;
+        });
     }
     _isStartingRecoveryRoom =
         ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>().has_value();
@@ -111,6 +115,7 @@ void OnlineGameRoom::OnDestroy() {
     if (_clientGameAgent) {
         _clientGameAgent->PhaseStepFailed.Remove(_failedListener);
         _clientGameAgent->Diverged.Remove(_divergedListener);
+        _clientGameAgent->Resynchronised.Remove(_resynchronisedListener);
     }
     if (auto* view = _view.Get()) {
         view->Canceled().Remove(_canceledListener);
@@ -747,6 +752,7 @@ void OnlineGameRoom::LeaveGame() {
 
 void OnlineGameRoom::SendSyncRequest() {
     _syncAskedAt = Platform::Async::MainLoop::Current().Clock().Now();
+    _syncUnconfirmed = true;
     SendMessage(
         GameSerializer::Serialize(Commands::ClientCommands::SyncRequestCommand(GetUserId())), true);
 }

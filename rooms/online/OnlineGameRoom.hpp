@@ -16,8 +16,8 @@
 // What the server sends is outside input. A start command that cannot be read or cannot hold
 // a match (its seats, participants and deal are checked) fails the match as the server's
 // StartingMatchError does. Resynchronisations are asked at most MaxSyncsWithoutProgress times
-// while no relayed decision is taken, each later one after a longer wait; the next sign of
-// lost step then fails the match the same way.
+// until the match is back (a snapshot applied whole, then a relayed decision taken), each later
+// one after a longer wait; the next sign of lost step then fails the match the same way.
 
 #include <memory>
 #include <optional>
@@ -198,8 +198,11 @@ private:
     Platform::Core::Event<> _connected, _reconnected, _disconnected;
     uint64_t _unexpectedListener = 0, _freezingListener = 0, _failedListener = 0,
              _divergedListener = 0, _canceledListener = 0, _shareListener = 0,
-             _quickStartListener = 0, _takenListener = 0;
+             _quickStartListener = 0, _takenListener = 0, _resynchronisedListener = 0;
     int _syncsWithoutProgress = 0;
+    // A request went out and no snapshot has been applied whole since: decisions taken meanwhile
+    // are taken on a table that may still be out of step.
+    bool _syncUnconfirmed = false;
     Platform::Async::TimerId _resyncTimer = 0;
     // When the last request went out while its answer has not come.
     std::optional<Platform::Async::TimePoint> _syncAskedAt;

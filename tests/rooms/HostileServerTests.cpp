@@ -20,18 +20,28 @@ using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 struct HostileServer : OnlineRoomFixture {
-    // The app's commands of `type` go out as `edit` leaves them: the next `times` ones (all of
-    // them for -1). `edit` runs on the server's thread.
-    void Rewrite(const std::string& type, std::function<void(Json&)> edit, int times = 1) {
-        auto left = std::make_shared<std::atomic<int>>(times);
+    // The commands of the next match to start go out as `edit` leaves them (it answers whether
+    // it changed one); earlier matches the server still plays are left alone. `edit` runs on
+    // the server's thread, as every send of the match host does.
+    void RewriteNextMatch(std::function<bool(Json&)> edit) {
+        auto match = std::make_shared<std::optional<std::string>>();
         rooms->SetOutgoingRewrite(
-            [type, edit, left](const std::string&, const std::string&, const std::string& text) {
+            [edit, match](const std::string& id, const std::string&, const std::string& text) {
                 auto command = Json::parse(text);
-                if (command.value("$type", "") != type || left->load() == 0) return text;
-                if (left->load() > 0) --*left;
-                edit(command);
-                return command.dump(2);
+                if (!*match && command["$type"] == "StartGameCommand") *match = id;
+                if (*match != id) return text;
+                return edit(command) ? command.dump(2) : text;
             });
+    }
+    // The next match's first command of `type`, as `edit` leaves it.
+    void RewriteFirst(const std::string& type, std::function<void(Json&)> edit) {
+        auto done = std::make_shared<bool>(false);
+        RewriteNextMatch([type, edit, done](Json& command) {
+            if (*done || command["$type"] != type) return false;
+            *done = true;
+            edit(command);
+            return true;
+        });
     }
     std::optional<Testing::FakeServer::Match::MatchReport> Report() {
         return host->Report(MatchOf());
@@ -118,7 +128,7 @@ TEST_F(HostileServer, AStartCommandThatCannotHoldAMatchFailsItAndTheAppGoesOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int coins = Data().User()->coins;
-        Rewrite("StartGameCommand", c.edit);
+        RewriteFirst("StartGameCommand", c.edit);
         OpenOnlineRoom();
         ASSERT_TRUE(Drive([&] { return !DialogText().empty(); })) << "the view kept searching";
         EXPECT_EQ(DialogText(), MatchFailed());
@@ -158,30 +168,64 @@ TEST_F(HostileServer, ARecordedStartCommandThatCannotHoldAMatchFailsTheResumedMa
     BackToTheMenu();
 }
 
-// The server keeps sending what the table cannot take: every relayed decision is of a kind
-// no seat waits for. The room asks for a resynchronisation a few times, waiting longer each
-// time, and then fails the match instead of asking for ever.
+// The server keeps sending what the table cannot take: relayed decisions of a kind no seat
+// waits for, or snapshots of a table that cannot be this match's. The room asks for a
+// resynchronisation a few times, waiting longer each time, and then fails the match instead of
+// asking for ever.
 TEST_F(HostileServer, ResynchronisationsThatBringNothingBackEndInTheMatchFailedDialog) {
     StartToTheMenu();
-    Rewrite(
-        "ClientEventCommand",
-        [](Json& c) {
-            const auto user = c["ClientGameCommand"]["UserId"];
-            c["ClientGameCommand"] = Json{{"$type", "SyncRequestCommand"}, {"UserId", user}};
-        },
-        -1);
-    OpenOnlineRoom();
-    ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
-    auto& clock = harness->Loop().Clock();
-    ASSERT_TRUE(PlayUntil([&] { return SyncsAnswered() > 0; }));
-    const auto firstAnswered = clock.Now();
-    ASSERT_TRUE(PlayUntil([&] { return !DialogText().empty(); }, 60 * 60)) << SyncsAnswered();
-    EXPECT_EQ(DialogText(), MatchFailed());
-    EXPECT_EQ(SyncsAnswered(), OnlineGameRoom::MaxSyncsWithoutProgress);
-    EXPECT_GE(clock.Now() - firstAnswered, OnlineGameRoom::FirstSyncBackOff * 3)
-        << "one second, then two, between the requests";
-    EXPECT_EQ(Room()->Socket(), nullptr);
-    BackToTheMenu();
+    // A relayed decision no seat waits for: the first sign of lost step.
+    auto unawaited = [](Json& c) {
+        const auto user = c["ClientGameCommand"]["UserId"];
+        c["ClientGameCommand"] = Json{{"$type", "SyncRequestCommand"}, {"UserId", user}};
+    };
+    const struct {
+        const char* name;
+        // Given every command the app gets; true when it changed it.
+        std::function<std::function<bool(Json&)>()> make;
+    } cases[] = {
+        {"every relayed decision unawaited",
+         [unawaited] {
+             return [unawaited](Json& c) {
+                 if (c["$type"] != "ClientEventCommand") return false;
+                 unawaited(c);
+                 return true;
+             };
+         }},
+        {"every snapshot with seven cards a seat",
+         [unawaited] {
+             auto first = std::make_shared<bool>(true);
+             return [unawaited, first](Json& c) {
+                 if (c["$type"] == "ClientEventCommand" && *first) {
+                     *first = false;
+                     unawaited(c);
+                     return true;
+                 }
+                 if (c["$type"] != "SyncCommand") return false;
+                 int number = 100;
+                 for (auto& seat : c["GamePhasesData"]["StartingTurnGameData"]["Players"])
+                     while (seat["Cards"].size() < 7)
+                         seat["Cards"].push_back(Card(number++, 0));
+                 return true;
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RewriteNextMatch(c.make());
+        OpenOnlineRoom();
+        ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
+        auto& clock = harness->Loop().Clock();
+        ASSERT_TRUE(PlayUntil([&] { return SyncsAnswered() > 0; }));
+        const auto firstAnswered = clock.Now();
+        ASSERT_TRUE(PlayUntil([&] { return !DialogText().empty(); }, 60 * 60)) << SyncsAnswered();
+        EXPECT_EQ(DialogText(), MatchFailed());
+        EXPECT_EQ(SyncsAnswered(), OnlineGameRoom::MaxSyncsWithoutProgress);
+        EXPECT_GE(clock.Now() - firstAnswered, OnlineGameRoom::FirstSyncBackOff * 3)
+            << "one second, then two, between the requests";
+        EXPECT_EQ(Room()->Socket(), nullptr);
+        BackToTheMenu();
+    }
 }
 
 // Challenges relayed under the next seat's player, more often than the resynchronisation
@@ -196,22 +240,20 @@ TEST_F(HostileServer, ADecisionUnderAnotherPlayersNameIsDroppedAndResynchronised
     auto rewritten = std::make_shared<std::atomic<int>>(0);
     auto seen = std::make_shared<int>(0);
     constexpr int Rewrites = 4;
-    rooms->SetOutgoingRewrite(
-        [seats, rewritten, seen](const std::string&, const std::string&, const std::string& text) {
-            auto command = Json::parse(text);
-            if (command["$type"] == "StartGameCommand")
-                for (const auto& p : command["Participants"])
-                    (*seats)[p["Index"].get<int>()] = p["UserId"].get<std::string>();
-            if (command["$type"] != "ClientEventCommand" || *rewritten >= Rewrites) return text;
-            auto& decision = command["ClientGameCommand"];
-            if (decision["$type"] != "ChallengeGameCommand") return text;
-            // Every third challenge, so that the match moves on between them.
-            if ((*seen)++ % 3 != 0) return text;
-            const int seat = decision["Data"]["PlayerIndex"].get<int>();
-            decision["UserId"] = seats->at((seat + 1) % static_cast<int>(seats->size()));
-            ++*rewritten;
-            return command.dump(2);
-        });
+    RewriteNextMatch([seats, rewritten, seen](Json& command) {
+        if (command["$type"] == "StartGameCommand")
+            for (const auto& p : command["Participants"])
+                (*seats)[p["Index"].get<int>()] = p["UserId"].get<std::string>();
+        if (command["$type"] != "ClientEventCommand" || *rewritten >= Rewrites) return false;
+        auto& decision = command["ClientGameCommand"];
+        if (decision["$type"] != "ChallengeGameCommand") return false;
+        // Every third challenge, so that the match moves on between them.
+        if ((*seen)++ % 3 != 0) return false;
+        const int seat = decision["Data"]["PlayerIndex"].get<int>();
+        decision["UserId"] = seats->at((seat + 1) % static_cast<int>(seats->size()));
+        ++*rewritten;
+        return true;
+    });
     OpenOnlineRoom();
     ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
     auto* room = Room();
