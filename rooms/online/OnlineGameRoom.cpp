@@ -479,13 +479,23 @@ void OnlineGameRoom::OnStartGameCommand(const std::shared_ptr<StartGameCommand>&
 }
 
 void OnlineGameRoom::RequestResync() {
-    // Before the table there is nothing to bring up to date; after the end nothing to save.
-    if (!_isGameStarted || _endGameCommand || _resyncTimer) return;
+    // Before the table there is nothing to bring up to date, without the socket nobody to ask
+    // (a player who lost keeps it to watch the rest).
+    if (!_isGameStarted || !Socket() || _resyncTimer) return;
     auto& loop = Platform::Async::MainLoop::Current();
     if (_syncAskedAt && loop.Clock().Now() - *_syncAskedAt < SyncAnswerWait) return;
     if (_syncsWithoutProgress >= MaxSyncsWithoutProgress) {
-        FailMatch(fmt::format("{} resynchronisations did not bring the match back",
-                              _syncsWithoutProgress));
+        const auto why = fmt::format("{} resynchronisations did not bring the match back",
+                                     _syncsWithoutProgress);
+        if (!_endGameCommand) {
+            // The match was under way: what the entry paid for is the server's to settle.
+            _entryTaken = 0;
+            FailMatch(why);
+            return;
+        }
+        // The player's match had already ended: only the watching stops.
+        Platform::Log::Warning("The rest of the match cannot be shown: {}.", why);
+        Dispose();
         return;
     }
     const auto wait = _syncsWithoutProgress == 0
@@ -502,7 +512,7 @@ void OnlineGameRoom::RequestResync() {
         auto room = self.lock();
         if (!room) return;
         room->_resyncTimer = 0;
-        if (!room->IsDestroyed() && !room->_endGameCommand) room->SendSyncRequest();
+        if (!room->IsDestroyed() && room->Socket()) room->SendSyncRequest();
     });
 }
 

@@ -17,7 +17,9 @@
 // a match (its seats, participants and deal are checked) fails the match as the server's
 // StartingMatchError does. Resynchronisations are asked at most MaxSyncsWithoutProgress times
 // until the match is back (a snapshot applied whole, then a relayed decision taken), each later
-// one after a longer wait; the next sign of lost step then fails the match the same way.
+// one after a longer wait; the next sign of lost step then fails the match the same way (the
+// entry of a match that was under way stays the server's to settle), or, for a player who lost
+// and watches, ends the watching.
 
 #include <memory>
 #include <optional>

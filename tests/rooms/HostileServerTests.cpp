@@ -212,9 +212,12 @@ TEST_F(HostileServer, ResynchronisationsThatBringNothingBackEndInTheMatchFailedD
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const int coins = Data().User()->coins;
         RewriteNextMatch(c.make());
         OpenOnlineRoom();
         ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
+        ASSERT_TRUE(Drive([&] { return Data().User()->coins < coins; })) << "the entry taken";
+        const int coinsAtTable = Data().User()->coins;
         auto& clock = harness->Loop().Clock();
         ASSERT_TRUE(PlayUntil([&] { return SyncsAnswered() > 0; }));
         const auto firstAnswered = clock.Now();
@@ -224,8 +227,45 @@ TEST_F(HostileServer, ResynchronisationsThatBringNothingBackEndInTheMatchFailedD
         EXPECT_GE(clock.Now() - firstAnswered, OnlineGameRoom::FirstSyncBackOff * 3)
             << "one second, then two, between the requests";
         EXPECT_EQ(Room()->Socket(), nullptr);
+        EXPECT_EQ(Data().User()->coins, coinsAtTable)
+            << "a match that was under way is the server's to settle";
         BackToTheMenu();
     }
+}
+
+// A player knocked out watches the rest of the match on the kept socket: a sign of lost step
+// still asks for a resynchronisation, and the match is followed to its end.
+TEST_F(HostileServer, APlayerWhoLostStillResynchronisesWhileWatching) {
+    StartToTheMenu();
+    auto lost = std::make_shared<std::atomic<bool>>(false);
+    auto done = std::make_shared<bool>(false);
+    RewriteNextMatch([lost, done](Json& c) {
+        if (c["$type"] == "EndGameCommand") *lost = true;
+        if (!*lost || *done || c["$type"] != "ClientEventCommand") return false;
+        *done = true;
+        const auto user = c["ClientGameCommand"]["UserId"];
+        c["ClientGameCommand"] = Json{{"$type", "SyncRequestCommand"}, {"UserId", user}};
+        return true;
+    });
+    OpenOnlineRoom();
+    ASSERT_TRUE(PlayUntil([&] { return Table() && Report() && !Report()->relayed.empty(); }));
+    auto* room = Room();
+    auto keepRoom = room->shared_from_this();
+    auto agent = Active()->Context().Resolve<ClientGame::ClientGameAgent>();
+    int32_t clientWinner = -1;
+    agent->GameEnded.Add([&](const GameLogic::DataModel::PlayerData& winner, float) {
+        clientWinner = winner.Index;
+    });
+    host->EndFor(MatchOf(), UserId(), static_cast<int>(EndGameReason::Lose));
+    ASSERT_TRUE(Drive([&] { return room->EndCommand() != nullptr; }));
+    ASSERT_EQ(room->EndCommand()->EndGameReason, EndGameReason::Lose);
+    const int syncs = SyncsAnswered();
+    ASSERT_TRUE(PlayUntil([&] { return clientWinner >= 0 && Report()->ended; }))
+        << "syncs " << SyncsAnswered() << ", " << DialogText();
+    EXPECT_TRUE(*done);
+    EXPECT_GT(SyncsAnswered(), syncs);
+    EXPECT_EQ(clientWinner, Report()->winner);
+    EXPECT_NE(room->Socket(), nullptr) << "kept for watching";
 }
 
 // Challenges relayed under the next seat's player, more often than the resynchronisation
