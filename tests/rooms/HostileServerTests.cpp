@@ -256,10 +256,11 @@ TEST_F(HostileServer, APlayerWhoLostStillResynchronisesWhileWatching) {
     agent->GameEnded.Add([&](const GameLogic::DataModel::PlayerData& winner, float) {
         clientWinner = winner.Index;
     });
+    // The rewritten decision may follow the end at once: counted from before it.
+    const int syncs = SyncsAnswered();
     host->EndFor(MatchOf(), UserId(), static_cast<int>(EndGameReason::Lose));
     ASSERT_TRUE(Drive([&] { return room->EndCommand() != nullptr; }));
     ASSERT_EQ(room->EndCommand()->EndGameReason, EndGameReason::Lose);
-    const int syncs = SyncsAnswered();
     ASSERT_TRUE(PlayUntil([&] { return clientWinner >= 0 && Report()->ended; }))
         << "syncs " << SyncsAnswered() << ", " << DialogText();
     EXPECT_TRUE(*done);
