@@ -50,6 +50,13 @@ struct HostileServer : OnlineRoomFixture {
         auto report = Report();
         return report ? report->syncsAnswered : 0;
     }
+    // The winner the app's own rules engine announces; -1 until then.
+    std::shared_ptr<int32_t> FollowClientWinner() {
+        auto winner = std::make_shared<int32_t>(-1);
+        Active()->Context().Resolve<ClientGame::ClientGameAgent>()->GameEnded.Add(
+            [winner](const GameLogic::DataModel::PlayerData& w, float) { *winner = w.Index; });
+        return winner;
+    }
     void BackToTheMenu() {
         if (!TapDialogButton(L("Ok", "Ok")) && Room()) Room()->BackToMenu();
         ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
@@ -251,21 +258,17 @@ TEST_F(HostileServer, APlayerWhoLostStillResynchronisesWhileWatching) {
     ASSERT_TRUE(PlayUntil([&] { return Table() && Report() && !Report()->relayed.empty(); }));
     auto* room = Room();
     auto keepRoom = room->shared_from_this();
-    auto agent = Active()->Context().Resolve<ClientGame::ClientGameAgent>();
-    int32_t clientWinner = -1;
-    agent->GameEnded.Add([&](const GameLogic::DataModel::PlayerData& winner, float) {
-        clientWinner = winner.Index;
-    });
+    auto clientWinner = FollowClientWinner();
     // The rewritten decision may follow the end at once: counted from before it.
     const int syncs = SyncsAnswered();
     host->EndFor(MatchOf(), UserId(), static_cast<int>(EndGameReason::Lose));
     ASSERT_TRUE(Drive([&] { return room->EndCommand() != nullptr; }));
     ASSERT_EQ(room->EndCommand()->EndGameReason, EndGameReason::Lose);
-    ASSERT_TRUE(PlayUntil([&] { return clientWinner >= 0 && Report()->ended; }))
+    ASSERT_TRUE(PlayUntil([&] { return *clientWinner >= 0 && Report()->ended; }))
         << "syncs " << SyncsAnswered() << ", " << DialogText();
     EXPECT_TRUE(*done);
     EXPECT_GT(SyncsAnswered(), syncs);
-    EXPECT_EQ(clientWinner, Report()->winner);
+    EXPECT_EQ(*clientWinner, Report()->winner);
     EXPECT_NE(room->Socket(), nullptr) << "kept for watching";
 }
 
@@ -299,16 +302,12 @@ TEST_F(HostileServer, ADecisionUnderAnotherPlayersNameIsDroppedAndResynchronised
     ASSERT_TRUE(Drive([&] { return Room() && Room()->IsGameStarted() && Table(); }));
     auto* room = Room();
     auto keepRoom = room->shared_from_this();
-    auto agent = Active()->Context().Resolve<ClientGame::ClientGameAgent>();
-    int32_t clientWinner = -1;
-    agent->GameEnded.Add([&](const GameLogic::DataModel::PlayerData& winner, float) {
-        clientWinner = winner.Index;
-    });
-    ASSERT_TRUE(PlayUntil([&] { return clientWinner >= 0 && Report()->ended; }))
+    auto clientWinner = FollowClientWinner();
+    ASSERT_TRUE(PlayUntil([&] { return *clientWinner >= 0 && Report()->ended; }))
         << "rewritten " << *rewritten << ", syncs " << SyncsAnswered() << ", " << DialogText();
     Platform::Log::RemoveSink(log);
     ASSERT_EQ(*rewritten, Rewrites) << "the match had challenges enough";
-    EXPECT_EQ(clientWinner, Report()->winner) << "the same match on both sides";
+    EXPECT_EQ(*clientWinner, Report()->winner) << "the same match on both sides";
     EXPECT_GE(SyncsAnswered(), Rewrites);
     size_t dropped = 0;
     for (const auto& entry : log->Entries())
