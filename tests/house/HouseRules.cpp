@@ -20,10 +20,10 @@ struct Unit {
 };
 
 struct Order {
-    std::vector<Unit> units;                    // lowest first
-    std::set<std::string> listed;               // the top list's own entries
+    std::vector<Unit> units;                     // lowest first
+    std::set<std::string> listed;                // the top list's own entries
     std::vector<std::vector<std::string>> apart; // groups of folders side by side
-    std::set<std::string> roots;                // first path components of the units
+    std::set<std::string> roots;                 // first path components of the units
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -123,8 +123,8 @@ std::optional<std::vector<std::string>> DocumentedOrder(const fs::path& root,
         } catch (const std::exception&) {
         }
         if (number < 0 || end == std::string::npos)
-            throw UnreadableHouse(doc.string() + ": an order row without a number and a folder: " +
-                                  line);
+            throw UnreadableHouse(doc.string() +
+                                  ": an order row without a number and a folder: " + line);
         auto sub = cells[1].substr(tick + 1, end - tick - 1);
         while (!sub.empty() && sub.back() == '/')
             sub.pop_back();
@@ -153,7 +153,8 @@ Order ReadOrder(const fs::path& root, std::vector<std::string>& faults) {
         order.apart.push_back(apart);
 
     const auto add = [&](const std::string& path) {
-        if (!fs::is_directory(root / path)) faults.push_back("in the order, not in the tree: " + path);
+        if (!fs::is_directory(root / path))
+            faults.push_back("in the order, not in the tree: " + path);
         order.units.push_back({path, IsTestHelper(path)});
     };
     for (const auto& folder : lists[0]) {
@@ -201,9 +202,8 @@ int UnitOf(const std::string& path, const Order& order) {
 bool SideBySide(const std::string& a, const std::string& b, const Order& order) {
     for (const auto& group : order.apart) {
         const auto in = [&](const std::string& path) {
-            return std::find_if(group.begin(), group.end(), [&](const std::string& folder) {
-                return Within(path, folder);
-            });
+            return std::find_if(group.begin(), group.end(),
+                                [&](const std::string& folder) { return Within(path, folder); });
         };
         const auto ga = in(a), gb = in(b);
         if (ga != group.end() && gb != group.end() && ga != gb) return true;
@@ -297,7 +297,8 @@ Report CheckHouse(const fs::path& root, const std::vector<std::string>& buildFol
         for (const auto& entry : fs::recursive_directory_iterator(root / "tests"))
             if (entry.is_regular_file() && entry.path().filename() == "CMakeLists.txt") {
                 const auto folder = fs::relative(entry.path().parent_path(), root).generic_string();
-                if (!built.count(folder)) report.faults.push_back("tests not in the build: " + folder);
+                if (!built.count(folder))
+                    report.faults.push_back("tests not in the build: " + folder);
             }
 
     std::sort(report.faults.begin(), report.faults.end());
