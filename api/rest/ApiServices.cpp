@@ -30,6 +30,20 @@ template <typename T> Task<T> ApiExceptionOnly(Task<T> call) {
     }
 }
 
+// A request body of one member.
+template <typename T> Json::Value OneMember(const char* name, const T& value) {
+    Json::Value body = Json::Value::object();
+    body[name] = value;
+    return body;
+}
+
+// Both tutorial updates answer the step the server now holds, which the user's record keeps.
+Task<int32_t> PostTutorialStep(NetworkHttpBrocker& broker, const char* uri, Json::Value body) {
+    const int32_t step = co_await broker.Post<Json::Value, int32_t>(uri, body);
+    if (broker.userInfo()) broker.userInfo()->tutorial_step = step;
+    co_return step;
+}
+
 // The fields are null, empty or only white space.
 bool IsBlankText(const Json::Text& text) { return Entities::IsBlank(text); }
 
@@ -119,39 +133,26 @@ Task<std::string> ApiServices::GetRoomIdAsync(std::string matchId) {
 }
 
 Task<E::UserNameChangeResult> ApiServices::UpdateDisplayNameAsync(std::string displayName) {
-    Json::Value body = Json::Value::object();
-    body["displayName"] = displayName;
-    auto result = co_await EveryFailure(
-        httpClient.Post<Json::Value, E::UserNameChangeResult>(updateDisplayName, body));
+    auto result = co_await EveryFailure(httpClient.Post<Json::Value, E::UserNameChangeResult>(
+        updateDisplayName, OneMember("displayName", displayName)));
     if (result.IsSuccess && httpClient.userInfo()) httpClient.userInfo()->name = result.NewName;
     co_return result;
 }
 
 Task<bool> ApiServices::UpdateAvatarAsync(int32_t avatar) {
-    Json::Value body = Json::Value::object();
-    body["avatar"] = avatar;
-    const bool ok =
-        co_await EveryFailure(httpClient.Post<Json::Value, bool>(UpdateUserAvatar, body));
+    const bool ok = co_await EveryFailure(
+        httpClient.Post<Json::Value, bool>(UpdateUserAvatar, OneMember("avatar", avatar)));
     if (ok && httpClient.userInfo()) httpClient.userInfo()->avatar = avatar;
     co_return ok;
 }
 
 Task<int32_t> ApiServices::UpdateTutorialStepAsync(int32_t stepIncrement) {
-    Json::Value body = Json::Value::object();
-    body["stepIncrement"] = stepIncrement;
-    const int32_t step =
-        co_await EveryFailure(httpClient.Post<Json::Value, int32_t>(updateTutorialStepUri, body));
-    if (httpClient.userInfo()) httpClient.userInfo()->tutorial_step = step;
-    co_return step;
+    return EveryFailure(PostTutorialStep(httpClient, updateTutorialStepUri,
+                                         OneMember("stepIncrement", stepIncrement)));
 }
 
 Task<int32_t> ApiServices::UpdateTutorialAsync(int32_t step) {
-    Json::Value body = Json::Value::object();
-    body["step"] = step;
-    const int32_t result =
-        co_await EveryFailure(httpClient.Post<Json::Value, int32_t>(updateTutorialUri, body));
-    if (httpClient.userInfo()) httpClient.userInfo()->tutorial_step = result;
-    co_return result;
+    return EveryFailure(PostTutorialStep(httpClient, updateTutorialUri, OneMember("step", step)));
 }
 
 Task<E::Leaderboard> ApiServices::GetLeaderboardAsync(std::string boardName) {
@@ -196,15 +197,13 @@ Task<std::vector<E::UserFriendsListVM>> ApiServices::GetFriendsListAsync() {
 }
 
 Task<bool> ApiServices::AddFriendAsync(std::string friendUserId) {
-    Json::Value body = Json::Value::object();
-    body["friendId"] = friendUserId;
-    return ApiExceptionOnly(httpClient.Post<Json::Value, bool>(addFriendUri, body));
+    return ApiExceptionOnly(
+        httpClient.Post<Json::Value, bool>(addFriendUri, OneMember("friendId", friendUserId)));
 }
 
 Task<bool> ApiServices::RemoveFriendsAsync(std::vector<std::string> friendsUserId) {
-    Json::Value body = Json::Value::object();
-    body["friendsToRemove"] = Json::ToJson(friendsUserId);
-    return ApiExceptionOnly(httpClient.Post<Json::Value, bool>(deleteFriendsUri, body));
+    return ApiExceptionOnly(httpClient.Post<Json::Value, bool>(
+        deleteFriendsUri, OneMember("friendsToRemove", Json::ToJson(friendsUserId))));
 }
 
 Task<bool> ApiServices::SetCampaignStatus(E::TrackerData trackerData) {
