@@ -17,6 +17,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 std::string Message(const std::exception_ptr& error) { return DescribeException(error); }
+
+// The server's check of a store purchase, for the user of `request` (a buy or a pending
+// collection).
+template <typename Request>
+VerifyRequestModel VerifyRequestFor(const Request& request, const BuyResponseModel& purchase,
+                                    const Text& sku, int32_t packageId) {
+    VerifyRequestModel verify;
+    verify.UserId = request.UserId;
+    verify.LoginToken = request.LoginToken;
+    verify.PaymentId = purchase.PaymentId;
+    verify.PackageId = packageId;
+    verify.Sku = sku;
+    verify.Token = purchase.Token;
+    verify.Meta = purchase.Meta;
+    return verify;
+}
 } // namespace
 
 PurchaseManager::PurchaseManager(std::shared_ptr<Platform::Services::IStoreBilling> billing)
@@ -73,15 +89,8 @@ Task<PurchaseFinishModel> PurchaseManager::Buy(BuyRequestModel request) {
         auto bought = co_await boughtTask;
         if (!bought.IsSuccess) throw PurchaseError("Buy item was not successful");
 
-        VerifyRequestModel verify;
-        verify.UserId = request.UserId;
-        verify.LoginToken = request.LoginToken;
-        verify.PaymentId = bought.PaymentId;
-        verify.PackageId = request.PackageId;
-        verify.Sku = request.Sku;
-        verify.Token = bought.Token;
-        verify.Meta = bought.Meta;
-        auto verifiedTask = Verify(verify);
+        auto verifiedTask =
+            Verify(VerifyRequestFor(request, bought, request.Sku, request.PackageId));
         auto verified = co_await verifiedTask;
         if (!verified.IsSuccess) throw PurchaseError("Buy item was not successful");
 
@@ -205,15 +214,8 @@ PurchaseManager::ConsumePendingPurchases(GetPendingPurchasesRequestModel request
                           purchase.Sku.value_or(""));
                 continue;
             }
-            VerifyRequestModel verify;
-            verify.UserId = request.UserId;
-            verify.LoginToken = request.LoginToken;
-            verify.PaymentId = purchase.PaymentId;
-            verify.Sku = purchase.Sku;
-            verify.Token = purchase.Token;
-            verify.Meta = purchase.Meta;
-            verify.PackageId = package->id;
-            auto verifiedTask = Verify(verify);
+            auto verifiedTask =
+                Verify(VerifyRequestFor(request, purchase, purchase.Sku, package->id));
             auto verified = co_await verifiedTask;
             if (!verified.IsSuccess) {
                 Log::Info(">>>>> Purchase failed - ConsumePendingPurchases: Buy item was not "
