@@ -149,6 +149,30 @@ CodeInputField& Field(Node& parent, float y) {
     return field;
 }
 
+// The parts both code dialogs show: title, description, the code field and its error line.
+struct CodeEntry {
+    Node& safeArea;
+    RtlTmpLocalizer& title;
+    RtlTmpLocalizer& description;
+    CodeInputField& field;
+    RtlTmpLocalizer& error;
+};
+
+CodeEntry CodeEntryCard(Node& root, float height) {
+    Node& safeArea = Card(root, {800, height});
+    Node& title = safeArea.CreateChild("Title");
+    PlaceTopWide(title, 48, 90, 110);
+    auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+    Node& desc = safeArea.CreateChild("Description");
+    PlaceTopWide(desc, 170, 130, 64);
+    auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+    auto& field = Field(safeArea, 330);
+    Node& error = safeArea.CreateChild("Error");
+    PlaceTopWide(error, 460, 70, 64);
+    auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+    return {safeArea, titleText, descText, field, errorText};
+}
+
 } // namespace
 
 Platform::Scene::Template DialogButtonTemplate() {
@@ -199,44 +223,25 @@ Platform::Scene::Template MessageDialogTemplate() {
 
 Platform::Scene::Template InputFieldDialogTemplate() {
     return [](Node& root) {
-        Node& safeArea = Card(root, {800, 760});
-        Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
-        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
-        Node& desc = safeArea.CreateChild("Description");
-        PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
-        auto& field = Field(safeArea, 330);
-        Node& error = safeArea.CreateChild("Error");
-        PlaceTopWide(error, 460, 70, 64);
-        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
-        Node& row = ButtonRow(safeArea, 48);
+        auto entry = CodeEntryCard(root, 760);
+        Node& row = ButtonRow(entry.safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {320, 112}, DialogButton{}._positiveButtonSprite, "Check");
-        auto& close = CloseButton(safeArea);
+        auto& close = CloseButton(entry.safeArea);
         auto& dialog = root.AddComponent<InputFieldDialog>();
-        dialog._titleText = &titleText;
-        dialog._descText = &descText;
-        dialog._codeInputField = &field;
+        dialog._titleText = &entry.title;
+        dialog._descText = &entry.description;
+        dialog._codeInputField = &entry.field;
         dialog._checkButton = &check;
-        dialog._errorText = &errorText;
+        dialog._errorText = &entry.error;
         dialog._closeButton = &close;
     };
 }
 
 Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
     return [](Node& root) {
-        Node& safeArea = Card(root, {800, 900});
-        Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
-        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
-        Node& desc = safeArea.CreateChild("Description");
-        PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
-        auto& field = Field(safeArea, 330);
-        Node& error = safeArea.CreateChild("Error");
-        PlaceTopWide(error, 460, 70, 64);
-        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+        auto entry = CodeEntryCard(root, 900);
+        Node& safeArea = entry.safeArea;
         Node& timer = safeArea.CreateChild("ExpiryTimer");
         PlaceTop(timer, 540, {400, 70});
         auto& timerText = LocalizedLabel(timer, 40, Look::Title, true, true);
@@ -250,12 +255,12 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         auto& resend = PlainButton(resendHolder, "Resend", {400, 80}, Look::Field, "Resend");
         auto& close = CloseButton(safeArea);
         auto& dialog = root.AddComponent<ExpirableInputFieldDialog>();
-        dialog._titleText = &titleText;
-        dialog._descText = &descText;
-        dialog._codeInputField = &field;
+        dialog._titleText = &entry.title;
+        dialog._descText = &entry.description;
+        dialog._codeInputField = &entry.field;
         dialog._checkButton = &check;
         dialog._verifyButton = &verify;
-        dialog._errorText = &errorText;
+        dialog._errorText = &entry.error;
         dialog._closeButton = &close;
         dialog._expiryTimer = &timerText;
         dialog._resendButton = &resend;
