@@ -122,95 +122,118 @@ void AnalyticsManager::ThrowDesignEvent(const AnalyticsBaseEventModel& model) {
     }
 }
 
-// Logger --------------------------------------------------------------------------------------
+// The providers InstallAnalytics makes --------------------------------------------------------
 
-void AnalyticsLogger::ThrowDesignEvent(const std::string& eventName) {
-    Platform::Log::Info("Event {} is raised", eventName);
-}
-void AnalyticsLogger::ThrowDesignEvent(const std::string& eventName, float value,
-                                       const std::string& parameterName) {
-    Platform::Log::Info("Event {} with Parameter {} and Value {} is raised", eventName,
-                        parameterName, FloatText(value));
-}
-void AnalyticsLogger::ThrowDesignEvent(const std::string& eventName, int32_t value,
-                                       const std::string& parameterName, bool) {
-    Platform::Log::Info("Event {} with Parameter {} and Value {} is raised", eventName,
-                        parameterName, value);
-}
-void AnalyticsLogger::ThrowDesignEvent(const std::string& eventName, const std::string& value,
-                                       const std::string& parameterName) {
-    Platform::Log::Info("Event {} with Parameter {} and Value {} is raised", eventName,
-                        parameterName, value);
-}
+namespace {
 
-// Game analytics ------------------------------------------------------------------------------
-
-GameplayAnalyticsProvider::GameplayAnalyticsProvider(
-    std::vector<AnalyticsEventType> types,
-    std::shared_ptr<Platform::Services::IGameAnalyticsService> service, const std::string& gameKey)
-    : ProviderBase(std::move(types)), _service(std::move(service)) {
-    Platform::Log::Debug("<><><> Initialize in constructor");
-    _service->Initialize(gameKey);
-}
-void GameplayAnalyticsProvider::ThrowDesignEvent(const std::string& eventName) {
-    _service->AddDesignEvent(eventName);
-}
-void GameplayAnalyticsProvider::ThrowDesignEvent(const std::string& eventName, float value,
-                                                 const std::string& parameterName) {
-    _service->AddDesignEvent(eventName + ":" + parameterName, value);
-}
-void GameplayAnalyticsProvider::ThrowDesignEvent(const std::string& eventName, int32_t value,
-                                                 const std::string& parameterName, bool) {
-    _service->AddDesignEvent(eventName + ":" + parameterName, value);
-}
-void GameplayAnalyticsProvider::ThrowDesignEvent(const std::string& eventName,
-                                                 const std::string& value,
-                                                 const std::string& parameterName) {
-    _service->AddDesignEvent(eventName + ":" + value + ":" + parameterName);
-}
-
-// App analytics -------------------------------------------------------------------------------
-
-AppAnalyticsProvider::AppAnalyticsProvider(
-    std::vector<AnalyticsEventType> types,
-    std::shared_ptr<Platform::Services::IAppAnalyticsService> service)
-    : ProviderBase(std::move(types)), _service(std::move(service)) {}
-
-void AppAnalyticsProvider::Start() { Platform::Async::Forget(CheckDependencies(weak_from_this())); }
-
-Platform::Async::Task<void>
-AppAnalyticsProvider::CheckDependencies(std::weak_ptr<AppAnalyticsProvider> self) {
-    std::shared_ptr<Platform::Services::IAppAnalyticsService> service;
-    if (auto s = self.lock()) service = s->_service;
-    if (!service) co_return;
-    const auto status = co_await service->CheckDependencies();
-    auto s = self.lock();
-    if (!s) co_return;
-    s->_dependencyStatus = status;
-    if (s->IsAvailable()) {
-        service->SetCollectionEnabled(true);
-        service->SetUncaughtExceptionsFatal(true);
+class AnalyticsLogger final : public ProviderBase {
+public:
+    using ProviderBase::ProviderBase;
+    void ThrowDesignEvent(const std::string& eventName) override {
+        Platform::Log::Info("Event {} is raised", eventName);
     }
-    Platform::Log::Debug("App analytics dependency status: {}", static_cast<int>(status));
-}
+    void ThrowDesignEvent(const std::string& eventName, float value,
+                          const std::string& parameterName) override {
+        LogWithValue(eventName, parameterName, FloatText(value));
+    }
+    void ThrowDesignEvent(const std::string& eventName, int32_t value,
+                          const std::string& parameterName, bool) override {
+        LogWithValue(eventName, parameterName, std::to_string(value));
+    }
+    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
+                          const std::string& parameterName) override {
+        LogWithValue(eventName, parameterName, value);
+    }
 
-void AppAnalyticsProvider::ThrowDesignEvent(const std::string& eventName) {
-    if (IsAvailable()) _service->LogEvent(Underscored(eventName));
-}
-void AppAnalyticsProvider::ThrowDesignEvent(const std::string& eventName, float value,
-                                            const std::string& parameterName) {
-    if (IsAvailable())
-        _service->LogEvent(Underscored(eventName), parameterName, static_cast<double>(value));
-}
-void AppAnalyticsProvider::ThrowDesignEvent(const std::string& eventName, int32_t value,
-                                            const std::string& parameterName, bool) {
-    if (IsAvailable())
-        _service->LogEvent(Underscored(eventName), parameterName, static_cast<int64_t>(value));
-}
-void AppAnalyticsProvider::ThrowDesignEvent(const std::string& eventName, const std::string& value,
-                                            const std::string& parameterName) {
-    if (IsAvailable()) _service->LogEvent(Underscored(eventName), parameterName, value);
-}
+private:
+    static void LogWithValue(const std::string& eventName, const std::string& parameterName,
+                             const std::string& value) {
+        Platform::Log::Info("Event {} with Parameter {} and Value {} is raised", eventName,
+                            parameterName, value);
+    }
+};
+
+// Desktop builds ask for no tracking authorization: the service starts at once.
+class GameplayAnalyticsProvider final : public ProviderBase {
+public:
+    GameplayAnalyticsProvider(std::vector<AnalyticsEventType> types,
+                              std::shared_ptr<Platform::Services::IGameAnalyticsService> service,
+                              const std::string& gameKey)
+        : ProviderBase(std::move(types)), _service(std::move(service)) {
+        Platform::Log::Debug("<><><> Initialize in constructor");
+        _service->Initialize(gameKey);
+    }
+    void ThrowDesignEvent(const std::string& eventName) override {
+        _service->AddDesignEvent(eventName);
+    }
+    void ThrowDesignEvent(const std::string& eventName, float value,
+                          const std::string& parameterName) override {
+        _service->AddDesignEvent(eventName + ":" + parameterName, value);
+    }
+    void ThrowDesignEvent(const std::string& eventName, int32_t value,
+                          const std::string& parameterName, bool) override {
+        _service->AddDesignEvent(eventName + ":" + parameterName, value);
+    }
+    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
+                          const std::string& parameterName) override {
+        _service->AddDesignEvent(eventName + ":" + value + ":" + parameterName);
+    }
+
+private:
+    std::shared_ptr<Platform::Services::IGameAnalyticsService> _service;
+};
+
+class AppAnalyticsProvider final : public ProviderBase,
+                                   public std::enable_shared_from_this<AppAnalyticsProvider> {
+public:
+    AppAnalyticsProvider(std::vector<AnalyticsEventType> types,
+                         std::shared_ptr<Platform::Services::IAppAnalyticsService> service)
+        : ProviderBase(std::move(types)), _service(std::move(service)) {}
+    // Starts the dependency check (separate from construction: it needs shared ownership).
+    void Start() { Platform::Async::Forget(CheckDependencies(weak_from_this())); }
+    bool IsAvailable() const {
+        return _dependencyStatus == Platform::Services::DependencyStatus::Available;
+    }
+    void ThrowDesignEvent(const std::string& eventName) override {
+        if (IsAvailable()) _service->LogEvent(Underscored(eventName));
+    }
+    void ThrowDesignEvent(const std::string& eventName, float value,
+                          const std::string& parameterName) override {
+        if (IsAvailable())
+            _service->LogEvent(Underscored(eventName), parameterName, static_cast<double>(value));
+    }
+    void ThrowDesignEvent(const std::string& eventName, int32_t value,
+                          const std::string& parameterName, bool) override {
+        if (IsAvailable())
+            _service->LogEvent(Underscored(eventName), parameterName, static_cast<int64_t>(value));
+    }
+    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
+                          const std::string& parameterName) override {
+        if (IsAvailable()) _service->LogEvent(Underscored(eventName), parameterName, value);
+    }
+
+private:
+    static Platform::Async::Task<void> CheckDependencies(std::weak_ptr<AppAnalyticsProvider> self) {
+        std::shared_ptr<Platform::Services::IAppAnalyticsService> service;
+        if (auto s = self.lock()) service = s->_service;
+        if (!service) co_return;
+        const auto status = co_await service->CheckDependencies();
+        auto s = self.lock();
+        if (!s) co_return;
+        s->_dependencyStatus = status;
+        if (s->IsAvailable()) {
+            service->SetCollectionEnabled(true);
+            service->SetUncaughtExceptionsFatal(true);
+        }
+        Platform::Log::Debug("App analytics dependency status: {}", static_cast<int>(status));
+    }
+
+    std::shared_ptr<Platform::Services::IAppAnalyticsService> _service;
+    Platform::Services::DependencyStatus _dependencyStatus =
+        Platform::Services::DependencyStatus::UnavailableUpdating;
+};
+
+} // namespace
 
 // Attribution ---------------------------------------------------------------------------------
 

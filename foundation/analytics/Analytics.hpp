@@ -173,6 +173,8 @@ private:
     std::shared_ptr<IAnalyticsEventNamesContainer> _analyticsEventNamesContainer;
 };
 
+// The base of the providers: the logger, the game-analytics, app-analytics and attribution
+// providers (the first three live in Analytics.cpp; InstallAnalytics makes them).
 class ProviderBase : public IAnalyticsProvider {
 public:
     explicit ProviderBase(std::vector<AnalyticsEventType> types) : _types(std::move(types)) {}
@@ -180,61 +182,6 @@ public:
 
 private:
     std::vector<AnalyticsEventType> _types;
-};
-
-class AnalyticsLogger final : public ProviderBase {
-public:
-    using ProviderBase::ProviderBase;
-    void ThrowDesignEvent(const std::string& eventName) override;
-    void ThrowDesignEvent(const std::string& eventName, float value,
-                          const std::string& parameterName) override;
-    void ThrowDesignEvent(const std::string& eventName, int32_t value,
-                          const std::string& parameterName, bool purchaseEvent) override;
-    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
-                          const std::string& parameterName) override;
-};
-
-class GameplayAnalyticsProvider final : public ProviderBase {
-public:
-    // Desktop builds ask for no tracking authorization: the service starts at once.
-    GameplayAnalyticsProvider(std::vector<AnalyticsEventType> types,
-                              std::shared_ptr<Platform::Services::IGameAnalyticsService> service,
-                              const std::string& gameKey);
-    void ThrowDesignEvent(const std::string& eventName) override;
-    void ThrowDesignEvent(const std::string& eventName, float value,
-                          const std::string& parameterName) override;
-    void ThrowDesignEvent(const std::string& eventName, int32_t value,
-                          const std::string& parameterName, bool purchaseEvent) override;
-    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
-                          const std::string& parameterName) override;
-
-private:
-    std::shared_ptr<Platform::Services::IGameAnalyticsService> _service;
-};
-
-class AppAnalyticsProvider final : public ProviderBase,
-                                   public std::enable_shared_from_this<AppAnalyticsProvider> {
-public:
-    AppAnalyticsProvider(std::vector<AnalyticsEventType> types,
-                         std::shared_ptr<Platform::Services::IAppAnalyticsService> service);
-    // Starts the dependency check (separate from construction: it needs shared ownership).
-    void Start();
-    bool IsAvailable() const {
-        return _dependencyStatus == Platform::Services::DependencyStatus::Available;
-    }
-    void ThrowDesignEvent(const std::string& eventName) override;
-    void ThrowDesignEvent(const std::string& eventName, float value,
-                          const std::string& parameterName) override;
-    void ThrowDesignEvent(const std::string& eventName, int32_t value,
-                          const std::string& parameterName, bool purchaseEvent) override;
-    void ThrowDesignEvent(const std::string& eventName, const std::string& value,
-                          const std::string& parameterName) override;
-
-private:
-    static Platform::Async::Task<void> CheckDependencies(std::weak_ptr<AppAnalyticsProvider> self);
-    std::shared_ptr<Platform::Services::IAppAnalyticsService> _service;
-    Platform::Services::DependencyStatus _dependencyStatus =
-        Platform::Services::DependencyStatus::UnavailableUpdating;
 };
 
 struct TrackerData {
