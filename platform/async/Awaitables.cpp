@@ -10,21 +10,12 @@
 namespace Platform::Async {
 namespace {
 
-// One suspended wait: registered with a scheduler (timer or frame list) and with the token.
-// Exactly one of fire, abort or cancel resumes the coroutine.
-struct WaitAwaiter {
-    using Schedule =
-        std::function<uint64_t(std::function<void()> fire, std::function<void()> abort)>;
-    using Unschedule = std::function<bool(uint64_t)>;
+// What every wait here shares: the token, checked before suspending and registered while
+// suspended, and the one resume of the coroutine (fired, aborted or cancelled).
+struct CancellableWait {
+    explicit CancellableWait(CancellationToken t) : token(std::move(t)) {}
 
-    WaitAwaiter(Schedule s, Unschedule u, CancellationToken t)
-        : schedule(std::move(s)), unschedule(std::move(u)), token(std::move(t)) {}
-
-    Schedule schedule;
-    Unschedule unschedule;
     CancellationToken token;
-
-    uint64_t id = 0;
     bool cancelled = false;
     std::coroutine_handle<> handle;
     CancellationRegistration registration;
@@ -33,27 +24,40 @@ struct WaitAwaiter {
         cancelled = token.IsCancellationRequested();
         return cancelled;
     }
+    void await_resume() const {
+        if (cancelled) throw OperationCanceledException();
+    }
+    // The wait is over: fired, or (aborted) ended without firing.
+    void Resume(bool aborted) {
+        if (aborted) cancelled = true;
+        registration.Dispose();
+        handle.resume();
+    }
+};
+
+// One suspended wait: registered with a scheduler (timer or frame list) and with the token.
+// Exactly one of fire, abort or cancel resumes the coroutine.
+struct WaitAwaiter : CancellableWait {
+    using Schedule =
+        std::function<uint64_t(std::function<void()> fire, std::function<void()> abort)>;
+    using Unschedule = std::function<bool(uint64_t)>;
+
+    WaitAwaiter(Schedule s, Unschedule u, CancellationToken t)
+        : CancellableWait(std::move(t)), schedule(std::move(s)), unschedule(std::move(u)) {}
+
+    Schedule schedule;
+    Unschedule unschedule;
+    uint64_t id = 0;
+
     void await_suspend(std::coroutine_handle<> h) {
         handle = h;
-        id = schedule(
-            [this] {
-                registration.Dispose();
-                handle.resume();
-            },
-            [this] {
-                cancelled = true;
-                registration.Dispose();
-                handle.resume();
-            });
+        id = schedule([this] { Resume(false); }, [this] { Resume(true); });
         registration = token.Register([this] {
             if (unschedule(id)) {
                 cancelled = true;
                 MainLoop::Current().Post([this] { handle.resume(); });
             }
         });
-    }
-    void await_resume() const {
-        if (cancelled) throw OperationCanceledException();
     }
 };
 
@@ -69,21 +73,13 @@ WaitAwaiter FrameWait(int kind, double seconds, CancellationToken token) {
 }
 
 // A wait on the loop's clock inside a coroutine, woken by the timer itself.
-struct TimerAwaiter final : detail::TimerTarget {
+struct TimerAwaiter final : detail::TimerTarget, CancellableWait {
     TimerAwaiter(MainLoop& l, Duration d, CancellationToken t)
-        : loop(l), delay(d), token(std::move(t)) {}
+        : CancellableWait(std::move(t)), loop(l), delay(d) {}
     MainLoop& loop;
     Duration delay;
-    CancellationToken token;
     TimerId id = 0;
-    bool cancelled = false;
-    std::coroutine_handle<> handle;
-    CancellationRegistration registration;
 
-    bool await_ready() {
-        cancelled = token.IsCancellationRequested();
-        return cancelled;
-    }
     void await_suspend(std::coroutine_handle<> h) {
         handle = h;
         id = loop.ScheduleAt(loop.Clock().Now() + std::max(delay, Duration::zero()), *this);
@@ -95,18 +91,8 @@ struct TimerAwaiter final : detail::TimerTarget {
             }
         });
     }
-    void Fire() override {
-        registration.Dispose();
-        handle.resume();
-    }
-    void Abort() override {
-        cancelled = true;
-        registration.Dispose();
-        handle.resume();
-    }
-    void await_resume() const {
-        if (cancelled) throw OperationCanceledException();
-    }
+    void Fire() override { Resume(false); }
+    void Abort() override { Resume(true); }
 };
 
 // A delay without a coroutine: a task state that its timer completes. A cancelled delay
