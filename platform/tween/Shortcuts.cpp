@@ -17,65 +17,98 @@ template <typename P, typename C> P Bind(P tween, C& component) {
     return tween;
 }
 
-template <typename T>
-TweenerPtr<T> Of(Node& node, std::function<T(Scene::RectTransform&)> get,
-                 std::function<void(Scene::RectTransform&, const T&)> set, T end, float duration) {
+// A property of an object's transform, read and written as one value.
+template <typename T> struct Property {
+    T (*get)(const Scene::RectTransform&);
+    void (*set)(Scene::RectTransform&, const T&);
+};
+
+constexpr Property<Vector2> kPosition{
+    [](const Scene::RectTransform& t) { return t.Position(); },
+    [](Scene::RectTransform& t, const Vector2& v) { t.SetPosition(v); }};
+constexpr Property<Vector2> kLocalPosition{
+    [](const Scene::RectTransform& t) { return t.LocalPosition(); },
+    [](Scene::RectTransform& t, const Vector2& v) { t.SetLocalPosition(v); }};
+constexpr Property<Vector2> kAnchoredPosition{
+    [](const Scene::RectTransform& t) { return t.AnchoredPosition(); },
+    [](Scene::RectTransform& t, const Vector2& v) { t.SetAnchoredPosition(v); }};
+constexpr Property<Vector2> kSizeDelta{
+    [](const Scene::RectTransform& t) { return t.SizeDelta(); },
+    [](Scene::RectTransform& t, const Vector2& v) { t.SetSizeDelta(v); }};
+constexpr Property<Vector2> kLocalScale{
+    [](const Scene::RectTransform& t) { return t.LocalScale(); },
+    [](Scene::RectTransform& t, const Vector2& v) { t.SetLocalScale(v); }};
+constexpr Property<Vector3> kLocalEulerAngles{
+    [](const Scene::RectTransform& t) { return t.LocalEulerAngles(); },
+    [](Scene::RectTransform& t, const Vector3& v) { t.SetLocalEulerAngles(v); }};
+
+// The property of the node's transform, as the getter and setter a tween takes.
+template <typename T> std::function<T()> Getter(Node& node, Property<T> property) {
+    return [n = &node, property] { return property.get(n->Transform()); };
+}
+template <typename T> std::function<void(const T&)> Setter(Node& node, Property<T> property) {
+    return [n = &node, property](const T& v) { property.set(n->Transform(), v); };
+}
+
+template <typename T> TweenerPtr<T> Of(Node& node, Property<T> property, T end, float duration) {
+    return Bind(Tweens::To<T>(Getter(node, property), Setter(node, property), end, duration), node);
+}
+
+// One axis of a vector property (`y`: the y axis); the other keeps its value of the moment.
+TweenerPtr<float> OfAxis(Node& node, Property<Vector2> property, bool y, float end,
+                         float duration) {
     Node* n = &node;
-    return Bind(Tweens::To<T>([n, get] { return get(n->Transform()); },
-                              [n, set](const T& v) { set(n->Transform(), v); }, end, duration),
+    return Bind(Tweens::To<float>(
+                    [n, property, y] {
+                        const Vector2 v = property.get(n->Transform());
+                        return y ? v.y : v.x;
+                    },
+                    [n, property, y](const float& value) {
+                        Vector2 v = property.get(n->Transform());
+                        (y ? v.y : v.x) = value;
+                        property.set(n->Transform(), v);
+                    },
+                    end, duration),
                 node);
+}
+
+// A fade of anything with an alpha: a graphic or a canvas group.
+template <typename Faded> TweenerPtr<float> Fade(Faded& faded, float alpha, float duration) {
+    Faded* f = &faded;
+    return Bind(Tweens::To<float>([f] { return f->Alpha(); },
+                                  [f](const float& a) { f->SetAlpha(a); }, alpha, duration),
+                faded);
 }
 
 float Distance(const Vector2& a, const Vector2& b) { return (b - a).Length(); }
 } // namespace
 
 TweenerPtr<Vector2> DOMove(Node& node, Vector2 world, float duration) {
-    return Of<Vector2>(
-        node, [](Scene::RectTransform& t) { return t.Position(); },
-        [](Scene::RectTransform& t, const Vector2& v) { t.SetPosition(v); }, world, duration);
+    return Of(node, kPosition, world, duration);
 }
 
 TweenerPtr<Vector2> DOLocalMove(Node& node, Vector2 local, float duration) {
-    return Of<Vector2>(
-        node, [](Scene::RectTransform& t) { return t.LocalPosition(); },
-        [](Scene::RectTransform& t, const Vector2& v) { t.SetLocalPosition(v); }, local, duration);
+    return Of(node, kLocalPosition, local, duration);
 }
 
 TweenerPtr<Vector2> DOAnchorPos(Node& node, Vector2 anchored, float duration) {
-    return Of<Vector2>(
-        node, [](Scene::RectTransform& t) { return t.AnchoredPosition(); },
-        [](Scene::RectTransform& t, const Vector2& v) { t.SetAnchoredPosition(v); }, anchored,
-        duration);
+    return Of(node, kAnchoredPosition, anchored, duration);
 }
 
 TweenerPtr<float> DOAnchorPosX(Node& node, float x, float duration) {
-    return Of<float>(
-        node, [](Scene::RectTransform& t) { return t.AnchoredPosition().x; },
-        [](Scene::RectTransform& t, const float& v) {
-            t.SetAnchoredPosition({v, t.AnchoredPosition().y});
-        },
-        x, duration);
+    return OfAxis(node, kAnchoredPosition, false, x, duration);
 }
 
 TweenerPtr<float> DOAnchorPosY(Node& node, float y, float duration) {
-    return Of<float>(
-        node, [](Scene::RectTransform& t) { return t.AnchoredPosition().y; },
-        [](Scene::RectTransform& t, const float& v) {
-            t.SetAnchoredPosition({t.AnchoredPosition().x, v});
-        },
-        y, duration);
+    return OfAxis(node, kAnchoredPosition, true, y, duration);
 }
 
 TweenerPtr<Vector2> DOSizeDelta(Node& node, Vector2 size, float duration) {
-    return Of<Vector2>(
-        node, [](Scene::RectTransform& t) { return t.SizeDelta(); },
-        [](Scene::RectTransform& t, const Vector2& v) { t.SetSizeDelta(v); }, size, duration);
+    return Of(node, kSizeDelta, size, duration);
 }
 
 TweenerPtr<Vector2> DOScale(Node& node, Vector2 scale, float duration) {
-    return Of<Vector2>(
-        node, [](Scene::RectTransform& t) { return t.LocalScale(); },
-        [](Scene::RectTransform& t, const Vector2& v) { t.SetLocalScale(v); }, scale, duration);
+    return Of(node, kLocalScale, scale, duration);
 }
 
 TweenerPtr<Vector2> DOScale(Node& node, float uniform, float duration) {
@@ -83,21 +116,11 @@ TweenerPtr<Vector2> DOScale(Node& node, float uniform, float duration) {
 }
 
 TweenerPtr<float> DOScaleX(Node& node, float x, float duration) {
-    return Of<float>(
-        node, [](Scene::RectTransform& t) { return t.LocalScale().x; },
-        [](Scene::RectTransform& t, const float& v) {
-            t.SetLocalScale({v, t.LocalScale().y});
-        },
-        x, duration);
+    return OfAxis(node, kLocalScale, false, x, duration);
 }
 
 TweenerPtr<float> DOScaleY(Node& node, float y, float duration) {
-    return Of<float>(
-        node, [](Scene::RectTransform& t) { return t.LocalScale().y; },
-        [](Scene::RectTransform& t, const float& v) {
-            t.SetLocalScale({t.LocalScale().x, v});
-        },
-        y, duration);
+    return OfAxis(node, kLocalScale, true, y, duration);
 }
 
 TweenerPtr<float> DORotate(Node& node, float z, float duration, RotateMode mode) {
@@ -109,10 +132,7 @@ TweenerPtr<float> DORotate(Node& node, float z, float duration, RotateMode mode)
 }
 
 TweenerPtr<Vector3> DOLocalRotate(Node& node, Vector3 euler, float duration, RotateMode mode) {
-    auto tween = Of<Vector3>(
-        node, [](Scene::RectTransform& t) { return t.LocalEulerAngles(); },
-        [](Scene::RectTransform& t, const Vector3& v) { t.SetLocalEulerAngles(v); }, euler,
-        duration);
+    auto tween = Of(node, kLocalEulerAngles, euler, duration);
     tween->OnStartValue([mode, euler](const Vector3& start, Vector3& end) {
         auto axis = [mode](float from, float to) {
             switch (mode) {
@@ -138,55 +158,40 @@ TweenerPtr<Color> DOColor(UI::Graphic& graphic, Color color, float duration) {
 }
 
 TweenerPtr<float> DOFade(UI::Graphic& graphic, float alpha, float duration) {
-    UI::Graphic* g = &graphic;
-    return Bind(Tweens::To<float>([g] { return g->Alpha(); },
-                                  [g](const float& a) { g->SetAlpha(a); }, alpha, duration),
-                graphic);
+    return Fade(graphic, alpha, duration);
 }
 
 TweenerPtr<float> DOFade(UI::CanvasGroup& group, float alpha, float duration) {
-    UI::CanvasGroup* g = &group;
-    return Bind(Tweens::To<float>([g] { return g->Alpha(); },
-                                  [g](const float& a) { g->SetAlpha(a); }, alpha, duration),
-                group);
+    return Fade(group, alpha, duration);
 }
 
 TweenerPtr<Vector2> DOPunchScale(Node& node, Vector2 punch, float duration, int vibrato,
                                  float elasticity) {
-    Node* n = &node;
-    return Bind(Tweens::Punch<Vector2>([n] { return n->Transform().LocalScale(); },
-                                       [n](const Vector2& v) { n->Transform().SetLocalScale(v); },
-                                       punch, duration, vibrato, elasticity),
+    return Bind(Tweens::Punch<Vector2>(Getter(node, kLocalScale), Setter(node, kLocalScale), punch,
+                                       duration, vibrato, elasticity),
                 node);
 }
 
 TweenerPtr<Vector2> DOPunchPosition(Node& node, Vector2 punch, float duration, int vibrato,
                                     float elasticity) {
-    Node* n = &node;
-    return Bind(
-        Tweens::Punch<Vector2>([n] { return n->Transform().LocalPosition(); },
-                               [n](const Vector2& v) { n->Transform().SetLocalPosition(v); }, punch,
-                               duration, vibrato, elasticity),
-        node);
+    return Bind(Tweens::Punch<Vector2>(Getter(node, kLocalPosition), Setter(node, kLocalPosition),
+                                       punch, duration, vibrato, elasticity),
+                node);
 }
 
 TweenerPtr<Vector2> DOShakePosition(Node& node, float duration, float strength, int vibrato,
                                     float randomness, bool fadeOut) {
-    Node* n = &node;
-    return Bind(
-        Tweens::Shake<Vector2>([n] { return n->Transform().LocalPosition(); },
-                               [n](const Vector2& v) { n->Transform().SetLocalPosition(v); },
-                               [](const Vector2& start, float dx, float dy) {
-                                   return start + Vector2{dx, dy};
-                               },
-                               duration, strength, vibrato, randomness, fadeOut),
-        node);
+    return Bind(Tweens::Shake<Vector2>(
+                    Getter(node, kLocalPosition), Setter(node, kLocalPosition),
+                    [](const Vector2& start, float dx, float dy) {
+                        return start + Vector2{dx, dy};
+                    },
+                    duration, strength, vibrato, randomness, fadeOut),
+                node);
 }
 
 TweenerPtr<Vector2> DOPath(Node& node, std::vector<Vector2> waypoints, float duration) {
-    Node* n = &node;
-    return Bind(Tweens::Path<Vector2>([n] { return n->Transform().Position(); },
-                                      [n](const Vector2& v) { n->Transform().SetPosition(v); },
+    return Bind(Tweens::Path<Vector2>(Getter(node, kPosition), Setter(node, kPosition),
                                       std::move(waypoints), duration, Distance),
                 node);
 }
