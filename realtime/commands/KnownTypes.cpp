@@ -35,9 +35,6 @@ template <typename T, auto Members> Json Write(const Command& command) {
     return json;
 }
 
-template <typename Action> Json ActionJson(const Action& action) {
-    return ToJson(static_cast<const GameAction*>(action.get()));
-}
 Json CounterActJson(const std::shared_ptr<ICounterAct>& act) { return CounterActToJson(act.get()); }
 Json CardsJson(const std::vector<Card>& cards) { return ToJson(cards); }
 Json CardJson(const Card& card) { return ToJson(card); }
@@ -431,14 +428,14 @@ constexpr KnownType Table[] = {
     CommandRow<StartGameCommand, StartGameMembers>(ReadStartGame),
     CommandRow<SyncCommand, SyncMembers>(ReadSync),
     CommandRow<TimeoutWarningCommand, TimeoutWarningMembers>(ReadTimeoutWarning),
-    DecisionRow<ChallengeGameCommand, Decision<ReadChallenge>, ActionJson<ChallengePtr>>(),
+    DecisionRow<ChallengeGameCommand, Decision<ReadChallenge>, ActionToJson<Challenge>>(),
     {"ClientGameCommand"},
     DecisionRow<ExchangeCardsGameCommand, CardsDecision, CardsJson>(),
     DecisionRow<ExpireCardGameCommand, CardDecision, CardJson>(),
     DecisionRow<PickCounterActGameCommand, Decision<ReadCounterAct>, CounterActJson>(),
     DecisionRow<PickCounterActionGameCommand, Decision<ReadCounterAction>,
-                ActionJson<CounterActionPtr>>(),
-    DecisionRow<PickMainActionGameCommand, Decision<ReadMainAction>, ActionJson<MainActionPtr>>(),
+                ActionToJson<CounterAction>>(),
+    DecisionRow<PickMainActionGameCommand, Decision<ReadMainAction>, ActionToJson<MainAction>>(),
     ClientGameRow<SyncRequestCommand, SyncRequestMembers>(ReadSyncRequest),
     {"ChatCommand"},
     CommandRow<DeleteMessageServerCommand, DeleteMessageServerMembers>(ReadDeleteMessageServer),

@@ -25,6 +25,18 @@ Json Object(std::string_view type) {
 
 template <typename E> Json Number(E value) { return static_cast<int32_t>(value); }
 
+// Every item by its writer, in order (a pointer by the writer of what it points to).
+template <typename T> Json ArrayJson(const std::vector<T>& items) {
+    Json json = Json::array();
+    for (const auto& item : items) {
+        if constexpr (requires { item.get(); })
+            json.push_back(ToJson(item.get()));
+        else
+            json.push_back(ToJson(item));
+    }
+    return json;
+}
+
 Json Text(const std::optional<std::string>& text) {
     if (!text) return nullptr;
     return *text;
@@ -114,12 +126,7 @@ Json ToJson(const Card& card) {
     return json;
 }
 
-Json ToJson(const std::vector<Card>& cards) {
-    Json json = Json::array();
-    for (const auto& card : cards)
-        json.push_back(ToJson(card));
-    return json;
-}
+Json ToJson(const std::vector<Card>& cards) { return ArrayJson(cards); }
 
 Json ToJson(const PlayerData& player) {
     Json json = Object("PlayerData");
@@ -133,10 +140,7 @@ Json ToJson(const PlayerData& player) {
 
 Json ToJson(const GameData& gameData) {
     Json json = Object("GameData");
-    Json players = Json::array();
-    for (const auto& player : gameData.Players)
-        players.push_back(ToJson(player));
-    json["Players"] = std::move(players);
+    json["Players"] = ArrayJson(gameData.Players);
     json["DeckCards"] = ToJson(gameData.DeckCards);
     return json;
 }
@@ -150,12 +154,7 @@ Json ToJson(const ChallengeStat& stat) {
     return json;
 }
 
-Json ToJson(const std::vector<ChallengeStat>& stats) {
-    Json json = Json::array();
-    for (const auto& stat : stats)
-        json.push_back(ToJson(stat));
-    return json;
-}
+Json ToJson(const std::vector<ChallengeStat>& stats) { return ArrayJson(stats); }
 
 Json ToJson(const AnnouncementTimesConfig& times) {
     Json json = Object("AnnouncementTimesConfig");
@@ -223,12 +222,7 @@ Json ToJson(const ActionEffect* effect) {
     return json;
 }
 
-Json ToJson(const std::vector<ActionEffectPtr>& effects) {
-    Json json = Json::array();
-    for (const auto& effect : effects)
-        json.push_back(ToJson(effect.get()));
-    return json;
-}
+Json ToJson(const std::vector<ActionEffectPtr>& effects) { return ArrayJson(effects); }
 
 Json ToJson(const ChallengeResult* result) {
     if (!result) return nullptr;
@@ -244,10 +238,9 @@ Json ToJson(const ChallengeResult* result) {
 Json ToJson(const CounterActionPhaseModel* model) {
     if (!model) return nullptr;
     Json json = Object("CounterActionPhaseModel");
-    json["CounterAction"] = ToJson(static_cast<const GameAction*>(model->CounterAction.get()));
+    json["CounterAction"] = ActionToJson(model->CounterAction);
     json["CounterActionChallengingStats"] = ToJson(model->CounterActionChallengingStats);
-    json["CounterActionChallenge"] =
-        ToJson(static_cast<const GameAction*>(model->CounterActionChallenge.get()));
+    json["CounterActionChallenge"] = ActionToJson(model->CounterActionChallenge);
     json["CounterActionChallengeResult"] = ToJson(model->CounterActionChallengeResult.get());
     return json;
 }
@@ -255,7 +248,7 @@ Json ToJson(const CounterActionPhaseModel* model) {
 Json ToJson(const MainActionResult* result) {
     if (!result) return nullptr;
     Json json = Object("MainActionResult");
-    json["MainAction"] = ToJson(static_cast<const GameAction*>(result->MainAction.get()));
+    json["MainAction"] = ActionToJson(result->MainAction);
     json["MainActionInitialEffects"] = ToJson(result->MainActionInitialEffects);
     return json;
 }
@@ -263,13 +256,11 @@ Json ToJson(const MainActionResult* result) {
 Json ToJson(const TurnResult* result) {
     if (!result) return nullptr;
     Json json = Object("TurnResult");
-    json["MainAction"] = ToJson(static_cast<const GameAction*>(result->MainAction.get()));
-    json["MainActionChallenge"] =
-        ToJson(static_cast<const GameAction*>(result->MainActionChallenge.get()));
+    json["MainAction"] = ActionToJson(result->MainAction);
+    json["MainActionChallenge"] = ActionToJson(result->MainActionChallenge);
     json["MainActionChallengeResult"] = ToJson(result->MainActionChallengeResult.get());
-    json["CounterAction"] = ToJson(static_cast<const GameAction*>(result->CounterAction.get()));
-    json["CounterActionChallenge"] =
-        ToJson(static_cast<const GameAction*>(result->CounterActionChallenge.get()));
+    json["CounterAction"] = ActionToJson(result->CounterAction);
+    json["CounterActionChallenge"] = ActionToJson(result->CounterActionChallenge);
     json["CounterActionChallengeResult"] = ToJson(result->CounterActionChallengeResult.get());
     json["MainActionFinalEffects"] = ToJson(result->MainActionFinalEffects);
     return json;
@@ -282,14 +273,12 @@ Json ToJson(const GamePhasesData& data) {
     json["TurnHolderIndex"] = data.TurnHolderIndex;
     json["MainActionResult"] = ToJson(data.MainActionResult.get());
     json["MainActionChallengingStats"] = ToJson(data.MainActionChallengingStats);
-    json["MainActionChallenge"] =
-        ToJson(static_cast<const GameAction*>(data.MainActionChallenge.get()));
+    json["MainActionChallenge"] = ActionToJson(data.MainActionChallenge);
     json["MainActionChallengeResult"] = ToJson(data.MainActionChallengeResult.get());
-    json["CounterAction"] = ToJson(static_cast<const GameAction*>(data.CounterAction.get()));
+    json["CounterAction"] = ActionToJson(data.CounterAction);
     json["CounterActionChallengingStats"] =
         data.CounterActionChallengingStats ? ToJson(*data.CounterActionChallengingStats) : Json();
-    json["CounterActionChallenge"] =
-        ToJson(static_cast<const GameAction*>(data.CounterActionChallenge.get()));
+    json["CounterActionChallenge"] = ActionToJson(data.CounterActionChallenge);
     json["CounterActionChallengeResult"] = ToJson(data.CounterActionChallengeResult.get());
     json["CurrentCounterActionPhaseModel"] = ToJson(data.CurrentCounterActionPhaseModel.get());
     json["TurnResult"] = ToJson(data.TurnResult.get());

@@ -33,6 +33,10 @@ Json ToJson(const DataModel::Participant& participant);
 Json ToJson(const NetworkAdapter::Entities::EndMatchResult& result);
 Json TrophyDataToJson(const NetworkAdapter::Entities::EndGameTrophyData& data);
 Json TagToJson(const DataModel::EndMatchUserFeedbackDTO::EndMatchTagActionDto& tag);
+// A game action held by a pointer of any of its kinds; null writes null.
+template <typename Action> Json ActionToJson(const std::shared_ptr<Action>& action) {
+    return ToJson(static_cast<const GameLogic::GameActions::GameAction*>(action.get()));
+}
 // A 32-bit float as the server writes it: its shortest decimal form, with a decimal point.
 Json FloatJson(float value);
 

@@ -14,6 +14,36 @@ using Network::Game::Room::Commands::DataModel::EndMatchUserFeedbackDTO;
 
 namespace {
 
+// Every element of `array` by `read`; no array gives none.
+template <typename Read> auto ReadEach(const Json* array, const std::string& path, Read read) {
+    std::vector<decltype(read(std::declval<const Json&>(), std::string()))> items;
+    if (!array) return items;
+    for (size_t i = 0; i < array->size(); ++i)
+        items.push_back(read((*array)[i], Indexed(path, i)));
+    return items;
+}
+
+// Every element of an array member by `read`; absent or null gives none.
+template <typename Read> auto ReadList(const ObjectReader& r, std::string_view name, Read read) {
+    return ReadEach(r.Array(name, false), r.PathOf(name), read);
+}
+
+// A member that holds an object or null, by a reader that takes either.
+template <typename Read>
+auto ReadNullable(const ObjectReader& r, std::string_view name, Read read) {
+    return read(r.NullableObject(name), r.PathOf(name));
+}
+
+// A member record of `type`: its reader; none when the member is absent (`nullable`: or null).
+std::optional<ObjectReader> ReadRecordMember(const ObjectReader& r, std::string_view name,
+                                             std::string_view type, bool nullable) {
+    const Json* json = nullable ? r.NullableObject(name) : r.ValueObject(name);
+    if (!json) return std::nullopt;
+    std::optional<ObjectReader> record(std::in_place, *json, r.PathOf(name));
+    RequireName(*record, type);
+    return record;
+}
+
 ActionEffectPtr ReadEffect(const Json& json, const std::string& path) {
     return ReadKnown<const ActionEffect>(&json, path, "ActionEffect", true);
 }
@@ -22,32 +52,25 @@ ChallengeResultPtr ReadChallengeResult(const Json* json, const std::string& path
     if (!json || json->is_null()) return nullptr;
     ObjectReader r(*json, path);
     RequireName(r, "ChallengeResult");
-    return std::make_shared<ChallengeResult>(
-        r.Int("PlayerIndex"), r.Int("ChallengePlayerIndex"),
-        r.Enum<CardType>("ChallengedCardType", -1, 4), r.Bool("Bluff"),
-        ReadEffects(r.Array("EffectActions", false), r.PathOf("EffectActions")));
+    return std::make_shared<ChallengeResult>(r.Int("PlayerIndex"), r.Int("ChallengePlayerIndex"),
+                                             r.Enum<CardType>("ChallengedCardType", -1, 4),
+                                             r.Bool("Bluff"),
+                                             ReadList(r, "EffectActions", ReadEffect));
 }
 
-std::vector<ChallengeStat> ReadStats(const Json* array, const std::string& path) {
-    std::vector<ChallengeStat> stats;
-    if (!array) return stats;
-    for (size_t i = 0; i < array->size(); ++i) {
-        ObjectReader r((*array)[i], Indexed(path, i));
-        RequireName(r, "ChallengeStat");
-        stats.emplace_back(r.Int("PlayerIndex"), r.Bool("PlayerDecided"), r.Bool("Challenged"),
-                           r.Bool("IsFirstChallenge"));
-    }
-    return stats;
+ChallengeStat ReadStat(const Json& json, const std::string& path) {
+    ObjectReader r(json, path);
+    RequireName(r, "ChallengeStat");
+    return ChallengeStat(r.Int("PlayerIndex"), r.Bool("PlayerDecided"), r.Bool("Challenged"),
+                         r.Bool("IsFirstChallenge"));
 }
 
 MainActionResultPtr ReadMainActionResult(const Json* json, const std::string& path) {
     if (!json || json->is_null()) return nullptr;
     ObjectReader r(*json, path);
     RequireName(r, "MainActionResult");
-    return std::make_shared<MainActionResult>(
-        ReadMainAction(r.NullableObject("MainAction"), r.PathOf("MainAction")),
-        ReadEffects(r.Array("MainActionInitialEffects", false),
-                    r.PathOf("MainActionInitialEffects")));
+    return std::make_shared<MainActionResult>(ReadNullable(r, "MainAction", ReadMainAction),
+                                              ReadList(r, "MainActionInitialEffects", ReadEffect));
 }
 
 TurnResultPtr ReadTurnResult(const Json* json, const std::string& path) {
@@ -55,16 +78,13 @@ TurnResultPtr ReadTurnResult(const Json* json, const std::string& path) {
     ObjectReader r(*json, path);
     RequireName(r, "TurnResult");
     return std::make_shared<TurnResult>(
-        ReadMainAction(r.NullableObject("MainAction"), r.PathOf("MainAction")),
-        ReadChallenge(r.NullableObject("MainActionChallenge"), r.PathOf("MainActionChallenge")),
-        ReadChallengeResult(r.NullableObject("MainActionChallengeResult"),
-                            r.PathOf("MainActionChallengeResult")),
-        ReadCounterAction(r.NullableObject("CounterAction"), r.PathOf("CounterAction")),
-        ReadChallenge(r.NullableObject("CounterActionChallenge"),
-                      r.PathOf("CounterActionChallenge")),
-        ReadChallengeResult(r.NullableObject("CounterActionChallengeResult"),
-                            r.PathOf("CounterActionChallengeResult")),
-        ReadEffects(r.Array("MainActionFinalEffects", false), r.PathOf("MainActionFinalEffects")));
+        ReadNullable(r, "MainAction", ReadMainAction),
+        ReadNullable(r, "MainActionChallenge", ReadChallenge),
+        ReadNullable(r, "MainActionChallengeResult", ReadChallengeResult),
+        ReadNullable(r, "CounterAction", ReadCounterAction),
+        ReadNullable(r, "CounterActionChallenge", ReadChallenge),
+        ReadNullable(r, "CounterActionChallengeResult", ReadChallengeResult),
+        ReadList(r, "MainActionFinalEffects", ReadEffect));
 }
 
 CounterActionPhaseModelPtr ReadPhaseModel(const Json* json, const std::string& path) {
@@ -72,13 +92,10 @@ CounterActionPhaseModelPtr ReadPhaseModel(const Json* json, const std::string& p
     ObjectReader r(*json, path);
     RequireName(r, "CounterActionPhaseModel");
     return std::make_shared<CounterActionPhaseModel>(
-        ReadCounterAction(r.NullableObject("CounterAction"), r.PathOf("CounterAction")),
-        ReadStats(r.Array("CounterActionChallengingStats", false),
-                  r.PathOf("CounterActionChallengingStats")),
-        ReadChallenge(r.NullableObject("CounterActionChallenge"),
-                      r.PathOf("CounterActionChallenge")),
-        ReadChallengeResult(r.NullableObject("CounterActionChallengeResult"),
-                            r.PathOf("CounterActionChallengeResult")));
+        ReadNullable(r, "CounterAction", ReadCounterAction),
+        ReadList(r, "CounterActionChallengingStats", ReadStat),
+        ReadNullable(r, "CounterActionChallenge", ReadChallenge),
+        ReadNullable(r, "CounterActionChallengeResult", ReadChallengeResult));
 }
 
 DataModel::Participant ReadParticipant(const Json& json, const std::string& path) {
@@ -144,15 +161,6 @@ EndMatchUserFeedbackDTO::EndMatchTagActionDto ReadTag(const Json& json, const st
     return tag;
 }
 
-// Every element of an array member by `read`; absent or null gives none.
-template <typename Read> auto ReadList(const ObjectReader& r, std::string_view name, Read read) {
-    std::vector<decltype(read(std::declval<const Json&>(), std::string()))> items;
-    const Json* list = r.Array(name, false);
-    for (size_t i = 0; i < list->size(); ++i)
-        items.push_back(read((*list)[i], Indexed(r.PathOf(name), i)));
-    return items;
-}
-
 } // namespace
 
 Card ReadCard(const Json& json, const std::string& path) {
@@ -162,11 +170,7 @@ Card ReadCard(const Json& json, const std::string& path) {
 }
 
 std::vector<Card> ReadCards(const Json* array, const std::string& path) {
-    std::vector<Card> cards;
-    if (!array) return cards;
-    for (size_t i = 0; i < array->size(); ++i)
-        cards.push_back(ReadCard((*array)[i], Indexed(path, i)));
-    return cards;
+    return ReadEach(array, path, ReadCard);
 }
 
 Card ReadCardMember(const ObjectReader& r, std::string_view name) {
@@ -180,8 +184,8 @@ PlayerData ReadPlayerData(const Json& json, const std::string& path) {
     PlayerData player;
     player.Index = r.Int("Index");
     player.Coins = r.Int("Coins");
-    player.Cards = ReadCards(r.Array("Cards", false), r.PathOf("Cards"));
-    player.BurnedCard = ReadCards(r.Array("BurnedCard", false), r.PathOf("BurnedCard"));
+    player.Cards = ReadList(r, "Cards", ReadCard);
+    player.BurnedCard = ReadList(r, "BurnedCard", ReadCard);
     player.Fired = r.Bool("Fired");
     return player;
 }
@@ -191,7 +195,7 @@ GameData ReadGameData(const Json& json, const std::string& path) {
     RequireName(r, "GameData");
     GameData data;
     data.Players = ReadList(r, "Players", ReadPlayerData);
-    data.DeckCards = ReadCards(r.Array("DeckCards", false), r.PathOf("DeckCards"));
+    data.DeckCards = ReadList(r, "DeckCards", ReadCard);
     return data;
 }
 
@@ -212,11 +216,7 @@ std::shared_ptr<ICounterAct> ReadCounterAct(const Json* json, const std::string&
 }
 
 std::vector<ActionEffectPtr> ReadEffects(const Json* array, const std::string& path) {
-    std::vector<ActionEffectPtr> effects;
-    if (!array) return effects;
-    for (size_t i = 0; i < array->size(); ++i)
-        effects.push_back(ReadEffect((*array)[i], Indexed(path, i)));
-    return effects;
+    return ReadEach(array, path, ReadEffect);
 }
 
 GamePhasesData ReadGamePhasesData(const Json& json, const std::string& path) {
@@ -227,27 +227,22 @@ GamePhasesData ReadGamePhasesData(const Json& json, const std::string& path) {
     if (const Json* start = r.ValueObject("StartingTurnGameData"))
         data.StartingTurnGameData = ReadGameData(*start, r.PathOf("StartingTurnGameData"));
     data.TurnHolderIndex = r.Int("TurnHolderIndex");
-    data.MainActionResult =
-        ReadMainActionResult(r.NullableObject("MainActionResult"), r.PathOf("MainActionResult"));
-    data.MainActionChallengingStats = ReadStats(r.Array("MainActionChallengingStats", false),
-                                                r.PathOf("MainActionChallengingStats"));
-    data.MainActionChallenge =
-        ReadChallenge(r.NullableObject("MainActionChallenge"), r.PathOf("MainActionChallenge"));
-    data.MainActionChallengeResult = ReadChallengeResult(
-        r.NullableObject("MainActionChallengeResult"), r.PathOf("MainActionChallengeResult"));
-    data.CounterAction =
-        ReadCounterAction(r.NullableObject("CounterAction"), r.PathOf("CounterAction"));
+    data.MainActionResult = ReadNullable(r, "MainActionResult", ReadMainActionResult);
+    data.MainActionChallengingStats = ReadList(r, "MainActionChallengingStats", ReadStat);
+    data.MainActionChallenge = ReadNullable(r, "MainActionChallenge", ReadChallenge);
+    data.MainActionChallengeResult =
+        ReadNullable(r, "MainActionChallengeResult", ReadChallengeResult);
+    data.CounterAction = ReadNullable(r, "CounterAction", ReadCounterAction);
+    // Unlike the main action's, these stats may be null, and stay so.
     if (const Json* stats = r.Array("CounterActionChallengingStats", true))
         data.CounterActionChallengingStats =
-            ReadStats(stats, r.PathOf("CounterActionChallengingStats"));
-    data.CounterActionChallenge = ReadChallenge(r.NullableObject("CounterActionChallenge"),
-                                                r.PathOf("CounterActionChallenge"));
-    data.CounterActionChallengeResult = ReadChallengeResult(
-        r.NullableObject("CounterActionChallengeResult"), r.PathOf("CounterActionChallengeResult"));
+            ReadEach(stats, r.PathOf("CounterActionChallengingStats"), ReadStat);
+    data.CounterActionChallenge = ReadNullable(r, "CounterActionChallenge", ReadChallenge);
+    data.CounterActionChallengeResult =
+        ReadNullable(r, "CounterActionChallengeResult", ReadChallengeResult);
     data.CurrentCounterActionPhaseModel =
-        ReadPhaseModel(r.NullableObject("CurrentCounterActionPhaseModel"),
-                       r.PathOf("CurrentCounterActionPhaseModel"));
-    data.TurnResult = ReadTurnResult(r.NullableObject("TurnResult"), r.PathOf("TurnResult"));
+        ReadNullable(r, "CurrentCounterActionPhaseModel", ReadPhaseModel);
+    data.TurnResult = ReadNullable(r, "TurnResult", ReadTurnResult);
     if (const Json* winner = r.ValueObject("WinnerPlayer"))
         data.WinnerPlayer = ReadPlayerData(*winner, r.PathOf("WinnerPlayer"));
     data.AnnouncementPhase = r.Bool("AnnouncementPhase");
@@ -262,62 +257,51 @@ std::vector<DataModel::Participant> ReadParticipants(const ObjectReader& r, std:
 
 DecisionTimesConfig ReadDecisionTimes(const ObjectReader& r, std::string_view name) {
     DecisionTimesConfig times;
-    const Json* json = r.ValueObject(name);
-    if (!json) return times;
-    ObjectReader d(*json, r.PathOf(name));
-    RequireName(d, "DecisionTimesConfig");
-    times.PickingMainActionTime = d.Int("PickingMainActionTime");
-    times.PickingCounterActTime = d.Int("PickingCounterActTime");
-    times.ResolveOtherRequirementsTime = d.Int("ResolveOtherRequirementsTime");
+    if (auto d = ReadRecordMember(r, name, "DecisionTimesConfig", false)) {
+        times.PickingMainActionTime = d->Int("PickingMainActionTime");
+        times.PickingCounterActTime = d->Int("PickingCounterActTime");
+        times.ResolveOtherRequirementsTime = d->Int("ResolveOtherRequirementsTime");
+    }
     return times;
 }
 
 AnnouncementTimesConfig ReadAnnouncementTimes(const ObjectReader& r, std::string_view name) {
     AnnouncementTimesConfig times;
-    const Json* json = r.ValueObject(name);
-    if (!json) return times;
-    ObjectReader a(*json, r.PathOf(name));
-    RequireName(a, "AnnouncementTimesConfig");
-    times.StartGame = a.Float("StartGame");
-    times.MainAction = a.Float("MainAction");
-    times.CounterAction = a.Float("CounterAction");
-    times.Challenged = a.Float("Challenged");
-    times.Result = a.Float("Result");
-    times.EndTurn = a.Float("EndTurn");
-    times.EndGame = a.Float("EndGame");
+    if (auto a = ReadRecordMember(r, name, "AnnouncementTimesConfig", false)) {
+        times.StartGame = a->Float("StartGame");
+        times.MainAction = a->Float("MainAction");
+        times.CounterAction = a->Float("CounterAction");
+        times.Challenged = a->Float("Challenged");
+        times.Result = a->Float("Result");
+        times.EndTurn = a->Float("EndTurn");
+        times.EndGame = a->Float("EndGame");
+    }
     return times;
 }
 
 DataModel::MatchConfig ReadMatchConfig(const ObjectReader& r, std::string_view name) {
     DataModel::MatchConfig match;
-    const Json* json = r.ValueObject(name);
-    if (!json) return match;
-    ObjectReader m(*json, r.PathOf(name));
-    RequireName(m, "MatchConfig");
-    match.ActiveChat = m.Bool("ActiveChat");
+    if (auto m = ReadRecordMember(r, name, "MatchConfig", false))
+        match.ActiveChat = m->Bool("ActiveChat");
     return match;
 }
 
 std::optional<EndMatchResult> ReadEndMatchResult(const ObjectReader& r, std::string_view name) {
-    const Json* json = r.NullableObject(name);
-    if (!json) return std::nullopt;
-    ObjectReader e(*json, r.PathOf(name));
-    RequireName(e, "EndMatchResult");
+    auto e = ReadRecordMember(r, name, "EndMatchResult", true);
+    if (!e) return std::nullopt;
     EndMatchResult result;
-    result.EndUsersResult = ReadList(e, "EndUsersResult", ReadUserResult);
-    result.TotalPlayedMinuts = e.Int("TotalPlayedMinuts");
+    result.EndUsersResult = ReadList(*e, "EndUsersResult", ReadUserResult);
+    result.TotalPlayedMinuts = e->Int("TotalPlayedMinuts");
     return result;
 }
 
 std::optional<EndGameTrophyData> ReadTrophyData(const ObjectReader& r, std::string_view name) {
-    const Json* json = r.NullableObject(name);
-    if (!json) return std::nullopt;
-    ObjectReader t(*json, r.PathOf(name));
-    RequireName(t, "EndGameTrophyData");
+    auto t = ReadRecordMember(r, name, "EndGameTrophyData", true);
+    if (!t) return std::nullopt;
     EndGameTrophyData data;
-    data.DefaultTrophy = t.Int("DefaultTrophy");
-    data.TrophyActions = ReadList(t, "TrophyActions", ReadTrophyAction);
-    data.FinalTrophyToAdd = t.Int("FinalTrophyToAdd");
+    data.DefaultTrophy = t->Int("DefaultTrophy");
+    data.TrophyActions = ReadList(*t, "TrophyActions", ReadTrophyAction);
+    data.FinalTrophyToAdd = t->Int("FinalTrophyToAdd");
     return data;
 }
 
