@@ -218,27 +218,22 @@ Task<void> RoomSocketServices::ConnectionLoop(std::shared_ptr<RoomSocketServices
                 self->_closeReason = co_await broker->Process();
                 const std::string reason = self->_closeReason.value_or("");
                 const bool hasReason = self->_closeReason.has_value();
+                // A close that ends the session, told to the owner through `callback`.
+                auto stopWith = [&](std::function<void()> RoomSocketServices::*callback) {
+                    self->Queue([callback](RoomSocketServices& s) {
+                        if (s.*callback) (s.*callback)();
+                    });
+                    stop = true;
+                };
                 if (hasReason && reason == "ROOM-NOT-FOUND") {
                     self->_isConnected = false;
-                    self->Queue([](RoomSocketServices& s) {
-                        if (s.OnRoomNotFound) s.OnRoomNotFound();
-                    });
-                    stop = true;
+                    stopWith(&RoomSocketServices::OnRoomNotFound);
                 } else if (hasReason && reason == "UNAUTHORIZED") {
-                    self->Queue([](RoomSocketServices& s) {
-                        if (s.OnAuthorizationFailed) s.OnAuthorizationFailed();
-                    });
-                    stop = true;
+                    stopWith(&RoomSocketServices::OnAuthorizationFailed);
                 } else if (hasReason && reason == "REJECT") {
-                    self->Queue([](RoomSocketServices& s) {
-                        if (s.OnRoomJoinReject) s.OnRoomJoinReject();
-                    });
-                    stop = true;
+                    stopWith(&RoomSocketServices::OnRoomJoinReject);
                 } else if (hasReason && reason == "FORCE-CLOSE") {
-                    self->Queue([](RoomSocketServices& s) {
-                        if (s.OnForceClosed) s.OnForceClosed();
-                    });
-                    stop = true;
+                    stopWith(&RoomSocketServices::OnForceClosed);
                 } else if (hasReason && reason == "MOVE") {
                     self->_shouldListen = false;
                     move = true;
