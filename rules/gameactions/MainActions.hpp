@@ -82,41 +82,47 @@ public:
     }
 };
 
-class Zelk final : public MainAction, public ITargetableAction {
+// A main action aimed at one seat, over `Base` (MainAction or CardMainAction): the target
+// counts in the action's identity.
+template <typename Base> class TargetedMainAction : public Base, public ITargetableAction {
 public:
-    static constexpr int32_t CoinsNeededToZelk = 7;
-    static constexpr int32_t CoinsForForceZelk = 10;
-    Zelk(int32_t playerIndex, int32_t targetPlayer)
-        : MainAction(playerIndex), _targetPlayer(targetPlayer) {}
-    GameActions::MainActionType MainActionType() const override {
-        return GameActions::MainActionType::Zelk;
-    }
     int32_t TargetPlayer() const override { return _targetPlayer; }
     const ITargetableAction* AsTargetable() const override { return this; }
 
 protected:
-    Identity GetIdentity() const override {
-        auto id = MainAction::GetIdentity();
+    template <typename... BaseArgs>
+    TargetedMainAction(int32_t playerIndex, int32_t targetPlayer, BaseArgs... baseArgs)
+        : Base(playerIndex, baseArgs...), _targetPlayer(targetPlayer) {}
+    GameAction::Identity GetIdentity() const override {
+        auto id = Base::GetIdentity();
         id.targetPlayer = _targetPlayer;
         return id;
     }
 
-private:
     int32_t _targetPlayer;
 };
 
+class Zelk final : public TargetedMainAction<MainAction> {
+public:
+    static constexpr int32_t CoinsNeededToZelk = 7;
+    static constexpr int32_t CoinsForForceZelk = 10;
+    Zelk(int32_t playerIndex, int32_t targetPlayer)
+        : TargetedMainAction(playerIndex, targetPlayer) {}
+    GameActions::MainActionType MainActionType() const override {
+        return GameActions::MainActionType::Zelk;
+    }
+};
+
 // The rule logic moves the target while the turn runs, each time a block passes the Anarchist on.
-class Anarchize final : public MainAction, public ITargetableAction {
+class Anarchize final : public TargetedMainAction<MainAction> {
 public:
     static constexpr int32_t CoinsNeededToAnarchize = 5;
     Anarchize(int32_t playerIndex, int32_t targetPlayer)
-        : MainAction(playerIndex), _targetPlayer(targetPlayer) {}
+        : TargetedMainAction(playerIndex, targetPlayer) {}
     GameActions::MainActionType MainActionType() const override {
         return GameActions::MainActionType::Anarchize;
     }
 
-    int32_t TargetPlayer() const override { return _targetPlayer; }
-    const ITargetableAction* AsTargetable() const override { return this; }
     const Anarchize* AsAnarchize() const override { return this; }
     Anarchize* AsAnarchize() override { return this; }
     void SetTargetPlayer(int32_t target) { _targetPlayer = target; }
@@ -136,15 +142,7 @@ public:
         return _previousTargetPlayer != -1;
     }
 
-protected:
-    Identity GetIdentity() const override {
-        auto id = MainAction::GetIdentity();
-        id.targetPlayer = _targetPlayer;
-        return id;
-    }
-
 private:
-    int32_t _targetPlayer;
     int32_t _previousTargetPlayer = -1;
 };
 
@@ -191,51 +189,27 @@ public:
     DataModel::CardType CardType() const override { return DataModel::CardType::Ambassador; }
 };
 
-class Assassinate final : public CardMainAction, public ITargetableAction {
+class Assassinate final : public TargetedMainAction<CardMainAction> {
 public:
     static constexpr int32_t CoinsNeededToAssassinate = 3;
     Assassinate(int32_t playerIndex, int32_t targetPlayer, bool isBluff)
-        : CardMainAction(playerIndex, isBluff), _targetPlayer(targetPlayer) {}
+        : TargetedMainAction(playerIndex, targetPlayer, isBluff) {}
     GameActions::MainActionType MainActionType() const override {
         return GameActions::MainActionType::Assassinate;
     }
     DataModel::CardType CardType() const override { return DataModel::CardType::Assassin; }
-    int32_t TargetPlayer() const override { return _targetPlayer; }
-    const ITargetableAction* AsTargetable() const override { return this; }
     const Assassinate* AsAssassinate() const override { return this; }
-
-protected:
-    Identity GetIdentity() const override {
-        auto id = CardMainAction::GetIdentity();
-        id.targetPlayer = _targetPlayer;
-        return id;
-    }
-
-private:
-    int32_t _targetPlayer;
 };
 
-class Steal final : public CardMainAction, public ITargetableAction {
+class Steal final : public TargetedMainAction<CardMainAction> {
 public:
     static constexpr int32_t StealAmount = 2;
     Steal(int32_t playerIndex, int32_t targetPlayer, bool isBluff)
-        : CardMainAction(playerIndex, isBluff), _targetPlayer(targetPlayer) {}
+        : TargetedMainAction(playerIndex, targetPlayer, isBluff) {}
     GameActions::MainActionType MainActionType() const override {
         return GameActions::MainActionType::Steal;
     }
     DataModel::CardType CardType() const override { return DataModel::CardType::Captain; }
-    int32_t TargetPlayer() const override { return _targetPlayer; }
-    const ITargetableAction* AsTargetable() const override { return this; }
-
-protected:
-    Identity GetIdentity() const override {
-        auto id = CardMainAction::GetIdentity();
-        id.targetPlayer = _targetPlayer;
-        return id;
-    }
-
-private:
-    int32_t _targetPlayer;
 };
 
 } // namespace GameLogic::GameActions::MainActions
