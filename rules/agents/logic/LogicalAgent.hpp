@@ -164,6 +164,9 @@ private:
                                const Phase::CounterActionAnswer* answer);
     template <typename CountAsPass> auto AnswerFailed(CountAsPass countAsPass);
     const std::string& NameOf(int32_t playerIndex) const;
+    // The counteraction a window ended with, or that nobody counter acted.
+    void
+    LogCounterActionPicked(const GameActions::CounterActions::CounterAction& counterAction) const;
     // Where an answer's updated statistics are built before they are set (reused).
     std::vector<DataModel::ChallengeStat> _reactionStats;
 };

@@ -493,12 +493,7 @@ Task<> LogicalAgent::HandleChallengingAndCounterActingMainAction(float decisionT
     }
     auto counterAction =
         SharedAs<CounterAction>(result, result ? result->AsCounterAction() : nullptr);
-    if (counterAction->CounterActionType() != CounterActionType::None)
-        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
-                " picked ", GameActions::ToString(counterAction->CounterActionType()),
-                " as counter action.");
-    else
-        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
+    LogCounterActionPicked(*counterAction);
     co_await _gamePhaseHandler->SetCounterAction(counterAction);
 }
 
@@ -600,17 +595,21 @@ void LogicalAgent::OnCounterActionAnswer(CounterWindow& window, int32_t seat,
         window.completion.TrySetResult(Platform::Async::MakePooled<NoneCounterAction>(-1));
 }
 
+void LogicalAgent::LogCounterActionPicked(const CounterAction& counterAction) const {
+    if (counterAction.CounterActionType() != CounterActionType::None)
+        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction.PlayerIndex()),
+                " picked ", GameActions::ToString(counterAction.CounterActionType()),
+                " as counter action.");
+    else
+        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
+}
+
 Task<> LogicalAgent::HandleGettingCounterActionPhase(float decisionTime, CtsPtr ct) {
     auto mainAction = _gamePhaseHandler->MainActionResult()->MainAction;
     auto counterAction = co_await GetACounterActionFrom(
         GetMainActionTargets(*mainAction),
         LogicalExtension::GetCounterAction(mainAction->MainActionType()), decisionTime, ct);
-    if (counterAction->CounterActionType() != CounterActionType::None)
-        LogInfo(*_logger, LogColor::LawnGreen(), "Player ", NameOf(counterAction->PlayerIndex()),
-                " picked ", GameActions::ToString(counterAction->CounterActionType()),
-                " as counter action.");
-    else
-        LogInfo(*_logger, LogColor::LawnGreen(), "No one counter acted.");
+    LogCounterActionPicked(*counterAction);
     co_await _gamePhaseHandler->SetCounterAction(counterAction);
 }
 
