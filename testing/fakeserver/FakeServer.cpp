@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "platform/async/Log.hpp"
 #include "testing/fakeserver/detail/ServerCore.hpp"
@@ -28,20 +29,31 @@ std::optional<std::string> FindHeader(const Headers& headers, const std::string&
     return std::nullopt;
 }
 
-HttpResponse HttpResponse::Json(std::string body, int status) {
+std::string UtcText(std::chrono::system_clock::time_point time) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(time);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buffer;
+}
+
+namespace {
+HttpResponse WithBody(std::string body, int status, const char* contentType) {
     HttpResponse response;
     response.status = status;
-    response.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+    response.headers.emplace_back("Content-Type", contentType);
     response.body = std::move(body);
     return response;
 }
+} // namespace
+
+HttpResponse HttpResponse::Json(std::string body, int status) {
+    return WithBody(std::move(body), status, "application/json; charset=utf-8");
+}
 
 HttpResponse HttpResponse::Text(std::string body, int status) {
-    HttpResponse response;
-    response.status = status;
-    response.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-    response.body = std::move(body);
-    return response;
+    return WithBody(std::move(body), status, "text/plain; charset=utf-8");
 }
 
 HttpHandler FakeServer::Impl::FindRoute(const std::string& method, const std::string& path) const {

@@ -23,6 +23,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 // Value of the first header named `name` (case-insensitive), or nothing.
 std::optional<std::string> FindHeader(const Headers& headers, const std::string& name);
 
+// A time as the server's records write it: UTC to the second, "2024-05-01T12:00:00Z".
+std::string UtcText(std::chrono::system_clock::time_point time);
+
 struct HttpRequest {
     std::string method; // "GET", "POST", ...
     std::string target; // raw request target: path and query as sent

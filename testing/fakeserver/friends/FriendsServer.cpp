@@ -15,15 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string UtcText(std::chrono::system_clock::time_point time) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(time);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
-
 HttpResponse Refused(const std::string& message) {
     return HttpResponse::Json(json{{"detail", "refused"}, {"message", message}}.dump(), 400);
 }

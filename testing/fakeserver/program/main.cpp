@@ -121,11 +121,8 @@ int main(int argc, char** argv) {
     }
     // The shop's packs (one on sale until a day from now) and the daily rewards' claims.
     {
-        const auto now = std::chrono::system_clock::now() + std::chrono::hours(24);
-        const std::time_t t = std::chrono::system_clock::to_time_t(now);
-        char text[32];
-        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
-        Event::InstallShopAnswers(*events, text);
+        Event::InstallShopAnswers(
+            *events, UtcText(std::chrono::system_clock::now() + std::chrono::hours(24)));
     }
     // Friends and friendly matches, hosted like the others; three players to find, two of them
     // everybody's first friends.

@@ -25,15 +25,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-std::string UtcText(std::chrono::system_clock::time_point time) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(time);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buffer;
-}
-
 json ParseBody(const HttpRequest& request) { return json::parse(request.body, nullptr, false); }
 
 std::string Text(const json& body, const char* key) {
