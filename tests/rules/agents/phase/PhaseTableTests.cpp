@@ -16,12 +16,57 @@ MainActionPtr Once(FunctionSolver& s, MainActionPtr first) {
                : PlayerExtension::Income(*s.agent->GetIZelkPlayer(s.agent->TurnHolderIndex()));
 }
 
+// One of the seats' scripted answers.
+using Answers = std::function<void(Match&)>;
+
+// The turn holder opens with `Action` (made with `args` after the seat), then takes Income.
+template <typename Action, typename... Args> Answers Plays(Args... args) {
+    return [=](Match& m) {
+        m.solver->mainAction = [&m, args...](int32_t s, auto&) {
+            return Once(*m.solver, std::make_shared<Action>(s, args...));
+        };
+    };
+}
+// Seat `challenger` challenges whatever it is asked about; the others let it pass.
+Answers ChallengedBy(int32_t challenger) {
+    return [=](Match& m) {
+        m.solver->challenge = [challenger](int32_t s, auto&) {
+            return std::make_shared<Challenge>(s, s == challenger);
+        };
+    };
+}
+// In the counteraction window seat `blocker` answers `Block` (with `args`), the others pass.
+template <typename Block, typename... Args> Answers BlockedBy(int32_t blocker, Args... args) {
+    return [=](Match& m) {
+        m.solver->counterAction = [blocker, args...](int32_t s, auto&, auto) -> CounterActionPtr {
+            if (s == blocker) return std::make_shared<Block>(s, args...);
+            return std::make_shared<NoneCounterAction>(s);
+        };
+    };
+}
+// Every seat asked in the counteraction window answers `Block` (with `args`).
+template <typename Block, typename... Args> Answers EveryoneBlocks(Args... args) {
+    return [=](Match& m) {
+        m.solver->counterAction = [args...](int32_t s, auto&, auto) {
+            return std::make_shared<Block>(s, args...);
+        };
+    };
+}
+// The target, asked to challenge or block at once, answers `Act` (with `args`).
+template <typename Act, typename... Args> Answers TargetAnswers(Args... args) {
+    return [=](Match& m) {
+        m.solver->counterAct = [args...](int32_t s, auto&, auto) {
+            return std::make_shared<Act>(s, args...);
+        };
+    };
+}
+
 struct Scenario {
     const char* name;
     int coins;
     int starter;
     RoomMode mode;
-    std::function<void(Match&)> script;
+    std::vector<Answers> script;
     std::vector<std::string> firstTurn; // announcements up to the first turn change
     std::function<void(Match&)> check;
 };
@@ -34,22 +79,14 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Income>(s));
-             };
-         },
+         {Plays<Income>()},
          {"Start 0 0", "Main Income 0", "Result 1 2", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 0).Coins(), 3); }},
         {"Zelk pays on declaration, the target loses a card",
          7,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Zelk>(s, 2));
-             };
-         },
+         {Plays<Zelk>(2)},
          {"Start 0 0", "Main Zelk 0>2", "Result 1 2", "Turn 1"},
          [](Match& m) {
              EXPECT_EQ(S(m, 0).Coins(), 0);
@@ -60,25 +97,14 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Tax>(s, false));
-             };
-         },
+         {Plays<Tax>(false)},
          {"Start 0 0", "Main Tax 0", "MainChallenged -1", "Result 1 2", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 0).Coins(), 5); }},
         {"Tax challenged and true: 2 -> 3 -> 7, the Duke is changed for the shuffled top",
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Tax>(s, false));
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 2);
-             };
-         },
+         {Plays<Tax>(false), ChallengedBy(2)},
          {"Start 0 0", "Main Tax 0", "MainChallenged 2", "MainChallengeResult true", "Result 1 2",
           "Turn 1"},
          [](Match& m) {
@@ -93,14 +119,7 @@ std::vector<Scenario> Scenarios() {
          2,
          1,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Tax>(s, true));
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 2);
-             };
-         },
+         {Plays<Tax>(true), ChallengedBy(2)},
          {"Start 1 0", "Main Tax 1", "MainChallenged 2", "MainChallengeResult bluff", "Result 0 0",
           "Turn 2"},
          [](Match& m) {
@@ -113,26 +132,14 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<ForeignAid>(s));
-             };
-         },
+         {Plays<ForeignAid>()},
          {"Start 0 0", "Main ForeignAid 0", "Counter None -1", "Result 1 2", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 0).Coins(), 4); }},
         {"ForeignAid blocked, nobody challenges: 4 -> 5 -> 7, countered",
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<ForeignAid>(s));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
-                 if (s == 2) return std::make_shared<BlockForeignAid>(s, false);
-                 return std::make_shared<NoneCounterAction>(s);
-             };
-         },
+         {Plays<ForeignAid>(), BlockedBy<BlockForeignAid>(2, false)},
          {"Start 0 0", "Main ForeignAid 0", "Counter BlockForeignAid 2", "CounterChallenged -1",
           "Result 0 1", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 0).Coins(), 2); }},
@@ -140,18 +147,7 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<ForeignAid>(s));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
-                 if (s == 1) return std::make_shared<BlockForeignAid>(s, true);
-                 return std::make_shared<NoneCounterAction>(s);
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 0);
-             };
-         },
+         {Plays<ForeignAid>(), BlockedBy<BlockForeignAid>(1, true), ChallengedBy(0)},
          {"Start 0 0", "Main ForeignAid 0", "Counter BlockForeignAid 1", "CounterChallenged 0",
           "CounterChallengeResult bluff", "Result 1 2", "Turn 1"},
          [](Match& m) {
@@ -162,18 +158,7 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<ForeignAid>(s));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
-                 if (s == 2) return std::make_shared<BlockForeignAid>(s, false);
-                 return std::make_shared<NoneCounterAction>(s);
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 3);
-             };
-         },
+         {Plays<ForeignAid>(), BlockedBy<BlockForeignAid>(2, false), ChallengedBy(3)},
          {"Start 0 0", "Main ForeignAid 0", "Counter BlockForeignAid 2", "CounterChallenged 3",
           "CounterChallengeResult true", "Result 0 1", "Turn 1"},
          [](Match& m) {
@@ -185,14 +170,7 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Steal>(s, 1, true));
-             };
-             m.solver->counterAct = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockStealingCaptain>(s, false);
-             };
-         },
+         {Plays<Steal>(1, true), TargetAnswers<BlockStealingCaptain>(false)},
          {"Start 0 0", "Main Steal 0>1", "Counter BlockStealing 1", "CounterChallenged -1",
           "Result 0 1", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 1).Coins(), 2); }},
@@ -200,11 +178,7 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Steal>(s, 1, true));
-             };
-         },
+         {Plays<Steal>(1, true)},
          {"Start 0 0", "Main Steal 0>1", "Counter None -1", "Result 1 2", "Turn 1"},
          [](Match& m) {
              EXPECT_EQ(S(m, 0).Coins(), 4);
@@ -214,18 +188,14 @@ std::vector<Scenario> Scenarios() {
          3,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Assassinate>(s, 2, false));
-             };
-             m.solver->counterAct = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockAssassination>(s, true);
-             };
-             m.solver->challenge = [](int32_t s, auto& a) {
-                 return std::make_shared<Challenge>(
-                     s, s == 0 && dynamic_cast<const CounterAction*>(a.get()));
-             };
-         },
+         {Plays<Assassinate>(2, false), TargetAnswers<BlockAssassination>(true),
+          [](Match& m) {
+              // Seat 0 challenges the block, not its own claim.
+              m.solver->challenge = [](int32_t s, auto& a) {
+                  return std::make_shared<Challenge>(
+                      s, s == 0 && dynamic_cast<const CounterAction*>(a.get()));
+              };
+          }},
          {"Start 0 0", "Main Assassinate 0>2", "Counter BlockAssassination 2",
           "CounterChallenged 0", "CounterChallengeResult bluff", "Result 2 2", "Turn 1"},
          [](Match& m) {
@@ -236,14 +206,7 @@ std::vector<Scenario> Scenarios() {
          3,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Assassinate>(s, 1, false));
-             };
-             m.solver->counterAct = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockAssassination>(s, false);
-             };
-         },
+         {Plays<Assassinate>(1, false), TargetAnswers<BlockAssassination>(false)},
          {"Start 0 0", "Main Assassinate 0>1", "Counter BlockAssassination 1",
           "CounterChallenged -1", "Result 0 1", "Turn 1"},
          [](Match& m) { EXPECT_EQ(S(m, 0).Coins(), 3); }},
@@ -251,15 +214,13 @@ std::vector<Scenario> Scenarios() {
          2,
          0,
          RoomMode::Classic,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Exchange>(s, true));
-             };
-             m.solver->exchange = [](int32_t, const std::vector<Card>& offered) {
-                 EXPECT_EQ(offered, (std::vector<Card>{C(15), C(6)}));
-                 return std::vector<Card>{C(1), C(6)};
-             };
-         },
+         {Plays<Exchange>(true),
+          [](Match& m) {
+              m.solver->exchange = [](int32_t, const std::vector<Card>& offered) {
+                  EXPECT_EQ(offered, (std::vector<Card>{C(15), C(6)}));
+                  return std::vector<Card>{C(1), C(6)};
+              };
+          }},
          {"Start 0 0", "Main Exchange 0", "MainChallenged -1", "Result 1 2", "Turn 1"},
          [](Match& m) {
              EXPECT_EQ(S(m, 0).Cards(), (std::vector<Card>{C(1), C(6)}));
@@ -270,11 +231,7 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 1));
-             };
-         },
+         {Plays<Anarchize>(1)},
          {"Start 0 0", "Main Anarchize 0>1", "Counter None -1", "Result 1 2", "Turn 1"},
          [](Match& m) {
              EXPECT_EQ(S(m, 0).Coins(), 0);
@@ -284,14 +241,7 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 1));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockAnarchizing>(s, -1, false);
-             };
-         },
+         {Plays<Anarchize>(1), EveryoneBlocks<BlockAnarchizing>(-1, false)},
          {"Start 0 0", "Main Anarchize 0>1", "Counter BlockAnarchizing 1", "CounterChallenged -1",
           "Result 0 1", "Turn 1"},
          [](Match& m) {
@@ -302,16 +252,14 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 1));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
-                 if (s == 1) return std::make_shared<BlockAnarchizing>(s, 2, false);
-                 if (s == 2) return std::make_shared<BlockAnarchizing>(s, 3, true);
-                 return std::make_shared<NoneCounterAction>(s);
-             };
-         },
+         {Plays<Anarchize>(1),
+          [](Match& m) {
+              m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
+                  if (s == 1) return std::make_shared<BlockAnarchizing>(s, 2, false);
+                  if (s == 2) return std::make_shared<BlockAnarchizing>(s, 3, true);
+                  return std::make_shared<NoneCounterAction>(s);
+              };
+          }},
          {"Start 0 0", "Main Anarchize 0>1", "Counter BlockAnarchizing 1", "CounterChallenged -1",
           "Counter BlockAnarchizing 2", "CounterChallenged -1", "Counter None -1", "Result 1 2",
           "Turn 1"},
@@ -323,17 +271,7 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 2));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockAnarchizing>(s, 3, true);
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 3);
-             };
-         },
+         {Plays<Anarchize>(2), EveryoneBlocks<BlockAnarchizing>(3, true), ChallengedBy(3)},
          {"Start 0 0", "Main Anarchize 0>2", "Counter BlockAnarchizing 2", "CounterChallenged 3",
           "CounterChallengeResult bluff", "Result 1 2", "Turn 1"},
          [](Match& m) {
@@ -344,18 +282,7 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 1));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) -> CounterActionPtr {
-                 if (s == 1) return std::make_shared<BlockAnarchizing>(s, 3, false);
-                 return std::make_shared<NoneCounterAction>(s);
-             };
-             m.solver->challenge = [](int32_t s, auto&) {
-                 return std::make_shared<Challenge>(s, s == 2);
-             };
-         },
+         {Plays<Anarchize>(1), BlockedBy<BlockAnarchizing>(1, 3, false), ChallengedBy(2)},
          {"Start 0 0", "Main Anarchize 0>1", "Counter BlockAnarchizing 1", "CounterChallenged 2",
           "CounterChallengeResult true", "Counter None -1", "Result 1 2", "Turn 1"},
          [](Match& m) {
@@ -367,14 +294,7 @@ std::vector<Scenario> Scenarios() {
          5,
          0,
          RoomMode::Plus,
-         [](Match& m) {
-             m.solver->mainAction = [&m](int32_t s, auto&) {
-                 return Once(*m.solver, std::make_shared<Anarchize>(s, 1));
-             };
-             m.solver->counterAction = [](int32_t s, auto&, auto) {
-                 return std::make_shared<BlockAnarchizing>(s, 0, false);
-             };
-         },
+         {Plays<Anarchize>(1), EveryoneBlocks<BlockAnarchizing>(0, false)},
          {"Start 0 0", "Main Anarchize 0>1", "Counter None -1", "Result 1 2", "Turn 1"},
          [](Match& m) {
              EXPECT_TRUE(m.logger->Has("Ineligible target for passing anarchist to"));
@@ -399,7 +319,8 @@ TEST(PhaseTable, ScriptedFirstTurns) {
         if (sc.firstTurn.empty()) continue;
         SCOPED_TRACE(sc.name);
         Match m(FourSeats(sc.coins), sc.mode);
-        sc.script(m);
+        for (const auto& answers : sc.script)
+            answers(m);
         m.Start(sc.starter);
         m.RunTurns(1);
         EXPECT_TRUE(m.failures.empty());
@@ -413,16 +334,12 @@ TEST(PhaseTable, GenuineChallengeOfStealReopensTheUndecidedTargetsBlock) {
     // challenge decides the combined window before the target answers; the target, still
     // undecided, is asked again in the counteraction window and blocks.
     Match m(FourSeats());
-    m.solver->mainAction = [&m](int32_t s, auto&) {
-        return Once(*m.solver, std::make_shared<Steal>(s, 3, false));
-    };
+    Plays<Steal>(3, false)(m);
     m.solver->challenge = [](int32_t s, auto& a) {
         return std::make_shared<Challenge>(s,
                                            s == 2 && dynamic_cast<const CardMainAction*>(a.get()));
     };
-    m.solver->counterAction = [](int32_t s, auto&, auto) {
-        return std::make_shared<BlockStealingCaptain>(s, false);
-    };
+    EveryoneBlocks<BlockStealingCaptain>(false)(m);
     m.Start(1);
     m.RunTurns(1);
     EXPECT_EQ(FirstTurn(m),
@@ -437,12 +354,8 @@ TEST(PhaseTable, PassedTargetAndChallengingTargetKeepNoBlock) {
     {
         SCOPED_TRACE("the target challenged and lost");
         Match m(FourSeats());
-        m.solver->mainAction = [&m](int32_t s, auto&) {
-            return Once(*m.solver, std::make_shared<Steal>(s, 1, false));
-        };
-        m.solver->counterAct = [](int32_t s, auto&, auto) {
-            return std::make_shared<Challenge>(s, true);
-        };
+        Plays<Steal>(1, false)(m);
+        TargetAnswers<Challenge>(true)(m);
         m.Start(3);
         m.RunTurns(1);
         EXPECT_EQ(FirstTurn(m),
@@ -454,15 +367,9 @@ TEST(PhaseTable, PassedTargetAndChallengingTargetKeepNoBlock) {
     {
         SCOPED_TRACE("the target passed before a third seat's challenge");
         Match m(FourSeats());
-        m.solver->mainAction = [&m](int32_t s, auto&) {
-            return Once(*m.solver, std::make_shared<Steal>(s, 1, false));
-        };
-        m.solver->counterAct = [](int32_t s, auto&, auto) {
-            return std::make_shared<NoneCounterAction>(s);
-        };
-        m.solver->challenge = [](int32_t s, auto&) {
-            return std::make_shared<Challenge>(s, s == 2);
-        };
+        Plays<Steal>(1, false)(m);
+        TargetAnswers<NoneCounterAction>()(m);
+        ChallengedBy(2)(m);
         m.Start(3);
         m.RunTurns(1);
         EXPECT_EQ(FirstTurn(m),
