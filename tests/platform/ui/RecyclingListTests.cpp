@@ -30,15 +30,21 @@ public:
     }
 };
 
-TEST_F(ScrollTest, RecyclingListBuildsOnlyVisibleRowsAndReusesThem) {
-    Node& view = Area(root(), "List", {600, 450});
-    view.AddComponent<UI::Mask>();
+// A list of `rows` in `view`, its rows under a "Content" child, loaded.
+UI::RecyclingList& LoadedList(Node& view, Rows& rows) {
     Node& content = view.CreateChild("Content");
     auto& list = view.AddComponent<UI::RecyclingList>();
     list.SetContent(&content);
-    Rows rows;
     list.SetDataSource(&rows);
     list.ReloadData();
+    return list;
+}
+
+TEST_F(ScrollTest, RecyclingListBuildsOnlyVisibleRowsAndReusesThem) {
+    Node& view = Area(root(), "List", {600, 450});
+    view.AddComponent<UI::Mask>();
+    Rows rows;
+    auto& list = LoadedList(view, rows);
     EXPECT_EQ(list.VisibleDataIndices(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_NEAR(list.ScrollSize(), 100 * 100 - 450, 1e-3);
 
@@ -55,12 +61,8 @@ TEST_F(ScrollTest, RecyclingListBuildsOnlyVisibleRowsAndReusesThem) {
 
 TEST_F(ScrollTest, AnimatedJumpRaisesScrollingEventsAndCompletes) {
     Node& view = Area(root(), "List", {600, 450});
-    Node& content = view.CreateChild("Content");
-    auto& list = view.AddComponent<UI::RecyclingList>();
-    list.SetContent(&content);
     Rows rows;
-    list.SetDataSource(&rows);
-    list.ReloadData();
+    auto& list = LoadedList(view, rows);
     std::string events;
     list.OnScrollingChanged().Add([&](bool on) { events += on ? "start " : "stop "; });
     bool done = false;

@@ -65,28 +65,22 @@ TEST_F(EventFixture, ConnectsWithTheSessionHeadersAndRaisesOnConnectOnce) {
 }
 
 TEST_F(EventFixture, PingsEveryHalfTimeoutAndFollowsTheSettingsPacket) {
+    // The pings the server has seen once `step` more has passed.
+    auto pingsAfter = [&](std::chrono::milliseconds step) {
+        Advance(step);
+        Flush();
+        return Pings();
+    };
     StartConnected();
-    Advance(29999ms);
-    Flush();
-    EXPECT_EQ(Pings(), 0u);
-    Advance(1ms);
-    Flush();
-    EXPECT_EQ(Pings(), 1u);
-    Advance(30000ms);
-    Flush();
-    EXPECT_EQ(Pings(), 2u);
+    EXPECT_EQ(pingsAfter(29999ms), 0u);
+    EXPECT_EQ(pingsAfter(1ms), 1u);
+    EXPECT_EQ(pingsAfter(30000ms), 2u);
 
     events->SendToAll("Stimeout=20000");
     ASSERT_TRUE(RunUntil([&] { return socket->PingTimeoutMs() == 20000; }));
-    Advance(999ms);
-    Flush();
-    EXPECT_EQ(Pings(), 2u);
-    Advance(1ms);
-    Flush();
-    EXPECT_EQ(Pings(), 3u);
-    Advance(10000ms);
-    Flush();
-    EXPECT_EQ(Pings(), 4u);
+    EXPECT_EQ(pingsAfter(999ms), 2u);
+    EXPECT_EQ(pingsAfter(1ms), 3u);
+    EXPECT_EQ(pingsAfter(10000ms), 4u);
 }
 
 TEST_F(EventFixture, AnswersPingsAcksAndQueriesButNeverAnAnswer) {
@@ -157,12 +151,8 @@ TEST_F(EventFixture, FailedConnectsBackOffAndTheFirstFailureIsReported) {
     for (auto [wait, attempts] : {std::pair{500, 2}, std::pair{1000, 3}, std::pair{1500, 4}}) {
         auto next = socket->WaitForConnection();
         next.State()->MarkObserved();
-        Advance(std::chrono::milliseconds(wait - 1));
-        loop.RunUntil([] { return false; }, 50ms);
-        EXPECT_EQ(Attempts(*events), attempts - 1);
-        Advance(1ms);
-        ASSERT_TRUE(RunUntil([&] { return next.IsCompleted(); }));
-        EXPECT_EQ(Attempts(*events), attempts);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectRetryAfter(wait, attempts, [&] { return next.IsCompleted(); }));
     }
     ASSERT_TRUE(socket->IsConnected());
     ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 1; }));
@@ -183,12 +173,8 @@ TEST_F(EventFixture, AServerThatClosesEveryConnectionAtOnceIsTriedLessAndLessOft
     ASSERT_TRUE(RunUntil([&] { return disconnects == 1; }));
     // Each connection opens and is closed at once: no reset, the wait grows.
     for (auto [wait, attempts] : {std::pair{500, 2}, std::pair{1000, 3}, std::pair{1500, 4}}) {
-        Advance(std::chrono::milliseconds(wait - 1));
-        loop.RunUntil([] { return false; }, 50ms);
-        EXPECT_EQ(Attempts(*events), attempts - 1);
-        Advance(1ms);
-        ASSERT_TRUE(RunUntil([&] { return disconnects == attempts; }));
-        EXPECT_EQ(Attempts(*events), attempts);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectRetryAfter(wait, attempts, [&] { return disconnects == attempts; }));
     }
 }
 

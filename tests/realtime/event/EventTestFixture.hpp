@@ -98,6 +98,16 @@ protected:
         loop.Advance(by);
         loop.Poll();
     }
+    // Connection attempt `attempt` (as the server counts upgrades) comes `waitMs` after the one
+    // before and not a millisecond sooner; then `arrived` holds.
+    void ExpectRetryAfter(int waitMs, int attempt, const std::function<bool()>& arrived) {
+        Advance(std::chrono::milliseconds(waitMs - 1));
+        loop.RunUntil([] { return false; }, 50ms);
+        EXPECT_EQ(events->UpgradesSeen(), attempt - 1);
+        Advance(1ms);
+        ASSERT_TRUE(RunUntil(arrived));
+        EXPECT_EQ(events->UpgradesSeen(), attempt);
+    }
 
 private:
     int _markers = 0;
