@@ -19,7 +19,7 @@ using Platform::DI::Context;
 using Platform::Scene::Screen;
 using Scenes::GameRoom::RoomType;
 
-// Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
+// One hook per folder: each holds that folder's one call.
 
 // controls/: the local seat, the action bars and their buttons, the target bar's token.
 void InstallControls(Context& context, RoomType roomType) {

@@ -24,7 +24,7 @@ void SetRoomType(Context& context) {
     context.BindInstance(std::make_shared<RoomMode>(RoomMode::Classic));
 }
 
-// Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
+// One hook per folder: each holds that folder's one call.
 
 // rooms/: the room object by room type, the online commands handler, the client game agent and
 // logger, the waiting view and its factory.

@@ -22,7 +22,7 @@ namespace {
 using Platform::DI::Context;
 using Platform::Scene::Screen;
 
-// Hooks of the folders still to come: each folder's engineer puts its one call in its hook.
+// One hook per folder: each holds that folder's one call.
 
 // menu/: the general bindings (catalog, pages, top bar, prompts queue, presenters).
 void InstallMainMenu(Context& context) {

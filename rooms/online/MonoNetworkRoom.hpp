@@ -5,7 +5,7 @@
 // socket's events to the room's handlers, sends room messages, cancels or starts matchmaking
 // early, and closes everything when it goes.
 //
-// Beyond the plain design: the room's destruction always disposes it (unsubscribed from the
+// Also: the room's destruction always disposes it (unsubscribed from the
 // session's matchmaking and event socket, the socket closed); a reliable message made while
 // the socket reconnects goes to the session's resend queue instead of being dropped; a leave
 // while the socket reconnects ends the match locally (the leave is sent as far as it can be).

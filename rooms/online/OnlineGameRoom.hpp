@@ -8,7 +8,7 @@
 // the room's error dialogs, raises the match's analytics events, writes and deletes the recovery
 // record, and takes the player back to the main menu.
 //
-// Beyond the plain design: a friendly match's record is deleted at the start instead of being
+// Also: a friendly match's record is deleted at the start instead of being
 // resumed without a socket; the buffer's freeze and mismatch reactions run on the main loop;
 // the analytics prize is what was won (after minus before), and the leaver's own trophies are
 // never below zero; an entry taken for a match that then fails to start is given back.
