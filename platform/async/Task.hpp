@@ -273,7 +273,7 @@ template <typename T> TaskStatePtr<T> MakeTaskState() {
 
 // The finished state every default (completed) task of void shares, one per thread.
 inline const TaskStatePtr<void>& FinishedState() {
-    static thread_local const TaskStatePtr<void> finished = [] {
+    static thread_local const TaskStatePtr<void> finished [[gnu::tls_model("initial-exec")]] = [] {
         auto state = MakeTaskState<void>();
         state->Finish();
         return state;
