@@ -22,7 +22,8 @@ inline bool IsCancelled(const CtsPtr& source) {
 // A finished task, shared by everyone who hands one back (nothing waits on a finished task,
 // so sharing it is safe): an outcome that changes nothing allocates nothing.
 inline Task<> CompletedStep() {
-    static thread_local const Task<> done = Task<>::CompletedTask();
+    static thread_local const Task<> done [[gnu::tls_model("initial-exec")]] =
+        Task<>::CompletedTask();
     return done;
 }
 

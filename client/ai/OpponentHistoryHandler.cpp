@@ -28,6 +28,38 @@ std::optional<CardType> LostCard(const ChallengeResult* result, int32_t seat) {
 
 bool IsBluff(const ChallengeResult* result) { return result && result->Bluff; }
 
+// The seats a turn's result can tell a history anything about: whoever acted, blocked or
+// challenged, and the main action's target. A history of any other seat learns nothing from
+// it, so it is not asked.
+class SeatsShown {
+public:
+    SeatsShown(const TurnResult& result, MainActionFailReason reason) {
+        if (const auto* mainAction = result.MainAction.get()) {
+            Add(mainAction->PlayerIndex());
+            const ITargetableAction* targetable = nullptr;
+            if (reason == MainActionFailReason::None &&
+                Utils::LogicalExtension::IsTargetable(mainAction, targetable) && targetable)
+                Add(targetable->TargetPlayer());
+        }
+        if (const auto* challenge = result.MainActionChallenge.get())
+            Add(challenge->PlayerIndex());
+        if (const auto* counterAction = result.CounterAction.get())
+            Add(counterAction->PlayerIndex());
+        if (const auto* challenge = result.CounterActionChallenge.get())
+            Add(challenge->PlayerIndex());
+    }
+    bool Involves(int32_t seat) const {
+        for (size_t i = 0; i < _count; ++i)
+            if (_seats[i] == seat) return true;
+        return false;
+    }
+
+private:
+    void Add(int32_t seat) { _seats[_count++] = seat; }
+    int32_t _seats[5] = {};
+    size_t _count = 0;
+};
+
 } // namespace
 
 OpponentHistoryHandler::OpponentHistoryHandler(
@@ -154,8 +186,9 @@ OpponentHistories::OpponentHistories(const Agents::IGameManagerMediator& mediato
     _subscription = _gameAnnouncement.Resulted().Add([this](const TurnResultPtr& result, float) {
         if (!result) return;
         const auto reason = result->GetMainActionFailReason();
+        const SeatsShown shown(*result, reason);
         for (const auto& [seat, history] : _entries)
-            history->Learn(*result, reason);
+            if (shown.Involves(seat)) history->Learn(*result, reason);
     });
 }
 

@@ -2,7 +2,7 @@
 
 namespace Platform::Async::detail {
 
-constinit thread_local PoolLists t_poolLists{};
+constinit thread_local PoolLists t_poolLists [[gnu::tls_model("initial-exec")]]{};
 
 #ifndef ZELK_POOL_DISABLED
 namespace {

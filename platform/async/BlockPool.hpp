@@ -39,7 +39,9 @@ struct PoolLists {
     uint32_t room[kPoolClasses];
     bool kept;
 };
-extern thread_local constinit PoolLists t_poolLists;
+// Initial-exec: the libraries are loaded with the program, never opened later, so a thread's
+// lists are found at a fixed offset rather than through a call (the shared test build).
+extern thread_local constinit PoolLists t_poolLists [[gnu::tls_model("initial-exec")]];
 
 void* PoolAllocateSlow(std::size_t size);
 void PoolFreeSlow(void* block, std::size_t size) noexcept;

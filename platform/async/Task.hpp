@@ -46,6 +46,8 @@ public:
     }
 
     void AddRef() noexcept { ++_refs; }
+    // Nobody but the one holder reads the outcome: its value may be moved out.
+    bool OnlyHolder() const noexcept { return _refs == 1; }
     void Release() noexcept {
         if (--_refs == 0) ReleasedLast();
     }
@@ -257,7 +259,9 @@ template <typename T> struct TaskAwaiter {
         state->MarkObserved();
         if (state->Error()) std::rethrow_exception(state->Error());
         if constexpr (!std::is_void_v<T>) {
-            if (move) return std::move(*state->value);
+            // A value nobody else can read any more (the awaiter holds the last reference:
+            // the awaited temporary's) is moved rather than copied.
+            if (move || state->OnlyHolder()) return std::move(*state->value);
             return *state->value;
         }
     }
@@ -269,7 +273,7 @@ template <typename T> TaskStatePtr<T> MakeTaskState() {
 
 // The finished state every default (completed) task of void shares, one per thread.
 inline const TaskStatePtr<void>& FinishedState() {
-    static thread_local const TaskStatePtr<void> finished = [] {
+    static thread_local const TaskStatePtr<void> finished [[gnu::tls_model("initial-exec")]] = [] {
         auto state = MakeTaskState<void>();
         state->Finish();
         return state;

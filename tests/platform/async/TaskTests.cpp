@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,6 +73,31 @@ TEST_F(Tasks, AwaitReturnsValuesAndCanBeRepeated) {
     auto outer = coroutine1();
     loop.Advance(5ms);
     EXPECT_EQ(outer.GetResult(), 10);
+}
+
+// A value is moved out of an awaited task only when nobody else can read it any more: a copy
+// of the task kept elsewhere still reads the whole value afterwards.
+TEST_F(Tasks, AnAwaitedValueIsMovedOnlyWhenNoOtherHolderRemains) {
+    const std::vector<int> expected{1, 2, 3};
+    auto make = [&]() -> Task<std::vector<int>> {
+        co_await Delay(1ms);
+        co_return expected;
+    };
+    for (const bool keepACopy : {false, true}) {
+        SCOPED_TRACE(keepACopy ? "a copy is kept" : "a temporary only");
+        std::optional<Task<std::vector<int>>> kept;
+        auto reader = [&]() -> Task<std::vector<int>> {
+            auto task = make();
+            if (keepACopy) kept = task;
+            co_return co_await std::move(task);
+        };
+        auto outer = reader();
+        loop.Advance(1ms);
+        EXPECT_EQ(outer.GetResult(), expected);
+        if (keepACopy) {
+            EXPECT_EQ(kept->GetResult(), expected);
+        }
+    }
 }
 
 TEST_F(Tasks, ExceptionsPropagateThroughAwaits) {
