@@ -1,8 +1,9 @@
 // The app torn down while one of the menu's prompts is still open, as when the player leaves the
-// app on it: the menu and everything it holds go with it (the sanitizer build's leak check
-// fails the test when anything is left).
+// app on it: the menu's prompt queue, the prompts and the dialogs go with it (the sanitizer
+// build's leak check also fails the test when anything else is left).
 #include "tests/menu/screen/OnlineMenu.hpp"
 
+#include "menu/prompts/MenuConditionalFeaturesHandler.hpp"
 #include "menudialogs/earncoin/EarnCoinDialog.hpp"
 #include "menudialogs/rateus/RateUsDialog.hpp"
 
@@ -26,10 +27,17 @@ TEST_P(PromptsAtShutdown, TheAppGoesWithThePromptStillOpen) {
     ASSERT_TRUE(Drive([&] { return GetParam().shown(Dialogs().CurrentDialog()); }))
         << "the prompt never came; the dialog: " << DialogTitle();
     harness->StepSeconds(1);
-    std::weak_ptr<Platform::Scene::Node> menu = Active()->Root().shared_from_this();
+    using Scenes::MainMenu::ConditionalFeatures::MenuConditionalFeaturesHandler;
+    auto& menu = Active()->Context();
+    std::weak_ptr<MenuConditionalFeaturesHandler> queue =
+        menu.Resolve<MenuConditionalFeaturesHandler>();
+    std::weak_ptr<Foundation::Dialogs::IDialogsController> dialogs =
+        menu.Resolve<Foundation::Dialogs::IDialogsController>();
+    ASSERT_TRUE(queue.lock()->IsRunning()) << "the queue waits on the open prompt";
     app.reset();
     harness.reset();
-    EXPECT_TRUE(menu.expired()) << "the menu outlived the app";
+    EXPECT_TRUE(queue.expired()) << "the menu's prompt queue outlived the app";
+    EXPECT_TRUE(dialogs.expired()) << "the menu's dialogs outlived the app";
 }
 
 template <typename T> bool Is(Foundation::Dialogs::DialogContentDisplayHandler* dialog) {
