@@ -158,6 +158,9 @@ void MenuConditionalFeaturesHandler::Dispose() {
     for (auto& pending : _requests)
         pending.done.TrySetCanceled();
     _requests.clear();
+    // A walk still waiting on an open prompt never reaches its own clear, and a queued
+    // presenter may hold this queue (to add to it later): keeping them would be a cycle.
+    _conditionalFeatures.clear();
 }
 
 } // namespace Scenes::MainMenu::ConditionalFeatures

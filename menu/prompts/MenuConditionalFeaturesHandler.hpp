@@ -35,7 +35,7 @@ public:
     // it from the queue; a type that is not queued is logged.
     Platform::Async::Task<void> ShowConditionalFeature(std::string featureType);
     void ClearConditionalFeatures() { _conditionalFeatures.clear(); }
-    // Stops listening to the menu event and ends a waiting run.
+    // Stops listening to the menu event, ends a waiting run and drops the queued features.
     void Dispose();
 
     const std::vector<std::shared_ptr<MenuConditionalFeature>>& Features() const {

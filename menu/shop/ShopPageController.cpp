@@ -122,6 +122,12 @@ void ShopPageController::Initialize() {
 }
 
 void ShopPageController::ReInitialize() {
+    // Asked for while items are being added (a sale that is already over ends its countdown
+    // as its item is made): the items are not pulled from under the build; it rebuilds after.
+    if (_building) {
+        _rebuildAfterBuild = true;
+        return;
+    }
     ClearPreviousShopItems();
     if (auto* gift = _giftCodeItem.Get()) gift->GetNode().Destroy();
     _giftCodeItem = nullptr;
@@ -170,6 +176,7 @@ Task<void> ShopPageController::InitializeCoinShopItems(uint64_t generation) {
     auto* container = _coinShopItemsContainer.Get();
     if (!_factory || !container) co_return;
     Platform::Scene::ComponentRef<ShopPageController> self(this);
+    _building = true;
     for (const auto& dto : result.Data) {
         try {
             const auto text = Foundation::Localization::FormatComposite(
@@ -189,6 +196,11 @@ Task<void> ShopPageController::InitializeCoinShopItems(uint64_t generation) {
         } catch (const std::exception& e) {
             Platform::Log::Error("shop item {}: {}", dto.Id, e.what());
         }
+    }
+    _building = false;
+    if (_rebuildAfterBuild) {
+        _rebuildAfterBuild = false;
+        ReInitialize();
     }
 }
 

@@ -124,6 +124,9 @@ private:
     bool isTimerEndCalled = false;
     bool _coinItemsLoaded = false;
     uint64_t _generation = 0;
+    // The coin packs are being added; a rebuild asked for meanwhile waits for the last one.
+    bool _building = false;
+    bool _rebuildAfterBuild = false;
     Rewards::DailyAdReloader _dailyAdReloader;
     Platform::Async::CancellationToken _closing;
     std::shared_ptr<Platform::Async::CancellationTokenSource> _alive =

@@ -14,6 +14,20 @@ template <typename T> T ReadPayload(const Json::Value& message) {
 }
 } // namespace
 
+void EventSocketListeners::Keep(const Tracker& tracker) {
+    if (!tracker.id) return;
+    std::erase_if(_latestTrackers, [&](const Tracker& kept) { return kept.id == tracker.id; });
+    _latestTrackers.push_back(tracker);
+    if (_latestTrackers.size() > KeptTrackers) _latestTrackers.pop_front();
+}
+
+std::optional<EventSocketListeners::Tracker>
+EventSocketListeners::LatestTracker(const std::string& trackerId) const {
+    for (const auto& kept : _latestTrackers)
+        if (kept.id == trackerId) return kept;
+    return std::nullopt;
+}
+
 void EventSocketListeners::CompileEvent(const std::string& msg) {
     const Json::Value json = Json::ParseText(msg);
     if (!json.is_object()) throw Json::JsonReadError("a push must be a JSON object");
@@ -24,6 +38,7 @@ void EventSocketListeners::CompileEvent(const std::string& msg) {
     switch (direct.Type) {
     case PushEventType::TrackerChange: {
         auto tracker = ReadPayload<Tracker>(direct.Message);
+        Keep(tracker);
         OnMatchMakingTrakerRecived.Raise(tracker);
         break;
     }

@@ -3,6 +3,8 @@
 // itself JSON text, decoded into one of three typed events.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,20 @@ public:
     // a DirectMessage or its Message does not match the type. Other types raise nothing.
     void CompileEvent(const std::string& msg);
 
+    // The latest tracker pushed for a match (by its id), for whoever starts following the match
+    // after the server pushed it: a friendly match's tracker may come before the answer to the
+    // join or the create, while the room is still being opened. The last few matches are kept.
+    std::optional<Tracker> LatestTracker(const std::string& trackerId) const;
+
     Platform::Core::Event<Tracker> OnMatchMakingTrakerRecived;
     Platform::Core::Event<Invitation> OnNewInvitationReceived;
     Platform::Core::Event<std::vector<Invitation>> OnInvitationListChanged;
+
+private:
+    static constexpr size_t KeptTrackers = 4;
+    void Keep(const Tracker& tracker);
+
+    std::deque<Tracker> _latestTrackers; // one per match, the most recently pushed last
 };
 
 } // namespace Network::EventSocket

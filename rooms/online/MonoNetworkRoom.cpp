@@ -81,9 +81,16 @@ void MonoNetworkRoom::MatchMake(std::function<void(std::exception_ptr)> failed) 
     });
     if (auto normal = std::dynamic_pointer_cast<NormalRoomConfig>(_roomConfig))
         _matchMaking->CreateNormalMatchMaking(normal->RoomId, normal->TimeoutDuration);
-    else if (auto pwf = std::dynamic_pointer_cast<PwfRoomConfig>(_roomConfig))
+    else if (auto pwf = std::dynamic_pointer_cast<PwfRoomConfig>(_roomConfig)) {
         _matchMaking->CreatePwfMatchMaking(pwf->MatchConfig.TrackerId,
                                            pwf->MatchConfig.TimeoutDuration);
+        // The server may have pushed the match's tracker before this room listened (as soon as
+        // it took the join or the create): the latest one it pushed is where the wait starts.
+        if (_eventSocketServices)
+            if (auto kept =
+                    _eventSocketServices->EventListeners().LatestTracker(pwf->MatchConfig.TrackerId))
+                _matchMaking->OnMatchMakingTrackerReceived(*kept);
+    }
 }
 
 void MonoNetworkRoom::ListenToMatchMakingEvents() {

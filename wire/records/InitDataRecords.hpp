@@ -63,6 +63,11 @@ inline constexpr size_t MaxStoreItems = 50;
 // line and the rest are kept, the first MaxStoreItems at most; JsonReadError when the answer is
 // no list.
 std::vector<StoreItemDto> ReadStoreItems(const Json::Value& list);
+// Every list of packs read as a member of a record (the init data's StoreItemData) is read the
+// same way, so one odd pack never fails the record around it.
+inline void FromJson(const Json::Value& json, std::vector<StoreItemDto>& out) {
+    out = ReadStoreItems(json);
+}
 
 enum class LevelMetaType : int32_t { Asset = 0, Url = 1, WinAmount = 2, LoseAmount = 3 };
 enum class PrizeMetaTypes : int32_t {

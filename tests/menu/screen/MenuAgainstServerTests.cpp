@@ -1,7 +1,9 @@
 // The menu of an online run against the loopback game server: built from the server's init data
 // and room list, the side menu's free coins claimed over REST (a refusal changes nothing), and a
-// friendly-match invitation pushed over the event socket.
+// friendly-match invitation pushed over the event socket, an odd pack in the init data.
 #include "tests/menu/screen/OnlineMenu.hpp"
+
+#include "menu/shop/ShopPageController.hpp"
 
 namespace {
 
@@ -73,6 +75,29 @@ TEST_F(OnlineMenu, AnInvitationLightsItsBadgeAndNamesItsSender) {
     EXPECT_TRUE(toast->IsVisible());
     EXPECT_NE(toast->ShownText().find("Ava"), std::string::npos) << toast->ShownText();
     EXPECT_EQ(toast->ShownText().find("<b>"), std::string::npos) << "a name is never markup";
+}
+
+TEST_F(OnlineMenu, AnOddPackInTheInitDataIsSkippedAndTheMenuOpensWithTheGoodOnes) {
+    const std::string good1 = R"({"Id":1,"Sku":"coins_100","Amount":100,"Price":1000,)"
+                              R"("Active":true,"Name":"Pack 1"})";
+    const std::string good3 = R"({"Id":3,"Sku":"coins_300","Amount":300,"Price":3000,)"
+                              R"("Active":true,"Name":"Pack 3"})";
+    // A price of no 32-bit number.
+    const std::string odd = R"({"Id":2,"Sku":"coins_200","Amount":200,"Price":99999999999})";
+    rest->SetInitData(Replace(FS::Rest::Fixtures::InitData, R"("StoreItemData": [])",
+                              R"("StoreItemData": [)" + good1 + "," + odd + "," + good3 + "]"));
+    // The shop's own answer lists the good packs: a skipped pack logged is the init data's.
+    socket->SetReply(12, FS::Event::ApiReply::Data("[" + good1 + "," + good3 + "]"));
+    Platform::Log::ScopedCapture capture;
+    StartToTheMenu();
+    EXPECT_TRUE(capture.Sink().Contains("shop: item 1 is skipped"));
+    Controller().GoToPage(Scenes::MainMenu::PageType::Shop);
+    auto& shop = *Active()->FindComponent<Scenes::MainMenu::Shop::ShopPageController>();
+    ASSERT_TRUE(Drive([&] { return shop.CoinItemsLoaded(); }));
+    std::vector<int32_t> ids;
+    for (auto* item : shop.CoinShopItems())
+        ids.push_back(item->Data()->Id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
 }
 
 } // namespace

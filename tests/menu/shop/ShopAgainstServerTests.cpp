@@ -131,6 +131,63 @@ TEST_F(ShopOnline, OnlyTheFirstPromotionEndReloadsThePacks) {
     EXPECT_EQ(Shop()._coinShopItemsContainer->Children().size(), 5u);
 }
 
+// A sale that is over by the time its pack is added (listed so by a hostile server, or ended
+// while a slow answer was on its way) ends its countdown at once, as the shop adds its packs:
+// the shop rebuilds once, after the packs it was adding, and every pack is shown once.
+struct EndedSale {
+    const char* name;
+    bool slowAnswer; // the sale ends while the shop waits for the server's answer
+};
+
+struct ShopEndedSales : ShopOnline, ::testing::WithParamInterface<EndedSale> {};
+
+TEST_P(ShopEndedSales, TheShopRebuildsOnceAfterItsPacksAndShowsEachOnce) {
+    StartToTheMenu();
+    const bool slow = GetParam().slowAnswer;
+    const auto packs = [&](const std::string& end) {
+        return "[" + Pack(10, 100) + "," +
+               Pack(11, 100,
+                    R"("Promoted":true,"PromotionAmount":125,"PromotionEndDate":")" + end + "\"") +
+               "," + Pack(12, 200) + "]";
+    };
+    const size_t atStart = Requests(12);
+    if (slow) {
+        const std::string end = ServerTimeIn(2);
+        socket->SetReply(12, FS::Event::ApiReply::Held());
+        Controller().GoToPage(Scenes::MainMenu::PageType::Shop);
+        ASSERT_TRUE(Drive([&] { return socket->HeldCount(12) == 1; }));
+        harness->StepSeconds(3);
+        socket->SetReply(12, FS::Event::ApiReply::Data(packs(end)));
+        ASSERT_TRUE(socket->AnswerHeld(12, FS::Event::ApiReply::Data(packs(end))));
+    } else {
+        socket->SetReply(12, FS::Event::ApiReply::Data(packs(ServerTimeIn(-3600))));
+        Controller().GoToPage(Scenes::MainMenu::PageType::Shop);
+    }
+    ASSERT_TRUE(Drive([&] { return Requests(12) == atStart + 2 && Shop().CoinItemsLoaded(); }))
+        << "the first sale's end rebuilds the shop";
+    harness->StepSeconds(2);
+    EXPECT_EQ(Requests(12), atStart + 2) << "only the first end rebuilds";
+
+    const auto& items = Shop().CoinShopItems();
+    const auto& shown = Shop()._coinShopItemsContainer->Children();
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(shown.size(), 3u) << "never a pack twice";
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i], shown[i]->GetComponent<ShopItem>()) << i;
+        EXPECT_EQ(items[i]->Data()->Id, static_cast<int32_t>(10 + i));
+    }
+    EXPECT_TRUE(Shown(items[1]->upperSaleGo));
+    // The packs still buy what they say.
+    OfferOnePack();
+    TapItem(*items[0]);
+    EXPECT_EQ(AwaitDialog(), "Purchase") << DialogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShopEndedSales,
+                         ::testing::Values(EndedSale{"AlreadyOverWhenListed", false},
+                                           EndedSale{"OverWhileTheAnswerCame", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShopOnline, AnEmptyListHidesTheCoinsButTheFreeItemsStay) {
     StartToTheMenu();
     OpenShop();

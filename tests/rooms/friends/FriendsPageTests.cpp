@@ -15,6 +15,7 @@
 #include "platform/device/UrlOpener.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "rooms/online/OnlineGameRoom.hpp"
+#include "rooms/waiting/MatchMakingViewBase.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/friends/FriendsServer.hpp"
@@ -530,6 +531,54 @@ TEST_F(FriendsPage, PickingAnInvitationAndJoiningOpensThatMatchsRoom) {
     EXPECT_EQ(match->participants, (std::vector<std::string>{"u-2", Me()}));
     EXPECT_TRUE(match->invited.empty()) << "a joined invitation is no longer open";
 }
+
+// A server that pushes the match's tracker the moment it takes the join, before its answer: the
+// joiner's room, opened after the answer, still starts from that tracker.
+struct EarlyPush {
+    const char* name;
+    int players; // the match's size: full with the joiner, it is matched at once
+};
+
+struct FriendsEarlyPush : FriendsPage, ::testing::WithParamInterface<EarlyPush> {};
+
+TEST_P(FriendsEarlyPush, TheJoinersRoomStartsFromTheTrackerPushedBeforeTheJoinsAnswer) {
+    friends->SetPushDelay(0ms);
+    StartToTheMenu();
+    friends->SetNow(harness->Clock().UtcNow());
+    friends->SetNextTokens({"NOW1"});
+    friends->CreateMatchFor("u-1", GetParam().players, {});
+    OpenFriendsPage();
+    OpenTab(PwfTabType::JoinGame);
+    JoinTab()._invitationIdInput->SetText("NOW1");
+    ASSERT_TRUE(harness->Tap(JoinTab()._joinButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    if (GetParam().players > 2) {
+        auto* view = Active()->FindComponent<Scenes::GameRoom::MatchMakingViewBase>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(Drive([&] { return view->TokenOf("u-1") != nullptr; }, 600))
+            << "the creator is never shown";
+        EXPECT_NE(view->TokenOf(Me()), nullptr);
+        Run(1);
+        EXPECT_EQ(ActiveType(), static_cast<int>(SceneType::GameRoom)) << "still waiting";
+        return;
+    }
+    ASSERT_TRUE(Drive(
+        [&] {
+            auto* room = Active()->FindComponent<Scenes::GameRoom::OnlineGameRoom>();
+            return room && room->IsGameStarted() &&
+                   harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+        },
+        1200))
+        << "the matched tracker was lost: the table never came";
+    const auto report = host->Report("pwf-NOW1");
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->started);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FriendsEarlyPush,
+                         ::testing::Values(EarlyPush{"AMatchStillWaiting", 4},
+                                           EarlyPush{"AMatchFullWithTheJoiner", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FriendsPage, JoiningWithTooFewCoinsSaysSoAndSendsNothing) {
     rest->SetInitData(
