@@ -85,6 +85,7 @@ Host::ScreenHost::Options HostOptions(const AppOptions& options) {
     host.height = options.height;
     host.framesPerSecond = options.fps;
     host.realTime = KeepsRealTime(options);
+    host.acceleratedWindow = options.acceleratedWindow;
     return host;
 }
 

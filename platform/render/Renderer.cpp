@@ -90,6 +90,10 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const RendererOptions& option
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no window");
     }
+    // SDL would otherwise back a software window's surface with a GL texture of its own (on a
+    // machine without a GPU, a software GL driver: tens of megabytes and a copy more a frame).
+    // The environment variable still overrides it.
+    if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     r->_windowRenderer = SDL_CreateRenderer(r->_window, -1, flags);
@@ -259,10 +263,12 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
         out.blits.push_back(of(blit.bitmap));
 }
 
-void Renderer::Draw(const DrawList& list, const Color& clear) {
+bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
-    if (!same || !_provisional.Empty() || _versions != _lastVersions || list != _last) {
+    const bool changed =
+        !same || !_provisional.Empty() || _versions != _lastVersions || list != _last;
+    if (changed) {
         std::optional<PixelRect> area;
         if (same && _pixman) area = ChangedArea(list);
         _provisional = {};
@@ -272,8 +278,13 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         _lastClear = clear;
         _haveLast = true;
     }
-    if (_windowRenderer && _windowFrame)
-        SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
+    if (!_windowRenderer || !_windowFrame) return true;
+    // An unchanged frame is already on screen: copying and presenting it again would cost the
+    // whole frame's pixels for nothing.
+    if (!changed && !_exposed && !show) return false;
+    _exposed = false;
+    SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
+    return true;
 }
 
 void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect* area) {

@@ -37,8 +37,9 @@ struct RendererOptions {
     int height = 960;
     Vector2 designSize{1080, 1920};
     std::string title = "Zelk";
-    // Windows show the frame through SDL's software renderer too when set, else through an
-    // accelerated one where there is one.
+    // Windows show the frame through SDL's software renderer too when set (straight into the
+    // window system's shared image, no GL driver loaded), else through an accelerated one
+    // where there is one.
     bool software = true;
     bool vsync = false;
     Compositing compositing = Compositing::Pixman;
@@ -73,8 +74,13 @@ public:
         return {pixel.x / _scale, (_height - pixel.y) / _scale};
     }
 
-    void Draw(const DrawList& list, const Color& clear);
+    // Composes the frame when it changed. Returns whether Present is to show it: offscreen
+    // always; in a window when it changed, the window was exposed, or `show` asks for it
+    // (something draws over it this time), and it was then copied to the window's renderer.
+    bool Draw(const DrawList& list, const Color& clear, bool show = false);
     void Present();
+    // The window's contents were lost (exposed): the next Draw shows the frame again.
+    void MarkExposed() { _exposed = true; }
     // The next Draw composes its frame even if nothing changed.
     void Invalidate() { _haveLast = false; }
     // Frames composed so far (a Draw of an unchanged frame writes no pixel and is not counted),
@@ -152,6 +158,7 @@ private:
     PictureVersions _lastVersions, _versions;
     Color _lastClear;
     bool _haveLast = false;
+    bool _exposed = false;
     // The part being composed, when not the whole frame.
     std::optional<PixelRect> _area;
     // Pixels drawn for one frame only (a picture SDL scaled at a size seen the first time; its

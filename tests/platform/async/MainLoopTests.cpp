@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/async/MainLoop.hpp"
@@ -101,6 +102,56 @@ TEST(RealLoop, RunUntilGivesUpAfterItsTimeout) {
     bool done = false;
     loop.ScheduleAfter(1ms, [&] { done = true; });
     EXPECT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+}
+
+TEST(RealLoop, AWatchedDescriptorWakesOnceArmedAndStaysQuietUntilArmedAgain) {
+    MainLoop loop;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        ReadableWatch watch(loop, ends[0]);
+        watch.Arm();
+        loop.Poll();
+        EXPECT_TRUE(watch.Armed()) << "nothing to read yet";
+        ASSERT_EQ(::write(ends[1], "x", 1), 1);
+        EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+        // Unread data wakes nobody until the watch is armed again, then at once.
+        const auto work = loop.WorkDone();
+        loop.Poll();
+        EXPECT_EQ(loop.WorkDone(), work);
+        watch.Arm();
+        EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+        char byte = 0;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 1) << "the watch reads nothing itself";
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(RealLoop, InputOnAWatchedDescriptorEndsARestOfFrames) {
+    MainLoop loop;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ReadableWatch watch(loop, ends[0]);
+    watch.Arm();
+    std::vector<float> deltas;
+    loop.Frames().Subscribe([&](const FrameInfo& info) {
+        deltas.push_back(info.unscaledDeltaTime);
+        // After this frame the frames rest; the input comes during the rest.
+        if (deltas.size() == 3) {
+            ASSERT_EQ(::write(ends[1], "x", 1), 1);
+        }
+        if (deltas.size() == 4) loop.Stop();
+    });
+    // A rest that ran its course would take an hour (and the test time out).
+    loop.Frames().SetRestPolicy(FrameScheduler::RestPolicy{[] { return true; }, 1h, 3});
+    loop.Frames().StartDriving(100);
+    loop.Run();
+    ASSERT_EQ(deltas.size(), 4u);
+    EXPECT_FLOAT_EQ(deltas[3], 0.01f) << "a frame woken from its rest counts one frame";
+    loop.Frames().StopDriving();
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {
