@@ -110,13 +110,19 @@ std::string PreferenceStore::GetString(const std::string& key,
     return defaultValue;
 }
 
+// Setting what is already stored changes nothing, so that a run that changed nothing writes
+// (and syncs) nothing when it ends.
 void PreferenceStore::SetInt(const std::string& key, int32_t value) {
-    _values[key] = value;
+    auto [it, added] = _values.try_emplace(key, value);
+    if (!added && it->second == Value{value}) return;
+    it->second = value;
     _dirty = true;
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    _values[key] = value;
+    auto [it, added] = _values.try_emplace(key, value);
+    if (!added && it->second == Value{value}) return;
+    it->second = value;
     _dirty = true;
 }
 
@@ -127,6 +133,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    if (_values.empty()) return;
     _values.clear();
     _dirty = true;
 }
@@ -137,6 +144,9 @@ bool PreferenceStore::Save() {
                    _file.string());
         return false;
     }
+    // The file already holds what memory holds: writing and syncing it again would only cost
+    // the wait.
+    if (!_dirty) return true;
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json strings = nlohmann::json::object();
     for (auto& [key, value] : _values) {
