@@ -433,10 +433,9 @@ void ReadableWatch::Arm() {
     if (_state->armed || !_state->stream.is_open()) return;
     _state->armed = true;
     // The handler is what wakes the loop: it counts as the loop's work, which ends a rest.
-    _state->stream.async_wait(boost::asio::posix::stream_descriptor::wait_read,
-                              [state = _state](const boost::system::error_code&) {
-                                  state->armed = false;
-                              });
+    _state->stream.async_wait(
+        boost::asio::posix::stream_descriptor::wait_read,
+        [state = _state](const boost::system::error_code&) { state->armed = false; });
 }
 
 bool ReadableWatch::Armed() const { return _state->armed; }

@@ -201,11 +201,10 @@ void Mixer::MixSounds(int16_t* out, size_t frames) {
         const size_t n = std::min(frames, channel.pcm->FrameCount() - channel.frame);
         // SDL's own addition with clipping, as its mixer library did it.
         if (!_soundsMuted)
-            SDL_MixAudioFormat(reinterpret_cast<uint8_t*>(out),
-                               reinterpret_cast<const uint8_t*>(channel.pcm->frames.data() +
-                                                                2 * channel.frame),
-                               AUDIO_S16SYS, static_cast<uint32_t>(n * 2 * sizeof(int16_t)),
-                               SDL_MIX_MAXVOLUME);
+            SDL_MixAudioFormat(
+                reinterpret_cast<uint8_t*>(out),
+                reinterpret_cast<const uint8_t*>(channel.pcm->frames.data() + 2 * channel.frame),
+                AUDIO_S16SYS, static_cast<uint32_t>(n * 2 * sizeof(int16_t)), SDL_MIX_MAXVOLUME);
         channel.frame += n;
         if (channel.frame >= channel.pcm->FrameCount()) channel.pcm.reset();
     }

@@ -135,9 +135,8 @@ bool ScreenHost::FrameWasQuiet() {
     const uint64_t composed = _renderer->ComposedFrames();
     const bool drew = composed != _composedBefore;
     _composedBefore = composed;
-    return !drew && !_tweens->AnyPlaying() && !_ui->Events().AnyPointerDown() &&
-           ScriptFinished() && !_debug->OnGui().HasListeners() && !_pump->QuitRequested() &&
-           !_pump->EventsWaiting();
+    return !drew && !_tweens->AnyPlaying() && !_ui->Events().AnyPointerDown() && ScriptFinished() &&
+           !_debug->OnGui().HasListeners() && !_pump->QuitRequested() && !_pump->EventsWaiting();
 }
 
 void ScreenHost::PlayScript(std::vector<ScriptStep> steps) {

@@ -24,8 +24,8 @@ TEST(AppOptions, ParsesTheCommandLineAndRejectsBadValues) {
     EXPECT_TRUE(ParseOptions({"--renderer", "accelerated"}).acceleratedWindow);
     EXPECT_FALSE(ParseOptions({"--renderer", "software"}).acceleratedWindow);
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},   {"--frames", "x"}, {"--frames", "0"},        {"--width", "10"},
-        {"--bogus"},    {"--frames", "5x"}, {"--renderer", "opengl"}, {"--renderer"}};
+        {"--frames"}, {"--frames", "x"},  {"--frames", "0"},        {"--width", "10"},
+        {"--bogus"},  {"--frames", "5x"}, {"--renderer", "opengl"}, {"--renderer"}};
     for (const auto& args : bad)
         EXPECT_THROW(ParseOptions(args), std::invalid_argument) << args[0];
 }

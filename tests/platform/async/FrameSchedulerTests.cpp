@@ -98,9 +98,9 @@ namespace {
 struct RestingFrames : Frames {
     void SetUp() override {
         frames.Subscribe([this](const FrameInfo& info) {
-            began.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
-                                clock->Now() - start)
-                                .count());
+            began.push_back(
+                std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - start)
+                    .count());
             deltas.push_back(std::lround(info.unscaledDeltaTime * 1e6));
         });
         frames.SetRestPolicy(FrameScheduler::RestPolicy{[this] { return quiet; }, 100ms, 3});
