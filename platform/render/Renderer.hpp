@@ -121,6 +121,9 @@ private:
     void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
     // Before pixman touches pixels that SDL may still have queued drawing for.
     void SyncSdl();
+    // Copies `area` (none: all) of the frame into a software window's image for Present; false
+    // when the image cannot take it as it is (the window's renderer shows the frame then).
+    bool ShowDirectly(const std::optional<PixelRect>& area);
     // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
     bool PixmanBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, bool add);
     void SdlBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, int blendMode);
@@ -159,6 +162,11 @@ private:
     Color _lastClear;
     bool _haveLast = false;
     bool _exposed = false;
+    // A software window whose frames go straight into the window's own image, only where they
+    // changed; `_shownArea` is the part to show (none: the whole window through its renderer).
+    bool _directWindow = false;
+    std::optional<PixelRect> _composedArea;
+    std::optional<PixelRect> _shownArea;
     // The part being composed, when not the whole frame.
     std::optional<PixelRect> _area;
     // Pixels drawn for one frame only (a picture SDL scaled at a size seen the first time; its
