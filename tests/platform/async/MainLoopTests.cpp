@@ -104,42 +104,49 @@ TEST(RealLoop, RunUntilGivesUpAfterItsTimeout) {
     EXPECT_TRUE(loop.RunUntil([&] { return done; }, 5s));
 }
 
+namespace {
+// A pipe whose read end a watch looks at, as a window's display connection would be.
+struct Pipe {
+    Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+    ~Pipe() {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    bool Write() const { return ::write(ends[1], "x", 1) == 1; }
+    int ends[2] = {-1, -1};
+};
+} // namespace
+
 TEST(RealLoop, AWatchedDescriptorWakesOnceArmedAndStaysQuietUntilArmedAgain) {
     MainLoop loop;
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    {
-        ReadableWatch watch(loop, ends[0]);
-        watch.Arm();
-        loop.Poll();
-        EXPECT_TRUE(watch.Armed()) << "nothing to read yet";
-        ASSERT_EQ(::write(ends[1], "x", 1), 1);
-        EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
-        // Unread data wakes nobody until the watch is armed again, then at once.
-        const auto work = loop.WorkDone();
-        loop.Poll();
-        EXPECT_EQ(loop.WorkDone(), work);
-        watch.Arm();
-        EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
-        char byte = 0;
-        EXPECT_EQ(::read(ends[0], &byte, 1), 1) << "the watch reads nothing itself";
-    }
-    ::close(ends[0]);
-    ::close(ends[1]);
+    Pipe pipe;
+    ReadableWatch watch(loop, pipe.ends[0]);
+    watch.Arm();
+    loop.Poll();
+    EXPECT_TRUE(watch.Armed()) << "nothing to read yet";
+    ASSERT_TRUE(pipe.Write());
+    EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+    // Unread data wakes nobody until the watch is armed again, then at once.
+    const auto work = loop.WorkDone();
+    loop.Poll();
+    EXPECT_EQ(loop.WorkDone(), work);
+    watch.Arm();
+    EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+    char byte = 0;
+    EXPECT_EQ(::read(pipe.ends[0], &byte, 1), 1) << "the watch reads nothing itself";
 }
 
 TEST(RealLoop, InputOnAWatchedDescriptorEndsARestOfFrames) {
     MainLoop loop;
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ReadableWatch watch(loop, ends[0]);
+    Pipe pipe;
+    ReadableWatch watch(loop, pipe.ends[0]);
     watch.Arm();
     std::vector<float> deltas;
     loop.Frames().Subscribe([&](const FrameInfo& info) {
         deltas.push_back(info.unscaledDeltaTime);
         // After this frame the frames rest; the input comes during the rest.
         if (deltas.size() == 3) {
-            ASSERT_EQ(::write(ends[1], "x", 1), 1);
+            ASSERT_TRUE(pipe.Write());
         }
         if (deltas.size() == 4) loop.Stop();
     });
@@ -150,8 +157,6 @@ TEST(RealLoop, InputOnAWatchedDescriptorEndsARestOfFrames) {
     ASSERT_EQ(deltas.size(), 4u);
     EXPECT_FLOAT_EQ(deltas[3], 0.01f) << "a frame woken from its rest counts one frame";
     loop.Frames().StopDriving();
-    ::close(ends[0]);
-    ::close(ends[1]);
 }
 
 TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {
