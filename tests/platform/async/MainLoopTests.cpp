@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -136,27 +137,31 @@ TEST(RealLoop, AWatchedDescriptorWakesOnceArmedAndStaysQuietUntilArmedAgain) {
     EXPECT_EQ(::read(pipe.ends[0], &byte, 1), 1) << "the watch reads nothing itself";
 }
 
-TEST(RealLoop, InputOnAWatchedDescriptorEndsARestOfFrames) {
-    MainLoop loop;
-    Pipe pipe;
-    ReadableWatch watch(loop, pipe.ends[0]);
-    watch.Arm();
-    std::vector<float> deltas;
-    loop.Frames().Subscribe([&](const FrameInfo& info) {
-        deltas.push_back(info.unscaledDeltaTime);
-        // After this frame the frames rest; the input comes during the rest.
-        if (deltas.size() == 3) {
-            ASSERT_TRUE(pipe.Write());
-        }
-        if (deltas.size() == 4) loop.Stop();
-    });
-    // A rest that ran its course would take an hour (and the test time out).
-    loop.Frames().SetRestPolicy(FrameScheduler::RestPolicy{[] { return true; }, 1h, 3});
-    loop.Frames().StartDriving(100);
-    loop.Run();
-    ASSERT_EQ(deltas.size(), 4u);
-    EXPECT_FLOAT_EQ(deltas[3], 0.01f) << "a frame woken from its rest counts one frame";
-    loop.Frames().StopDriving();
+TEST(RealLoop, InputOnAWatchedDescriptorOrWorkFromAnotherThreadEndsARestOfFrames) {
+    // Each comes during a rest that, run its course, would take an hour (the test would time out).
+    const std::vector<std::pair<const char*, std::function<void(MainLoop&, Pipe&)>>> wakes = {
+        {"input", [](MainLoop&, Pipe& pipe) { EXPECT_TRUE(pipe.Write()); }},
+        {"a post from another thread",
+         [](MainLoop& loop, Pipe&) { std::thread([&loop] { loop.Post([] {}); }).join(); }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        MainLoop loop;
+        Pipe pipe;
+        ReadableWatch watch(loop, pipe.ends[0]);
+        watch.Arm();
+        std::vector<float> deltas;
+        loop.Frames().Subscribe([&](const FrameInfo& info) {
+            deltas.push_back(info.unscaledDeltaTime);
+            if (deltas.size() == 3) wake(loop, pipe); // the frames rest after this one
+            if (deltas.size() == 4) loop.Stop();
+        });
+        loop.Frames().SetRestPolicy(FrameScheduler::RestPolicy{[] { return true; }, 1h, 3});
+        loop.Frames().StartDriving(100);
+        loop.Run();
+        ASSERT_EQ(deltas.size(), 4u) << what;
+        EXPECT_FLOAT_EQ(deltas[3], 0.01f) << what << ": a frame woken from its rest counts one";
+        loop.Frames().StopDriving();
+    }
 }
 
 TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {
