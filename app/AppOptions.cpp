@@ -21,6 +21,7 @@ int ToInt(const std::string& text, const char* what, int min, int max) {
 std::string Usage() {
     return "usage: zelk [--headless] [--frames N] [--screenshot FILE.png] [--script FILE]\n"
            "            [--width PIXELS] [--height PIXELS] [--fps N] [--demo]\n"
+           "            [--renderer software|accelerated]\n"
            "            [--server=offline|local|dev|staging|production]\n"
            "            [--server-url=URL] [--gamecenter-url=URL] [--gui-game-view]\n";
 }
@@ -47,7 +48,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             o.height = ToInt(value(), "--height", 64, 8192);
         else if (a == "--fps")
             o.fps = ToInt(value(), "--fps", 1, 1000);
-        else if (a == "--help" || a == "-h")
+        else if (a == "--renderer") {
+            const std::string& kind = value();
+            if (kind != "software" && kind != "accelerated")
+                throw std::invalid_argument("--renderer must be software or accelerated, not \"" +
+                                            kind + "\"");
+            o.acceleratedWindow = kind == "accelerated";
+        } else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--demo")
             o.demo = true;

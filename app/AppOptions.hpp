@@ -15,6 +15,10 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     double fps = 60;
+    // --renderer accelerated: a window shows its frames through GL instead of SDL's software
+    // renderer (the default: the frame is composed in memory, and without a GPU GL is a
+    // software driver that costs more to start and to show).
+    bool acceleratedWindow = false;
     bool help = false;
     // The engine's demo screen instead of the game (for looking at the engine alone).
     bool demo = false;

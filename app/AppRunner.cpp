@@ -13,6 +13,8 @@
 #include "platform/async/Log.hpp"
 #include "platform/debuggui/DebugGui.hpp"
 #include "platform/host/ScreenHost.hpp"
+#include "platform/storage/GeneratedCache.hpp"
+#include "platform/text/FontLibrary.hpp"
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
 
@@ -92,6 +94,7 @@ Host::ScreenHost::Options HostOptions(const AppOptions& options) {
     host.height = options.height;
     host.framesPerSecond = options.fps;
     host.realTime = KeepsRealTime(options);
+    host.acceleratedWindow = options.acceleratedWindow;
     return host;
 }
 
@@ -101,6 +104,23 @@ bool KeepsRealTime(const AppOptions& options) {
     // The network's limits are on the loop's clock: frames made flat out would spend them
     // before a loopback answer arrives.
     return !options.demo && Foundation::Startup::TalksToServer(GameOptions(options));
+}
+
+void UseGeneratedCache(const std::string& fileName) {
+    try {
+        using Platform::Storage::GeneratedCache;
+        GeneratedCache::UseForProcess(std::make_shared<GeneratedCache>(
+            GeneratedCache::Folder() / fileName,
+            GeneratedCache::ProgramBuild() + "; fonts " + Text::FontLibrary::FilesIdentity()));
+    } catch (const std::exception& e) {
+        // No cache folder: everything is made as it always was.
+        Log::Warning("no cache of generated pictures and sounds: {}", e.what());
+    }
+}
+
+void SaveGeneratedCache() {
+    if (auto* cache = Platform::Storage::GeneratedCache::Process()) cache->Save();
+    Platform::Storage::GeneratedCache::UseForProcess(nullptr);
 }
 
 int RunHeadless(const AppOptions& options) {

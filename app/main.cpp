@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return App::Run(options);
+        App::UseGeneratedCache();
+        const int code = App::Run(options);
+        App::SaveGeneratedCache();
+        return code;
     } catch (const std::exception& e) {
         // The reason reaches the terminal even when the game switched the log off.
         if (Platform::Log::IsEnabled())

@@ -19,9 +19,10 @@ LocalizationFilesContainer::LocalizationFilesContainer(
     TermStore::SetCurrent(_store);
 }
 
-std::shared_ptr<LocalizationFilesContainer> LocalizationFilesContainer::LoadDefault() {
+std::shared_ptr<LocalizationFilesContainer> LocalizationFilesContainer::LoadDefault(
+    const std::function<void(const nlohmann::json&)>& alsoRead) {
     auto store = std::make_shared<TermStore>();
-    store->LoadFolder(AssetPaths::Resolve("localization"));
+    store->LoadFolder(AssetPaths::Resolve("localization"), alsoRead);
     return std::make_shared<LocalizationFilesContainer>(std::move(store));
 }
 

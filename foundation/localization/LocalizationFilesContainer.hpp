@@ -4,6 +4,7 @@
 // which validates the language, stores its name under "CurrentLanguage", moves the store to
 // it and raises LanguageChanged.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,8 +27,10 @@ public:
         std::shared_ptr<TermStore> store,
         std::vector<LanguageInfo> languageInfos = DefaultLanguageInfos(),
         std::vector<LocalizationTextContainer> textContainers = {});
-    // Over the app's term files (assets/localization/*.json).
-    static std::shared_ptr<LocalizationFilesContainer> LoadDefault();
+    // Over the app's term files (assets/localization/*.json), each also handed to `alsoRead`
+    // once parsed (TermStore::LoadFolder).
+    static std::shared_ptr<LocalizationFilesContainer>
+    LoadDefault(const std::function<void(const nlohmann::json&)>& alsoRead = {});
     static std::vector<LanguageInfo> DefaultLanguageInfos();
 
     Platform::Core::Event<LanguageType>& LanguageChanged() override { return _languageChanged; }

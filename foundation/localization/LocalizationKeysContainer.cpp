@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace Foundation::Localization {
 
@@ -30,7 +31,7 @@ namespace {
 
 using Pools = std::map<ChatBoxLocalizationKeyEnum, std::vector<std::string>>;
 
-void ReadPools(const std::string& text, Pools& pools) {
+void ReadPools(const nlohmann::json& j, Pools& pools) {
     static const std::pair<const char*, ChatBoxLocalizationKeyEnum> names[] = {
         {"Wow", ChatBoxLocalizationKeyEnum::Wow},
         {"Ok", ChatBoxLocalizationKeyEnum::Ok},
@@ -53,7 +54,6 @@ void ReadPools(const std::string& text, Pools& pools) {
         {"ExchangeTwoCardsAction", ChatBoxLocalizationKeyEnum::ExchangeTwoCardsAction},
         {"ExchangeTwoCardsDone", ChatBoxLocalizationKeyEnum::ExchangeTwoCardsDone},
         {"ExchangeChallenge", ChatBoxLocalizationKeyEnum::ExchangeChallenge}};
-    const auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object() || !j.contains("keyPools") || !j["keyPools"].is_object()) return;
     for (const auto& [name, keys] : j["keyPools"].items()) {
         if (!keys.is_array()) continue;
@@ -79,7 +79,7 @@ ChatBoxActionsLocalizationKeysContainer FromPools(Pools pools) {
 ChatBoxActionsLocalizationKeysContainer
 ChatBoxActionsLocalizationKeysContainer::FromTermFile(const std::string& text) {
     Pools pools;
-    ReadPools(text, pools);
+    ReadPools(nlohmann::json::parse(text, nullptr, false), pools);
     return FromPools(std::move(pools));
 }
 
@@ -96,9 +96,15 @@ ChatBoxActionsLocalizationKeysContainer::FromTermFolder(const std::filesystem::p
         std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        ReadPools(text.str(), pools);
+        ReadPools(nlohmann::json::parse(text.str(), nullptr, false), pools);
     }
     return FromPools(std::move(pools));
+}
+
+void ChatBoxPoolsReader::Read(const nlohmann::json& termFile) { ReadPools(termFile, _pools); }
+
+ChatBoxActionsLocalizationKeysContainer ChatBoxPoolsReader::Take() {
+    return FromPools(std::exchange(_pools, {}));
 }
 
 } // namespace Foundation::Localization

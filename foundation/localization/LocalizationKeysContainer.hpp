@@ -1,8 +1,11 @@
 #pragma once
 // Pools of localization keys from which the match table's speech boxes draw a random line.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,17 @@ public:
 
 private:
     std::vector<ChatBoxActionLocalizationKeysContainer> _localizationKeysContainer;
+};
+
+// The pools of term files already parsed, handed over one by one in file-name order (as
+// FromTermFolder reads them).
+class ChatBoxPoolsReader {
+public:
+    void Read(const nlohmann::json& termFile);
+    ChatBoxActionsLocalizationKeysContainer Take();
+
+private:
+    std::map<ChatBoxLocalizationKeyEnum, std::vector<std::string>> _pools;
 };
 
 } // namespace Foundation::Localization

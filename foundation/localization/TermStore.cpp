@@ -56,14 +56,19 @@ std::vector<std::string> TermStore::Keys() const {
     return keys;
 }
 
-void TermStore::LoadText(const std::string& text) {
-    using Json = nlohmann::json;
-    Json j;
+namespace {
+nlohmann::json ParseTermFile(const std::string& text) {
     try {
-        j = Json::parse(text);
-    } catch (const Json::exception& e) {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("malformed term file: ") + e.what());
     }
+}
+} // namespace
+
+void TermStore::LoadText(const std::string& text) { LoadDocument(ParseTermFile(text)); }
+
+void TermStore::LoadDocument(const nlohmann::json& j) {
     if (!j.is_object()) throw std::runtime_error("a term file must be a JSON object");
     // Validate everything first, so a broken file adds nothing.
     std::vector<TermLanguage> languages;
@@ -95,14 +100,17 @@ void TermStore::LoadText(const std::string& text) {
         SetTerm(key, language, value);
 }
 
-bool TermStore::LoadFile(const std::filesystem::path& file) {
+bool TermStore::LoadFile(const std::filesystem::path& file,
+                         const std::function<void(const nlohmann::json&)>& alsoRead) {
     const auto text = Platform::Storage::ReadWholeFile(file);
     if (!text) {
         Platform::Log::Error("term file {} is missing", file.string());
         return false;
     }
     try {
-        LoadText(*text);
+        const auto document = ParseTermFile(*text);
+        if (alsoRead) alsoRead(document);
+        LoadDocument(document);
         return true;
     } catch (const std::exception& e) {
         Platform::Log::Error("term file {}: {}", file.string(), e.what());
@@ -110,7 +118,8 @@ bool TermStore::LoadFile(const std::filesystem::path& file) {
     }
 }
 
-size_t TermStore::LoadFolder(const std::filesystem::path& folder) {
+size_t TermStore::LoadFolder(const std::filesystem::path& folder,
+                             const std::function<void(const nlohmann::json&)>& alsoRead) {
     std::vector<std::filesystem::path> files;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
@@ -120,7 +129,7 @@ size_t TermStore::LoadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     size_t loaded = 0;
     for (const auto& file : files)
-        loaded += LoadFile(file) ? 1 : 0;
+        loaded += LoadFile(file, alsoRead) ? 1 : 0;
     return loaded;
 }
 

@@ -9,7 +9,10 @@
 // A folder of term files is read in file-name order; a later file's text for a key and
 // language replaces an earlier one, so each screen's issue can ship a file of its own.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,9 +33,13 @@ public:
 
     // Reads one term file; false (with a log line) when it is missing or malformed, and then
     // nothing of that file is kept.
-    bool LoadFile(const std::filesystem::path& file);
-    // Reads every *.json file of a folder in name order; returns how many were read.
-    size_t LoadFolder(const std::filesystem::path& folder);
+    bool LoadFile(const std::filesystem::path& file,
+                  const std::function<void(const nlohmann::json&)>& alsoRead = {});
+    // Reads every *.json file of a folder in name order; returns how many were read. Each file
+    // that is JSON is also handed to `alsoRead`, so that other readers of term files (the
+    // chat-box pools) need not parse them again.
+    size_t LoadFolder(const std::filesystem::path& folder,
+                      const std::function<void(const nlohmann::json&)>& alsoRead = {});
     // Throws std::runtime_error on malformed text.
     void LoadText(const std::string& text);
 
@@ -59,6 +66,7 @@ public:
     static void SetCurrent(std::shared_ptr<TermStore> store);
 
 private:
+    void LoadDocument(const nlohmann::json& document);
     const TermLanguage* FindLanguage(const std::string& nameOrCode) const;
 
     std::vector<TermLanguage> _languages;

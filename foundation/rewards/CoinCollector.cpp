@@ -147,14 +147,14 @@ std::shared_ptr<Platform::Tween::Sequence> CoinCollector::AnimateParticles(
 namespace {
 
 std::shared_ptr<Platform::Render::Sprite> Ring() {
-    static auto ring = Foundation::UiKit::PaintSprite("particle-ring", 64, [](auto& p) {
+    static auto ring = Foundation::UiKit::PaintFixedSprite("particle-ring", 64, [](auto& p) {
         p.StrokeCircle({32, 32}, 28, 5, Color::White());
     });
     return ring;
 }
 
 std::shared_ptr<Platform::Render::Sprite> Gem() {
-    static auto gem = Foundation::UiKit::PaintSprite("particle-gem", 64, [](auto& p) {
+    static auto gem = Foundation::UiKit::PaintFixedSprite("particle-gem", 64, [](auto& p) {
         p.FillTriangle({32, 4}, {60, 26}, {4, 26}, Color::Hex(0x76D7C4));
         p.FillTriangle({4, 26}, {60, 26}, {32, 60}, Color::Hex(0x17A589));
     });

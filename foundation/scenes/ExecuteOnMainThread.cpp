@@ -1,6 +1,9 @@
 #include "foundation/scenes/ExecuteOnMainThread.hpp"
 
+#include <stdexcept>
+
 #include "platform/async/Log.hpp"
+#include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
@@ -11,8 +14,16 @@ MainThreadQueue ExecuteOnMainThread::RunOnMainThread;
 ExecuteOnMainThread* ExecuteOnMainThread::_instance = nullptr;
 
 void MainThreadQueue::Enqueue(std::function<void()> action) {
-    std::lock_guard lock(_mutex);
-    _actions.push_back(std::move(action));
+    {
+        std::lock_guard lock(_mutex);
+        _actions.push_back(std::move(action));
+    }
+    // The queue is drained in a frame: a window's resting frames come back for it at once.
+    try {
+        Platform::Async::MainLoop::Main().Post([] {});
+    } catch (const std::logic_error&) {
+        // No loop yet: the first frame drains it.
+    }
 }
 
 bool MainThreadQueue::TryDequeue(std::function<void()>& action) {

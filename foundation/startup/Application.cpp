@@ -77,8 +77,6 @@ Application::Application(Platform::Scene::SceneManager& scenes, ApplicationOptio
     : _scenes(scenes), _options(std::move(options)) {
     auto& loop = Platform::Async::MainLoop::Current();
     if (_options.appVersion.empty()) _options.appVersion = Platform::Device::AppInfo::Version();
-    if (_options.uniqueDeviceIdentifier.empty())
-        _options.uniqueDeviceIdentifier = Platform::Device::DeviceInfo::DeviceUniqueIdentifier();
     if (!_options.urlOpener)
         _options.urlOpener =
             std::make_shared<Platform::Device::UrlOpener>(nullptr, _options.appLinks.get());

@@ -36,7 +36,7 @@ struct ApplicationOptions {
     std::shared_ptr<Platform::Device::AppLinks> appLinks;
     std::shared_ptr<Platform::Audio::AudioManager> audio;
     std::shared_ptr<Platform::Services::ILocalNotificationService> notifications;
-    std::string uniqueDeviceIdentifier; // empty: the platform's
+    std::string uniqueDeviceIdentifier; // empty: the platform's, taken when first needed
     std::string appVersion;             // empty: the platform's
     // Registers the run's screens (the app's are composed in screens/); empty: the loading screen
     // and an empty main menu, the foundation's own.

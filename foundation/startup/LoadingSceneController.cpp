@@ -18,6 +18,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Random.hpp"
 #include "platform/async/WhenAll.hpp"
+#include "platform/device/DeviceInfo.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 
@@ -290,6 +291,10 @@ Task<void> LoadingSceneController::OpenMenuOffline() {
 }
 
 Task<void> LoadingSceneController::TakeDeviceId() {
+    // Taken when an online start first needs it: hashing starts OpenSSL, which an offline
+    // start never uses.
+    if (_s.uniqueDeviceIdentifier.empty())
+        _s.uniqueDeviceIdentifier = Platform::Device::DeviceInfo::DeviceUniqueIdentifier();
     _uuid = ConstantUniqueIdentifier(_s.uniqueDeviceIdentifier);
     co_await AnimateSliderTo(0.5f);
 }

@@ -18,7 +18,7 @@ using Platform::Render::Sprite;
 namespace {
 
 std::shared_ptr<Sprite> UnknownAvatar() {
-    return PaintSprite("avatar-unknown", 256, [](Painter& p) {
+    return PaintFixedSprite("avatar-unknown", 256, [](Painter& p) {
         p.FillCircle({128, 128}, 126, Color::Hex(0x5D6D7E));
         p.FillEllipse({128, 250}, {92, 72}, Color::Hex(0xAEB6BF));
         p.FillCircle({128, 112}, 58, Color::Hex(0xAEB6BF));
@@ -26,7 +26,7 @@ std::shared_ptr<Sprite> UnknownAvatar() {
 }
 
 std::shared_ptr<Sprite> BluffMask() {
-    return PaintSprite("particle-bluff", 96, [](Painter& p) {
+    return PaintFixedSprite("particle-bluff", 96, [](Painter& p) {
         p.FillCircle({48, 48}, 46, Color::Hex(0x7D3C98));
         p.StrokeCircle({48, 48}, 42, 4, Color::Hex(0xD2B4DE));
         p.Text("?", {48, 50}, 62, Color::White(), true);
@@ -35,7 +35,7 @@ std::shared_ptr<Sprite> BluffMask() {
 
 // The word over a starburst, square so that the particle's quad keeps its shape.
 std::shared_ptr<Sprite> ZelkWord(const char* word, const char* name) {
-    return PaintSprite(name, 256, [word](Painter& p) {
+    return PaintFixedSprite(name, 256, [word](Painter& p) {
         constexpr float pi = std::numbers::pi_v<float>;
         for (int i = 0; i < 12; ++i) {
             const float a0 = i * 2 * pi / 12, a1 = a0 + pi / 12;
@@ -69,6 +69,12 @@ std::shared_ptr<Sprite> PaintSprite(std::string name, int size,
     Painter p(bm);
     paint(p);
     p.Done();
+    return Sprite::Create(std::move(name), std::move(bm));
+}
+
+std::shared_ptr<Sprite> PaintFixedSprite(std::string name, int size,
+                                         const std::function<void(Painter&)>& paint) {
+    Bitmap bm = Platform::Render::Art::Painted("uikit/" + name, size, size, paint);
     return Sprite::Create(std::move(name), std::move(bm));
 }
 

@@ -19,6 +19,11 @@ std::shared_ptr<IdSpriteContainer> MakeAvatarSprites();
 std::shared_ptr<Platform::Render::Sprite>
 PaintSprite(std::string name, int size,
             const std::function<void(Platform::Render::Painter&)>& paint);
+// The same for a picture that its name alone decides (no data from outside): later starts
+// read it from the app's cache file (Platform::Render::Art::Painted) instead of painting it.
+std::shared_ptr<Platform::Render::Sprite>
+PaintFixedSprite(std::string name, int size,
+                 const std::function<void(Platform::Render::Painter&)>& paint);
 // Bluff, SuccessfulChallenge, ZelkPersian and ZelkEnglish, each a particle system that bursts
 // when played.
 std::shared_ptr<IdParticleContainer> MakeParticleEffects();

@@ -1,5 +1,7 @@
 #include "foundation/wiring/ProjectInstaller.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/common/AssetPaths.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/time/TimeHandlerBehaviour.hpp"
@@ -37,10 +39,12 @@ ProjectAssets MakeDefaultAssets() {
     a.leagueContainer = std::make_shared<LeagueDataContainer>(LeagueDataContainer::MakeDefault());
     a.initDataContainer = std::make_shared<ClientInitDataContainer>(a.leagueContainer);
     a.avatarSprites = UiKit::MakeAvatarSprites();
-    a.localizationContainer = Localization::LocalizationFilesContainer::LoadDefault();
-    a.chatBoxKeys = std::make_shared<Localization::ChatBoxActionsLocalizationKeysContainer>(
-        Localization::ChatBoxActionsLocalizationKeysContainer::FromTermFolder(
-            Common::AssetPaths::Resolve("localization")));
+    // The term files are parsed once, for the terms and the chat-box pools alike.
+    Localization::ChatBoxPoolsReader pools;
+    a.localizationContainer = Localization::LocalizationFilesContainer::LoadDefault(
+        [&pools](const nlohmann::json& termFile) { pools.Read(termFile); });
+    a.chatBoxKeys =
+        std::make_shared<Localization::ChatBoxActionsLocalizationKeysContainer>(pools.Take());
     a.particleContainer = UiKit::MakeParticleEffects();
     a.characterVisuals = std::make_shared<CharacterVisualContainer>();
     a.tutorialContainer = std::make_shared<TutorialContainer>();

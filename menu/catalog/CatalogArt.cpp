@@ -1,5 +1,8 @@
 #include "menu/catalog/CatalogArt.hpp"
 
+#include <string>
+
+#include "platform/render/Art.hpp"
 #include "platform/render/Painter.hpp"
 
 namespace Scenes::MainMenu::Catalog {
@@ -15,20 +18,21 @@ namespace {
 constexpr float Radius = 48;
 constexpr int Size = 160;
 
+// Each name always paints the same picture, so later starts read it from the cache file.
 std::shared_ptr<Sprite> Gradient(const char* name, Color top, Color bottom) {
-    Bitmap bm(Size, Size);
-    Painter p(bm);
-    p.FillRoundedRectGradient({0, 0, Size, Size}, Radius, top, bottom);
-    p.Done();
+    Bitmap bm =
+        Platform::Render::Art::Painted(std::string("catalog/") + name, Size, Size, [&](Painter& p) {
+            p.FillRoundedRectGradient({0, 0, Size, Size}, Radius, top, bottom);
+        });
     const float b = Radius + 4;
     return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
 }
 
 std::shared_ptr<Sprite> Ring(const char* name, Color color) {
-    Bitmap bm(Size, Size);
-    Painter p(bm);
-    p.StrokeRoundedRect({4, 4, Size - 8, Size - 8}, Radius, 8, color);
-    p.Done();
+    Bitmap bm =
+        Platform::Render::Art::Painted(std::string("catalog/") + name, Size, Size, [&](Painter& p) {
+            p.StrokeRoundedRect({4, 4, Size - 8, Size - 8}, Radius, 8, color);
+        });
     const float b = Radius + 6;
     return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
 }

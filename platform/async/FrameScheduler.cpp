@@ -1,5 +1,7 @@
 #include "platform/async/FrameScheduler.hpp"
 
+#include <algorithm>
+
 #include "platform/async/MainLoop.hpp"
 
 namespace Platform::Async {
@@ -60,23 +62,75 @@ void FrameScheduler::ScheduleNextDrive() {
     const auto now = _loop.Clock().Now();
     // A real clock that fell behind skips frames rather than running a burst of them.
     if (next < now) next = now;
-    _driveTimer = _loop.ScheduleAt(next, [this] {
-        _driveTimer = 0;
-        const auto now = _loop.Clock().Now();
-        const auto delta = now - _lastDrive;
-        _lastDrive = now;
-        ScheduleNextDrive();
-        Tick(delta);
-    });
+    DriveAt(next);
+}
+
+void FrameScheduler::DriveAt(TimePoint at) {
+    _driveTimer = _loop.ScheduleAt(at, [this] { Drive(); });
+}
+
+void FrameScheduler::Drive() {
+    _driveTimer = 0;
+    _resting = false;
+    const auto now = _loop.Clock().Now();
+    auto delta = now - _lastDrive;
+    // The first frame after a rest that work ended: what that work started moves from here
+    // on, by one frame's time (the rest itself showed nothing moving).
+    if (_woken && delta > _interval) delta = _interval;
+    _woken = false;
+    _lastDrive = now;
+    ScheduleNextDrive();
+    Tick(delta);
+    if (_rest) ConsiderRest();
+}
+
+void FrameScheduler::ConsiderRest() {
+    if (_driveTimer == 0) return; // stopped during the frame
+    const bool quiet = _nextFrame.empty() && _endOfFrame.empty() && _rest->quiet && _rest->quiet();
+    _quietRun = quiet ? _quietRun + 1 : 0;
+    if (_quietRun < _rest->quietFrames) return;
+    auto until = _lastDrive + _rest->longest;
+    if (!_gameTime.empty() && _timeScale > 0) {
+        // A microsecond past it, so that the frame's rounded time does not fall just short.
+        const double seconds = (_gameTime.begin()->first.first - _info.time) / _timeScale;
+        const auto due = _lastDrive + std::chrono::microseconds(1) +
+                         std::chrono::duration_cast<Duration>(
+                             std::chrono::duration<double>(std::max(0.0, seconds)));
+        if (due < until) until = due;
+    }
+    if (until <= _lastDrive + _interval) return;
+    _loop.CancelTimer(_driveTimer);
+    DriveAt(until);
+    _resting = true;
+    _restedAtWork = _loop.WorkDone();
+}
+
+void FrameScheduler::Wake() {
+    if (!_resting) return;
+    _resting = false;
+    _quietRun = 0;
+    _woken = true;
+    _loop.CancelTimer(_driveTimer);
+    ScheduleNextDrive();
+}
+
+void FrameScheduler::SetRestPolicy(std::optional<RestPolicy> policy) {
+    _rest = std::move(policy);
+    _quietRun = 0;
+    if (!_rest && _resting) Wake();
 }
 
 void FrameScheduler::StopDriving() {
     if (_driveTimer != 0) _loop.CancelTimer(_driveTimer);
     _driveTimer = 0;
+    _resting = false;
+    _woken = false;
+    _quietRun = 0;
 }
 
 FrameScheduler::WaitId FrameScheduler::AddNextFrame(std::function<void()> fire,
                                                     std::function<void()> abort) {
+    if (_resting) Wake(); // something new to wait for: the frames move again
     const auto id = _nextId++;
     _nextFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
     return id;
@@ -84,6 +138,7 @@ FrameScheduler::WaitId FrameScheduler::AddNextFrame(std::function<void()> fire,
 
 FrameScheduler::WaitId FrameScheduler::AddEndOfFrame(std::function<void()> fire,
                                                      std::function<void()> abort) {
+    if (_resting) Wake(); // something new to wait for: the frames move again
     const auto id = _nextId++;
     _endOfFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
     return id;
@@ -91,6 +146,7 @@ FrameScheduler::WaitId FrameScheduler::AddEndOfFrame(std::function<void()> fire,
 
 FrameScheduler::WaitId FrameScheduler::AddGameTime(double seconds, std::function<void()> fire,
                                                    std::function<void()> abort) {
+    if (_resting) Wake(); // something new to wait for: the frames move again
     const auto id = _nextId++;
     std::pair<double, WaitId> key{_info.time + (seconds > 0 ? seconds : 0), id};
     _gameTime.emplace(key, Wait{std::move(fire), std::move(abort)});

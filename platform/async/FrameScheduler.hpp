@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/async/GameClock.hpp"
@@ -42,6 +43,26 @@ public:
     bool Driving() const { return _driveTimer != 0; }
     Duration FrameInterval() const { return _interval; }
 
+    // Driven frames that may rest while nothing moves (a window at an idle screen). After
+    // `quietFrames` frames in a row that `quiet` calls quiet (asked at the end of each, with no
+    // next-frame or end-of-frame wait pending), the next frame comes up to `longest` later, or
+    // when the next game-time wait is due if that is sooner. Any other work the loop runs in
+    // the meantime (a timer, a network completion, work from another thread, input the host
+    // watches for) brings the next frame back to its normal time (MainLoop::Poll calls Wake),
+    // and that frame counts at most one frame interval, so that what starts in it does not
+    // jump. Without a policy (headless runs, tests) frames tick at their rate as before.
+    struct RestPolicy {
+        std::function<bool()> quiet;
+        Duration longest{};
+        int quietFrames = 3;
+    };
+    void SetRestPolicy(std::optional<RestPolicy> policy);
+    bool Resting() const { return _resting; }
+    // The loop's work count when the rest began (MainLoop::WorkDone).
+    uint64_t RestedAtWork() const { return _restedAtWork; }
+    // Ends a rest: the next frame comes at its normal time, or now if that has passed.
+    void Wake();
+
     WaitId AddNextFrame(std::function<void()> fire, std::function<void()> abort);
     WaitId AddEndOfFrame(std::function<void()> fire, std::function<void()> abort);
     // Resumes once `seconds` of scaled game time have passed.
@@ -61,6 +82,10 @@ private:
         std::function<void()> abort;
     };
     void ScheduleNextDrive();
+    void DriveAt(TimePoint at);
+    void Drive();
+    // After a driven frame: rest when the policy allows it.
+    void ConsiderRest();
 
     MainLoop& _loop;
     float _timeScale = 1.0f;
@@ -75,6 +100,11 @@ private:
     uint64_t _driveTimer = 0;
     Duration _interval{};
     TimePoint _lastDrive{};
+    std::optional<RestPolicy> _rest;
+    int _quietRun = 0;
+    bool _resting = false;
+    bool _woken = false;
+    uint64_t _restedAtWork = 0;
 };
 
 } // namespace Platform::Async

@@ -2,6 +2,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -23,6 +24,15 @@ struct MainLoop::Impl {
     boost::asio::io_context io{1};
     boost::asio::steady_timer wake{io};
     std::optional<TimePoint> armedFor;
+    // Handlers of `wake` run since the last count: the loop's own, not work.
+    size_t ownWakes = 0;
+    // Counts the io_context's handlers that `ran` as work, less the loop's own wake-ups.
+    size_t Count(size_t ran, uint64_t& work) {
+        const size_t own = std::min(ran, ownWakes);
+        ownWakes = 0;
+        work += ran - own;
+        return ran;
+    }
 };
 
 MainLoop::MainLoop(std::shared_ptr<GameClock> clock)
@@ -105,6 +115,7 @@ size_t MainLoop::RunLocal() {
         // Taken out of the ring before it runs: the step may post more.
         const Step step = _ready.PopFront();
         ++ran;
+        ++_work;
         step.run(step.argument);
     }
     return ran;
@@ -118,7 +129,7 @@ size_t MainLoop::PollIo() {
         _postedFromOutside.store(false, std::memory_order_relaxed);
     }
     if (_impl->io.stopped()) _impl->io.restart();
-    return _impl->io.poll();
+    return _impl->Count(_impl->io.poll(), _work);
 }
 
 size_t MainLoop::RunReady() {
@@ -139,7 +150,12 @@ size_t MainLoop::Poll() {
             if (!_ready.Empty()) ran += RunLocal();
         }
         total += ran;
-        if (ran == 0) break;
+        if (ran == 0) {
+            // Resting frames come back at their normal time once anything else ran (their
+            // next frame may be due at once).
+            if (!_frames.Resting() || _frames.RestedAtWork() == _work) break;
+            _frames.Wake();
+        }
     }
     return total;
 }
@@ -153,7 +169,7 @@ void MainLoop::Run() {
         Poll();
         if (_stopRequested) break;
         ArmWake();
-        _impl->io.run_one();
+        _impl->Count(_impl->io.run_one(), _work);
     }
 }
 
@@ -178,7 +194,7 @@ bool MainLoop::RunUntil(const std::function<bool()>& condition, Duration realTim
             auto untilTimer = _timerHeap.front().deadline - _clock->Now();
             if (untilTimer < slice) slice = std::max<Duration>(untilTimer, Duration::zero());
         }
-        _impl->io.run_one_for(slice);
+        _impl->Count(_impl->io.run_one_for(slice), _work);
     }
 }
 
@@ -297,6 +313,7 @@ bool MainLoop::FireOneDueTimer(TimePoint now) {
     if (!PruneTop() || _timerHeap.front().deadline > now) return false;
     const uint32_t slot = _timerHeap.front().slot;
     PopTop();
+    ++_work;
     FireTarget(*FreeSlot(slot));
     return true;
 }
@@ -308,7 +325,10 @@ void MainLoop::ArmWake() {
     if (_impl->armedFor && *_impl->armedFor == next) return;
     _impl->armedFor = next;
     _impl->wake.expires_at(next);
-    _impl->wake.async_wait([this](const boost::system::error_code&) { _impl->armedFor.reset(); });
+    _impl->wake.async_wait([this](const boost::system::error_code&) {
+        _impl->armedFor.reset();
+        ++_impl->ownWakes;
+    });
 }
 
 void MainLoop::Advance(Duration by) {
@@ -389,5 +409,35 @@ void MainLoop::Shutdown() {
     }
     _sources = nullptr;
 }
+
+// ---- descriptors read elsewhere ------------------------------------------------------------
+
+struct ReadableWatch::State {
+    explicit State(boost::asio::io_context& io, int descriptor) : stream(io, descriptor) {}
+    boost::asio::posix::stream_descriptor stream;
+    bool armed = false;
+};
+
+ReadableWatch::ReadableWatch(MainLoop& loop, int descriptor) {
+    _state = std::make_shared<State>(loop.IoContext(), descriptor);
+}
+
+ReadableWatch::~ReadableWatch() {
+    boost::system::error_code ignored;
+    _state->stream.cancel(ignored);
+    // Not ours to close.
+    _state->stream.release();
+}
+
+void ReadableWatch::Arm() {
+    if (_state->armed || !_state->stream.is_open()) return;
+    _state->armed = true;
+    // The handler is what wakes the loop: it counts as the loop's work, which ends a rest.
+    _state->stream.async_wait(
+        boost::asio::posix::stream_descriptor::wait_read,
+        [state = _state](const boost::system::error_code&) { state->armed = false; });
+}
+
+bool ReadableWatch::Armed() const { return _state->armed; }
 
 } // namespace Platform::Async

@@ -64,6 +64,7 @@ public:
     bool IsOnLoopThread() const { return std::this_thread::get_id() == _thread; }
 
     // Runs every ready step and due timer until nothing more is ready; returns steps run.
+    // Frames that rest (FrameScheduler::SetRestPolicy) are brought back by any other work run.
     size_t Poll();
     // Runs until Stop (real clock: timers fire as they come due).
     void Run();
@@ -97,7 +98,11 @@ public:
     void AddPendingSource(detail::PendingSource* source);
     void RemovePendingSource(detail::PendingSource* source);
 
+    // Steps, timers and network completions run so far (the loop's own wake-ups not counted).
+    uint64_t WorkDone() const { return _work; }
+
 private:
+    friend class ReadableWatch;
     size_t AbandonPendingSources();
 
     // A step: a plain function and its argument (a posted callback is kept in a pooled block
@@ -190,7 +195,28 @@ private:
     bool _ioInUse = false;
     std::atomic<bool> _postedFromOutside{false};
     bool _stopRequested = false;
+    uint64_t _work = 0;
     MainLoop* _previous = nullptr;
+};
+
+// Wakes the loop when a descriptor that someone else reads has data (a window's display
+// connection): once armed, the loop's wait ends as soon as the descriptor turns readable and
+// the watch disarms itself, so that data nobody read yet does not wake it again and again.
+// The descriptor is not owned. Destroy the watch before its loop.
+class ReadableWatch {
+public:
+    ReadableWatch(MainLoop& loop, int descriptor);
+    ~ReadableWatch();
+    ReadableWatch(const ReadableWatch&) = delete;
+    ReadableWatch& operator=(const ReadableWatch&) = delete;
+
+    // Waits for the descriptor to turn readable (nothing when already waiting).
+    void Arm();
+    bool Armed() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> _state;
 };
 
 } // namespace Platform::Async

@@ -1,8 +1,6 @@
 #include "platform/audio/AudioDevice.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,62 +13,20 @@ namespace Platform::Audio {
 
 namespace {
 
-// SDL_mixer is opened with the first device, not linked: it brings a dozen codec and synthesiser
-// libraries that every start of the app (headless ones too) would otherwise load.
-struct MixerFunctions {
-    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&::Mix_GetChunk) GetChunk = nullptr;
-    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&::Mix_HookMusic) HookMusic = nullptr;
-    decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
-    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
-    decltype(&::Mix_Playing) Playing = nullptr;
-    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-    decltype(&::Mix_Volume) Volume = nullptr;
-};
-
-template <typename F> bool Find(void* library, const char* name, F& function) {
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
+// Devices closed while the app ran on: paused, waiting for the next Open (or the process's
+// end) to close them, since closing makes SDL's thread play out two buffers' time first.
+std::vector<SDL_AudioDeviceID>& Parked() {
+    static std::vector<SDL_AudioDeviceID> parked;
+    return parked;
 }
 
-struct LoadedMixer {
-    MixerFunctions functions;
-    std::string error; // why it could not be loaded, if it could not
-    bool ok = false;
-};
-
-const LoadedMixer& LoadMixer() {
-    static const LoadedMixer loaded = [] {
-        LoadedMixer out;
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            out.error = why ? why : "cannot open libSDL2_mixer";
-            return out;
-        }
-        MixerFunctions& m = out.functions;
-        out.ok = Find(library, "Mix_AllocateChannels", m.AllocateChannels) &&
-                 Find(library, "Mix_CloseAudio", m.CloseAudio) &&
-                 Find(library, "Mix_FreeChunk", m.FreeChunk) &&
-                 Find(library, "Mix_GetChunk", m.GetChunk) &&
-                 Find(library, "Mix_HaltChannel", m.HaltChannel) &&
-                 Find(library, "Mix_HookMusic", m.HookMusic) &&
-                 Find(library, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
-                 Find(library, "Mix_PlayChannel", m.PlayChannel) &&
-                 Find(library, "Mix_Playing", m.Playing) &&
-                 Find(library, "Mix_QuickLoad_RAW", m.QuickLoad_RAW) &&
-                 Find(library, "Mix_Volume", m.Volume);
-        if (!out.ok) out.error = "libSDL2_mixer lacks a function this device uses";
-        return out;
-    }();
-    return loaded;
+void CloseParked() {
+    for (const SDL_AudioDeviceID device : Parked()) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Parked().clear();
 }
-
-// Only a device that opened (so the library is loaded) calls these.
-const MixerFunctions& Mixer() { return LoadMixer().functions; }
 
 } // namespace
 
@@ -112,75 +68,83 @@ void NullAudioDevice::Clear() {
     _calls.clear();
 }
 
-// A mixer chunk over samples that must outlive it.
-struct SdlMixerDevice::Chunk {
-    std::shared_ptr<const Pcm> pcm;
-    Mix_Chunk* chunk = nullptr;
-    ~Chunk() {
-        if (chunk) Mixer().FreeChunk(chunk);
-    }
-};
-
-std::unique_ptr<SdlMixerDevice> SdlMixerDevice::Open() {
-    if (const auto& mixer = LoadMixer(); !mixer.ok) {
-        Log::Warning("no audio: {}", mixer.error);
-        return nullptr;
-    }
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    CloseParked();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("no audio: {}", SDL_GetError());
         return nullptr;
     }
-    // No format changes allowed: SDL converts, so our samples are always 16-bit stereo.
-    if (Mixer().OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        Log::Warning("no audio device: {}", Mix_GetError());
+    std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
+    // No format changes allowed: SDL converts, so our samples are always 16-bit stereo. The
+    // device starts paused, so the callback cannot run before it is set up.
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlAudioDevice::Callback;
+    want.userdata = device.get();
+    SDL_AudioSpec have{};
+    device->_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device->_device == 0) {
+        Log::Warning("no audio device: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mixer().AllocateChannels(16);
-    std::unique_ptr<SdlMixerDevice> device(new SdlMixerDevice());
-    Mixer().HookMusic(&SdlMixerDevice::MixMusic, device.get());
+    SDL_PauseAudioDevice(device->_device, 0);
     Log::Info("audio: {} at {} Hz", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
               kRate);
     return device;
 }
 
-SdlMixerDevice::~SdlMixerDevice() {
-    Mixer().HookMusic(nullptr, nullptr);
-    Mixer().HaltChannel(-1);
-    _chunks.clear();
-    Mixer().CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+SdlAudioDevice::~SdlAudioDevice() {
+    if (_device == 0) return; // never opened
+    // Once paused, SDL's thread no longer calls back into this object (a call under way ends
+    // first); the device itself is closed later, without waiting here.
+    SDL_PauseAudioDevice(_device, 1);
+    Parked().push_back(_device);
 }
 
-void SdlMixerDevice::PlaySound(const std::string& name, std::shared_ptr<const Pcm> pcm) {
+void SdlAudioDevice::PlaySound(const std::string& name, std::shared_ptr<const Pcm> pcm) {
     if (!pcm || pcm->frames.empty()) return;
-    // Chunks of finished sounds are dropped once no channel plays them.
-    _chunks.erase(std::remove_if(_chunks.begin(), _chunks.end(),
-                                 [](const std::shared_ptr<Chunk>& c) {
-                                     for (int i = 0; i < Mixer().AllocateChannels(-1); ++i)
-                                         if (Mixer().Playing(i) && Mixer().GetChunk(i) == c->chunk)
-                                             return false;
-                                     return true;
-                                 }),
-                  _chunks.end());
-    auto chunk = std::make_shared<Chunk>();
-    chunk->pcm = pcm;
-    chunk->chunk =
-        Mixer().QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->frames.data())),
-                              static_cast<Uint32>(pcm->frames.size() * sizeof(int16_t)));
-    if (!chunk->chunk) return;
-    chunk->chunk->volume = _soundsMuted ? 0 : MIX_MAX_VOLUME;
-    if (Mixer().PlayChannel(-1, chunk->chunk, 0) < 0) {
-        Log::Debug("audio: no free channel for {}", name);
-        return;
-    }
-    _chunks.push_back(std::move(chunk));
+    if (!_mixer.PlaySound(std::move(pcm))) Log::Debug("audio: no free channel for {}", name);
 }
 
-void SdlMixerDevice::StopAllSounds() { Mixer().HaltChannel(-1); }
+void SdlAudioDevice::Callback(void* self, uint8_t* stream, int length) {
+    static_cast<SdlAudioDevice*>(self)->_mixer.Mix(reinterpret_cast<int16_t*>(stream),
+                                                   static_cast<size_t>(length) / 4);
+}
 
-void SdlMixerDevice::StartMusic(VoiceId voice, const std::string&, std::shared_ptr<const Pcm> pcm,
-                                double loopStart, double loopEnd) {
+// ---- the mix -----------------------------------------------------------------------------------
+
+bool Mixer::PlaySound(std::shared_ptr<const Pcm> pcm) {
+    if (!pcm || pcm->frames.empty()) return true;
+    std::lock_guard lock(_mutex);
+    for (auto& channel : _channels)
+        if (!channel.pcm) {
+            channel.pcm = std::move(pcm);
+            channel.frame = 0;
+            return true;
+        }
+    return false;
+}
+
+void Mixer::StopAllSounds() {
+    std::lock_guard lock(_mutex);
+    for (auto& channel : _channels)
+        channel.pcm.reset();
+}
+
+int Mixer::SoundsPlaying() const {
+    std::lock_guard lock(_mutex);
+    int playing = 0;
+    for (const auto& channel : _channels)
+        if (channel.pcm) ++playing;
+    return playing;
+}
+
+void Mixer::StartMusic(VoiceId voice, std::shared_ptr<const Pcm> pcm, double loopStart,
+                       double loopEnd) {
     if (!pcm) return;
     Voice v{voice, pcm};
     size_t frames = pcm->FrameCount();
@@ -192,46 +156,61 @@ void SdlMixerDevice::StartMusic(VoiceId voice, const std::string&, std::shared_p
     _voices.push_back(std::move(v));
 }
 
-void SdlMixerDevice::StopMusic(VoiceId voice) {
+void Mixer::StopMusic(VoiceId voice) {
     std::lock_guard lock(_mutex);
     _voices.erase(std::remove_if(_voices.begin(), _voices.end(),
                                  [voice](const Voice& v) { return v.id == voice; }),
                   _voices.end());
 }
 
-void SdlMixerDevice::FadeOutMusic(VoiceId voice, double seconds) {
+void Mixer::FadeOutMusic(VoiceId voice, double seconds, int sampleRate) {
     std::lock_guard lock(_mutex);
     for (auto& v : _voices)
         if (v.id == voice) {
-            v.fadeTotal = std::max<size_t>(1, static_cast<size_t>(seconds * kRate));
+            v.fadeTotal = std::max<size_t>(1, static_cast<size_t>(seconds * sampleRate));
             v.fadeLeft = v.fadeTotal;
         }
 }
 
-void SdlMixerDevice::SetSoundsMuted(bool muted) {
+void Mixer::SetSoundsMuted(bool muted) {
+    std::lock_guard lock(_mutex);
     _soundsMuted = muted;
-    Mixer().Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
 }
 
-void SdlMixerDevice::SetMusicMuted(bool muted) {
+void Mixer::SetMusicMuted(bool muted) {
     std::lock_guard lock(_mutex);
     _musicMuted = muted;
 }
 
-uint64_t SdlMixerDevice::MixedFrames() const {
+uint64_t Mixer::MixedFrames() const {
     std::lock_guard lock(_mutex);
     return _mixedFrames;
 }
 
-void SdlMixerDevice::MixMusic(void* self, uint8_t* stream, int length) {
-    std::memset(stream, 0, static_cast<size_t>(length));
-    static_cast<SdlMixerDevice*>(self)->Mix(reinterpret_cast<int16_t*>(stream),
-                                            static_cast<size_t>(length) / 4);
-}
-
-void SdlMixerDevice::Mix(int16_t* out, size_t frames) {
+void Mixer::Mix(int16_t* out, size_t frames) {
+    std::memset(out, 0, frames * 2 * sizeof(int16_t));
     std::lock_guard lock(_mutex);
     _mixedFrames += frames;
+    MixMusic(out, frames);
+    MixSounds(out, frames);
+}
+
+void Mixer::MixSounds(int16_t* out, size_t frames) {
+    for (auto& channel : _channels) {
+        if (!channel.pcm) continue;
+        const size_t n = std::min(frames, channel.pcm->FrameCount() - channel.frame);
+        // SDL's own addition with clipping, as its mixer library did it.
+        if (!_soundsMuted)
+            SDL_MixAudioFormat(
+                reinterpret_cast<uint8_t*>(out),
+                reinterpret_cast<const uint8_t*>(channel.pcm->frames.data() + 2 * channel.frame),
+                AUDIO_S16SYS, static_cast<uint32_t>(n * 2 * sizeof(int16_t)), SDL_MIX_MAXVOLUME);
+        channel.frame += n;
+        if (channel.frame >= channel.pcm->FrameCount()) channel.pcm.reset();
+    }
+}
+
+void Mixer::MixMusic(int16_t* out, size_t frames) {
     for (auto& v : _voices) {
         const auto& samples = v.pcm->frames;
         for (size_t i = 0; i < frames; ++i) {

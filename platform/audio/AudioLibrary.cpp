@@ -1,8 +1,13 @@
 #include "platform/audio/AudioLibrary.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+
+#include "platform/storage/GeneratedCache.hpp"
 
 namespace Platform::Audio {
 
@@ -134,13 +139,54 @@ std::vector<std::string> AudioLibrary::MusicNames() const {
     return names;
 }
 
+namespace {
+
+// The key a rendering is kept under between runs: the recipe itself, not only its name.
+std::string StoredKey(const std::string& name, const Recipe& recipe, int sampleRate) {
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const auto& value) {
+        const auto* at = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), at, at + sizeof value);
+    };
+    for (const Note& n : recipe.notes) {
+        add(n.start), add(n.length), add(static_cast<int>(n.wave)), add(n.fromHz), add(n.toHz);
+        add(n.volume), add(n.attack), add(n.release);
+    }
+    add(recipe.loopStart), add(recipe.loopEnd);
+    return fmt::format("pcm/{}@{}#{:016x}", name, sampleRate,
+                       Storage::GeneratedChecksum(bytes.data(), bytes.size()));
+}
+
+// Synthesised once per build: later runs read the samples from the process's cache.
+std::shared_ptr<const Pcm> Render(const std::string& name, const Recipe& recipe, int sampleRate) {
+    auto* cache = Storage::GeneratedCache::Process();
+    if (!cache) return Synthesize(recipe, sampleRate);
+    const std::string key = StoredKey(name, recipe, sampleRate);
+    if (auto entry = cache->Get(key);
+        entry && entry->dims[0] == static_cast<uint32_t>(sampleRate) && entry->dims[1] == 2 &&
+        entry->bytes.size() % (2 * sizeof(int16_t)) == 0) {
+        auto pcm = std::make_shared<Pcm>();
+        pcm->sampleRate = sampleRate;
+        pcm->frames.resize(entry->bytes.size() / sizeof(int16_t));
+        std::memcpy(pcm->frames.data(), entry->bytes.data(), entry->bytes.size());
+        return pcm;
+    }
+    auto pcm = Synthesize(recipe, sampleRate);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pcm->frames.data());
+    cache->Put(key, {{static_cast<uint32_t>(sampleRate), 2},
+                     std::vector<uint8_t>(bytes, bytes + pcm->frames.size() * sizeof(int16_t))});
+    return pcm;
+}
+
+} // namespace
+
 std::shared_ptr<const Pcm> AudioLibrary::Samples(const std::string& name, int sampleRate) {
     auto key = std::make_pair(name, sampleRate);
     if (auto it = _rendered.find(key); it != _rendered.end()) return it->second;
     const Recipe* recipe = Sound(name);
     if (!recipe) recipe = Music(name);
     if (!recipe) return nullptr;
-    auto pcm = Synthesize(*recipe, sampleRate);
+    auto pcm = Render(name, *recipe, sampleRate);
     _rendered[key] = pcm;
     return pcm;
 }

@@ -55,7 +55,8 @@ public:
     std::vector<std::string> SoundNames() const;
     std::vector<std::string> MusicNames() const;
 
-    // Rendered on first use and kept.
+    // Rendered on first use and kept (and between runs in the process's cache of made things,
+    // Storage::GeneratedCache::Process, when there is one).
     std::shared_ptr<const Pcm> Samples(const std::string& name, int sampleRate);
 
 private:

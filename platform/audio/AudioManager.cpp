@@ -7,7 +7,7 @@ namespace Platform::Audio {
 
 AudioManager::AudioManager(std::shared_ptr<IAudioDevice> device, AudioLibrary library)
     : _device(std::move(device)), _library(std::move(library)) {
-    if (!_device) _device = SdlMixerDevice::Open();
+    if (!_device) _device = SdlAudioDevice::Open();
     if (!_device) _device = std::make_shared<NullAudioDevice>();
 }
 

@@ -23,7 +23,7 @@ struct MusicHandle {
 
 class AudioManager {
 public:
-    // Without a device, SDL2_mixer when it opens, otherwise the null device.
+    // Without a device, SDL2's audio device when it opens, otherwise the null device.
     explicit AudioManager(std::shared_ptr<IAudioDevice> device = nullptr,
                           AudioLibrary library = AudioLibrary::Default());
     ~AudioManager();

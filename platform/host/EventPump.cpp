@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include "platform/host/DisplayConnection.hpp"
+
 namespace Platform::Host {
 
 EventPump::EventPump(UI::UiRuntime& ui, Scene::SceneManager& scenes, Render::Renderer& window)
-    : _ui(ui), _scenes(scenes), _window(window) {}
+    : _ui(ui), _scenes(scenes), _window(window) {
+    if (const int connection = DisplayConnection(window.Window()); connection >= 0)
+        _watch = std::make_unique<Async::ReadableWatch>(ui.Loop(), connection);
+}
 
 void EventPump::Poll() {
     SDL_Event e;
@@ -13,6 +18,13 @@ void EventPump::Poll() {
         if (_filter && _filter(e)) continue;
         Handle(e);
     }
+    // Armed after SDL read the connection dry, so that it wakes on new input only.
+    if (_watch) _watch->Arm();
+}
+
+bool EventPump::EventsWaiting() const {
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 void EventPump::Handle(const SDL_Event& e) {
@@ -75,6 +87,7 @@ void EventPump::OnWindow(const SDL_WindowEvent& e) {
     }
     if (e.event == SDL_WINDOWEVENT_MINIMIZED) _scenes.SendApplicationPause(true);
     if (e.event == SDL_WINDOWEVENT_RESTORED) _scenes.SendApplicationPause(false);
+    if (e.event == SDL_WINDOWEVENT_EXPOSED) _window.MarkExposed();
     if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(SDL_GetRenderer(_window.Window()), &w, &h);

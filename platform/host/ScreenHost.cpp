@@ -14,7 +14,7 @@ std::unique_ptr<ScreenHost> ScreenHost::OpenWindow(const Options& options, std::
     Render::RendererOptions ro;
     ro.width = options.width;
     ro.height = options.height;
-    ro.software = false;
+    ro.software = !options.acceleratedWindow;
     ro.vsync = false;
     // Touches arrive as touches only, not also as mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -58,13 +58,19 @@ ScreenHost::ScreenHost(Options options, std::unique_ptr<Render::Renderer> window
         _loop->Frames().StartDriving(options.framesPerSecond);
     } else {
         _ui->SetDrawEveryFrame(true);
+        _ui->SetOverlayActive([this] { return _debug->OnGui().HasListeners(); });
         _ui->OnAfterDraw([this] { _debug->Pass(_loop->Frames().Current().unscaledDeltaTime); });
         _pump = std::make_unique<EventPump>(*_ui, *_scenes, *_renderer);
         _pump->SetFilter([this](const SDL_Event& e) { return _debug->ProcessEvent(e); });
+        // Resting needs input to wake the loop; elsewhere frames keep their rate.
+        if (_pump->WakesOnInput())
+            _loop->Frames().SetRestPolicy(Async::FrameScheduler::RestPolicy{
+                [this] { return FrameWasQuiet(); }, Async::Seconds(kLongestRestSeconds)});
     }
 }
 
 ScreenHost::~ScreenHost() {
+    _loop->Frames().SetRestPolicy(std::nullopt);
     _loop->Frames().StopDriving();
     if (_debugFrames != 0) _loop->Frames().Unsubscribe(_debugFrames);
     _script.reset();
@@ -123,6 +129,14 @@ void ScreenHost::BeforeUpdate() {
         _scenes->SendApplicationQuit();
         _loop->Stop();
     }
+}
+
+bool ScreenHost::FrameWasQuiet() {
+    const uint64_t composed = _renderer->ComposedFrames();
+    const bool drew = composed != _composedBefore;
+    _composedBefore = composed;
+    return !drew && !_tweens->AnyPlaying() && !_ui->Events().AnyPointerDown() && ScriptFinished() &&
+           !_debug->OnGui().HasListeners() && !_pump->QuitRequested() && !_pump->EventsWaiting();
 }
 
 void ScreenHost::PlayScript(std::vector<ScriptStep> steps) {

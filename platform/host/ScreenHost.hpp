@@ -2,9 +2,10 @@
 // Screens on the main loop with an output, as the app runs them. Headless: the manual clock at
 // a fixed frame rate (or, for runs that talk to a server, the steady clock in real time) and an
 // offscreen software renderer; frames run when stepped, pictures are drawn when asked for. In a
-// window: the steady clock, frames that run by themselves and draw every time, and SDL's events
-// through the event pump. Either way a tap script can play along, and the debug GUI draws over
-// the screens for whoever listens to it.
+// window: the steady clock, frames that run by themselves and draw every time (showing only
+// what changed), and SDL's events through the event pump; while nothing moves, frames rest
+// until input, a timer or other work comes. Either way a tap script can play along, and the
+// debug GUI draws over the screens for whoever listens to it.
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,14 @@ public:
         // that talks to a server leaves the answers time to come (network limits are on the
         // loop's clock). Off: the manual clock, stepped as fast as frames are made.
         bool realTime = false;
+        // A window shows its frames through an accelerated renderer (GL) instead of SDL's
+        // software one. The frame is composed in memory either way; without a GPU the
+        // accelerated one is a software GL driver, which costs far more to start and to show.
+        bool acceleratedWindow = false;
     };
+    // The longest a window's frame rests while nothing moves: what a screen changes by itself
+    // without anything else happening (a component counting on its own) shows within it.
+    static constexpr double kLongestRestSeconds = 0.1;
     // Headless.
     explicit ScreenHost(Options options);
     // In a window; nullptr (and `error` set) when none can be opened (no display).
@@ -89,6 +97,9 @@ public:
 private:
     ScreenHost(Options options, std::unique_ptr<Render::Renderer> window);
     void BeforeUpdate();
+    // A window's frame in which nothing moved: nothing composed, no tween, press, script,
+    // debug panel or waiting event.
+    bool FrameWasQuiet();
 
     Options _options;
     std::shared_ptr<Async::ManualGameClock> _clock;
@@ -106,6 +117,7 @@ private:
     std::optional<int> _frameLimit;
     // Headless in real time: the frame at which a step ends.
     std::optional<uint64_t> _stepEnd;
+    uint64_t _composedBefore = 0;
 };
 
 } // namespace Platform::Host

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/render/Painter.hpp"
+#include "platform/storage/GeneratedCache.hpp"
 
 namespace Platform::Render::Art {
 
@@ -77,69 +78,90 @@ void Emblem(Painter& p, int index, Vector2 c, float s, Color ink) {
 
 } // namespace
 
+Bitmap Painted(const std::string& key, int width, int height,
+               const std::function<void(Painter&)>& paint) {
+    auto* cache = Storage::GeneratedCache::Process();
+    const std::string stored = "art/" + key;
+    if (cache)
+        if (auto entry = cache->Get(stored);
+            entry && entry->dims[0] == static_cast<uint32_t>(width) &&
+            entry->dims[1] == static_cast<uint32_t>(height) &&
+            entry->bytes.size() == static_cast<size_t>(width) * height * 4) {
+            Bitmap bm(width, height, std::move(entry->bytes));
+            bm.MarkChanged();
+            return bm;
+        }
+    Bitmap bm(width, height);
+    Painter p(bm);
+    paint(p);
+    p.Done();
+    if (cache && !bm.Empty())
+        cache->Put(stored, {{static_cast<uint32_t>(width), static_cast<uint32_t>(height)},
+                            std::vector<uint8_t>(bm.Data(), bm.Data() + bm.Pitch() * bm.Height())});
+    return bm;
+}
+
 std::shared_ptr<Sprite> Card(int index, std::string_view caption) {
     if (index < 0 || index > 4) return CardBack();
-    return Cached("card" + std::to_string(index) + ":" + std::string(caption), [&] {
-        Bitmap bm(256, 360);
-        Painter p(bm);
-        p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
-        p.FillRoundedRectGradient({10, 10, 236, 340}, 16, kCardColors[index][0],
-                                  kCardColors[index][1]);
-        p.StrokeRoundedRect({18, 18, 220, 324}, 12, 3, Color(1, 0.85f, 0.5f, 0.8f));
-        p.FillCircle({128, 150}, 78, Color(1, 1, 1, 0.12f));
-        Emblem(p, index, {128, 150}, 58, Color::Hex(0xF7DC6F));
-        p.FillRoundedRect({30, 270, 196, 54}, 12, Color(0, 0, 0, 0.35f));
-        p.Text(caption, {128, 297}, 30, Color::White(), true);
-        p.Done();
+    const std::string key = "card" + std::to_string(index) + ":" + std::string(caption);
+    return Cached(key, [&] {
+        Bitmap bm = Painted(key, 256, 360, [&](Painter& p) {
+            p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
+            p.FillRoundedRectGradient({10, 10, 236, 340}, 16, kCardColors[index][0],
+                                      kCardColors[index][1]);
+            p.StrokeRoundedRect({18, 18, 220, 324}, 12, 3, Color(1, 0.85f, 0.5f, 0.8f));
+            p.FillCircle({128, 150}, 78, Color(1, 1, 1, 0.12f));
+            Emblem(p, index, {128, 150}, 58, Color::Hex(0xF7DC6F));
+            p.FillRoundedRect({30, 270, 196, 54}, 12, Color(0, 0, 0, 0.35f));
+            p.Text(caption, {128, 297}, 30, Color::White(), true);
+        });
         return Sprite::Create("card" + std::to_string(index), std::move(bm));
     });
 }
 
 std::shared_ptr<Sprite> CardBack() {
     return Cached("cardback", [] {
-        Bitmap bm(256, 360);
-        Painter p(bm);
-        p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
-        p.FillRoundedRectGradient({10, 10, 236, 340}, 16, Color::Hex(0x7B241C),
-                                  Color::Hex(0x3B0F0B));
-        for (int i = 0; i < 6; ++i)
-            p.StrokeCircle({128, 180}, 20.0f + i * 18, 3, Color(1, 0.8f, 0.4f, 0.35f));
-        p.FillCircle({128, 180}, 16, Color::Hex(0xF7DC6F));
-        p.Done();
+        Bitmap bm = Painted("cardback", 256, 360, [](Painter& p) {
+            p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
+            p.FillRoundedRectGradient({10, 10, 236, 340}, 16, Color::Hex(0x7B241C),
+                                      Color::Hex(0x3B0F0B));
+            for (int i = 0; i < 6; ++i)
+                p.StrokeCircle({128, 180}, 20.0f + i * 18, 3, Color(1, 0.8f, 0.4f, 0.35f));
+            p.FillCircle({128, 180}, 16, Color::Hex(0xF7DC6F));
+        });
         return Sprite::Create("cardback", std::move(bm));
     });
 }
 
 std::shared_ptr<Sprite> Avatar(int id) {
-    return Cached("avatar" + std::to_string(id), [&] {
+    const std::string key = "avatar" + std::to_string(id);
+    return Cached(key, [&] {
         static const uint32_t skins[] = {0xF1C27D, 0xE0AC69, 0xC68642, 0x8D5524, 0xFFDBAC};
         static const uint32_t backs[] = {0x5DADE2, 0xAF7AC5, 0x58D68D,
                                          0xF5B041, 0xEC7063, 0x48C9B0};
         const unsigned u = static_cast<unsigned>(id < 0 ? -id : id);
-        Bitmap bm(256, 256);
-        Painter p(bm);
-        p.FillCircle({128, 128}, 126, Color::Hex(backs[u % 6]));
-        p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
-        p.FillCircle({128, 118}, 62, Color::Hex(skins[(u / 6) % 5]));
-        p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));
-        p.FillCircle({106, 116}, 8, Color::Hex(0x1B1B1B));
-        p.FillCircle({150, 116}, 8, Color::Hex(0x1B1B1B));
-        p.Arc({128, 132}, 26, 30, 150, 6, Color::Hex(0x7B241C));
-        p.Done();
+        Bitmap bm = Painted(key, 256, 256, [&](Painter& p) {
+            p.FillCircle({128, 128}, 126, Color::Hex(backs[u % 6]));
+            p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
+            p.FillCircle({128, 118}, 62, Color::Hex(skins[(u / 6) % 5]));
+            p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));
+            p.FillCircle({106, 116}, 8, Color::Hex(0x1B1B1B));
+            p.FillCircle({150, 116}, 8, Color::Hex(0x1B1B1B));
+            p.Arc({128, 132}, 26, 30, 150, 6, Color::Hex(0x7B241C));
+        });
         return Sprite::Create("avatar" + std::to_string(id), std::move(bm));
     });
 }
 
 std::shared_ptr<Sprite> Coin() {
     return Cached("coin", [] {
-        Bitmap bm(128, 128);
-        Painter p(bm);
-        p.FillCircle({64, 64}, 62, Color::Hex(0xB7950B));
-        p.FillCircle({64, 60}, 58, Color::Hex(0xF4D03F));
-        p.StrokeCircle({64, 60}, 44, 5, Color::Hex(0xD4AC0D));
-        p.FillTriangle({64, 30}, {88, 60}, {64, 90}, Color::Hex(0xB7950B));
-        p.FillTriangle({64, 30}, {40, 60}, {64, 90}, Color::Hex(0xD4AC0D));
-        p.Done();
+        Bitmap bm = Painted("coin", 128, 128, [](Painter& p) {
+            p.FillCircle({64, 64}, 62, Color::Hex(0xB7950B));
+            p.FillCircle({64, 60}, 58, Color::Hex(0xF4D03F));
+            p.StrokeCircle({64, 60}, 44, 5, Color::Hex(0xD4AC0D));
+            p.FillTriangle({64, 30}, {88, 60}, {64, 90}, Color::Hex(0xB7950B));
+            p.FillTriangle({64, 30}, {40, 60}, {64, 90}, Color::Hex(0xD4AC0D));
+        });
         return Sprite::Create("coin", std::move(bm));
     });
 }
@@ -147,104 +169,103 @@ std::shared_ptr<Sprite> Coin() {
 std::shared_ptr<Sprite> Icon(std::string_view name) {
     const std::string key(name);
     return Cached("icon:" + key, [&] {
-        Bitmap bm(128, 128);
-        Painter p(bm);
-        const Color ink = Color::White();
-        if (key == "close") {
-            p.Line({34, 34}, {94, 94}, 14, ink);
-            p.Line({94, 34}, {34, 94}, 14, ink);
-        } else if (key == "back") {
-            p.Line({40, 64}, {92, 64}, 14, ink);
-            p.Line({40, 64}, {66, 38}, 14, ink);
-            p.Line({40, 64}, {66, 90}, 14, ink);
-        } else if (key == "check") {
-            p.Line({30, 66}, {54, 90}, 14, ink);
-            p.Line({54, 90}, {100, 38}, 14, ink);
-        } else if (key == "plus") {
-            p.Line({64, 28}, {64, 100}, 14, ink);
-            p.Line({28, 64}, {100, 64}, 14, ink);
-        } else if (key == "settings") {
-            for (int i = 0; i < 8; ++i) {
-                const float a = i * kPi / 4;
-                p.Line({64 + std::cos(a) * 30, 64 + std::sin(a) * 30},
-                       {64 + std::cos(a) * 50, 64 + std::sin(a) * 50}, 16, ink);
+        Bitmap bm = Painted("icon:" + key, 128, 128, [&](Painter& p) {
+            const Color ink = Color::White();
+            if (key == "close") {
+                p.Line({34, 34}, {94, 94}, 14, ink);
+                p.Line({94, 34}, {34, 94}, 14, ink);
+            } else if (key == "back") {
+                p.Line({40, 64}, {92, 64}, 14, ink);
+                p.Line({40, 64}, {66, 38}, 14, ink);
+                p.Line({40, 64}, {66, 90}, 14, ink);
+            } else if (key == "check") {
+                p.Line({30, 66}, {54, 90}, 14, ink);
+                p.Line({54, 90}, {100, 38}, 14, ink);
+            } else if (key == "plus") {
+                p.Line({64, 28}, {64, 100}, 14, ink);
+                p.Line({28, 64}, {100, 64}, 14, ink);
+            } else if (key == "settings") {
+                for (int i = 0; i < 8; ++i) {
+                    const float a = i * kPi / 4;
+                    p.Line({64 + std::cos(a) * 30, 64 + std::sin(a) * 30},
+                           {64 + std::cos(a) * 50, 64 + std::sin(a) * 50}, 16, ink);
+                }
+                p.StrokeCircle({64, 64}, 28, 14, ink);
+            } else if (key == "chat") {
+                p.FillRoundedRect({18, 24, 92, 64}, 18, ink);
+                p.FillTriangle({40, 84}, {62, 84}, {34, 106}, ink);
+            } else if (key == "lock") {
+                p.Arc({64, 54}, 24, 180, 360, 12, ink);
+                p.FillRoundedRect({30, 56, 68, 52}, 8, ink);
+            } else if (key == "star") {
+                Vector2 pts[10];
+                for (int i = 0; i < 10; ++i) {
+                    const float a = -kPi / 2 + i * kPi / 5;
+                    const float r = i % 2 ? 22.0f : 54.0f;
+                    pts[i] = {64 + std::cos(a) * r, 68 + std::sin(a) * r};
+                }
+                for (int i = 0; i < 10; i += 2)
+                    p.FillTriangle({64, 68}, pts[i], pts[(i + 1) % 10], ink),
+                        p.FillTriangle({64, 68}, pts[(i + 9) % 10], pts[i], ink);
+            } else if (key == "trophy") {
+                p.FillRoundedRect({36, 22, 56, 50}, 20, ink);
+                p.StrokeCircle({34, 44}, 14, 7, ink);
+                p.StrokeCircle({94, 44}, 14, 7, ink);
+                p.Line({64, 70}, {64, 92}, 12, ink);
+                p.FillRoundedRect({40, 92, 48, 14}, 4, ink);
+            } else if (key == "info") {
+                p.StrokeCircle({64, 64}, 50, 10, ink);
+                p.FillCircle({64, 38}, 8, ink);
+                p.Line({64, 56}, {64, 94}, 12, ink);
+            } else if (key == "home") {
+                p.FillTriangle({64, 18}, {16, 62}, {112, 62}, ink);
+                p.FillRoundedRect({30, 58, 68, 52}, 6, ink);
+            } else if (key == "shop") {
+                p.Arc({64, 48}, 20, 180, 360, 10, ink);
+                p.FillRoundedRect({22, 46, 84, 64}, 12, ink);
+            } else if (key == "friends") {
+                p.FillCircle({46, 42}, 18, ink);
+                p.FillCircle({86, 46}, 15, ink);
+                p.FillRoundedRect({16, 66, 60, 44}, 20, ink);
+                p.FillRoundedRect({66, 68, 46, 38}, 18, ink);
+            } else if (key == "gift") {
+                p.FillRoundedRect({22, 50, 84, 60}, 8, ink);
+                p.FillRoundedRect({16, 36, 96, 18}, 6, ink);
+                p.StrokeCircle({50, 26}, 12, 7, ink);
+                p.StrokeCircle({78, 26}, 12, 7, ink);
+            } else if (key == "calendar") {
+                p.StrokeRoundedRect({20, 28, 88, 80}, 12, 10, ink);
+                p.FillRoundedRect({20, 28, 88, 22}, 10, ink);
+                p.Line({44, 18}, {44, 36}, 10, ink);
+                p.Line({84, 18}, {84, 36}, 10, ink);
+                p.FillCircle({64, 78}, 12, ink);
+            } else if (key == "video") {
+                p.FillRoundedRect({14, 34, 70, 60}, 12, ink);
+                p.FillTriangle({88, 64}, {116, 40}, {116, 88}, ink);
+            } else if (key == "clock") {
+                p.StrokeCircle({64, 64}, 46, 11, ink);
+                p.Line({64, 64}, {64, 36}, 10, ink);
+                p.Line({64, 64}, {84, 76}, 10, ink);
+            } else if (key == "leaderboard") {
+                p.FillRoundedRect({18, 60, 28, 48}, 4, ink);
+                p.FillRoundedRect({50, 30, 28, 78}, 4, ink);
+                p.FillRoundedRect({82, 46, 28, 62}, 4, ink);
+            } else {
+                p.Text("?", {64, 64}, 90, ink, true);
             }
-            p.StrokeCircle({64, 64}, 28, 14, ink);
-        } else if (key == "chat") {
-            p.FillRoundedRect({18, 24, 92, 64}, 18, ink);
-            p.FillTriangle({40, 84}, {62, 84}, {34, 106}, ink);
-        } else if (key == "lock") {
-            p.Arc({64, 54}, 24, 180, 360, 12, ink);
-            p.FillRoundedRect({30, 56, 68, 52}, 8, ink);
-        } else if (key == "star") {
-            Vector2 pts[10];
-            for (int i = 0; i < 10; ++i) {
-                const float a = -kPi / 2 + i * kPi / 5;
-                const float r = i % 2 ? 22.0f : 54.0f;
-                pts[i] = {64 + std::cos(a) * r, 68 + std::sin(a) * r};
-            }
-            for (int i = 0; i < 10; i += 2)
-                p.FillTriangle({64, 68}, pts[i], pts[(i + 1) % 10], ink),
-                    p.FillTriangle({64, 68}, pts[(i + 9) % 10], pts[i], ink);
-        } else if (key == "trophy") {
-            p.FillRoundedRect({36, 22, 56, 50}, 20, ink);
-            p.StrokeCircle({34, 44}, 14, 7, ink);
-            p.StrokeCircle({94, 44}, 14, 7, ink);
-            p.Line({64, 70}, {64, 92}, 12, ink);
-            p.FillRoundedRect({40, 92, 48, 14}, 4, ink);
-        } else if (key == "info") {
-            p.StrokeCircle({64, 64}, 50, 10, ink);
-            p.FillCircle({64, 38}, 8, ink);
-            p.Line({64, 56}, {64, 94}, 12, ink);
-        } else if (key == "home") {
-            p.FillTriangle({64, 18}, {16, 62}, {112, 62}, ink);
-            p.FillRoundedRect({30, 58, 68, 52}, 6, ink);
-        } else if (key == "shop") {
-            p.Arc({64, 48}, 20, 180, 360, 10, ink);
-            p.FillRoundedRect({22, 46, 84, 64}, 12, ink);
-        } else if (key == "friends") {
-            p.FillCircle({46, 42}, 18, ink);
-            p.FillCircle({86, 46}, 15, ink);
-            p.FillRoundedRect({16, 66, 60, 44}, 20, ink);
-            p.FillRoundedRect({66, 68, 46, 38}, 18, ink);
-        } else if (key == "gift") {
-            p.FillRoundedRect({22, 50, 84, 60}, 8, ink);
-            p.FillRoundedRect({16, 36, 96, 18}, 6, ink);
-            p.StrokeCircle({50, 26}, 12, 7, ink);
-            p.StrokeCircle({78, 26}, 12, 7, ink);
-        } else if (key == "calendar") {
-            p.StrokeRoundedRect({20, 28, 88, 80}, 12, 10, ink);
-            p.FillRoundedRect({20, 28, 88, 22}, 10, ink);
-            p.Line({44, 18}, {44, 36}, 10, ink);
-            p.Line({84, 18}, {84, 36}, 10, ink);
-            p.FillCircle({64, 78}, 12, ink);
-        } else if (key == "video") {
-            p.FillRoundedRect({14, 34, 70, 60}, 12, ink);
-            p.FillTriangle({88, 64}, {116, 40}, {116, 88}, ink);
-        } else if (key == "clock") {
-            p.StrokeCircle({64, 64}, 46, 11, ink);
-            p.Line({64, 64}, {64, 36}, 10, ink);
-            p.Line({64, 64}, {84, 76}, 10, ink);
-        } else if (key == "leaderboard") {
-            p.FillRoundedRect({18, 60, 28, 48}, 4, ink);
-            p.FillRoundedRect({50, 30, 28, 78}, 4, ink);
-            p.FillRoundedRect({82, 46, 28, 62}, 4, ink);
-        } else {
-            p.Text("?", {64, 64}, 90, ink, true);
-        }
-        p.Done();
+        });
         return Sprite::Create("icon:" + key, std::move(bm));
     });
 }
 
 std::shared_ptr<Sprite> Panel(float radius) {
-    return Cached("panel" + std::to_string(static_cast<int>(radius)), [&] {
+    const std::string key = "panel" + std::to_string(static_cast<int>(radius));
+    return Cached(key, [&] {
         const int size = static_cast<int>(radius * 2 + 8);
-        Bitmap bm(size, size);
-        Painter p(bm);
-        p.FillRoundedRect({0, 0, static_cast<float>(size), static_cast<float>(size)}, radius,
-                          Color::White());
-        p.Done();
+        Bitmap bm = Painted(key, size, size, [&](Painter& p) {
+            p.FillRoundedRect({0, 0, static_cast<float>(size), static_cast<float>(size)}, radius,
+                              Color::White());
+        });
         const float b = radius + 2;
         return Sprite::Create("panel", std::move(bm), SpriteBorder{b, b, b, b});
     });

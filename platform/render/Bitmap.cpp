@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace Platform::Render {
 
@@ -21,6 +22,12 @@ Bitmap::Bitmap(int width, int height, Color fill)
     const uint8_t px[4] = {fill.R8(), fill.G8(), fill.B8(), fill.A8()};
     for (size_t i = 0; i < _pixels.size(); i += 4)
         std::memcpy(&_pixels[i], px, 4);
+}
+
+Bitmap::Bitmap(int width, int height, std::vector<uint8_t> pixels)
+    : _width(std::max(0, width)), _height(std::max(0, height)), _pixels(std::move(pixels)) {
+    if (_pixels.size() != static_cast<size_t>(_width) * _height * 4)
+        throw std::invalid_argument("bitmap pixels do not fit its size");
 }
 
 Color Bitmap::GetPixel(int x, int y) const {

@@ -15,6 +15,8 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int width, int height, Color fill = Color::Clear());
+    // Over `pixels` (RGBA rows, exactly width x height x 4 bytes; std::invalid_argument if not).
+    Bitmap(int width, int height, std::vector<uint8_t> pixels);
 
     int Width() const { return _width; }
     int Height() const { return _height; }

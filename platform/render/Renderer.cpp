@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "platform/async/Log.hpp"
 #include "platform/render/Painter.hpp"
@@ -91,12 +94,21 @@ std::unique_ptr<Renderer> Renderer::CreateWindowed(const RendererOptions& option
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no window");
     }
+    // SDL would otherwise back a software window's surface with a GL texture of its own (on a
+    // machine without a GPU, a software GL driver: tens of megabytes and a copy more a frame).
+    // The environment variable still overrides it.
+    if (options.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     r->_windowRenderer = SDL_CreateRenderer(r->_window, -1, flags);
     if (!r->_windowRenderer && !options.software)
         r->_windowRenderer = SDL_CreateRenderer(r->_window, -1, SDL_RENDERER_SOFTWARE);
     if (!r->_windowRenderer) return fail("no renderer");
+    // SDL's software renderer draws into the window's image itself: frames that did not need
+    // the renderer (nothing drawn over them) are copied there directly, only where they changed.
+    SDL_RendererInfo info{};
+    r->_directWindow = SDL_GetRendererInfo(r->_windowRenderer, &info) == 0 && info.name &&
+                       std::string_view(info.name) == "software";
     int w = options.width, h = options.height;
     SDL_GetRendererOutputSize(r->_windowRenderer, &w, &h);
     r->_width = w;
@@ -262,10 +274,12 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
         out.blits.push_back(of(blit.bitmap));
 }
 
-void Renderer::Draw(const DrawList& list, const Color& clear) {
+bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
-    if (!same || !_provisional.Empty() || _versions != _lastVersions || list != _last) {
+    const bool changed =
+        !same || !_provisional.Empty() || _versions != _lastVersions || list != _last;
+    if (changed) {
         std::optional<PixelRect> area;
         if (same && _pixman) area = ChangedArea(list);
         _provisional = {};
@@ -275,8 +289,43 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         _lastClear = clear;
         _haveLast = true;
     }
-    if (_windowRenderer && _windowFrame)
-        SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
+    if (!_windowRenderer || !_windowFrame) return true;
+    // An unchanged frame is already on screen: copying and presenting it again would cost the
+    // whole frame's pixels for nothing.
+    if (!changed && !_exposed && !show) return false;
+    const bool exposed = std::exchange(_exposed, false);
+    _shownArea.reset();
+    if (_directWindow && !show && ShowDirectly(exposed || !changed ? std::nullopt : _composedArea))
+        return true;
+    SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
+    return true;
+}
+
+bool Renderer::ShowDirectly(const std::optional<PixelRect>& area) {
+    SDL_Surface* window = SDL_GetWindowSurface(_window);
+    if (!window || window->w != _width || window->h != _height || SDL_MUSTLOCK(window))
+        return false;
+    const PixelRect all{0, 0, _width, _height};
+    const PixelRect part = area ? area->Intersect(all) : all;
+    _shownArea = part;
+    if (part.Empty()) return true;
+    const SDL_PixelFormat* f = window->format;
+    // The same pixels but for the unused top byte (X11's RGB888): rows are copied as they are.
+    if (f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 && f->Gmask == 0x0000FF00 &&
+        f->Bmask == 0x000000FF) {
+        const auto* from = static_cast<const uint8_t*>(_surface->pixels);
+        auto* to = static_cast<uint8_t*>(window->pixels);
+        for (int y = part.y; y < part.y + part.h; ++y)
+            std::memcpy(to + static_cast<size_t>(y) * window->pitch + part.x * 4,
+                        from + static_cast<size_t>(y) * _surface->pitch + part.x * 4,
+                        static_cast<size_t>(part.w) * 4);
+        return true;
+    }
+    SDL_Rect rect{part.x, part.y, part.w, part.h};
+    SDL_SetSurfaceBlendMode(_surface, SDL_BLENDMODE_NONE);
+    if (SDL_BlitSurface(_surface, &rect, window, &rect) == 0) return true;
+    _shownArea.reset();
+    return false;
 }
 
 void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect* area) {
@@ -371,6 +420,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
                                   part.x * 4,
                               _surface->pitch);
     }
+    _composedArea = _area;
     _area.reset();
 }
 
@@ -761,7 +811,18 @@ void Renderer::DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t 
     }
 }
 
-void Renderer::Present() { SDL_RenderPresent(_windowRenderer ? _windowRenderer : _renderer); }
+void Renderer::Present() {
+    if (_shownArea) {
+        // Only what changed goes to the screen.
+        if (!_shownArea->Empty()) {
+            const SDL_Rect rect{_shownArea->x, _shownArea->y, _shownArea->w, _shownArea->h};
+            SDL_UpdateWindowSurfaceRects(_window, &rect, 1);
+        }
+        _shownArea.reset();
+        return;
+    }
+    SDL_RenderPresent(_windowRenderer ? _windowRenderer : _renderer);
+}
 
 Bitmap Renderer::ReadPixels() const {
     Bitmap out(_width, _height);

@@ -37,8 +37,9 @@ struct RendererOptions {
     int height = 960;
     Vector2 designSize{1080, 1920};
     std::string title = "Zelk";
-    // Windows show the frame through SDL's software renderer too when set, else through an
-    // accelerated one where there is one.
+    // Windows show the frame through SDL's software renderer too when set (straight into the
+    // window system's shared image, no GL driver loaded), else through an accelerated one
+    // where there is one.
     bool software = true;
     bool vsync = false;
     Compositing compositing = Compositing::Pixman;
@@ -73,8 +74,13 @@ public:
         return {pixel.x / _scale, (_height - pixel.y) / _scale};
     }
 
-    void Draw(const DrawList& list, const Color& clear);
+    // Composes the frame when it changed. Returns whether Present is to show it: offscreen
+    // always; in a window when it changed, the window was exposed, or `show` asks for it
+    // (something draws over it this time), and it was then copied to the window's renderer.
+    bool Draw(const DrawList& list, const Color& clear, bool show = false);
     void Present();
+    // The window's contents were lost (exposed): the next Draw shows the frame again.
+    void MarkExposed() { _exposed = true; }
     // The next Draw composes its frame even if nothing changed.
     void Invalidate() { _haveLast = false; }
     // Frames composed so far (a Draw of an unchanged frame writes no pixel and is not counted),
@@ -115,6 +121,9 @@ private:
     void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
     // Before pixman touches pixels that SDL may still have queued drawing for.
     void SyncSdl();
+    // Copies `area` (none: all) of the frame into a software window's image for Present; false
+    // when the image cannot take it as it is (the window's renderer shows the frame then).
+    bool ShowDirectly(const std::optional<PixelRect>& area);
     // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
     bool PixmanBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, bool add);
     void SdlBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, int blendMode);
@@ -154,6 +163,12 @@ private:
     PictureVersions _lastVersions, _versions;
     Color _lastClear;
     bool _haveLast = false;
+    bool _exposed = false;
+    // A software window whose frames go straight into the window's own image, only where they
+    // changed; `_shownArea` is the part to show (none: the whole window through its renderer).
+    bool _directWindow = false;
+    std::optional<PixelRect> _composedArea;
+    std::optional<PixelRect> _shownArea;
     // The part being composed, when not the whole frame.
     std::optional<PixelRect> _area;
     // Pixels drawn for one frame only (a picture SDL scaled at a size seen the first time; its

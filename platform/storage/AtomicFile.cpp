@@ -95,7 +95,7 @@ std::string ErrnoText() { return std::system_category().message(errno); }
 } // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         const WriteFaultHook& faultHook) {
+                         const WriteFaultHook& faultHook, Sync sync) {
     auto folder = path.parent_path();
     if (folder.empty()) folder = ".";
     RemoveStaleTemporaries(folder, path.filename().string());
@@ -115,13 +115,13 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         } else {
             WriteAll(fd.Get(), bytes, temp.string());
         }
-        if (::fsync(fd.Get()) != 0) ThrowErrno("fsync " + temp.string());
+        if (sync == Sync::ToDisk && ::fsync(fd.Get()) != 0) ThrowErrno("fsync " + temp.string());
         fd.Close();
         if (faultHook) faultHook(WriteStage::BeforeRename);
         if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno("rename " + path.string());
         renamed = true;
         if (faultHook) faultHook(WriteStage::AfterRename);
-        SyncFolder(folder);
+        if (sync == Sync::ToDisk) SyncFolder(folder);
     } catch (...) {
         // A real crash would leave the temporary file; a failure we see cleans it up.
         if (!renamed) {

@@ -16,10 +16,14 @@ namespace Platform::Storage {
 enum class WriteStage { PartlyWritten, BeforeRename, AfterRename };
 using WriteFaultHook = std::function<void(WriteStage)>;
 
+// Whether a write waits for the disk. Files that can be made again (caches, whose damage is
+// found when they are read) need not: a reader still sees the old file or the new one.
+enum class Sync { ToDisk, None };
+
 // Throws std::system_error on failure; the target is then unchanged. Temporary files that
 // writes of processes no longer running left beside the target are removed first.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         const WriteFaultHook& faultHook = {});
+                         const WriteFaultHook& faultHook = {}, Sync sync = Sync::ToDisk);
 
 // The whole file, or none when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -34,6 +34,11 @@ size_t PreferenceStore::EntryBytes(const std::string& key, const Value& value) {
     return 4 + DumpedBytes(key) + 2 + valueBytes + 2;
 }
 
+bool PreferenceStore::Holds(const std::string& key, const Value& value) const {
+    auto it = _values.find(key);
+    return it != _values.end() && it->second == value;
+}
+
 void PreferenceStore::Put(const std::string& key, Value value) {
     Erase(key);
     _bytes += EntryBytes(key, value);
@@ -137,12 +142,16 @@ std::string PreferenceStore::GetString(const std::string& key,
     return defaultValue;
 }
 
+// Setting what is already stored changes nothing, so that a run that changed nothing writes
+// (and syncs) nothing when it ends.
 void PreferenceStore::SetInt(const std::string& key, int32_t value) {
+    if (Holds(key, Value{value})) return;
     Put(key, value);
     _dirty = true;
 }
 
 bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    if (Holds(key, Value{value})) return true;
     auto it = _values.find(key);
     const size_t before = it == _values.end() ? 0 : EntryBytes(it->first, it->second);
     const size_t after = _bytes - before + EntryBytes(key, value);
@@ -166,6 +175,7 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 }
 
 void PreferenceStore::DeleteAll() {
+    if (_values.empty()) return;
     _values.clear();
     _bytes = kFrameBytes;
     _dirty = true;
@@ -177,6 +187,9 @@ bool PreferenceStore::Save() {
                    _file.string());
         return false;
     }
+    // The file already holds what memory holds: writing and syncing it again would only cost
+    // the wait.
+    if (!_dirty) return true;
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json strings = nlohmann::json::object();
     for (auto& [key, value] : _values) {

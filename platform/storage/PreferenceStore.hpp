@@ -1,13 +1,13 @@
 #pragma once
 // The key-value preference store: integers and texts under text keys, kept across runs in one
-// JSON file. Setters change memory only; Save writes the file at once (atomically), and the
-// store also writes pending changes when it is destroyed. A file that is not such a document
-// (or is over 1 MiB) is set aside with a log line and the store starts empty; a bad entry is
-// skipped with a log line and the rest kept (a copy of the file as it was is kept beside it);
-// a file that exists but cannot be read is kept and never saved over. A bad file never stops
-// the app. Every file it writes is one it reads back: a text that would take the file past its
-// 1 MiB is refused (with a log line, the value before kept), and a save that would still write a
-// larger file writes nothing.
+// JSON file. Setters change memory only (setting the stored value changes nothing); Save writes
+// the file at once (atomically) when something changed, and the store also writes pending
+// changes when it is destroyed. A file that is not such a document (or is over 1 MiB) is set
+// aside with a log line and the store starts empty; a bad entry is skipped with a log line and
+// the rest kept (a copy of the file as it was is kept beside it); a file that exists but cannot
+// be read is kept and never saved over. A bad file never stops the app. Every file it writes is
+// one it reads back: a text that would take the file past its 1 MiB is refused (with a log line,
+// the value before kept), and a save that would still write a larger file writes nothing.
 // Used from the main thread only, so it needs no lock.
 
 #include <cstdint>
@@ -39,8 +39,9 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes to storage now; false (with a log line) when the write failed or the file could
-    // not be read at the start (it is not saved over); memory is kept.
+    // Writes to storage now (nothing to write when nothing changed since the file was read or
+    // last written); false (with a log line) when the write failed or the file could not be
+    // read at the start (it is not saved over); memory is kept.
     bool Save();
     bool HasUnsavedChanges() const { return _dirty; }
 
@@ -58,6 +59,7 @@ private:
     void Load();
     // The bytes an entry takes in the file, at most.
     static size_t EntryBytes(const std::string& key, const Value& value);
+    bool Holds(const std::string& key, const Value& value) const;
     void Put(const std::string& key, Value value);
     void Erase(const std::string& key);
 

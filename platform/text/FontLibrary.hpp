@@ -22,6 +22,9 @@ public:
 
     // The shared library of the program (loaded on first use).
     static FontLibrary& Default();
+    // The default library's folder and its files' sizes and times, without loading them: what
+    // pictures painted with text depend on besides the program.
+    static std::string FilesIdentity();
 
     const FontFace& Face(FontScript script, FontStyle style) const;
     FT_LibraryRec_* FreeType() const { return _ft; }

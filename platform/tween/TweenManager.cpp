@@ -110,6 +110,13 @@ size_t TweenManager::ActiveCount() const {
     return count;
 }
 
+bool TweenManager::AnyPlaying() const {
+    for (auto* list : {&_active, &_pending})
+        for (auto& tween : *list)
+            if (tween->IsPlaying() && !tween->_parent) return true;
+    return false;
+}
+
 std::vector<TweenPtr> TweenManager::TweensOf(const void* target) const {
     std::vector<TweenPtr> out;
     for (auto* list : {&_active, &_pending})

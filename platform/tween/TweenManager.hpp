@@ -33,6 +33,8 @@ public:
     size_t KillAll(bool complete = false);
     // Playing or waiting tweens that nobody nests.
     size_t ActiveCount() const;
+    // A tween that nobody nests plays (or waits out its delay): frames move something.
+    bool AnyPlaying() const;
     std::vector<TweenPtr> TweensOf(const void* target) const;
 
     // Tweens register themselves when made.

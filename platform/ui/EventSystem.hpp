@@ -36,6 +36,7 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool on) { _enabled = on; }
     bool IsPointerDown(int pointerId) const { return _pointers.count(pointerId) != 0; }
+    bool AnyPointerDown() const { return !_pointers.empty(); }
 
     // The nearest component at or above `node` implementing H (active and enabled).
     template <typename H> static H* FindHandler(Scene::Node* node) {

@@ -75,10 +75,16 @@ const Render::DrawList& UiRuntime::BuildDrawList() {
 bool UiRuntime::DrawNow() {
     if (!_renderer) return false;
     BuildDrawList();
-    _renderer->Draw(_list, _clear);
+    // The frame after the overlay went away is shown too, to clear it off the window.
+    const bool overlay = _overlayActive && _overlayActive();
+    const bool show = _renderer->Draw(_list, _clear, overlay || _overlayShown);
+    _overlayShown = overlay;
     for (auto& hook : _afterDraw)
         hook();
-    _renderer->Present();
+    if (show) {
+        _renderer->Present();
+        ++_framesShown;
+    }
     ++_framesDrawn;
     return true;
 }

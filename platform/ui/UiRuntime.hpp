@@ -39,14 +39,20 @@ public:
     void OnBeforeUpdate(std::function<void()> hook) { _beforeUpdate.push_back(std::move(hook)); }
     // Runs after a frame is drawn and before it is shown (debug widgets draw here).
     void OnAfterDraw(std::function<void()> hook) { _afterDraw.push_back(std::move(hook)); }
+    // Something draws over this frame (the debug widgets): the window shows it even when the
+    // frame itself did not change. Unchanged frames are otherwise not shown again.
+    void SetOverlayActive(std::function<bool()> active) { _overlayActive = std::move(active); }
 
     // Layout groups and fitters, children before parents, so that positions read right.
     void LayoutNow();
     // Lays out and fills the draw list of the current tree.
     const Render::DrawList& BuildDrawList();
-    // Lays out, draws and presents now; false without a renderer.
+    // Lays out, draws and presents now (a window: when there is something new to show);
+    // false without a renderer.
     bool DrawNow();
     uint64_t FramesDrawn() const { return _framesDrawn; }
+    // Frames a window showed (presented) so far.
+    uint64_t FramesShown() const { return _framesShown; }
 
     // Input in pixels of the output (converted to design units).
     void PointerDownPixels(int id, Render::Vector2 pixel);
@@ -71,6 +77,9 @@ private:
     Render::Color _clear{0.08f, 0.09f, 0.12f, 1};
     bool _drawEveryFrame = false;
     uint64_t _framesDrawn = 0;
+    uint64_t _framesShown = 0;
+    std::function<bool()> _overlayActive;
+    bool _overlayShown = false;
     Async::FrameScheduler::SubscriptionId _subscription = 0;
     std::vector<std::function<void()>> _beforeUpdate;
     std::vector<std::function<void()>> _afterDraw;

@@ -20,9 +20,12 @@ TEST(AppOptions, ParsesTheCommandLineAndRejectsBadValues) {
     EXPECT_EQ(ParseOptions({"--server=offline", "--gui-game-view"}).gameArgs,
               (std::vector<std::string>{"--server=offline", "--gui-game-view"}))
         << "the game's own switches pass through";
-    const std::vector<std::vector<std::string>> bad = {{"--frames"},      {"--frames", "x"},
-                                                       {"--frames", "0"}, {"--width", "10"},
-                                                       {"--bogus"},       {"--frames", "5x"}};
+    EXPECT_FALSE(ParseOptions({}).acceleratedWindow) << "SDL's software renderer by default";
+    EXPECT_TRUE(ParseOptions({"--renderer", "accelerated"}).acceleratedWindow);
+    EXPECT_FALSE(ParseOptions({"--renderer", "software"}).acceleratedWindow);
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "x"},  {"--frames", "0"},        {"--width", "10"},
+        {"--bogus"},  {"--frames", "5x"}, {"--renderer", "opengl"}, {"--renderer"}};
     for (const auto& args : bad)
         EXPECT_THROW(ParseOptions(args), std::invalid_argument) << args[0];
 }

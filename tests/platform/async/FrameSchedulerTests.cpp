@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,76 @@ TEST_F(Frames, DrivenFramesAreExactlySixtyASecondOnTheManualClock) {
     frames.StartDriving(60);
     loop.Advance(1s);
     EXPECT_EQ(frames.Current().frame, 60u);
+}
+
+namespace {
+// Driven frames at 60 a second that may rest, with the time each began and its real delta.
+struct RestingFrames : Frames {
+    void SetUp() override {
+        frames.Subscribe([this](const FrameInfo& info) {
+            began.push_back(
+                std::chrono::duration_cast<std::chrono::microseconds>(clock->Now() - start)
+                    .count());
+            deltas.push_back(std::lround(info.unscaledDeltaTime * 1e6));
+        });
+        frames.SetRestPolicy(FrameScheduler::RestPolicy{[this] { return quiet; }, 100ms, 3});
+        frames.StartDriving(60);
+    }
+    const TimePoint start = clock->Now();
+    bool quiet = true;
+    std::vector<long> began; // microseconds from the start
+    std::vector<long> deltas;
+};
+} // namespace
+
+TEST_F(RestingFrames, QuietFramesRestUpToTheLongestAndWorkBringsThemBack) {
+    loop.Advance(300ms);
+    EXPECT_EQ(began, (std::vector<long>{16666, 33333, 49999, 149999, 249999}))
+        << "three quiet frames, then one every 100 ms";
+    EXPECT_TRUE(frames.Resting());
+
+    // Work in a rest (a timer here; a network completion or a post from another thread alike)
+    // brings the next frame at once, counted as one frame's time, then three more quiet ones.
+    bool fired = false;
+    loop.ScheduleAt(start + 320ms, [&] { fired = true; });
+    began.clear();
+    deltas.clear();
+    loop.Advance(100ms); // to 400 ms
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(began, (std::vector<long>{320000, 336666, 353333}));
+    EXPECT_EQ(deltas.front(), 16667) << "the rest is not counted into what starts now";
+    EXPECT_TRUE(frames.Resting());
+
+    // Frames that are not quiet keep their rate.
+    quiet = false;
+    loop.Post([] {});
+    began.clear();
+    loop.Advance(100ms);
+    EXPECT_EQ(began.size(), 7u) << "from 400 ms to 500 ms at 60 a second";
+    EXPECT_FALSE(frames.Resting());
+}
+
+TEST_F(RestingFrames, PendingFrameWaitsKeepTheRateAndGameTimeWaitsEndARestOnTime) {
+    int checks = 0;
+    auto polling = WaitUntilFrame([&] { return ++checks >= 10; });
+    loop.Advance(150ms);
+    EXPECT_TRUE(polling.IsCompleted());
+    EXPECT_EQ(began.size(), 9u) << "a wait for the next frame is something moving";
+
+    // Due at 270 ms; a rest would otherwise run from the third quiet frame (183 ms) to 283 ms.
+    auto game = DelayGameTime(0.12);
+    began.clear();
+    loop.AdvanceTo(start + 269ms);
+    EXPECT_FALSE(game.IsCompleted());
+    loop.AdvanceTo(start + 271ms);
+    EXPECT_TRUE(game.IsCompleted());
+    EXPECT_EQ(began.size(), 3u);
+
+    // At half speed a tenth of a second of game time is 200 ms from the last frame (270 ms).
+    frames.SetTimeScale(0.5f);
+    auto slow = DelayGameTime(0.1);
+    loop.AdvanceTo(start + 469ms);
+    EXPECT_FALSE(slow.IsCompleted());
+    loop.AdvanceTo(start + 472ms);
+    EXPECT_TRUE(slow.IsCompleted());
 }

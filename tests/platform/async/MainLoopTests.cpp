@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/async/MainLoop.hpp"
@@ -101,6 +103,65 @@ TEST(RealLoop, RunUntilGivesUpAfterItsTimeout) {
     bool done = false;
     loop.ScheduleAfter(1ms, [&] { done = true; });
     EXPECT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+}
+
+namespace {
+// A pipe whose read end a watch looks at, as a window's display connection would be.
+struct Pipe {
+    Pipe() { EXPECT_EQ(::pipe(ends), 0); }
+    ~Pipe() {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    bool Write() const { return ::write(ends[1], "x", 1) == 1; }
+    int ends[2] = {-1, -1};
+};
+} // namespace
+
+TEST(RealLoop, AWatchedDescriptorWakesOnceArmedAndStaysQuietUntilArmedAgain) {
+    MainLoop loop;
+    Pipe pipe;
+    ReadableWatch watch(loop, pipe.ends[0]);
+    watch.Arm();
+    loop.Poll();
+    EXPECT_TRUE(watch.Armed()) << "nothing to read yet";
+    ASSERT_TRUE(pipe.Write());
+    EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+    // Unread data wakes nobody until the watch is armed again, then at once.
+    const auto work = loop.WorkDone();
+    loop.Poll();
+    EXPECT_EQ(loop.WorkDone(), work);
+    watch.Arm();
+    EXPECT_TRUE(loop.RunUntil([&] { return !watch.Armed(); }, 5s));
+    char byte = 0;
+    EXPECT_EQ(::read(pipe.ends[0], &byte, 1), 1) << "the watch reads nothing itself";
+}
+
+TEST(RealLoop, InputOnAWatchedDescriptorOrWorkFromAnotherThreadEndsARestOfFrames) {
+    // Each comes during a rest that, run its course, would take an hour (the test would time out).
+    const std::vector<std::pair<const char*, std::function<void(MainLoop&, Pipe&)>>> wakes = {
+        {"input", [](MainLoop&, Pipe& pipe) { EXPECT_TRUE(pipe.Write()); }},
+        {"a post from another thread",
+         [](MainLoop& loop, Pipe&) { std::thread([&loop] { loop.Post([] {}); }).join(); }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        MainLoop loop;
+        Pipe pipe;
+        ReadableWatch watch(loop, pipe.ends[0]);
+        watch.Arm();
+        std::vector<float> deltas;
+        loop.Frames().Subscribe([&](const FrameInfo& info) {
+            deltas.push_back(info.unscaledDeltaTime);
+            if (deltas.size() == 3) wake(loop, pipe); // the frames rest after this one
+            if (deltas.size() == 4) loop.Stop();
+        });
+        loop.Frames().SetRestPolicy(FrameScheduler::RestPolicy{[] { return true; }, 1h, 3});
+        loop.Frames().StartDriving(100);
+        loop.Run();
+        ASSERT_EQ(deltas.size(), 4u) << what;
+        EXPECT_FLOAT_EQ(deltas[3], 0.01f) << what << ": a frame woken from its rest counts one";
+        loop.Frames().StopDriving();
+    }
 }
 
 TEST_F(ManualLoop, TimersLeftAfterManyCancellationsStillFireInOrder) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/audio/AudioLibrary.hpp"
+#include "platform/storage/GeneratedCache.hpp"
+#include "testing/support/TempFolder.hpp"
 
 using namespace Platform::Audio;
 
@@ -24,4 +26,30 @@ TEST(AudioLibraryTest, EveryEntryRendersAudibleRepeatableSamples) {
     auto a = Synthesize(*library.Sound("ExplodeSoundObject"), 8000);
     auto b = Synthesize(*library.Sound("ExplodeSoundObject"), 8000);
     EXPECT_EQ(a->frames, b->frames);
+}
+
+TEST(AudioLibraryTest, ALaterRunReadsTheSamplesItSynthesisedBefore) {
+    using Platform::Storage::GeneratedCache;
+    Testing::Support::TempFolder temp;
+    const auto file = temp.Path() / "generated.bin";
+    const auto made = Synthesize(*AudioLibrary::Default().Music("ZelkMenuSoundtrack"), 8000);
+    for (int run = 0; run < 2; ++run) {
+        GeneratedCache::UseForProcess(std::make_shared<GeneratedCache>(file, "build"));
+        EXPECT_EQ(GeneratedCache::Process()->StoredEntries(), run == 0 ? 0u : 1u);
+        auto library = AudioLibrary::Default();
+        const auto pcm = library.Samples("ZelkMenuSoundtrack", 8000);
+        ASSERT_TRUE(pcm);
+        EXPECT_EQ(pcm->sampleRate, 8000);
+        EXPECT_EQ(pcm->frames, made->frames) << "run " << run;
+        GeneratedCache::Process()->Save();
+        GeneratedCache::UseForProcess(nullptr);
+    }
+    // A recipe changed under the same name is synthesised afresh, not read.
+    GeneratedCache::UseForProcess(std::make_shared<GeneratedCache>(file, "build"));
+    AudioLibrary changed;
+    Recipe tune = *AudioLibrary::Default().Music("ZelkMenuSoundtrack");
+    tune.notes.front().volume *= 0.5f;
+    changed.AddMusic("ZelkMenuSoundtrack", tune);
+    EXPECT_EQ(changed.Samples("ZelkMenuSoundtrack", 8000)->frames, Synthesize(tune, 8000)->frames);
+    GeneratedCache::UseForProcess(nullptr);
 }

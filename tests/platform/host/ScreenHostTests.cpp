@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 
 #include "PointerRecorder.hpp"
@@ -66,6 +68,31 @@ TEST(ScreenHost, AWindowDrawsEveryFrameUntilItsLimitAndTellsTheScreensItQuits) {
     EXPECT_EQ(host->Loop().Frames().Current().frame, 3u);
     EXPECT_EQ(host->Ui().FramesDrawn(), 3u);
     EXPECT_EQ(*log, Log{"quit at frame 3"});
+}
+
+TEST(ScreenHost, AWindowShowsAFrameOnlyWhenItChangedWasExposedOrIsDrawnOver) {
+    std::string error;
+    auto host = Host::ScreenHost::OpenWindow({}, &error);
+    if (!host) GTEST_SKIP() << "no window: " << error;
+    HostTests::RegisterTargets(*host, std::make_shared<Log>());
+    host->Load(0);
+    host->RunWindow(3);
+    EXPECT_EQ(host->Ui().FramesShown(), 1u) << "the screen did not change after its first frame";
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    host->RunWindow(5);
+    EXPECT_EQ(host->Ui().FramesShown(), 2u) << "an exposed window gets its frame again";
+
+    // A debug panel draws over every frame; the frame after it went is shown to clear it.
+    const auto panel = host->Debug().OnGui().Add([](DebugGui::DebugGui&) {});
+    host->RunWindow(7);
+    EXPECT_EQ(host->Ui().FramesShown(), 4u);
+    host->Debug().OnGui().Remove(panel);
+    host->RunWindow(10);
+    EXPECT_EQ(host->Ui().FramesShown(), 5u);
 }
 
 } // namespace

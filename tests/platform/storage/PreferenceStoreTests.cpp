@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "StorageTestFolder.hpp"
 #include "platform/async/Log.hpp"
@@ -78,6 +79,37 @@ TEST_F(PreferenceStoreTest, UnsavedChangesAreWrittenWhenTheStoreGoes) {
         EXPECT_TRUE(store.HasUnsavedChanges());
     }
     EXPECT_EQ(PreferenceStore().GetInt("later"), 9);
+}
+
+TEST_F(PreferenceStoreTest, SettingWhatIsStoredLeavesNothingToWrite) {
+    {
+        PreferenceStore store;
+        store.SetInt("count", 3);
+        store.SetString("name", "Dara");
+    }
+    PreferenceStore store;
+    store.SetInt("count", 3);
+    store.SetString("name", "Dara");
+    EXPECT_FALSE(store.HasUnsavedChanges()) << "an unchanged run writes no file when it ends";
+    store.DeleteKey("missing");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    // Each of these does change what is stored.
+    const std::vector<std::function<void(PreferenceStore&)>> changes = {
+        [](PreferenceStore& s) { s.SetInt("count", 4); },
+        [](PreferenceStore& s) { s.SetString("count", "3"); }, // another kind
+        [](PreferenceStore& s) { s.SetInt("new", 0); },
+        [](PreferenceStore& s) { s.DeleteKey("name"); },
+        [](PreferenceStore& s) { s.DeleteAll(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        PreferenceStore fresh;
+        changes[i](fresh);
+        EXPECT_TRUE(fresh.HasUnsavedChanges()) << "change " << i;
+        fresh.SetInt("count", 3);
+        fresh.SetString("name", "Dara");
+        fresh.DeleteKey("new");
+        EXPECT_TRUE(fresh.Save());
+    }
 }
 
 TEST_F(PreferenceStoreTest, FilesThatAreNoDocumentAreSetAsideUnderNamesOfTheirOwn) {
