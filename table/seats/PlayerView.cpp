@@ -8,6 +8,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
+#include "table/cards/TableLayers.hpp"
 #include "table/seats/SeatArt.hpp"
 #include "table/seats/SpeechBoxes.hpp"
 
@@ -432,7 +433,7 @@ void PlayerView::ShowPresetMessage(const ChatPackageDto& chatDto,
 void PlayerView::SetUpperPanelOnTop(bool onTop) {
     if (auto* canvas = _upperPanelCanvas.Get()) {
         canvas->SetOverrideSorting(onTop);
-        canvas->SetSortingOrder(onTop ? 10 : 0);
+        canvas->SetSortingOrder(onTop ? TableLayers::SeatsOnTop : 0);
     }
 }
 
