@@ -80,6 +80,7 @@ void LocalPlayerView::Start() {
     transform.SetPivot({0.5f, 0});
     transform.SetPosition({540, 0});
     if (auto* close = _closeMenuButton.Get()) close->GetNode().SetActive(false);
+    if (auto* menu = _menuPanel.Get(); menu && !_menuOpeningState) menu->SetActive(false);
     MinimizeLowerPanelImmediately();
     if (auto* bar = _actionBar.Get(); bar && Colors())
         if (auto* gems = bar->_gemPresenter.Get())
@@ -394,13 +395,23 @@ void LocalPlayerView::SetMenuToggles(bool musicMuted, bool soundMuted) {
 void LocalPlayerView::OpenMenu() {
     if (_menuAnimation) _menuAnimation->Kill();
     _menuOpeningState = true;
-    if (auto* menu = _menuPanel.Get()) _menuAnimation = Tween::DOAnchorPosY(*menu, 0, 0.5f);
+    if (auto* menu = _menuPanel.Get()) {
+        menu->SetActive(true);
+        _menuAnimation = Tween::DOAnchorPosY(*menu, 0, 0.5f);
+    }
 }
 
 void LocalPlayerView::CloseMenu() {
     if (_menuAnimation) _menuAnimation->Kill();
     _menuOpeningState = false;
-    if (auto* menu = _menuPanel.Get()) _menuAnimation = Tween::DOAnchorPosY(*menu, -630, 0.5f);
+    if (auto* menu = _menuPanel.Get()) {
+        _menuAnimation = Tween::DOAnchorPosY(*menu, -630, 0.5f);
+        // Behind the panel nothing of it is seen: it is not drawn.
+        NodeRef hidden(*menu);
+        _menuAnimation->OnComplete([hidden] {
+            if (auto* m = hidden.Get()) m->SetActive(false);
+        });
+    }
     if (auto* close = _closeMenuButton.Get()) close->GetNode().SetActive(false);
 }
 
