@@ -3,6 +3,7 @@
 // control the tutorial raised.
 #include "controls/localseat/LocalPlayerView.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Log.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
 #include "tests/tutorial/game/TutorialGameFixture.hpp"
 #include "tutorial/game/TutorialHandManager.hpp"
@@ -169,6 +170,26 @@ TEST_F(TutorialGame, AGameLeftMidwayResumesAtTheTurnOfItsLastMainAction) {
     Open(1);
     harness->StepFrames(2);
     EXPECT_EQ(Controller()->TurnIndex(), 0);
+}
+
+TEST_F(TutorialGame, ASaveNestedTooDeepIsDroppedWithALogLineAndTheScenarioStartsAfresh) {
+    Variant(Tutorial::TutorialVariant::New);
+    const std::string open(100000, '['), close(100000, ']');
+    for (const std::string& save :
+         {open + close, R"({"Scenario":1,"Game":)" + open + close + "}"}) {
+        ClientOfflineDataContainer::Store().SetString(
+            ClientOfflineDataContainer::Keys::TutorialGameData, save);
+        ClientOfflineDataContainer::SetTutorialScenarioLastTurnIndex(1);
+        Platform::Log::ScopedCapture capture;
+        Open(1);
+        harness->StepFrames(2);
+        ASSERT_NE(Controller(), nullptr);
+        EXPECT_EQ(Controller()->TurnIndex(), 0);
+        EXPECT_TRUE(capture.Sink().Contains("the saved game is unreadable and is dropped"));
+        EXPECT_FALSE(ClientOfflineDataContainer::Store().GetString(
+                         ClientOfflineDataContainer::Keys::TutorialGameData) == save)
+            << "the save is still there";
+    }
 }
 
 TEST_F(TutorialGame, TheOldVariantSavesAndReportsNothing) {
