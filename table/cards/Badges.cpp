@@ -56,7 +56,7 @@ void Caption(Node& parent, const char* caption) {
     auto& text = node.AddComponent<Text>();
     text.SetText(Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
         caption));
-    text.SetFontSize(TableText::kReadable);
+    text.SetFontSize(TableText::kReadable + 2);
     text.SetStyle(Platform::UI::FontStyle::Bold);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetColor(Color::White());

@@ -172,8 +172,9 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
             text.SetAutoSize(true, TableText::kReadable);
             return node.AddComponent<RtlTmpLocalizer>();
         };
-        auto& declaration = line("Declaration", 1600, 50);
-        auto& decision = line("Decision", 1440, 50);
+        // Above the light's ring around the raised cards.
+        auto& declaration = line("Declaration", 1720, 50);
+        auto& decision = line("Decision", 1565, 50);
         // The layer the maximised cards are moved into, with the slots of one to four cards.
         Node& layer = root.CreateChild("MaximizedCards");
         layer.Transform().Stretch();

@@ -173,6 +173,8 @@ void PlayerBox::Show(const PlayerBoxData& data, float duration) {
         SetName({}, false);
         ShowLine(data.Text, false);
         SetActiveChallengeBackground(false);
+        // A plain line has no badge row: the last line's badge goes with it.
+        ClearBadges();
     }
     FitToText();
     AnimateShowing(duration);
@@ -255,7 +257,8 @@ namespace {
 constexpr float kPad = 12;
 constexpr float kStrip = 14;
 constexpr float kBadge = 96;
-constexpr float kFont = TableText::kReadable;
+// A little over the readable size: the seats draw their boxes slightly scaled down.
+constexpr float kFont = TableText::kReadable + 2;
 constexpr float kRow = TableText::LineHeight(kFont);
 
 } // namespace
