@@ -14,14 +14,14 @@ inline constexpr float kReadable = 44;
 // The height one line takes at `size`: the Persian font's ascent and descent (Latin lines
 // take less).
 inline constexpr float LineHeight(float size) { return size * 2.15f; }
-// Tightens the lines after the first of a wrapped Persian text (its font's line is far taller
-// than its letters).
-inline constexpr float TightLines(float size) { return -size * 0.62f; }
-
 inline bool IsRtl() {
     const auto& terms = Foundation::Localization::RtlTmpLocalizer::Container();
     return terms && terms->IsRtl();
 }
+
+// Tightens the lines after the first of a wrapped Persian text (its font's line is far taller
+// than its letters); a Latin text keeps its font's line.
+inline float TightLines(float size) { return IsRtl() ? -size * 0.62f : 0.0f; }
 
 // The paragraph direction of the current language (texts that an RtlTmpLocalizer sets get it
 // from there).
