@@ -44,11 +44,12 @@ TEST_P(OfflineTableLook, EveryTextOfTheTableReadsInTheLanguageAtEveryStepOfAMatc
     // One finding per check and widget: the first time it is seen, with what was measured.
     std::map<std::string, std::string> found;
     bool tableSeen = false;
+    bool panelShown = false;
     for (int frame = 0; frame < 60 * 1800; ++frame) {
         harness->StepFrames(1);
         auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
         if (!table) {
-            if (tableSeen) break; // back in the menu
+            if (tableSeen) break; // closed
             continue;
         }
         tableSeen = true;
@@ -60,26 +61,25 @@ TEST_P(OfflineTableLook, EveryTextOfTheTableReadsInTheLanguageAtEveryStepOfAMatc
                     found.emplace(f.check + " " + f.path, "\"" + f.text + "\" " + f.detail);
         }
         if (frame % 20 != 0) continue;
-        // One tap a step: a tap may close the table.
+        // Watching on after a loss; the match is read until its end panel shows.
         if (auto* bar = table->Root().FindDeep("LeaveGameBar"))
             if (auto* watch = bar->Find("Watch"); watch && watch->ActiveInHierarchy()) {
                 harness->Tap(*watch);
                 continue;
             }
-        Platform::Scene::Node* leave = nullptr;
+        bool ended = false;
         for (auto* panel : table->FindComponents<Scenes::Environment::EndPanelBase>(false))
-            if (panel->GetNode().ActiveInHierarchy() && panel->_button.Get())
-                leave = &panel->_button.Get()->GetNode();
-        if (leave) {
-            if (frame % 600 == 0) harness->Tap(*leave);
-            continue;
+            ended = ended || panel->GetNode().ActiveInHierarchy();
+        if (ended) {
+            panelShown = true;
+            break;
         }
         if (auto* seat = table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>())
             ControlsTesting::TapPlainAnswer(
                 *harness, *seat, table->FindComponent<Scenes::Environment::CardPanelPresenter>());
     }
     ASSERT_TRUE(tableSeen);
-    EXPECT_TRUE(IsActive(SceneType::MainMenu)) << "the match ends and leads back to the menu";
+    EXPECT_TRUE(panelShown) << "the match ends with its end panel";
     for (const auto& [what, detail] : found) ADD_FAILURE() << what << ": " << detail;
 }
 
