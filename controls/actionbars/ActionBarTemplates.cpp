@@ -4,6 +4,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/ui/Slider.hpp"
 #include "table/cards/CardArt.hpp"
+#include "table/cards/TableText.hpp"
 #include "table/seats/SeatArt.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
@@ -25,16 +26,20 @@ Node& Box(Node& parent, const std::string& name, Vector2 anchor, Vector2 positio
     return node;
 }
 
+// Never shrunk below what the phone shows readably.
+constexpr float kLabelFont = TableText::kReadable;
+constexpr float kSmallestLabel = 42.5f;
+
 RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
                        Color color = Color::White()) {
     Node& node = parent.CreateChild("Text");
     node.Transform().Stretch();
-    node.Transform().SetSizeDelta({-24, -12});
+    node.Transform().SetSizeDelta({-10, 0});
     auto& text = node.AddComponent<Text>();
     text.SetFontSize(size);
     text.SetStyle(UI::FontStyle::Bold);
     text.SetAlignment(UI::HorizontalAlignment::Center);
-    text.SetAutoSize(true, size * 0.55f);
+    text.SetAutoSize(true, kSmallestLabel);
     text.SetColor(color);
     auto& localizer = node.AddComponent<RtlTmpLocalizer>();
     if (!key.empty()) localizer.SetDynamicText(key);
@@ -49,9 +54,11 @@ Image& Plate(Node& node, Color color, float radius = 30) {
     return image;
 }
 
-// The red warning that picking this claims a character the player does not hold.
+// The red warning that picking this claims a character the player does not hold, on the
+// button's upper corner (the one its reading starts from).
 Node& NotSafeSign(Node& button) {
-    Node& sign = Box(button, "NotSafe", {0, 1}, {18, -18}, {50, 50});
+    const bool rtl = TableText::IsRtl();
+    Node& sign = Box(button, "NotSafe", {rtl ? 1.0f : 0.0f, 1}, {rtl ? -6.0f : 6.0f, -6}, {64, 64});
     auto& disc = sign.AddComponent<Image>();
     disc.SetShape(UI::ShapeKind::Circle);
     disc.SetColor(Color::Hex(0xE74C3C));
@@ -60,9 +67,10 @@ Node& NotSafeSign(Node& button) {
     mark.Transform().Stretch();
     auto& text = mark.AddComponent<Text>();
     text.SetText("!");
-    text.SetFontSize(36);
+    text.SetFontSize(kLabelFont);
     text.SetStyle(UI::FontStyle::Bold);
     text.SetAlignment(UI::HorizontalAlignment::Center);
+    TableText::FollowLanguage(text);
     sign.SetActive(false);
     return sign;
 }
@@ -76,7 +84,7 @@ T& MakeActionButton(Node& parent, const std::string& name, const std::string& ke
     auto& image = Plate(node, color);
     auto& button = node.AddComponent<UI::Button>();
     button.SetTargetGraphic(&image);
-    Label(node, key, 34);
+    Label(node, key, kLabelFont);
     // Over the button while it is not interactable: the toast that tells why.
     Node& toast = node.CreateChild("Toast");
     toast.Transform().Stretch();
@@ -101,7 +109,12 @@ BlockButton& MakeBlockButton(Node& parent, const std::string& name, const std::s
     auto* text = node.GetComponent<Foundation::TopBar::TextBasedButton>();
     text->SetText(key, true);
     if (auto* label = node.Find("Text"))
-        if (auto* shown = label->GetComponent<Text>()) shown->SetFontSize(38);
+        if (auto* shown = label->GetComponent<Text>()) {
+            label->Transform().SetSizeDelta({-16, -8});
+            shown->SetFontSize(kLabelFont);
+            shown->SetAutoSize(true, kSmallestLabel);
+            shown->SetLineSpacing(TableText::TightLines(kLabelFont));
+        }
     auto& block = node.AddComponent<BlockButton>();
     block._blockButton = ComponentRef<Foundation::TopBar::TextBasedButton>(*text);
     block._notSafeSign = NodeRef(NotSafeSign(node));
@@ -115,12 +128,14 @@ UI::Button& MakeTextButton(Node& parent, const std::string& name, const std::str
     auto& image = Plate(node, color);
     auto& button = node.AddComponent<UI::Button>();
     button.SetTargetGraphic(&image);
-    Label(node, key, 38);
+    Label(node, key, kLabelFont);
     return button;
 }
 
+// A row of buttons in the language's reading order.
 UI::HorizontalLayoutGroup& Row(Node& node, float spacing) {
     auto& layout = node.AddComponent<UI::HorizontalLayoutGroup>();
+    layout.SetReverseArrangement(TableText::IsRtl());
     layout.SetSpacing(spacing);
     layout.SetChildAlignment(UI::TextAnchor::MiddleCenter);
     layout.SetChildControl(false, false);
@@ -153,7 +168,7 @@ Platform::Scene::Template MakeCounterActionButtonTemplate() {
         auto& image = Plate(root, kPurple);
         auto& button = root.AddComponent<UI::Button>();
         button.SetTargetGraphic(&image);
-        auto& text = Label(root, "", 36);
+        auto& text = Label(root, "", kLabelFont);
         auto& view = root.AddComponent<CounterActionButton>();
         view._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         view._button = ComponentRef<UI::Button>(button);
@@ -164,6 +179,11 @@ Platform::Scene::Template MakeCounterActionButtonTemplate() {
 
 Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)> addBar) {
     return [addBar](Node& root) {
+        // Drawn left to right; in a right-to-left language the strip and every row mirror (the
+        // coins go under the profile, the burned cards to the other side).
+        const bool rtl = TableText::IsRtl();
+        const float side = rtl ? -1.0f : 1.0f;
+        const Vector2 start{rtl ? 1.0f : 0.0f, 1};
         root.Transform().Stretch();
         auto& bar = addBar ? addBar(root) : root.AddComponent<ActionBar>();
         bar._canvasGroup = ComponentRef<UI::CanvasGroup>(root.AddComponent<UI::CanvasGroup>());
@@ -176,18 +196,19 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         Node& headerNode = strip.CreateChild("Header");
         headerNode.Transform().Stretch();
         auto& header = headerNode.AddComponent<ActionBarHeader>();
-        Node& from = Box(headerNode, "TextFrom", {0.5f, 1}, {40, -78}, {0, 0});
-        Node& to = Box(headerNode, "TextTo", {0.5f, 1}, {40, -50}, {0, 0});
-        Node& textNode = Box(headerNode, "HeaderText", {0.5f, 1}, {40, -50}, {760, 70});
+        const float line = TableText::LineHeight(kLabelFont);
+        Node& from = Box(headerNode, "TextFrom", {0.5f, 1}, {40 * side, -86}, {0, 0});
+        Node& to = Box(headerNode, "TextTo", {0.5f, 1}, {40 * side, -54}, {0, 0});
+        Node& textNode = Box(headerNode, "HeaderText", {0.5f, 1}, {40 * side, -54}, {640, line});
         auto& textGroup = textNode.AddComponent<UI::CanvasGroup>();
-        auto& text = Label(textNode, "", 38, Color::Hex(0xF7DC6F));
+        auto& text = Label(textNode, "", kLabelFont, Color::Hex(0xF7DC6F));
         auto& barText = textNode.AddComponent<ActionBarText>();
         barText._canvasGroup = ComponentRef<UI::CanvasGroup>(textGroup);
         barText._text = ComponentRef<RtlTmpLocalizer>(text);
         header._actionBarText = ComponentRef<ActionBarText>(barText);
         header._actionMessageInitialContainer = NodeRef(from);
         header._actionMessageFinalContainer = NodeRef(to);
-        Node& sliderNode = Box(headerNode, "Slider", {0.5f, 1}, {40, -98}, {640, 16});
+        Node& sliderNode = Box(headerNode, "Slider", {0.5f, 1}, {40 * side, -114}, {640, 16});
         auto& track = sliderNode.AddComponent<Image>();
         track.SetSprite(SeatArt::Bar());
         track.SetType(UI::ImageType::Sliced);
@@ -211,10 +232,10 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         cards.Transform().Stretch();
         auto& sets = cards.AddComponent<PlayerCardsContainersPresenter>();
         auto slots = [&](const char* name, int count) -> Node& {
-            Node& set = Box(cards, name, {0.5f, 1}, {-40, -262}, {0, 0});
+            Node& set = Box(cards, name, {0.5f, 1}, {-40 * side, -268}, {0, 0});
             for (int i = 0; i < count; ++i)
                 Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                    {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f), 0}, {172, 241})
+                    {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f) * side, 0}, {172, 241})
                     .AddComponent<PlayerCardsContainer>();
             return set;
         };
@@ -223,28 +244,31 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         bar.playerCardsContainersPresenter = ComponentRef<PlayerCardsContainersPresenter>(sets);
         Node& burned = Box(strip, "Burned", {0.5f, 1}, {0, 0}, {0, 0});
         for (int i = 0; i < 2; ++i)
-            Box(burned, "Slot" + std::to_string(i), {0.5f, 0.5f}, {212.0f + i * 106.0f, -300},
-                {96, 135});
+            Box(burned, "Slot" + std::to_string(i), {0.5f, 0.5f},
+                {(212.0f + i * 106.0f) * side, -300}, {96, 135});
         bar._burnedCardsContainer = NodeRef(burned);
 
-        Node& gems = Box(strip, "Gems", {0, 1}, {132, -368}, {200, 56});
+        // The coins under the profile: the coin, then its amount in the reading direction.
+        Node& gems = Box(strip, "Gems", start, {132 * side, -366}, {220, line});
         auto& presenter = gems.AddComponent<Foundation::UiKit::GemPresenter>();
-        Node& coin = Box(gems, "Coin", {0, 0.5f}, {26, 0}, {50, 50});
+        Node& coin = Box(gems, "Coin", {rtl ? 1.0f : 0.0f, 0.5f}, {30 * side, 0}, {50, 50});
         auto& coinImage = coin.AddComponent<Image>();
         coinImage.SetSprite(Render::Art::Coin());
         coinImage.SetRaycastTarget(false);
-        Node& amount = Box(gems, "Amount", {0, 0.5f}, {110, 0}, {110, 56});
+        Node& amount = Box(gems, "Amount", {rtl ? 1.0f : 0.0f, 0.5f}, {122 * side, 0}, {130, line});
         auto& amountText = amount.AddComponent<Text>();
-        amountText.SetFontSize(44);
+        amountText.SetFontSize(kLabelFont);
         amountText.SetStyle(UI::FontStyle::Bold);
         amountText.SetColor(Color::Hex(0xF7DC6F));
-        amountText.SetAlignment(UI::HorizontalAlignment::Left);
+        amountText.SetAlignment(rtl ? UI::HorizontalAlignment::Right : UI::HorizontalAlignment::Left);
+        TableText::FollowLanguage(amountText);
         presenter._amountText = ComponentRef<Text>(amountText);
         presenter._gemImage = ComponentRef<Image>(coinImage);
         bar._gemPresenter = ComponentRef<Foundation::UiKit::GemPresenter>(presenter);
-        bar._bombContainer = NodeRef(Box(strip, "Bomb", {0, 1}, {215, -120}, {0, 0}));
+        bar._bombContainer = NodeRef(Box(strip, "Bomb", start, {215 * side, -120}, {0, 0}));
 
-        // The main action bar: the general actions above, the characters' actions below.
+        // The main action bar: the general actions first, then the characters' actions, three
+        // to a row in the reading order (a label never shrinks below the readable size).
         Node& mainBand = Band(root, "MainActionBar");
         auto& main = mainBand.AddComponent<MainActionBar>();
         Node& rows = mainBand.CreateChild("Rows");
@@ -252,30 +276,28 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         main._mainActionButtonsParent = NodeRef(rows);
         main.downHiddenContainer =
             NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
-        auto row = [&](const char* name, float y) -> Node& {
-            Node& node = rows.CreateChild(name);
-            node.Transform().SetAnchors({0, 0.5f}, {1, 0.5f});
-            node.Transform().SetAnchoredPosition({0, y});
-            node.Transform().SetSizeDelta({0, 140});
-            main._rowLayouts.emplace_back(Row(node, 16));
-            return node;
-        };
-        Node& general = row("General", 78);
-        Node& characters = row("Characters", -78);
-        const Vector2 size{208, 140};
+        const Vector2 size{288, 104};
+        auto& grid = rows.AddComponent<UI::GridLayoutGroup>();
+        grid.SetCellSize(size);
+        grid.SetSpacing({8, 10});
+        grid.SetConstraint(UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
+        grid.SetStartCorner(rtl ? UI::GridLayoutGroup::Corner::UpperRight
+                                : UI::GridLayoutGroup::Corner::UpperLeft);
+        grid.SetChildAlignment(UI::TextAnchor::MiddleCenter);
+        main._rowLayouts.emplace_back(grid);
         main._incomeButton = ComponentRef<ActionButton>(
-            MakeActionButton<ActionButton>(general, "Income", "Income", size, kBlue));
+            MakeActionButton<ActionButton>(rows, "Income", "Income", size, kBlue));
         main._foreignAidButton = ComponentRef<ActionButton>(
-            MakeActionButton<ActionButton>(general, "ForeignAid", "ForeignAid", size, kBlue));
-        auto& zelk = MakeActionButton<ZelkActionButton>(general, "Zelk", "Zelk", size, kRed);
+            MakeActionButton<ActionButton>(rows, "ForeignAid", "ForeignAid", size, kBlue));
+        auto& zelk = MakeActionButton<ZelkActionButton>(rows, "Zelk", "Zelk", size, kRed);
         zelk._buttonImage = ComponentRef<Image>(*zelk.GetNode().GetComponent<Image>());
         main._zelkButton = ComponentRef<ZelkActionButton>(zelk);
         main._anarchistButton = ComponentRef<ActionButton>(
-            MakeActionButton<ActionButton>(general, "Anarchize", "Anarchize", size, kPurple));
+            MakeActionButton<ActionButton>(rows, "Anarchize", "Anarchize", size, kPurple));
         for (auto [type, key] :
              {std::pair{CardType::Duke, "Tax"}, std::pair{CardType::Assassin, "Assassinate"},
               std::pair{CardType::Ambassador, "Exchange"}, std::pair{CardType::Captain, "Steal"}}) {
-            auto& button = MakeActionButton<CardActionButton>(characters, key, key, size, kGold);
+            auto& button = MakeActionButton<CardActionButton>(rows, key, key, size, kGold);
             button._cardType = type;
             button._notSafeSign = NodeRef(NotSafeSign(button.GetNode()));
             main._cardActionButtons.emplace_back(button);

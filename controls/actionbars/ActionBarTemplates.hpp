@@ -1,7 +1,8 @@
 #pragma once
 // The look of the action bar and its sub-bars on the portrait screen (1080 design units wide):
 // the hand, coins and header in the upper strip; below it, seen only while the seat's lower
-// panel is raised, the sub-bars, every button at least 130 units high.
+// panel is raised, the sub-bars, every button at least 104 units high and every label at the
+// readable size.
 
 #include <functional>
 #include <memory>

@@ -42,7 +42,7 @@ public:
     std::vector<ComponentRef<CardActionButton>> _cardActionButtons;
     // The row that slides; its rows' padding is set by Setup.
     NodeRef _mainActionButtonsParent;
-    std::vector<ComponentRef<Platform::UI::HorizontalLayoutGroup>> _rowLayouts;
+    std::vector<ComponentRef<Platform::UI::LayoutGroup>> _rowLayouts;
     NodeRef downHiddenContainer;
 
     void Init(Services services) { _s = std::move(services); }

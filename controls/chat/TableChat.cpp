@@ -5,6 +5,7 @@
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "table/cards/TableLayers.hpp"
 #include "table/chat/InGameChatView.hpp"
 #include "table/endorsements/Endorsements.hpp"
 #include "table/endorsements/LikeNotifications.hpp"
@@ -84,16 +85,23 @@ void InstallTableChat(Context& context, Scenes::GameRoom::RoomType) {
 void BuildTableChat(Platform::Scene::Screen& screen) {
     Context& c = screen.Context();
     Node& root = screen.Root();
-    Platform::Scene::Instantiate(*c.Resolve<Template>(ChatTemplateIds::LikeNotifications), root,
-                                 "LikeNotifications");
+    Node& likes = Platform::Scene::Instantiate(
+        *c.Resolve<Template>(ChatTemplateIds::LikeNotifications), root, "LikeNotifications");
+    TableLayers::PutOnLayer(likes, TableLayers::OverEndOfMatch);
     Node& endorsements = Platform::Scene::Instantiate(
         *c.Resolve<Template>(ChatTemplateIds::Endorsements), root, "Endorsements");
+    TableLayers::PutOnLayer(endorsements, TableLayers::OverEndOfMatch);
     endorsements.SetActive(false);
     auto& host = root.CreateChild("EndorsementsHost").AddComponent<EndorsementsHost>();
     host.endorsements = Platform::Scene::NodeRef(endorsements);
-    Platform::Scene::Instantiate(*c.Resolve<Template>(ChatTemplateIds::ChatView), root, "ChatView");
-    Platform::Scene::Instantiate(*c.Resolve<Template>(ChatTemplateIds::PresetChatPanel), root,
-                                 "PresetChat");
+    // The chat at the screen's edges: above the table, below its modal overlays and end panels.
+    TableLayers::PutOnLayer(Platform::Scene::Instantiate(
+                                *c.Resolve<Template>(ChatTemplateIds::ChatView), root, "ChatView"),
+                            TableLayers::Chat);
+    TableLayers::PutOnLayer(
+        Platform::Scene::Instantiate(*c.Resolve<Template>(ChatTemplateIds::PresetChatPanel), root,
+                                     "PresetChat"),
+        TableLayers::Chat);
 }
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -4,6 +4,7 @@
 #include "foundation/dialogs/DialogModels.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/async/WithCancellation.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 
@@ -79,6 +80,7 @@ void LocalPlayerView::Start() {
     transform.SetPivot({0.5f, 0});
     transform.SetPosition({540, 0});
     if (auto* close = _closeMenuButton.Get()) close->GetNode().SetActive(false);
+    if (auto* menu = _menuPanel.Get(); menu && !_menuOpeningState) menu->SetActive(false);
     MinimizeLowerPanelImmediately();
     if (auto* bar = _actionBar.Get(); bar && Colors())
         if (auto* gems = bar->_gemPresenter.Get())
@@ -105,6 +107,7 @@ void LocalPlayerView::OnDestroy() {
     cancel(_challengingCompletionSource);
     cancel(_counterActingCompletionSource);
     cancel(_exchangingCompletionSource);
+    EndTheDeal();
     // The local seat decides for itself, so the match holds this view as its handler: what the
     // view holds of the screen goes with the screen, or the two would keep each other for ever.
     _decisionsHandler.reset();
@@ -201,6 +204,7 @@ std::vector<BaseCardView*> LocalPlayerView::SetCards(const std::vector<Card>& ca
         for (auto* toggle : toggles)
             toggle->ShowImmediately();
     } else {
+        if (!_dealing) _dealing = std::make_shared<TaskCompletionSource<void>>();
         for (const auto& card : cards) {
             auto& toggle = panel->CreateCardToggleInTheCenter(card);
             toggle.HideImmediately();
@@ -215,7 +219,10 @@ std::vector<BaseCardView*> LocalPlayerView::SetCards(const std::vector<Card>& ca
 void LocalPlayerView::SetupCardsAfterShuffle() {
     auto* bar = _actionBar.Get();
     auto* panel = _cardPanel.Get();
-    if (!bar || !panel) return;
+    if (!bar || !panel) {
+        EndTheDeal();
+        return;
+    }
     auto sequence = GetNewSequence();
     sequence->Append(bar->RevealCards());
     auto toggles = bar->TakeOutCardToggles();
@@ -232,6 +239,9 @@ void LocalPlayerView::SetupCardsAfterShuffle() {
         seat->_actionBarCardsSequence = Tween::Sequence::Create();
         seat->_actionBarCardsSequence->Append(panel->ResetCardPanel(0.5f));
         seat->_actionBarCardsSequence->Join(bar->TakeCardTogglesToCardContainer(live, 0.5f));
+        seat->_actionBarCardsSequence->OnComplete([self] {
+            if (auto* s = self.Get()) s->EndTheDeal();
+        });
     }));
     if (Colors()) Colors()->AnimateToLastAppliedColor(SeatIndex(), Section::Cards, 0.25f);
 }
@@ -372,6 +382,7 @@ void LocalPlayerView::Flush() {
     MinimizeLowerPanelImmediately();
     if (Colors()) Colors()->RemoveAllColorChangables(SeatIndex(), Section::Cards);
     _receipt.clear();
+    EndTheDeal();
 }
 
 // The local seat's own parts --------------------------------------------------------------------
@@ -384,13 +395,23 @@ void LocalPlayerView::SetMenuToggles(bool musicMuted, bool soundMuted) {
 void LocalPlayerView::OpenMenu() {
     if (_menuAnimation) _menuAnimation->Kill();
     _menuOpeningState = true;
-    if (auto* menu = _menuPanel.Get()) _menuAnimation = Tween::DOAnchorPosY(*menu, 0, 0.5f);
+    if (auto* menu = _menuPanel.Get()) {
+        menu->SetActive(true);
+        _menuAnimation = Tween::DOAnchorPosY(*menu, 0, 0.5f);
+    }
 }
 
 void LocalPlayerView::CloseMenu() {
     if (_menuAnimation) _menuAnimation->Kill();
     _menuOpeningState = false;
-    if (auto* menu = _menuPanel.Get()) _menuAnimation = Tween::DOAnchorPosY(*menu, -630, 0.5f);
+    if (auto* menu = _menuPanel.Get()) {
+        _menuAnimation = Tween::DOAnchorPosY(*menu, -630, 0.5f);
+        // Behind the panel nothing of it is seen: it is not drawn.
+        NodeRef hidden(*menu);
+        _menuAnimation->OnComplete([hidden] {
+            if (auto* m = hidden.Get()) m->SetActive(false);
+        });
+    }
     if (auto* close = _closeMenuButton.Get()) close->GetNode().SetActive(false);
 }
 
@@ -586,9 +607,24 @@ Platform::Async::Task<T> Await(std::shared_ptr<TaskCompletionSource<T>> source) 
 
 } // namespace
 
+void LocalPlayerView::EndTheDeal() {
+    if (auto dealing = std::exchange(_dealing, nullptr)) dealing->TrySetResult();
+}
+
+GameLogic::Task<> LocalPlayerView::WaitForTheDeal(CtsPtr ct) {
+    auto keep = shared_from_this();
+    while (auto dealing = _dealing) {
+        auto dealt = Platform::Async::WithCancellation(dealing->GetTask(), GameLogic::TokenOf(ct));
+        co_await dealt;
+    }
+    if (IsDestroyed()) throw OperationCanceledException();
+}
+
 GameLogic::Task<MainActionPtr>
 LocalPlayerView::PickAnAction(std::vector<MainActionType> availableMainActions, CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     auto opened = OpenDecision(_pickingActionCompletionSource, ct);
     AnimateMaximizingLowerPanel();
@@ -614,6 +650,8 @@ GameLogic::Task<CounterActionPtr>
 LocalPlayerView::PickACounterAction(MainActionPtr mainAction,
                                     CounterActionType availableCounterAction, CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     _actionBar->ShowActionBarText(
         "ActionBarPickCounterAction",
@@ -637,6 +675,8 @@ LocalPlayerView::PickACounterAction(MainActionPtr mainAction,
 GameLogic::Task<ChallengePtr>
 LocalPlayerView::DecideToChallenge(std::shared_ptr<ICardAction> action, CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     std::string name;
     if (_s.gameManagerMediator)
@@ -664,6 +704,8 @@ GameLogic::Task<std::shared_ptr<ICounterAct>>
 LocalPlayerView::PickACounterAct(MainActionPtr mainAction, CounterActionType availableCounterAction,
                                  CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     auto opened = OpenDecision(_counterActingCompletionSource, ct);
     AnimateMaximizingLowerPanel();
@@ -683,6 +725,8 @@ LocalPlayerView::PickACounterAct(MainActionPtr mainAction, CounterActionType ava
 GameLogic::Task<std::vector<Card>>
 LocalPlayerView::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     auto opened = OpenDecision(_exchangingCompletionSource, ct);
     SetCardsMaximized(true);
@@ -715,6 +759,8 @@ LocalPlayerView::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCa
 GameLogic::Task<Card> LocalPlayerView::PickOneCardForExpiring(
     GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason, CtsPtr ct) {
     auto keep = shared_from_this();
+    auto dealt = WaitForTheDeal(ct);
+    co_await dealt;
     CancelOperations();
     auto opened = OpenDecision(_pickingExpiringCardCompletionSource, ct);
     KillActionBarCardsSequence();

@@ -189,6 +189,10 @@ private:
     void OnCloseMenuButtonClicked();
     void RightButtonClicked();
     void SetCardsMaximized(bool maximized);
+    // A decision waits until the new match's hand is dealt and back in the bar (at once when
+    // nothing is being dealt); a resynchronisation or the view's end also ends the wait.
+    GameLogic::Task<> WaitForTheDeal(CtsPtr ct);
+    void EndTheDeal();
     template <typename T>
     Platform::Async::CancellationRegistration RegisterCancellation(const CtsPtr& ct,
                                                                    Source<T>& field);
@@ -228,6 +232,8 @@ private:
     std::function<void()> _actionBarSequenceDone;
     std::vector<SequencePtr> _sequences;
     std::string _receipt;
+    // Set while the shuffle intro deals the hand face down, until it has flown back to the bar.
+    Source<void> _dealing;
     Source<Card> _pickingExpiringCardCompletionSource;
     Source<MainActionPtr> _pickingActionCompletionSource;
     Source<CounterActionPtr> _pickingCounterActionCompletionSource;

@@ -1,9 +1,11 @@
 // The local seat's look: the lower panel across the bottom of the screen with the profile at
-// its left and the menu and guide buttons at its right; the menu slides up behind it.
+// its left and the menu and guide buttons at its right (the other way round in a right-to-left
+// language); the menu slides up behind it.
 #include "controls/actionbars/ActionBarTemplates.hpp"
 #include "controls/actionbars/CardInfoPanel.hpp"
 #include "controls/localseat/LocalPlayerView.hpp"
 #include "platform/render/Art.hpp"
+#include "table/cards/TableText.hpp"
 #include "table/seats/SeatArt.hpp"
 #include "table/seats/SpeechBoxes.hpp"
 
@@ -26,9 +28,9 @@ Node& At(Node& parent, const std::string& name, Vector2 anchor, Vector2 position
     return node;
 }
 
-Image& Ring(Node& parent, const char* name, Vector2 position, float diameter, Color color,
-            float thickness) {
-    auto& image = At(parent, name, {0, 1}, position, {diameter, diameter}).AddComponent<Image>();
+Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, float diameter,
+            Color color, float thickness) {
+    auto& image = At(parent, name, anchor, position, {diameter, diameter}).AddComponent<Image>();
     image.SetShape(UI::ShapeKind::Ring);
     image.SetRingThickness(thickness);
     image.SetColor(color);
@@ -36,8 +38,9 @@ Image& Ring(Node& parent, const char* name, Vector2 position, float diameter, Co
     return image;
 }
 
-UI::Button& RoundButton(Node& parent, const char* name, Vector2 position, const char* icon) {
-    Node& node = At(parent, name, {1, 1}, position, {124, 124});
+UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,
+                        const char* icon) {
+    Node& node = At(parent, name, anchor, position, {124, 124});
     auto& disc = node.AddComponent<Image>();
     disc.SetShape(UI::ShapeKind::Circle);
     disc.SetColor(Color::Hex(0x2C3E50));
@@ -60,17 +63,21 @@ UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
     plate.SetColor(Color::Hex(0x2E5E8E));
     auto& toggle = node.AddComponent<UI::Toggle>();
     toggle.SetTargetGraphic(&plate);
+    const bool rtl = TableText::IsRtl();
     Node& label = node.CreateChild("Text");
     label.Transform().Stretch();
-    label.Transform().SetOffsetMax({-80, 0});
+    if (rtl)
+        label.Transform().SetOffsetMin({80, 0});
+    else
+        label.Transform().SetOffsetMax({-80, 0});
     auto& text = label.AddComponent<Text>();
-    text.SetFontSize(34);
+    text.SetFontSize(TableText::kReadable);
     text.SetStyle(UI::FontStyle::Bold);
     text.SetAlignment(UI::HorizontalAlignment::Center);
-    text.SetAutoSize(true, 20);
+    text.SetAutoSize(true, 42.5f);
     label.AddComponent<RtlTmpLocalizer>().SetDynamicText(key);
     // The cross shows while muted.
-    Node& mark = At(node, "Muted", {1, 0.5f}, {-50, 0}, {56, 56});
+    Node& mark = At(node, "Muted", {rtl ? 0.0f : 1.0f, 0.5f}, {rtl ? 50.0f : -50.0f, 0}, {56, 56});
     auto& cross = mark.AddComponent<Image>();
     cross.SetSprite(Render::Art::Icon("close"));
     cross.SetColor(Color::Hex(0xE74C3C));
@@ -84,6 +91,11 @@ UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
 Platform::Scene::Template
 MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterVisuals) {
     return [characterVisuals](Node& root) {
+        // The profile stands where reading starts, the buttons where it ends.
+        const bool rtl = TableText::IsRtl();
+        const float side = rtl ? -1.0f : 1.0f;
+        const Vector2 start{rtl ? 1.0f : 0.0f, 1};
+        const Vector2 end{rtl ? 0.0f : 1.0f, 1};
         root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         root.Transform().SetPivot({0.5f, 0});
         root.Transform().SetSizeDelta({1080, 760});
@@ -106,9 +118,9 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
 
         // The menu rests behind the panel and slides up above it.
         Node& menu = panel.CreateChild("Menu");
-        menu.Transform().SetAnchors({1, 1}, {1, 1});
-        menu.Transform().SetPivot({1, 0});
-        menu.Transform().SetAnchoredPosition({-20, -630});
+        menu.Transform().SetAnchors(end, end);
+        menu.Transform().SetPivot({end.x, 0});
+        menu.Transform().SetAnchoredPosition({-20 * side, -630});
         menu.Transform().SetSizeDelta({380, 600});
         auto& menuPlate = menu.AddComponent<Image>();
         menuPlate.SetSprite(Render::Art::Panel(36));
@@ -127,7 +139,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         Node& leaveLabel = leave.CreateChild("Text");
         leaveLabel.Transform().Stretch();
         auto& leaveText = leaveLabel.AddComponent<Text>();
-        leaveText.SetFontSize(36);
+        leaveText.SetFontSize(TableText::kReadable);
         leaveText.SetStyle(UI::FontStyle::Bold);
         leaveText.SetAlignment(UI::HorizontalAlignment::Center);
         leaveLabel.AddComponent<RtlTmpLocalizer>().SetDynamicText("LeaveGame");
@@ -153,56 +165,62 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         profile.Transform().SetPivot({0.5f, 1});
         profile.Transform().SetSizeDelta({0, kActionBarStrip});
         view._profile = NodeRef(profile);
-        const Vector2 avatarAt{132, -200};
+        const Vector2 avatarAt{132 * side, -200};
         auto& plate =
-            At(profile, "AvatarPlate", {0, 1}, avatarAt, {176, 176}).AddComponent<Image>();
+            At(profile, "AvatarPlate", start, avatarAt, {176, 176}).AddComponent<Image>();
         plate.SetSprite(SeatArt::AvatarPlate());
         plate.SetRaycastTarget(false);
-        auto& avatar = At(profile, "Avatar", {0, 1}, avatarAt, {164, 164}).AddComponent<Image>();
+        auto& avatar = At(profile, "Avatar", start, avatarAt, {164, 164}).AddComponent<Image>();
         avatar.SetSprite(Render::Art::Avatar(0));
         avatar.SetRaycastTarget(false);
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name = At(profile, "Name", {0, 1}, {132, -60}, {240, 64}).AddComponent<Text>();
-        name.SetFontSize(34);
+        auto& name =
+            At(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
+                .AddComponent<Text>();
+        name.SetFontSize(TableText::kReadable);
         name.SetStyle(UI::FontStyle::Bold);
         name.SetRichText(false);
-        name.SetAutoSize(true, 18);
+        // A long name shrinks rather than leaves the profile.
+        name.SetAutoSize(true, 24);
         name.SetAlignment(UI::HorizontalAlignment::Center);
+        TableText::FollowLanguage(name);
         view._nameText = ComponentRef<Text>(name);
-        Node& turn =
-            Ring(profile, "TurnIndicator", avatarAt, 204, Color::Hex(0xF4D03F), 0.1f).GetNode();
+        Node& turn = Ring(profile, "TurnIndicator", start, avatarAt, 204, Color::Hex(0xF4D03F), 0.1f)
+                         .GetNode();
         turn.SetActive(false);
         view._turnIndicator = NodeRef(turn);
-        auto& timer = Ring(profile, "TurnTimer", avatarAt, 222, Color::Hex(0x58D68D), 0.12f);
+        auto& timer = Ring(profile, "TurnTimer", start, avatarAt, 222, Color::Hex(0x58D68D), 0.12f);
         timer.SetType(UI::ImageType::Filled);
         timer.SetFillMethod(UI::FillMethod::Radial360);
         timer.GetNode().SetActive(false);
         view._timer = NodeRef(timer.GetNode());
         view._timerImage = ComponentRef<Image>(timer);
         Node& target =
-            Ring(profile, "TargetIndicator", avatarAt, 214, Color::Hex(0xE74C3C), 0.16f).GetNode();
+            Ring(profile, "TargetIndicator", start, avatarAt, 214, Color::Hex(0xE74C3C), 0.16f)
+                .GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
-        auto& skull = At(profile, "RedSkull", {0, 1}, avatarAt, {140, 140}).AddComponent<Image>();
+        auto& skull = At(profile, "RedSkull", start, avatarAt, {140, 140}).AddComponent<Image>();
         skull.SetSprite(SeatArt::Skull());
         skull.SetRaycastTarget(false);
         skull.GetNode().SetActive(false);
         view._redSkull = NodeRef(skull.GetNode());
-        view._particleContainer = NodeRef(At(profile, "Particles", {0, 1}, avatarAt, {0, 0}));
+        view._particleContainer = NodeRef(At(profile, "Particles", start, avatarAt, {0, 0}));
 
         // The speech box, its lower edge just above the panel, over the avatar's side.
         Node& boxNode = Platform::Scene::Instantiate(
-            MakePlayerBoxTemplate({-310, kActionBarStrip / 2 + 66}, 420), profile, "PlayerBox");
+            MakePlayerBoxTemplate({-310 * side, kActionBarStrip / 2 + 10}, 420), profile,
+            "PlayerBox");
         if (auto* box = boxNode.GetComponent<PlayerBox>())
             view.SetPlayerBox(std::shared_ptr<IPlayerBox>(box->shared_from_this(),
                                                           static_cast<IPlayerBox*>(box)));
 
-        view._menuButton =
-            ComponentRef<UI::Button>(RoundButton(profile, "MenuButton", {-80, -90}, "settings"));
-        auto& guide = RoundButton(profile, "GuideButton", {-80, -234}, "info");
+        view._menuButton = ComponentRef<UI::Button>(
+            RoundButton(profile, "MenuButton", end, {-80 * side, -90}, "settings"));
+        auto& guide = RoundButton(profile, "GuideButton", end, {-80 * side, -234}, "info");
         view._rightButton = ComponentRef<UI::Button>(guide);
         auto& dot =
-            At(guide.GetNode(), "Notice", {1, 1}, {-14, -14}, {30, 30}).AddComponent<Image>();
+            At(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}).AddComponent<Image>();
         dot.SetShape(UI::ShapeKind::Circle);
         dot.SetColor(Color::Hex(0xE74C3C));
         dot.SetRaycastTarget(false);

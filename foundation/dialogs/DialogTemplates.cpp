@@ -2,6 +2,7 @@
 
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
@@ -307,6 +308,9 @@ std::shared_ptr<DialogFactory> MakeDialogFactory(Platform::DI::Context* containe
 DialogsController& AddDialogLayer(Node& root, Platform::DI::Context& context) {
     Node& layer = root.CreateChild("Dialogs");
     layer.Transform().Stretch();
+    auto& sorting = layer.AddComponent<Platform::UI::Canvas>();
+    sorting.SetOverrideSorting(true);
+    sorting.SetSortingOrder(kDialogLayerOrder);
     Node& blocker = layer.CreateChild("Blocker");
     blocker.Transform().Stretch();
     blocker.AddComponent<Image>().SetColor(Look::Backdrop);

@@ -33,8 +33,12 @@ Platform::Scene::Template CheatSheetDialogTemplate();
 // cheat sheet); screens register their own dialogs on it.
 std::shared_ptr<DialogFactory> MakeDialogFactory(Platform::DI::Context* container);
 
-// Adds the dialog layer (backdrop and container, drawn above the screen's other objects) under
-// `root` and binds IDialogsController, IDialogFactory and IDialogButtonFactory in `context`.
+// The dialog layer's sorting order: above every layer a screen sorts its own objects into.
+inline constexpr int kDialogLayerOrder = 100;
+
+// Adds the dialog layer (backdrop and container, drawn above the screen's other objects, sorted
+// ones included) under `root` and binds IDialogsController, IDialogFactory and
+// IDialogButtonFactory in `context`.
 DialogsController& AddDialogLayer(Platform::Scene::Node& root, Platform::DI::Context& context);
 
 } // namespace Foundation::Dialogs

@@ -271,7 +271,8 @@ public:
 private:
     // Left-to-right text inside a right-to-left paragraph reads as an isolate of its own: a
     // paragraph with no right-to-left letter at all (an English message in a Persian dialog)
-    // is laid out left to right at the next even level, and the left-to-right words that end
+    // is laid out left to right at the next even level (so is a signed number: "+۲" keeps its
+    // sign before its digits), and the left-to-right words that end
     // a paragraph keep the punctuation after them ("... failed." ends with its period, not
     // starts with it). Between right-to-left words the usual rules hold.
     void ComputeLevels() {
@@ -283,9 +284,10 @@ private:
         const auto* str = reinterpret_cast<const FriBidiChar*>(_text.data());
         fribidi_get_bidi_types(str, n, types.data());
         fribidi_get_bracket_types(str, n, types.data(), brackets.data());
-        bool anyLtr = false, anyRtl = false, endsLtr = false;
+        bool anyLtr = false, anyRtl = false, endsLtr = false, anyNumber = false;
         for (const auto type : types) {
             if (type == FRIBIDI_TYPE_LTR) anyLtr = endsLtr = true;
+            if (type == FRIBIDI_TYPE_EN || type == FRIBIDI_TYPE_AN) anyNumber = true;
             if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL) {
                 anyRtl = true;
                 endsLtr = false;
@@ -293,7 +295,7 @@ private:
         }
         FriBidiParType base = _s.rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
         int shift = 0;
-        if (_s.rightToLeft && anyLtr && !anyRtl) {
+        if (_s.rightToLeft && (anyLtr || anyNumber) && !anyRtl) {
             base = FRIBIDI_PAR_LTR;
             shift = 2;
         } else if (_s.rightToLeft && endsLtr) {

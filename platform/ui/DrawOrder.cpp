@@ -14,10 +14,16 @@ Canvas* Canvas::NearestSorting(Scene::Node& node) {
 }
 
 void DrawOrderWalker::Walk(const Scene::SceneManager& scenes) {
-    _deferred.clear();
+    // Each screen sorts its own canvases: a later screen (and the persistent one, last) stays
+    // above everything of the screens below it.
     for (auto& screen : scenes.Scenes())
-        Visit(screen->Root(), DrawState{}, true);
-    Visit(const_cast<Scene::SceneManager&>(scenes).Persistent().Root(), DrawState{}, true);
+        WalkScreen(screen->Root());
+    WalkScreen(const_cast<Scene::SceneManager&>(scenes).Persistent().Root());
+}
+
+void DrawOrderWalker::WalkScreen(Scene::Node& root) {
+    _deferred.clear();
+    Visit(root, DrawState{}, true);
     // Sorting canvases: by order, then in the order they were met; more may be found inside.
     size_t done = 0;
     while (done < _deferred.size()) {

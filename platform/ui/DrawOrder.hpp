@@ -1,7 +1,7 @@
 #pragma once
 // The one walk over the tree in draw order, shared by drawing and hit testing: screens oldest
 // first, children in sibling order, masks clipping, canvas groups multiplying alpha and
-// switching off input, and sorting canvases drawn after the rest by their order.
+// switching off input, and sorting canvases drawn after the rest of their screen by their order.
 
 #include <vector>
 
@@ -30,6 +30,7 @@ protected:
     virtual void OnPopClip() {}
 
 private:
+    void WalkScreen(Scene::Node& root);
     void Visit(Scene::Node& node, DrawState state, bool allowDefer);
     struct Deferred {
         Scene::Node* node;

@@ -225,11 +225,11 @@ void OfflineGameRoom::OnResulted(const GameLogic::DataModel::TurnResultPtr&, flo
         return;
     }
     if (!local || !local->IsFired()) return;
-    _endGameCommand = std::make_shared<EndGameCommand>(LeaverCommand());
+    _endGameCommand = std::make_shared<EndGameCommand>(LoserCommand(EndGameReason::Lose));
     FireEndGameCommand();
 }
 
-EndGameCommand OfflineGameRoom::LeaverCommand() const {
+EndGameCommand OfflineGameRoom::LoserCommand(EndGameReason reason) const {
     EndMatchUserResult result;
     result.UserId = _localParticipant.UserId;
     result.Name = _localParticipant.Username;
@@ -237,11 +237,12 @@ EndGameCommand OfflineGameRoom::LeaverCommand() const {
     result.MatchResult = MatchResult::Looser;
     EndMatchResult data;
     data.EndUsersResult.push_back(std::move(result));
-    return EndGameCommand(EndGameReason::Leaving, std::move(data));
+    return EndGameCommand(reason, std::move(data));
 }
 
 void OfflineGameRoom::LeaveGame() {
-    if (!_endGameCommand) _endGameCommand = std::make_shared<EndGameCommand>(LeaverCommand());
+    if (!_endGameCommand)
+        _endGameCommand = std::make_shared<EndGameCommand>(LoserCommand(EndGameReason::Leaving));
     FireEndGameCommand();
 }
 

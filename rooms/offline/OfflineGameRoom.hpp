@@ -110,8 +110,9 @@ private:
         GameLogic::DataModel::AnnouncementTimesConfig announcementTimes, float delaySeconds);
     void OnResulted(const GameLogic::DataModel::TurnResultPtr& turnResult, float seconds);
     Platform::Async::Task<void> OnGameEnded(GameLogic::DataModel::PlayerData winner, float seconds);
-    // The local user as the loser, every number 0.
-    EndGameCommand LeaverCommand() const;
+    // The local user as the loser, every number 0: `Lose` when the game knocked them out (they
+    // may watch the rest, as online), `Leaving` when they asked to leave.
+    EndGameCommand LoserCommand(Network::Game::Room::Commands::DataModel::EndGameReason reason) const;
     void FireEndGameCommand();
     Platform::Async::CancellationToken Closing() const;
     void OnGui(Platform::DebugGui::DebugGui& gui);

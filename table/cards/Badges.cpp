@@ -4,7 +4,9 @@
 
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "table/cards/CardArt.hpp"
+#include "table/cards/TableText.hpp"
 
 namespace Scenes::Environment {
 
@@ -46,13 +48,19 @@ void Picture(Node& parent, std::shared_ptr<Platform::Render::Sprite> sprite) {
 }
 
 void Caption(Node& parent, const char* caption) {
-    auto& text = Inner(parent, "Caption", 4).AddComponent<Text>();
-    text.SetText(caption);
-    text.SetFontSize(26);
+    // Readable on the phone: the caption's box may stand out of a small disc.
+    Node& node = parent.CreateChild("Caption");
+    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    node.Transform().SetSizeDelta(
+        {TableText::kReadable * 2, TableText::LineHeight(TableText::kReadable)});
+    auto& text = node.AddComponent<Text>();
+    text.SetText(Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+        caption));
+    text.SetFontSize(TableText::kReadable + 2);
     text.SetStyle(Platform::UI::FontStyle::Bold);
-    text.SetAutoSize(true, 10);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetColor(Color::White());
+    TableText::FollowLanguage(text);
 }
 
 Color ActionColor(MainActionType type) {

@@ -10,6 +10,7 @@
 #include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
+#include "table/cards/TableText.hpp"
 
 namespace Scenes::Environment {
 
@@ -156,21 +157,24 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
         light.SetShape(Platform::UI::ShapeKind::Ring);
         light.SetRingThickness(0.04f);
         light.SetRaycastTarget(false);
+        // The choice is modal: its lines take the screen's width, two lines each at most.
         auto line = [&](const char* name, float y, float size) -> RtlTmpLocalizer& {
             Node& node = root.CreateChild(name);
             node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
             node.Transform().SetAnchoredPosition({0, y});
-            // Between the side seats, whose panels stay above the dimmed background.
-            node.Transform().SetSizeDelta({560, size * 2.4f});
+            node.Transform().SetSizeDelta(
+                {980, TableText::LineHeight(size) * 2 + TableText::TightLines(size)});
             auto& text = node.AddComponent<Text>();
             text.SetFontSize(size);
             text.SetStyle(Platform::UI::FontStyle::Bold);
             text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-            text.SetAutoSize(true, size * 0.45f);
+            text.SetLineSpacing(TableText::TightLines(size));
+            text.SetAutoSize(true, TableText::kReadable);
             return node.AddComponent<RtlTmpLocalizer>();
         };
-        auto& declaration = line("Declaration", 1500, 46);
-        auto& decision = line("Decision", 1390, 54);
+        // Above the light's ring around the raised cards.
+        auto& declaration = line("Declaration", 1720, 50);
+        auto& decision = line("Decision", 1565, 50);
         // The layer the maximised cards are moved into, with the slots of one to four cards.
         Node& layer = root.CreateChild("MaximizedCards");
         layer.Transform().Stretch();

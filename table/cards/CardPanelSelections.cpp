@@ -13,6 +13,8 @@
 #include "platform/ui/Text.hpp"
 #include "table/cards/CardPanelPresenter.hpp"
 
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
+
 namespace Scenes::Environment {
 
 using namespace Platform;
@@ -382,7 +384,11 @@ CardPanelPresenter::MaximizeCardTogglesForExchange(const CardToggles& cardToggle
         held = static_cast<int32_t>(
             _s.gameManagerMediator->GetIZelkPlayer(_s.localParticipantIndex)->Cards().size());
     if (auto* decision = _decisionMessage.Get())
-        decision->SetDynamicText("ExchangeCard", std::vector<LocalizeArg>{LocalizeArg(held)});
+        decision->SetDynamicText(
+            "ExchangeCard",
+            std::vector<LocalizeArg>{
+                LocalizeArg(Foundation::Localization::NumbersLocalizationUtils::
+                                ModifyNumbersBasedOnLanguage(std::to_string(held)))});
     std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
     co_return MaximizeCardToggles(cardToggles, CardMaximizationReason::Exchange,
                                   [refs, onComplete] {

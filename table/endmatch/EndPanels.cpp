@@ -10,6 +10,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
+#include "table/cards/TableText.hpp"
 
 namespace Scenes::Environment {
 
@@ -370,10 +371,14 @@ Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
     return node;
 }
 
+// Read on the phone: never below the readable size, in a box a line of Persian fits.
 Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float font, Color color) {
+    font = std::max(font, TableText::kReadable);
+    size.y = std::max(size.y, TableText::LineHeight(font));
     auto& text = Place(parent, name, centre, size).AddComponent<Text>();
     text.SetFontSize(font);
-    text.SetAutoSize(true, 14);
+    text.SetAutoSize(true, TableText::kReadable - 1.5f);
+    TableText::FollowLanguage(text);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetColor(color);
     return text;
@@ -411,21 +416,21 @@ BonusAnimator& Slot(Node& parent, int index, EndMatchBonusesAnimator& animator) 
                        index == 0   ? "Bonus1"
                        : index == 1 ? "Bonus2"
                                     : "Bonus3",
-                       {0, 140.0f - 150.0f * static_cast<float>(index)}, {760, 130});
+                       {0, 195.0f - 195.0f * static_cast<float>(index)}, {760, 190});
     auto& slot = root.AddComponent<BonusAnimator>();
     slot.objectRoot = NodeRef(root);
-    Node& card = Place(root, "Card", {0, 0}, {760, 130});
+    Node& card = Place(root, "Card", {0, 0}, {760, 190});
     slot.bonusTransform = NodeRef(card);
     slot.canvasGroup =
         ComponentRef<Platform::UI::CanvasGroup>(card.AddComponent<Platform::UI::CanvasGroup>());
     Fill(card, Color::Hex(0x263352), 22);
     auto& item = card.AddComponent<TrophyRewardItem>();
     item.panelGo = NodeRef(card);
-    auto& title = Label(card, "Title", {-60, 26}, {560, 50}, 30, Color::Hex(0xF4C653));
+    auto& title = Label(card, "Title", {-60, 45}, {560, 50}, 30, Color::Hex(0xF4C653));
     title.SetStyle(Platform::UI::FontStyle::Bold);
     item.titleText = ComponentRef<Text>(title);
     item.descriptionText =
-        ComponentRef<Text>(Label(card, "Description", {-60, -28}, {560, 50}, 24, Color::White()));
+        ComponentRef<Text>(Label(card, "Description", {-60, -45}, {560, 50}, 24, Color::White()));
     auto& value = Label(card, "Value", {300, 0}, {120, 70}, 40, Color::Hex(0xF4C653));
     value.SetStyle(Platform::UI::FontStyle::Bold);
     item.trophyText = ComponentRef<Text>(value);
@@ -474,7 +479,7 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
     row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     panel._rewardContainer = NodeRef(rewards);
 
-    Node& bonuses = Place(card, "Bonuses", {0, -230}, {800, 460});
+    Node& bonuses = Place(card, "Bonuses", {0, -225}, {800, 590});
     auto& animator = bonuses.AddComponent<EndMatchBonusesAnimator>();
     animator.bonus1 = ComponentRef<BonusAnimator>(Slot(bonuses, 0, animator));
     animator.bonus2 = ComponentRef<BonusAnimator>(Slot(bonuses, 1, animator));
@@ -561,9 +566,9 @@ Platform::Scene::Template MakeLosingViewTemplate() {
         Frame(root, panel, "EndPanelLost", Color::Hex(0xC0392B));
         Node& card = root.Child(0);
         Avatar(card, "WinnerAvatar", {0, 425}, panel.winnerAvatarImage);
-        auto& caption = Label(card, "WinnerCaption", {0, 300}, {700, 44}, 28, Color::Hex(0xAEB6BF));
+        auto& caption = Label(card, "WinnerCaption", {0, 285}, {700, 44}, 28, Color::Hex(0xAEB6BF));
         Localized(caption, "EndPanelWinner");
-        auto& name = Label(card, "WinnerName", {0, 232}, {700, 64}, 40, Color::White());
+        auto& name = Label(card, "WinnerName", {0, 200}, {700, 64}, 40, Color::White());
         name.SetRichText(false);
         panel._winnerText = ComponentRef<Text>(name);
     };

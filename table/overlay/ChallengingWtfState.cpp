@@ -1,5 +1,7 @@
 #include "table/overlay/ChallengingWtfState.hpp"
 
+#include "table/cards/TableText.hpp"
+
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "table/overlay/OverlayLayout.hpp"
@@ -254,12 +256,14 @@ Scene::Template MakeChallengingWtfStateTemplate(ChallengeStateLayout layout) {
             Placed(root, "AboveLeftTokenContainer", layout.aboveLeft, layout.aboveSize);
         Node& aboveRight =
             Placed(root, "AboveRightTokenContainer", layout.aboveRight, layout.aboveSize);
-        Node& holder = Placed(root, "WinnerTextParent", layout.aboveLeft, {220, 70});
+        // A line of Persian fits its box: the word is never shrunk out of reading.
+        Node& holder =
+            Placed(root, "WinnerTextParent", layout.aboveLeft, {260, TableText::LineHeight(52)});
         auto& text = holder.AddComponent<UI::Text>();
         text.SetFontSize(52);
         text.SetStyle(UI::FontStyle::Bold);
         text.SetColor(Color::Hex(0xF7DC6F));
-        text.SetAutoSize(true, 20);
+        text.SetAutoSize(true, TableText::kReadable);
         text.SetAlignment(UI::HorizontalAlignment::Center);
         text.SetRaycastTarget(false);
         auto& winner = holder.AddComponent<Foundation::Localization::RtlTmpLocalizer>(

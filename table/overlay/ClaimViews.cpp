@@ -1,5 +1,7 @@
 #include "table/overlay/ClaimViews.hpp"
 
+#include "table/cards/TableText.hpp"
+
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -265,23 +267,27 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  claim._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
                  claim._actionType = look.type;
                  Node& content = ClaimCard(root, size, look.colour);
-                 Node& emblem = Centred(content, "Emblem", {0, size.y * 0.16f},
+                 Node& emblem = Centred(content, "Emblem", {0, size.y * 0.2f},
                                         {size.x * 0.66f, size.x * 0.66f});
                  auto& emblemImage = emblem.AddComponent<UI::Image>();
                  emblemImage.SetSprite(OverlayArt::ActionEmblem(look.type));
                  emblemImage.SetPreserveAspect(true);
                  emblemImage.SetRaycastTarget(false);
                  Node& name =
-                     Centred(content, "ActionName", {0, -size.y * 0.22f}, {size.x - 16, 42});
-                 Label(name, 34, Color::Hex(0xFDFEFE));
+                     Centred(content, "ActionName", {0, -size.y * 0.13f},
+                             {size.x - 12, TableText::LineHeight(TableText::kReadable + 2)});
+                 // A short name reads at the readable size; a long one shrinks to the card.
+                 Label(name, TableText::kReadable + 2, Color::Hex(0xFDFEFE)).SetAutoSize(true, 28);
                  auto& localizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
                      Foundation::Localization::LocalizeTextMode::Constant,
                      GameLogic::GameActions::ToString(look.type));
                  (void)localizer;
                  if (*look.number) {
-                     Node& number =
-                         Centred(content, "Number", {0, -size.y * 0.385f}, {size.x - 40, 34});
-                     auto& text = Label(number, 30, Color::Hex(0xF7DC6F));
+                     // The amount is read from across the table: at the readable size.
+                     Node& number = Centred(content, "Number", {0, -size.y * 0.36f},
+                                            {size.x - 24, TableText::LineHeight(TableText::kReadable)});
+                     auto& text = Label(number, TableText::kReadable + 2, Color::Hex(0xF7DC6F));
+                     TableText::FollowLanguage(text);
                      text.SetText(look.number);
                      claim.modifyTexts.emplace_back(text);
                  }
@@ -293,9 +299,10 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  auto& blockImage = block.AddComponent<UI::Image>();
                  blockImage.SetSprite(OverlayArt::BlockMark());
                  blockImage.SetRaycastTarget(false);
-                 Node& blocker =
-                     Centred(block, "BlockerName", {0, -size.y * 0.46f}, {size.x + 60, 44});
-                 auto& blockerText = Label(blocker, 32, Color::Hex(0xFADBD8));
+                 Node& blocker = Centred(block, "BlockerName", {0, -size.y * 0.46f},
+                                        {size.x + 60, TableText::LineHeight(TableText::kReadable)});
+                 auto& blockerText = Label(blocker, TableText::kReadable + 2, Color::Hex(0xFADBD8));
+                 TableText::FollowLanguage(blockerText);
                  // The blocker's name is a user's text.
                  blockerText.SetRichText(false);
                  claim._claimContent = NodeRef(content);
@@ -318,8 +325,9 @@ Scene::Template MakeChallengingClaimTemplate(Vector2 size) {
         auto& claim = root.AddComponent<ChallengingClaimView>();
         claim._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         Node& content = ClaimCard(root, size, Color::Hex(0x7B241C));
-        Node& mark = Centred(content, "Question", {0, -size.y * 0.36f}, {size.x - 20, 44});
-        Label(mark, 40, Color::Hex(0xF7DC6F)).SetText("?!");
+        Node& mark = Centred(content, "Question", {0, -size.y * 0.36f},
+                             {size.x - 20, TableText::LineHeight(TableText::kReadable)});
+        Label(mark, TableText::kReadable + 2, Color::Hex(0xF7DC6F)).SetText("?!");
         Node& badges = Centred(content, "Badges", {0, size.y * 0.08f}, {size.x - 30, size.x - 30});
         claim._claimContent = NodeRef(content);
         claim._closedClaimContainer = NodeRef(*root.Find("ClosedClaimContainer"));

@@ -1,5 +1,7 @@
 #include "table/overlay/MainActionWtfState.hpp"
 
+#include "table/cards/TableText.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -635,12 +637,12 @@ Scene::Template MakeResultContainerTemplate() {
 
 Scene::Template MakeResultTextTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({200, 70});
+        root.Transform().SetSizeDelta({220, TableText::LineHeight(50)});
         auto& text = root.AddComponent<UI::Text>();
         text.SetFontSize(50);
         text.SetStyle(UI::FontStyle::Bold);
         text.SetColor(Color::Hex(0xF7DC6F));
-        text.SetAutoSize(true, 18);
+        text.SetAutoSize(true, TableText::kReadable);
         text.SetAlignment(UI::HorizontalAlignment::Center);
         text.SetRaycastTarget(false);
         text.SetSprites({Render::Art::Coin()});

@@ -180,9 +180,10 @@ struct WtfStateLayout {
     Vector2 claim{540, 1240};
     Vector2 claimSize{170, 230};
     float arrowWidth = 86;
-    // The chain's clipping area; the newest link shows at its right end.
-    Vector2 chainCentre{417, 1060};
-    Vector2 chainSize{656, 720};
+    // The chain's clipping area, between the side seats' columns so that it never covers a
+    // seat's name or coins; the newest link shows at its right end.
+    Vector2 chainCentre{540, 1060};
+    Vector2 chainSize{460, 720};
     Vector2 smallBackground{540, 1100};
     Vector2 smallBackgroundSize{560, 460};
     Vector2 bigBackground{540, 1150};

@@ -1,5 +1,7 @@
 #include "table/overlay/PlayerTokenView.hpp"
 
+#include "table/cards/TableText.hpp"
+
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 
@@ -119,12 +121,15 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         Node& nameNode = root.CreateChild("Username");
         nameNode.Transform().SetAnchors({0, 0}, {1, 0});
         nameNode.Transform().SetPivot({0.5f, 0});
-        nameNode.Transform().SetSizeDelta({0, 48});
+        // The name at the readable size, a little wider than the token, in the language's
+        // direction; only a long name shrinks.
+        nameNode.Transform().SetSizeDelta({60, TableText::LineHeight(TableText::kReadable + 2)});
         auto& name = nameNode.AddComponent<UI::Text>();
-        name.SetFontSize(34);
+        name.SetFontSize(TableText::kReadable + 2);
         name.SetStyle(UI::FontStyle::Bold);
         name.SetRichText(false);
-        name.SetAutoSize(true, 20);
+        name.SetAutoSize(true, 26);
+        TableText::FollowLanguage(name);
         name.SetAlignment(UI::HorizontalAlignment::Center);
         token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         token._avatarImage = ComponentRef<UI::Image>(avatarImage);

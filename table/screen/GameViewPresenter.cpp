@@ -822,6 +822,8 @@ void GameViewPresenter::ShowEndGamePanel() {
             panel->Show(earnedCoins, earnedXp, earnedTrophy, *result);
         return;
     }
+    // An offline loser hears of the end twice (their own loss, then the game's): one panel.
+    if (auto* losing = _losingView.Get(); losing && losing->GetNode().ActiveSelf()) return;
     PlaySound(AudioLibrarySounds::LoseGameSoundObject);
     ShowLosePanelOnLeave();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Image.hpp"
 #include "table/cards/Badges.hpp"
+#include "table/cards/TableLayers.hpp"
 #include "table/endmatch/EndPanels.hpp"
 #include "table/screen/GameViewPresenter.hpp"
 #include "table/screen/SceneAnimator.hpp"
@@ -62,6 +63,8 @@ void BuildReactionLayers(Platform::Scene::Screen& screen, GameViewPresenter& pre
     // The end panels over everything but the dialogs.
     Node& winning = Platform::Scene::Instantiate(MakeWinningViewTemplate(), root, "WinningView");
     Node& losing = Platform::Scene::Instantiate(MakeLosingViewTemplate(), root, "LosingView");
+    TableLayers::PutOnLayer(winning, TableLayers::EndOfMatch);
+    TableLayers::PutOnLayer(losing, TableLayers::EndOfMatch);
     if (auto* panel = winning.GetComponent<WinningView>())
         presenter._winningView = Platform::Scene::ComponentRef<WinningView>(*panel);
     if (auto* panel = losing.GetComponent<LosingView>())

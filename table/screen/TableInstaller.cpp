@@ -5,6 +5,7 @@
 #include "client/players/ThirdGenerationBot.hpp"
 #include "contracts/rooms/IConnectionEvent.hpp"
 #include "platform/ui/Image.hpp"
+#include "table/cards/TableLayers.hpp"
 #include "table/intro/ShuffleBackdrop.hpp"
 #include "table/screen/GameEnvironmentController.hpp"
 #include "table/screen/ReactionLayers.hpp"
@@ -180,7 +181,9 @@ void BuildTable(Platform::Scene::Screen& screen) {
     // The centre overlay draws above the seats.
     announcementNode.SetSiblingIndex(static_cast<int>(root.ChildCount()));
 
+    // The card choice is modal: over the whole table, whatever is made after it.
     Node& cardPanel = Area(root, "CardPanelContainer");
+    TableLayers::PutOnLayer(cardPanel, TableLayers::CardChoice);
     Node& holder = root.CreateChild("CardViewHolder");
     holder.SetActive(false);
     context.BindInstance(Shared(CardViewHolder{Platform::Scene::NodeRef(holder)}));

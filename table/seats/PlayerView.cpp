@@ -8,6 +8,8 @@
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
+#include "table/cards/TableLayers.hpp"
+#include "table/cards/TableText.hpp"
 #include "table/seats/SeatArt.hpp"
 #include "table/seats/SpeechBoxes.hpp"
 
@@ -432,7 +434,7 @@ void PlayerView::ShowPresetMessage(const ChatPackageDto& chatDto,
 void PlayerView::SetUpperPanelOnTop(bool onTop) {
     if (auto* canvas = _upperPanelCanvas.Get()) {
         canvas->SetOverrideSorting(onTop);
-        canvas->SetSortingOrder(onTop ? 10 : 0);
+        canvas->SetSortingOrder(onTop ? TableLayers::SeatsOnTop : 0);
     }
 }
 
@@ -459,7 +461,7 @@ SeatLook SeatLook::Local() {
     look.sliderSize = {700, 14};
     look.showOwnCards = true;
     look.maximizeScale = 1.1f;
-    look.boxCentre = {128, look.size.y / 2 + 70};
+    look.boxCentre = {128, look.size.y / 2 + 10};
     look.boxWidth = 420;
     return look;
 }
@@ -486,8 +488,16 @@ Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Colo
 
 } // namespace
 
-Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
-    return [look](Node& root) {
+Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
+    return [drawnLook](Node& root) {
+        // The seat's profile row reads in the language's direction.
+        const bool rtl = TableText::IsRtl();
+        SeatLook look = drawnLook;
+        if (rtl) {
+            look.avatarCentre.x = -look.avatarCentre.x;
+            look.gemsCentre.x = -look.gemsCentre.x;
+        }
+        const float side = rtl ? -1.0f : 1.0f;
         root.Transform().SetSizeDelta(look.size);
         auto& view = root.AddComponent<PlayerView>();
         view._showOwnCards = look.showOwnCards;
@@ -529,24 +539,29 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         name.SetFontSize(look.nameFont);
         name.SetStyle(UI::FontStyle::Bold);
         name.SetRichText(false);
-        name.SetAutoSize(true, 18);
+        // A long name shrinks rather than leaves its seat.
+        name.SetAutoSize(true, 24);
         name.SetAlignment(UI::HorizontalAlignment::Center);
+        TableText::FollowLanguage(name);
         view._nameText = ComponentRef<Text>(name);
-        Node& gems =
-            Place(profile, "Gems", look.gemsCentre, {look.gemsFont * 4, look.gemsFont + 8});
+        const float line = TableText::LineHeight(look.gemsFont);
+        Node& gems = Place(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
         view._gemContainerTransform = NodeRef(gems);
-        auto& coin = Place(gems, "Coin", {-look.gemsFont, 0}, {look.gemsFont, look.gemsFont})
-                         .AddComponent<Image>();
+        auto& coin =
+            Place(gems, "Coin", {-look.gemsFont * 0.95f * side, 0}, {look.gemsFont, look.gemsFont})
+                .AddComponent<Image>();
         coin.SetSprite(Render::Art::Coin());
         coin.SetRaycastTarget(false);
         view._gemImage = ComponentRef<Image>(coin);
-        auto& gemsText = Place(gems, "GemsText", {look.gemsFont * 0.6f, 0},
-                               {look.gemsFont * 2.2f, look.gemsFont + 8})
-                             .AddComponent<Text>();
+        auto& gemsText =
+            Place(gems, "GemsText", {look.gemsFont * 0.55f * side, 0}, {look.gemsFont * 1.9f, line})
+                .AddComponent<Text>();
         gemsText.SetFontSize(look.gemsFont);
         gemsText.SetStyle(UI::FontStyle::Bold);
         gemsText.SetColor(Color::Hex(0xF7DC6F));
-        gemsText.SetAlignment(UI::HorizontalAlignment::Left);
+        // The amount stands by its coin.
+        gemsText.SetAlignment(rtl ? UI::HorizontalAlignment::Right : UI::HorizontalAlignment::Left);
+        TableText::FollowLanguage(gemsText);
         view._gemsText = ComponentRef<Text>(gemsText);
 
         // The marks around the avatar keep their own colours.
@@ -576,7 +591,7 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& look) {
         view._redSkull = NodeRef(skull.GetNode());
         const float bombSize = look.avatar * 0.45f;
         auto& bomb = Place(root, "Bomb",
-                           {look.avatarCentre.x + look.avatar * 0.45f,
+                           {look.avatarCentre.x + look.avatar * 0.45f * side,
                             look.avatarCentre.y + look.avatar * 0.4f},
                            {bombSize, bombSize})
                          .AddComponent<Image>();

@@ -188,25 +188,27 @@ private:
 
 // Where the parts of a seat go, relative to the seat's centre (design units, y up).
 struct SeatLook {
-    Platform::Render::Vector2 size{300, 410};
-    float avatar = 140;
-    Platform::Render::Vector2 avatarCentre{0, 123};
-    Platform::Render::Vector2 nameCentre{0, 33};
+    // Drawn left to right: in a right-to-left language the avatar and the coins change sides.
+    Platform::Render::Vector2 size{300, 500};
+    float avatar = 116;
+    Platform::Render::Vector2 avatarCentre{-72, 190};
+    Platform::Render::Vector2 nameCentre{0, 80};
     // Tall enough for a Persian line (about twice the font size), so that it is not shrunk.
-    Platform::Render::Vector2 nameSize{284, 64};
-    float nameFont = 30;
-    Platform::Render::Vector2 gemsCentre{0, -9};
-    float gemsFont = 36;
+    Platform::Render::Vector2 nameSize{288, 96};
+    float nameFont = 44;
+    Platform::Render::Vector2 gemsCentre{72, 190};
+    float gemsFont = 44;
     Platform::Render::Vector2 cardSize{106, 148};
-    Platform::Render::Vector2 cardsCentre{0, -115};
+    Platform::Render::Vector2 cardsCentre{0, -110};
     float cardSpacing = 114;
-    Platform::Render::Vector2 sliderCentre{0, -197};
+    Platform::Render::Vector2 sliderCentre{0, -238};
     Platform::Render::Vector2 sliderSize{260, 12};
     bool showOwnCards = false;
     // The seat's scale while its ring counts down (the side columns leave little room).
     float maximizeScale = 1.08f;
-    // The speech box over the hand (the side columns leave no room beside a seat).
-    Platform::Render::Vector2 boxCentre{0, -112};
+    // The speech box's lower edge, over the hand (the side columns leave no room beside a
+    // seat): it grows upwards with its line.
+    Platform::Render::Vector2 boxCentre{0, -246};
     float boxWidth = 292;
 
     static SeatLook Remote() { return {}; }

@@ -12,16 +12,17 @@ std::vector<Vector2> SeatLayout::Slots(size_t count) {
     switch (count) {
     case 0:
         return {};
+    // Every seat stays above the raised lower panel (760 units) and below the screen's top.
     case 1:
         return {{centre, 1660}};
     case 2:
         return {{290, 1660}, {790, 1660}};
     case 3:
-        return {{left, 1260}, {centre, 1680}, {right, 1260}};
+        return {{left, 1270}, {centre, 1665}, {right, 1270}};
     case 4:
-        return {{left, 1020}, {left, 1500}, {right, 1500}, {right, 1020}};
+        return {{left, 1020}, {left, 1530}, {right, 1530}, {right, 1020}};
     default:
-        return {{left, 960}, {left, 1410}, {centre, 1690}, {right, 1410}, {right, 960}};
+        return {{left, 1015}, {left, 1525}, {centre, 1665}, {right, 1525}, {right, 1015}};
     }
 }
 

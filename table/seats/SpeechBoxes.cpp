@@ -9,6 +9,7 @@
 #include "rules/gameactions/CounterActions.hpp"
 #include "rules/gameactions/MainActions.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
+#include "table/cards/TableText.hpp"
 
 namespace Scenes::Environment {
 
@@ -172,7 +173,10 @@ void PlayerBox::Show(const PlayerBoxData& data, float duration) {
         SetName({}, false);
         ShowLine(data.Text, false);
         SetActiveChallengeBackground(false);
+        // A plain line has no badge row: the last line's badge goes with it.
+        ClearBadges();
     }
+    FitToText();
     AnimateShowing(duration);
 }
 
@@ -247,12 +251,48 @@ float PlayerBox::VerticalScale() const {
     return box ? box->Transform().LocalScale().y : 0;
 }
 
-Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 centre, float width) {
-    return [centre, width](Node& root) {
-        // The bubble grows from its lower edge.
+namespace {
+
+// The bubble's measures: a row with the badge and the name line, then the line, wrapped.
+constexpr float kPad = 12;
+constexpr float kStrip = 14;
+constexpr float kBadge = 96;
+// A little over the readable size: the seats draw their boxes slightly scaled down.
+constexpr float kFont = TableText::kReadable + 2;
+constexpr float kRow = TableText::LineHeight(kFont);
+
+} // namespace
+
+void PlayerBox::FitToText() {
+    auto* root = &GetNode();
+    auto* group = _topColoredContent.Get();
+    const bool top = group && group->ActiveSelf();
+    auto* line = top ? _topColoredDescText.Get() : _noTopColoredDescText.Get();
+    auto* name = _topColoredUsernameText.Get();
+    const bool named = top && name && name->GetNode().ActiveSelf();
+    const bool badged = top && (_actionBadge.Get() || _failedBadge.Get());
+    // The line starts under the badge's row, or at the top of a plain bubble.
+    const float row = named ? kRow : (badged ? kBadge + kPad : 0);
+    float lineHeight = 0;
+    if (line) {
+        auto& node = line->GetNode().Transform();
+        node.SetOffsetMax({-kPad, -(kStrip + row)});
+        lineHeight = line->PreferredSize().y;
+        node.SetOffsetMin({kPad, kPad});
+    }
+    const float height = kStrip + row + lineHeight + kPad;
+    root->Transform().SetSizeDelta({root->Transform().SizeDelta().x, height});
+}
+
+Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width) {
+    return [bottom, width](Node& root) {
+        // The bubble stands on its lower edge and grows with its text; its badge and name
+        // row read in the language's direction.
+        const bool rtl = TableText::IsRtl();
         root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        root.Transform().SetAnchoredPosition(centre);
-        root.Transform().SetSizeDelta({width, 112});
+        root.Transform().SetPivot({0.5f, 0});
+        root.Transform().SetAnchoredPosition(bottom);
+        root.Transform().SetSizeDelta({width, kStrip + kRow + kRow + kPad});
         auto& box = root.AddComponent<PlayerBox>();
         Node& rect = root.CreateChild("Box");
         rect.Transform().Stretch();
@@ -273,47 +313,56 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 centre
         Node& strip = rect.CreateChild("TopColor");
         strip.Transform().SetAnchors({0, 1}, {1, 1});
         strip.Transform().SetPivot({0.5f, 1});
-        strip.Transform().SetSizeDelta({0, 14});
+        strip.Transform().SetSizeDelta({0, kStrip});
         auto& stripImage = strip.AddComponent<Image>();
         stripImage.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 7);
         stripImage.SetRaycastTarget(false);
         box._topColorImage = Platform::Scene::ComponentRef<Image>(stripImage);
         Node& badges = rect.CreateChild("BadgeParent");
-        badges.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
-        badges.Transform().SetAnchoredPosition({46, -4});
-        badges.Transform().SetSizeDelta({64, 64});
+        const float corner = rtl ? 1.0f : 0.0f;
+        badges.Transform().SetAnchors({corner, 1}, {corner, 1});
+        badges.Transform().SetPivot({corner, 1});
+        badges.Transform().SetAnchoredPosition(
+            {(rtl ? -1 : 1) * kPad, -(kStrip + (kRow - kBadge) / 2)});
+        badges.Transform().SetSizeDelta({kBadge, kBadge});
         box._badgeParent = NodeRef(badges);
 
-        auto makeText = [](Node& parent, const char* name, float font,
-                           Platform::Render::Vector2 min, Platform::Render::Vector2 max) {
+        auto makeText = [](Node& parent, const char* name) {
             Node& node = parent.CreateChild(name);
-            node.Transform().SetAnchors(min, max);
-            node.Transform().SetSizeDelta({0, 0});
             auto& text = node.AddComponent<Text>();
-            text.SetFontSize(font);
-            text.SetAutoSize(true, 12);
+            text.SetFontSize(kFont);
             text.SetWordWrap(true);
+            text.SetLineSpacing(TableText::TightLines(kFont));
             text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
             text.SetColor(Color::Hex(0x1C2337));
+            TableText::FollowLanguage(text);
             return &text;
         };
         Node& top = rect.CreateChild("TopColored");
         top.Transform().Stretch();
-        top.Transform().SetSizeDelta({-96, -24});
-        top.Transform().SetAnchoredPosition({40, -6});
         box._topColoredContent = NodeRef(top);
-        auto* name = makeText(top, "Username", 22, {0, 0.62f}, {1, 1});
+        // The name line beside the badge, at the top.
+        auto* name = makeText(top, "Username");
+        auto& nameNode = name->GetNode().Transform();
+        nameNode.SetAnchors({0, 1}, {1, 1});
+        nameNode.SetPivot({0.5f, 1});
+        nameNode.SetOffsetMin({rtl ? kPad : kPad * 2 + kBadge, -(kStrip + kRow)});
+        nameNode.SetOffsetMax({rtl ? -(kPad * 2 + kBadge) : -kPad, -kStrip});
         name->SetStyle(Platform::UI::FontStyle::Bold);
         name->SetRichText(false);
+        name->SetWordWrap(false);
+        // A long name shrinks rather than leaves the bubble.
+        name->SetAutoSize(true, 24);
         box._topColoredUsernameText = Platform::Scene::ComponentRef<Text>(*name);
-        box._topColoredDescText =
-            Platform::Scene::ComponentRef<Text>(*makeText(top, "Desc", 24, {0, 0}, {1, 0.64f}));
+        auto* line = makeText(top, "Desc");
+        line->GetNode().Transform().SetAnchors({0, 0}, {1, 1});
+        box._topColoredDescText = Platform::Scene::ComponentRef<Text>(*line);
         Node& plain = rect.CreateChild("NoTopColored");
         plain.Transform().Stretch();
-        plain.Transform().SetSizeDelta({-24, -20});
         box._noTopColoredContent = NodeRef(plain);
-        box._noTopColoredDescText =
-            Platform::Scene::ComponentRef<Text>(*makeText(plain, "Desc", 28, {0, 0}, {1, 1}));
+        auto* plainLine = makeText(plain, "Desc");
+        plainLine->GetNode().Transform().SetAnchors({0, 0}, {1, 1});
+        box._noTopColoredDescText = Platform::Scene::ComponentRef<Text>(*plainLine);
         plain.SetActive(false);
     };
 }

@@ -97,6 +97,8 @@ private:
     Platform::Scene::Node* PlaceBadge(Platform::Scene::Node& badge);
     void SetName(const std::string& name, bool shown);
     void ShowLine(const std::string& text, bool topColored);
+    // The bubble's height for what it shows: the badge's row, then the wrapped line.
+    void FitToText();
     void AnimateShowing(float duration);
 
     std::shared_ptr<MainActionBadge::Factory> _actionBadgeFactory;
@@ -107,8 +109,8 @@ private:
     Platform::Tween::SequencePtr _sequence;
 };
 
-// The bubble of a seat, centred at `centre` of the seat (design units).
-Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 centre, float width);
+// The bubble of a seat, its lower edge's middle at `bottom` of the seat (design units).
+Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width);
 
 class ChatBoxStatesController : public std::enable_shared_from_this<ChatBoxStatesController> {
 public:

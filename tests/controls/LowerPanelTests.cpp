@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "table/endmatch/EndPanels.hpp"
+#include "table/intro/ShuffleIntro.hpp"
 #include "tests/controls/LocalControlsFixture.hpp"
 
 namespace {
@@ -105,6 +106,39 @@ TEST_F(LowerPanel, TheWaitingLineComesOnceThePanelIsDownAfterTheMainAction) {
     harness->StepSeconds(0.25);
     EXPECT_FLOAT_EQ(Height(), Seat()._minHeight);
     EXPECT_EQ(Bar().HeaderText(), waiting) << "after the 0.75 s fall";
+}
+
+// A new match is dealt by the shuffle intro; the local player's first turn waits for it: no bar
+// while the hand is face down or shown large, the bar once the hand is face up in the seat.
+TEST_F(LowerPanel, TheFirstTurnsBarWaitsUntilTheHandIsDealtAndBackInTheSeat) {
+    installBefore = [](Platform::DI::Context& context, Scenes::GameRoom::RoomType type) {
+        InstallLocalControls(context, type);
+        InstallShuffleIntro(context);
+    };
+    Load({.seats = 3, .localIndex = 0, .seed = 5});
+    bool dealing = false;
+    auto dealt = [&] {
+        const auto& hand = Bar().Hand();
+        return !table->FindComponent<ShuffleAnimationManager>() && !Panel().IsMaximized() &&
+               hand.size() == 2 && std::all_of(hand.begin(), hand.end(), [&](CardToggle* card) {
+                   return card->IsFaceShown() && card->GetNode().Parent() != nullptr &&
+                          card->GetNode().Transform().WorldRect().yMax() <
+                              Seat().GetNode().Transform().WorldRect().yMax();
+               });
+    };
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            dealing = dealing || table->FindComponent<ShuffleAnimationManager>();
+            if (!Presenter().PlayerViews().count(0) || !Seat().GetActionBar()) return false;
+            if (Shown(Main())) {
+                EXPECT_TRUE(dealt()) << "the bar came up during the deal";
+            }
+            return Shown(Main());
+        },
+        30));
+    EXPECT_TRUE(dealing) << "the match was dealt by the intro";
+    harness->StepSeconds(0.3);
+    EXPECT_GT(Height(), Seat()._minHeight) << "the panel rises with the bar";
 }
 
 // Out of the match while two others play on: watch or leave.

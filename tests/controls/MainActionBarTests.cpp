@@ -15,8 +15,14 @@ using GameLogic::DataModel::GamePhasesData;
 
 struct MainBar : LocalControls {
     // The seats of a match whose play starts far ahead: the test shows the bar itself.
-    void Start(Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic) {
-        Load({.seats = 3, .localIndex = 0, .seed = 5, .startDelay = 100000, .mode = mode});
+    void Start(Scenes::GameRoom::RoomMode mode = Scenes::GameRoom::RoomMode::Classic,
+               LanguageType language = LanguageType::En) {
+        Load({.seats = 3,
+              .localIndex = 0,
+              .seed = 5,
+              .startDelay = 100000,
+              .mode = mode,
+              .language = language});
         harness->StepFrames(3);
         if (auto* message = harness->Find("FullscreenMessage")) message->SetActive(false);
     }
@@ -81,6 +87,41 @@ TEST_F(MainBar, ClassicRowsLeaveMoreRoomAtTheirSidesThanPlusRowsWithTheAnarchist
             EXPECT_GE(rect.x, -1) << button->GetNode().Name();
             EXPECT_LE(rect.x + rect.width, 1081) << button->GetNode().Name();
         }
+        ct->Cancel();
+        harness->StepFrames(2);
+    }
+}
+
+// In Persian the local seat reads from the right: the profile stands at the right, the menu
+// button at the left, and the actions run from the right in the order English reads them.
+TEST_F(MainBar, TheProfileAndTheActionsStandInTheLanguagesReadingOrder) {
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        const bool rtl = language == LanguageType::Fa;
+        SCOPED_TRACE(rtl ? "fa" : "en");
+        Start(Scenes::GameRoom::RoomMode::Plus, language);
+        auto ct = std::make_shared<GameLogic::CancellationTokenSource>();
+        auto pick = Seat().PickAnAction({MainActionType::Income, MainActionType::ForeignAid,
+                                         MainActionType::Tax, MainActionType::Steal},
+                                        ct);
+        harness->StepSeconds(1.5);
+        auto x = [](Platform::Scene::Node& node) {
+            return node.Transform().WorldRect().Center().x;
+        };
+        auto& seat = Seat().GetNode();
+        ASSERT_NE(seat.FindDeep("AvatarPlate"), nullptr);
+        ASSERT_NE(seat.FindDeep("MenuButton"), nullptr);
+        EXPECT_EQ(x(*seat.FindDeep("AvatarPlate")) > 540, rtl);
+        EXPECT_EQ(x(*seat.FindDeep("MenuButton")) < 540, rtl);
+        // Income, Foreign aid, Zelk in a row; the characters' actions in the rows below.
+        const float income = x(Main().ButtonOf(MainActionType::Income)->GetNode());
+        const float aid = x(Main().ButtonOf(MainActionType::ForeignAid)->GetNode());
+        EXPECT_EQ(income > aid, rtl) << income << " " << aid;
+        auto y = [](Platform::Scene::Node& node) {
+            return node.Transform().WorldRect().Center().y;
+        };
+        EXPECT_LT(y(Main().ButtonOf(MainActionType::Tax)->GetNode()),
+                  y(Main().ButtonOf(MainActionType::Income)->GetNode()))
+            << "below the general actions";
         ct->Cancel();
         harness->StepFrames(2);
     }

@@ -64,11 +64,6 @@ struct OfflineMatch : RoomFixture {
     void SetUp() override {
         RoomFixture::SetUp();
         TableDouble::Table::Register(harness->Scenes());
-        TableDouble::Table::leaveWhenOut = true;
-    }
-    void TearDown() override {
-        TableDouble::Table::leaveWhenOut = true;
-        RoomFixture::TearDown();
     }
 
     // Opens the offline room with `config` on its template.
@@ -190,8 +185,8 @@ TEST_F(OfflineMatch, EverySeatCountIsPlayedToTheEndRecordsAndTheEndPanelLeadsBac
             Open(config);
             ASSERT_TRUE(RunUntil([&] { return Table() != nullptr; }, 5));
             EXPECT_EQ(Table()->gameData, deal) << "the template's deal";
-            ASSERT_TRUE(RunUntil([&] { return EndPanel() || IsActive(SceneType::MainMenu); }));
-            if (IsActive(SceneType::MainMenu)) continue; // out before the end: next seed
+            ASSERT_TRUE(RunUntil([&] { return EndPanel(); }));
+            if (Table()->received.size() > 1) continue; // out before the end: next seed
             finished = true;
             auto* table = Table();
 
@@ -238,41 +233,25 @@ TEST_F(OfflineMatch, EverySeatCountIsPlayedToTheEndRecordsAndTheEndPanelLeadsBac
     }
 }
 
-TEST_F(OfflineMatch, TheLocalPlayerOutLeavesForTheMenuWithTheLeaverRecordAndNothingChanged) {
-    bool left = false;
-    for (uint64_t seed = 1; seed <= 40 && !left; ++seed) {
-        Platform::Async::Random::SeedGlobal(seed);
-        Open(Dealt(4));
-        ASSERT_TRUE(RunUntil([&] { return Table() != nullptr; }, 5));
-        ASSERT_TRUE(RunUntil([&] { return EndPanel() || IsActive(SceneType::MainMenu); }));
-        if (EndPanel()) continue;
-        left = true;
-    }
-    ASSERT_TRUE(left);
-    EXPECT_TRUE(IsActive(SceneType::MainMenu));
-    EXPECT_EQ(InitData().User()->coins, 500);
-    EXPECT_EQ(InitData().User()->trophy, 120);
-    harness->StepSeconds(30);
-    EXPECT_TRUE(IsActive(SceneType::MainMenu)) << "nothing of the match runs on";
-}
-
-TEST_F(OfflineMatch, TheLeaverCommandIsFiredOnceAndTheEndOfTheGameStillFollows) {
-    TableDouble::Table::leaveWhenOut = false;
+TEST_F(OfflineMatch, TheLocalPlayerOutIsToldOfTheLossOnceStaysToWatchAndTheEndFollows) {
     bool checked = false;
     for (uint64_t seed = 1; seed <= 40 && !checked; ++seed) {
         Platform::Async::Random::SeedGlobal(seed);
         Open(Dealt(4));
         ASSERT_TRUE(RunUntil([&] { return Table() != nullptr; }, 5));
         auto* table = Table();
-        ASSERT_TRUE(RunUntil([&] { return table->panelShown; }));
-        if (table->received.size() < 2) continue; // the scripted seat lasted: next seed
+        ASSERT_TRUE(RunUntil([&] { return !table->received.empty(); }));
+        if (table->received[0].EndGameReason != EndGameReason::Lose) continue; // won: next seed
         checked = true;
-        ASSERT_EQ(table->received.size(), 2u);
-        const auto& leaver = table->received[0];
-        EXPECT_EQ(leaver.EndGameReason, EndGameReason::Leaving);
-        ASSERT_TRUE(leaver.Data.has_value());
-        ASSERT_EQ(leaver.Data->EndUsersResult.size(), 1u);
-        const auto& r = leaver.Data->EndUsersResult[0];
+        // As online: the table is told of the loss and the player watches on.
+        harness->StepSeconds(3);
+        ASSERT_EQ(Table(), table) << "the table stays";
+        EXPECT_FALSE(IsActive(SceneType::MainMenu));
+        ASSERT_EQ(table->received.size(), 1u) << "told once";
+        const auto& loser = table->received[0];
+        ASSERT_TRUE(loser.Data.has_value());
+        ASSERT_EQ(loser.Data->EndUsersResult.size(), 1u);
+        const auto& r = loser.Data->EndUsersResult[0];
         EXPECT_EQ(r.UserId, "Roya");
         EXPECT_EQ(r.Name, "Roya");
         EXPECT_EQ(r.AvatarId, 3);
@@ -280,14 +259,19 @@ TEST_F(OfflineMatch, TheLeaverCommandIsFiredOnceAndTheEndOfTheGameStillFollows) 
         EXPECT_EQ(r.CoinsBefor + r.CoinsAfter + r.TrophyBefor + r.TrophyAfter + r.XpBefor +
                       r.XpAfter + r.Wins + r.Loses,
                   0);
+
+        ASSERT_TRUE(RunUntil([&] { return table->panelShown; }));
+        ASSERT_EQ(table->received.size(), 2u);
         EXPECT_EQ(table->received[1].EndGameReason, EndGameReason::GameFinished);
+        EXPECT_EQ(InitData().User()->coins, 500);
+        EXPECT_EQ(InitData().User()->trophy, 120);
 
         // A leave request after the end repeats the end.
         Room()->LeaveGame();
         ASSERT_EQ(table->received.size(), 3u);
         EXPECT_TRUE(Same(table->received[2], table->received[1]));
     }
-    EXPECT_TRUE(checked);
+    EXPECT_TRUE(checked) << "no seed knocked the scripted seat out";
 }
 
 TEST_F(OfflineMatch, LeavingMidwayReturnsToTheMenuWithNothingChanged) {
@@ -400,7 +384,6 @@ TEST_F(OfflineMatch, TheScreenIsKeptAwakeFromTheRoomsStartUntilTheMatchIsOver) {
     ASSERT_TRUE(IsActive(SceneType::MainMenu));
     EXPECT_FALSE(ScreenAwake::IsKeptAwake()) << "back in the menu";
 
-    TableDouble::Table::leaveWhenOut = false;
     Open(Dealt(2));
     harness->StepFrames(1);
     EXPECT_TRUE(ScreenAwake::IsKeptAwake());

@@ -3,6 +3,8 @@
 // timer, a dropped and faulty room socket, and resuming an interrupted match.
 #include "tests/rooms/OnlineRoomFixture.hpp"
 
+#include "controls/localseat/LocalPlayerView.hpp"
+
 #include "foundation/uikit/UiKit.hpp"
 #include "rooms/waiting/MatchMakingViewBase.hpp"
 
@@ -49,6 +51,19 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     ASSERT_TRUE(record->startGameCommand);
     EXPECT_EQ(record->startGameCommand->Participants.size(), 4u);
     EXPECT_TRUE(host->IsPlaying(UserId()));
+    // The local seat reads the name the menu shows, whole.
+    ASSERT_TRUE(Drive([&] {
+        auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+        auto* seat = table ? table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>()
+                           : nullptr;
+        return seat && seat->_nameText.Get() && !seat->_nameText.Get()->GetText().empty();
+    }));
+    EXPECT_EQ(harness->Scenes()
+                  .FindScene(static_cast<int>(SceneType::Environment))
+                  ->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>()
+                  ->_nameText.Get()
+                  ->GetText(),
+              Data().User()->name.value_or(""));
 
     ASSERT_TRUE(PlayUntil([&] { return room->EndCommand() != nullptr; }))
         << "relayed " << Relayed();

@@ -2,8 +2,8 @@
 // A small stand-in for the table screen, registered as the Environment screen below the game
 // room: it reads the bindings the room gave it, plays the match with the third-generation bot
 // on every other seat and a scripted local seat, answers the room's EndGameCommand as the table
-// does (Leaving: the player leaves the table at once; GameFinished: the end panel, whose
-// button leaves), and leaves the table for the main menu as the table's controller does in an
+// does (Leaving: the player leaves the table at once; Lose: the player watches on; GameFinished:
+// the end panel, whose button leaves), and leaves the table for the main menu as the table's controller does in an
 // offline room.
 
 #include <memory>
@@ -106,8 +106,6 @@ public:
     bool started = false;
     bool panelShown = false;
     bool leftGame = false;
-    // Off: the local player stays at the table after being eliminated (to watch the end).
-    static inline bool leaveWhenOut = true;
 
     void Inject(Platform::DI::Context& c) override {
         gameData = *c.Resolve<DataModel::GameData>();
@@ -180,9 +178,9 @@ private:
     void EndGame(const Scenes::GameRoom::EndGameCommand& command) {
         received.push_back(command);
         using Network::Game::Room::Commands::DataModel::EndGameReason;
-        if (command.EndGameReason == EndGameReason::Leaving) {
-            if (leaveWhenOut) LeftGame();
-        } else if (command.EndGameReason == EndGameReason::GameFinished)
+        if (command.EndGameReason == EndGameReason::Leaving)
+            LeftGame();
+        else if (command.EndGameReason == EndGameReason::GameFinished)
             panelShown = true;
     }
     void LeftGame() {

@@ -4,6 +4,9 @@
 
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/scenes/SceneType.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Random.hpp"
+#include "tests/tour/TableWalk.hpp"
 #include "tests/tour/Walks.hpp"
 
 namespace Tour {
@@ -68,7 +71,14 @@ void Switch(TourRun& run) {
     SwitchLanguage(run);
 }
 
-void Table(TourRun& run) {
+// An offline match in the Plus room (the carousel's centre at the first visit) or in the Classic
+// one, played to its end panel and back to the menu.
+void Match(TourRun& run, bool otherRoom) {
+    // The same deal and the same bots' moves at every run.
+    Platform::Async::Random::SeedGlobal(otherRoom ? 2 : 3);
+    // A player who saw the Plus room freed on an earlier visit finds the Classic room in the
+    // carousel's centre.
+    if (otherRoom) Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
     ToTheMenu(run);
     run.Tap(CentredCard(run) + "/Body/StartButton", 1);
     // The first Plus room tells of the Anarchist first.
@@ -82,9 +92,15 @@ void Table(TourRun& run) {
     run.Stop("countdown");
     run.Wait(7);
     run.Stop("deal");
-    run.Wait(3);
-    run.Stop("action-bar");
+    PlayOfflineMatch(run, 600);
+    if (!run.WaitFor([&] { return Showing(run, SceneType::MainMenu); }, 10))
+        throw TourRun::Blocked("the end panel did not lead back to the menu");
+    run.Wait(2);
+    run.Stop("menu-after");
 }
+
+void Table(TourRun& run) { Match(run, false); }
+void OtherTable(TourRun& run) { Match(run, true); }
 
 } // namespace
 
@@ -96,6 +112,7 @@ std::vector<Route> OfflineRoutes() {
         {"offline-side-menu", Road::Offline, false, SideMenu},
         {"offline-switch", Road::Offline, false, Switch},
         {"offline-table", Road::Offline, false, Table},
+        {"offline-table-other", Road::Offline, false, OtherTable},
     };
 }
 

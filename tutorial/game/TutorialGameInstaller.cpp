@@ -1,7 +1,9 @@
 #include "tutorial/game/TutorialGameInstaller.hpp"
 
+#include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "table/screen/TableInstaller.hpp"
 #include "tutorial/game/TutorialActionBar.hpp"
 #include "tutorial/game/TutorialCardPanelPresenter.hpp"
@@ -31,6 +33,9 @@ std::shared_ptr<Foundation::UiKit::UiHighlighter> MakeHighlighter(Context& c) {
     if (!root) throw std::logic_error("the table's presenter has no screen root");
     auto& layer = root->CreateChild("TutorialHighlight");
     layer.Transform().Stretch();
+    auto& sorting = layer.AddComponent<Platform::UI::Canvas>();
+    sorting.SetOverrideSorting(true);
+    sorting.SetSortingOrder(Foundation::Dialogs::kDialogLayerOrder + 10);
     auto& obstacle = layer.CreateChild("Obstacle");
     obstacle.Transform().Stretch();
     obstacle.AddComponent<Platform::UI::Image>().SetColor(

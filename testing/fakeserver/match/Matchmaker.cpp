@@ -6,6 +6,7 @@
 
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
+#include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 #include "wire/records/MatchRecords.hpp"
@@ -24,6 +25,19 @@ std::optional<std::string> BearerOf(const HttpRequest& request) {
     auto header = request.Header("Authorization");
     if (!header || header->rfind("Bearer ", 0) != 0) return std::nullopt;
     return header->substr(7);
+}
+
+// A player the matchmaker was told nothing of sits as the profile the REST answers give
+// every user: the name the menu shows, whole.
+const SeatInfo& ProfileSeat() {
+    static const SeatInfo seat = [] {
+        const auto user = nlohmann::json::parse(Rest::Fixtures::InitData).at("User");
+        SeatInfo info;
+        info.name = user.at("name").get<std::string>();
+        info.avatar = user.at("avatar_enum").get<int32_t>();
+        return info;
+    }();
+    return seat;
 }
 
 } // namespace
@@ -124,10 +138,9 @@ std::optional<std::string> Matchmaker::Request(const std::string& userId, const 
     UserVM meta;
     auto known = _players.find(userId);
     meta.user_id = userId;
-    meta.name = known != _players.end()
-                    ? known->second.name
-                    : "Player " + userId.substr(userId.size() > 4 ? userId.size() - 4 : 0);
-    meta.avatar_enum = known != _players.end() ? known->second.avatar : 1;
+    const SeatInfo& seat = known != _players.end() ? known->second : ProfileSeat();
+    meta.name = seat.name;
+    meta.avatar_enum = seat.avatar;
     p.metaData = meta;
     open->participants.push_back(p);
     int people = 0;

@@ -126,6 +126,13 @@ TEST(TextLayout, LeftToRightTextInARightToLeftParagraphKeepsItsPunctuation) {
     const auto layout = LayoutText(mixed, Plain(32, true));
     EXPECT_GT(xAt(layout, 0), xAt(layout, mixed.find("Connection")));
     EXPECT_GT(xAt(layout, 0), xAt(layout, mixed.rfind('.')));
+    // A number alone keeps its sign and its parts in reading order: "+۲", "-۳", "۱۰/۲".
+    for (const std::string number : {"+۲", "-۳", "۱۰/۲"}) {
+        SCOPED_TRACE(number);
+        const auto alone = LayoutText(number, Plain(32, true));
+        for (size_t i = 1; i < alone.glyphs.size(); ++i)
+            EXPECT_LT(alone.glyphs[i - 1].cluster, alone.glyphs[i].cluster) << "left to right";
+    }
     // Punctuation between an English word and a Persian one follows the paragraph as before:
     // the comma sits between them, left of the English word that opens the line.
     const std::string between = "Ali، سلام";

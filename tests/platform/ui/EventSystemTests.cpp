@@ -50,6 +50,42 @@ TEST_F(InputTest, HitTestingFollowsDrawOrderGroupsMasksAndSorting) {
     }
 }
 
+// A sorting canvas sorts inside its own screen: a screen added on top, and the persistent one,
+// stay above it; inside the screen the higher order wins.
+TEST_F(InputTest, SortingCanvasesSortWithinTheirScreen) {
+    Node& below = LoadWith([](Node& r) {
+        Node& raised = Box(r, "Raised", {0, 0}, {200, 200});
+        raised.AddComponent<UI::Canvas>().SetOverrideSorting(true);
+        raised.GetComponent<UI::Canvas>()->SetSortingOrder(50);
+        Node& higher = Box(r, "Higher", {150, 0}, {200, 200});
+        higher.AddComponent<UI::Canvas>().SetOverrideSorting(true);
+        higher.GetComponent<UI::Canvas>()->SetSortingOrder(60);
+        Box(r, "Plain", {-150, 0}, {200, 200});
+    });
+    (void)below;
+    h.Scenes().Register(1, Scene::ScreenDefinition{"Above", {}, [](Scene::Screen& s) {
+                                                       Box(s.Root(), "Added", {-60, 0}, {40, 40});
+                                                   }});
+    h.Load(1, Scene::LoadSceneMode::Additive);
+    Box(h.Scenes().Persistent().Root(), "Persistent", {60, 0}, {40, 40});
+    const Vector2 c{540, 960};
+    struct Case {
+        Vector2 at;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {c + Vector2{-60, 0}, "Added"},      // the added screen over the raised canvas
+        {c + Vector2{60, 0}, "Persistent"},  // the persistent screen over both
+        {c + Vector2{90, 0}, "Higher"},      // the higher order over the lower
+        {c + Vector2{-90, 0}, "Raised"},     // a sorting canvas over its screen's plain objects
+        {c + Vector2{-200, 0}, "Plain"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.expected);
+        EXPECT_EQ(HitName(k.at), k.expected);
+    }
+}
+
 TEST_F(InputTest, TapClicksOnlyWhileInteractableAndUnblocked) {
     int clicks = 0;
     LoadWith([&](Node& r) {

@@ -141,7 +141,7 @@ TEST(SeatLayout, OtherSeatsStandApartInsideThePortraitScreen) {
             EXPECT_GE(slots[i].x - size.x / 2, 0);
             EXPECT_LE(slots[i].x + size.x / 2, 1080);
             EXPECT_LE(slots[i].y + size.y / 2, 1920);
-            EXPECT_GE(slots[i].y - size.y / 2, 250 + 180) << "clear of the local seat";
+            EXPECT_GE(slots[i].y - size.y / 2, 760) << "clear of the raised lower panel";
             for (size_t j = i + 1; j < count; ++j) {
                 const bool apart = std::abs(slots[i].x - slots[j].x) >= size.x ||
                                    std::abs(slots[i].y - slots[j].y) >= size.y;

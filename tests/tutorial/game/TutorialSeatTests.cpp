@@ -28,6 +28,9 @@ TEST_F(TutorialGame, TheGuideIsOffAndOnlyTheOldVariantMayLeave) {
             return seat != nullptr;
         }));
         harness->StepFrames(2);
+        // The leave button is in the seat's menu, drawn only while it is open.
+        seat->OpenMenu();
+        harness->StepSeconds(0.6);
         EXPECT_EQ(seat->_leaveButton->IsInteractable(), c.mayLeave);
         EXPECT_FALSE(seat->_rightButton->IsInteractable());
         EXPECT_FALSE(seat->_rightButtonNotice->ActiveSelf()) << "no dot in a tutorial";
