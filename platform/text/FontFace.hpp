@@ -12,6 +12,13 @@ struct FT_LibraryRec_;
 
 namespace Platform::Text {
 
+// The inked part of a glyph, in the units of its size, from its origin on the baseline: x to
+// the right, y up (a glyph that sits on the baseline has yMin 0).
+struct GlyphInk {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    bool Empty() const { return xMax <= xMin || yMax <= yMin; }
+};
+
 class FontFace {
 public:
     // Throws std::runtime_error when the file cannot be opened.
@@ -34,6 +41,8 @@ public:
     float InkRight() const { return _inkRight; }
     float InkTop() const { return _inkTop; }
     bool HasGlyph(uint32_t codepoint) const;
+    // What the glyph inks at `size` (empty for a space or an unknown glyph).
+    GlyphInk Ink(uint32_t glyphId, float size) const;
 
 private:
     std::string _path;

@@ -1,5 +1,6 @@
 // libFuzzer target: whatever a server sends is refused cleanly, never a crash: room and event
-// packets, the raw DEFLATE inflater, room commands and the JSON records; and a chat message as
+// packets, the raw DEFLATE inflater, room commands (the start command and its deal also through
+// the checks the room makes before a match starts) and the JSON records; and a chat message as
 // long as the input repeated makes it (up to 1 MB) is cut to what the chat shows.
 //   build: ninja fuzz_readers (only when clang with libFuzzer is present)
 //   run:   tests/realtime/session/readers_fuzzer -max_total_time=60
@@ -17,7 +18,9 @@
 
 #include "platform/core/TextCut.hpp"
 #include "realtime/commands/ChatCommands.hpp"
+#include "realtime/commands/CommandChecks.hpp"
 #include "realtime/commands/GameSerializer.hpp"
+#include "realtime/commands/ServerCommands.hpp"
 #include "realtime/event/NetworkEventPacket.hpp"
 #include "realtime/session/NetworkRoomPacket.hpp"
 #include "realtime/socketapi/SocketModels.hpp"
@@ -47,12 +50,27 @@ void ReadPackets(const std::string& text) {
     }
 }
 
+// A command as the room takes it: read, then its structure checked.
+void ReadCommand(const std::string& text) {
+    namespace Commands = Network::Game::Room::Commands;
+    (void)Commands::Checks::LeadingTypeName(text);
+    try {
+        auto command = Commands::Serializer::GameSerializer::DeserializeCommand(text);
+        if (auto start =
+                std::dynamic_pointer_cast<Commands::ServerCommands::StartGameCommand>(command))
+            (void)Commands::Checks::FindStartProblem(*start, "u");
+        else if (auto event =
+                     std::dynamic_pointer_cast<Commands::ServerCommands::ClientEventCommand>(
+                         command);
+                 event && event->ClientGameCommand)
+            (void)Commands::Checks::DecisionSeat(*event->ClientGameCommand);
+    } catch (const Commands::Serializer::CommandReadError&) {
+    }
+}
+
 // The command reader and a few records the servers send, from the largest down.
 void ReadJson(const std::string& text) {
-    try {
-        (void)Network::Game::Room::Commands::Serializer::GameSerializer::DeserializeCommand(text);
-    } catch (const Network::Game::Room::Commands::Serializer::CommandReadError&) {
-    }
+    ReadCommand(text);
     try {
         (void)NetworkAdapter::Json::Deserialize<NetworkAdapter::Entities::GameInitDataVM>(text);
     } catch (const JsonReadError&) {
@@ -123,6 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadJson(text);
     // A quarter of the inputs, so that the fuzzer still runs fast.
     if (size >= 3 && (data[2] & 12) == 12) ReadLongChat(text.substr(3));
+    // The input as the start command's deal and as its seats, so that the checks see tables
+    // of every shape.
+    ReadCommand(R"({"$type":"StartGameCommand","Data":)" + text + "}");
+    ReadCommand(R"({"$type":"StartGameCommand","Data":{"$type":"GameData","Players":)" + text +
+                R"(},"Participants":[{"$type":"Participant","UserId":"u"}]})");
     NetworkAdapter::Tools::DeflateCompression inflater(1 << 20);
     try {
         (void)inflater.Decompress(std::vector<uint8_t>(data, data + size));
