@@ -66,7 +66,8 @@ RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
     return localizer;
 }
 
-// The card every dialog sits on: a rim, the card, and the safe-area rect that sizes it.
+} // namespace
+
 Node& Card(Node& root, Vector2 size) {
     root.Transform().Stretch();
     Node& safeArea = root.CreateChild("SafeArea");
@@ -120,6 +121,8 @@ Node& ButtonRow(Node& safeArea, float bottom) {
     layout.SetChildForceExpand(false, false);
     return row;
 }
+
+namespace {
 
 // A stand-alone button (the code dialogs' own buttons).
 Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,

@@ -4,10 +4,8 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
-#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
 
@@ -311,27 +309,7 @@ void TutorialMessageFit::ApplyLayout() {
 
 Platform::Scene::Template TutorialMessageDialogTemplate() {
     return [](Node& root) {
-        root.Transform().Stretch();
-        Node& safeArea = root.CreateChild("SafeArea");
-        safeArea.Transform().SetSizeDelta({800, 750});
-        Node& rim = safeArea.CreateChild("Rim");
-        rim.Transform().Stretch();
-        rim.Transform().SetOffsetMin({-4, -4});
-        rim.Transform().SetOffsetMax({4, 4});
-        auto& edge = rim.AddComponent<Image>();
-        edge.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 44);
-        edge.SetColor(Look::CardEdge);
-        edge.SetRaycastTarget(false);
-        Node& back = safeArea.CreateChild("Background");
-        back.Transform().Stretch();
-        auto& card = back.AddComponent<Image>();
-        card.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-        card.SetColor(Look::Card);
-        // Drawn left to right; in Persian the close button and the buttons mirror.
-        auto& mirror = safeArea.AddComponent<Foundation::Localization::LanguageBaseRect>();
-        mirror.IsBaseArrangementRTL = false;
-        mirror.symmetryChildren = true;
-
+        Node& safeArea = Foundation::Dialogs::Card(root, {800, 750});
         Node& title = Box(safeArea, "Title", {0.5f, 1}, {0, -Fit::Top - Fit::TitleHeight / 2},
                           {640, Fit::TitleHeight});
         auto& titleText = Label(title, 52, Look::Title, true);
@@ -340,35 +318,8 @@ Platform::Scene::Template TutorialMessageDialogTemplate() {
         auto& descriptionText = Label(description, 40, Look::Body, false);
         descriptionText.SetLineSpacing(10);
         descriptionText.SetAutoSize(true, 28);
-
-        Node& row = safeArea.CreateChild("Buttons");
-        auto& r = row.Transform();
-        r.SetAnchors({0, 0}, {1, 0});
-        r.SetPivot({0.5f, 0});
-        r.SetAnchoredPosition({0, Fit::ButtonsBottom});
-        r.SetSizeDelta({-80, Fit::ButtonRow});
-        auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-        layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
-        layout.SetSpacing(28);
-        layout.SetChildControl(false, false);
-        layout.SetChildForceExpand(false, false);
-
-        Node& close = safeArea.CreateChild("Close");
-        auto& c = close.Transform();
-        c.SetAnchors({1, 1}, {1, 1});
-        c.SetPivot({0.5f, 0.5f});
-        c.SetAnchoredPosition({-52, -52});
-        c.SetSizeDelta({76, 76});
-        auto& disc = close.AddComponent<Image>();
-        disc.SetShape(Platform::UI::ShapeKind::Circle);
-        disc.SetColor(Look::Field);
-        Node& icon = close.CreateChild("Icon");
-        icon.Transform().SetSizeDelta({40, 40});
-        auto& picture = icon.AddComponent<Image>();
-        picture.SetSprite(Platform::Render::Art::Icon("close"));
-        picture.SetRaycastTarget(false);
-        auto& button = close.AddComponent<Button>();
-        button.SetTargetGraphic(&disc);
+        Node& row = Foundation::Dialogs::ButtonRow(safeArea, Fit::ButtonsBottom);
+        auto& close = Foundation::Dialogs::CloseButton(safeArea);
 
         auto& fit = safeArea.AddComponent<Fit>();
         fit._title = Platform::Scene::NodeRef(title);
@@ -376,7 +327,7 @@ Platform::Scene::Template TutorialMessageDialogTemplate() {
         fit._buttons = Platform::Scene::NodeRef(row);
         auto& dialog = root.AddComponent<Foundation::Dialogs::MessageDialog>();
         dialog._safeAreaRect = safeArea;
-        dialog._closeButton = &button;
+        dialog._closeButton = &close;
         dialog._buttonsContainer = row;
         dialog._titleText = &titleText;
         dialog._descriptionText = &descriptionText;
