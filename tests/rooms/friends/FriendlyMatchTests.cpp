@@ -168,7 +168,20 @@ std::set<std::string> Challengers(const std::vector<std::string>& relayed) {
     return users;
 }
 
-struct FriendlyMatch : FriendsPage {};
+struct FriendlyMatch : FriendsPage {
+    std::unique_ptr<SecondClient> secondApp;
+
+    // The second app's rules engine may still be inside an announcement's wait: cancelled, the
+    // wait ends on the next step of the loop, while the engine is still there to see it.
+    void TearDown() override {
+        if (secondApp) {
+            secondApp->operation->Cancel();
+            harness->StepFrames(3);
+            secondApp.reset();
+        }
+        FriendsPage::TearDown();
+    }
+};
 
 TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) {
     StartToTheMenu();
@@ -203,7 +216,8 @@ TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) 
     ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
     ASSERT_FALSE(join.IsFaulted());
     const std::string match = join.GetResult().TrackerId.value_or("");
-    SecondClient b;
+    secondApp = std::make_unique<SecondClient>();
+    SecondClient& b = *secondApp;
     b.userId = broker.userInfo()->userId.value_or("");
     ASSERT_FALSE(b.userId.empty());
 
@@ -256,11 +270,15 @@ TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) 
         ControlsTesting::TapPlainAnswer(
             *harness, *seat, table->FindComponent<Scenes::Environment::CardPanelPresenter>());
     }
-    const auto report = host->Report(match);
+    auto report = host->Report(match);
     ASSERT_TRUE(report);
     ASSERT_TRUE(ended()) << report->relayed.size() << " decisions relayed, " << report->dropped
                          << " dropped";
-    EXPECT_TRUE(report->ended);
+    // The host's thread closes its record of the match just after it sends the end.
+    EXPECT_TRUE(Drive([&] {
+        report = host->Report(match);
+        return report && report->ended;
+    }));
     EXPECT_TRUE(aChallenged);
     EXPECT_TRUE(b.player->challenged);
     EXPECT_EQ(Challengers(report->relayed), (std::set<std::string>{a, b.userId}))
