@@ -22,10 +22,17 @@ public:
     explicit DialogFactory(Platform::DI::Context* container) : _container(container) {}
 
     // A model class, its dialog's template and how the model reaches the dialog. A model class
-    // registered without a template makes creating its dialog fail.
+    // registered without a template makes creating its dialog fail. Registering a class again
+    // replaces its template where it stood: a screen's own look of a generic dialog wins.
     template <typename Model>
     void Register(Platform::Scene::Template dialogTemplate, HandOver handOver,
                   std::string name = typeid(Model).name()) {
+        for (auto& row : _rows)
+            if (row.name == name) {
+                row.dialogTemplate = std::move(dialogTemplate);
+                row.handOver = std::move(handOver);
+                return;
+            }
         _rows.push_back(
             {[](const DialogBaseModel& m) { return dynamic_cast<const Model*>(&m) != nullptr; },
              std::move(dialogTemplate), std::move(handOver), std::move(name)});

@@ -67,7 +67,8 @@ RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
     return localizer;
 }
 
-// The card every dialog sits on: a rim, the card, and the safe-area rect that sizes it.
+} // namespace
+
 Node& Card(Node& root, Vector2 size) {
     root.Transform().Stretch();
     Node& safeArea = root.CreateChild("SafeArea");
@@ -121,6 +122,8 @@ Node& ButtonRow(Node& safeArea, float bottom) {
     layout.SetChildForceExpand(false, false);
     return row;
 }
+
+namespace {
 
 // A stand-alone button (the code dialogs' own buttons).
 Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,

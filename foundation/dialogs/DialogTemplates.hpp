@@ -23,6 +23,13 @@ struct Look {
     static inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
 };
 
+// The parts every dialog is built of: the card (a rim, the card and the safe-area rect that
+// sizes it, mirrored in Persian) under a stretched `root`, its close button at the top corner,
+// and the row of buttons `bottom` up from its foot.
+Platform::Scene::Node& Card(Platform::Scene::Node& root, Platform::Render::Vector2 size);
+Platform::UI::Button& CloseButton(Platform::Scene::Node& safeArea);
+Platform::Scene::Node& ButtonRow(Platform::Scene::Node& safeArea, float bottom);
+
 Platform::Scene::Template DialogButtonTemplate();
 Platform::Scene::Template MessageDialogTemplate();
 Platform::Scene::Template InputFieldDialogTemplate();

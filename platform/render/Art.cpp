@@ -140,10 +140,12 @@ std::shared_ptr<Sprite> Avatar(int id) {
         static const uint32_t backs[] = {0x5DADE2, 0xAF7AC5, 0x58D68D,
                                          0xF5B041, 0xEC7063, 0x48C9B0};
         const unsigned u = static_cast<unsigned>(id < 0 ? -id : id);
+        // Neighbouring ids, and the even ones as well, differ in background and skin: no two of
+        // the first sixty look alike.
         Bitmap bm = Painted(key, 256, 256, [&](Painter& p) {
-            p.FillCircle({128, 128}, 126, Color::Hex(backs[u % 6]));
+            p.FillCircle({128, 128}, 126, Color::Hex(backs[(u / 2) % 6]));
             p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
-            p.FillCircle({128, 118}, 62, Color::Hex(skins[(u / 6) % 5]));
+            p.FillCircle({128, 118}, 62, Color::Hex(skins[(u * 3) % 5]));
             p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));
             p.FillCircle({106, 116}, 8, Color::Hex(0x1B1B1B));
             p.FillCircle({150, 116}, 8, Color::Hex(0x1B1B1B));

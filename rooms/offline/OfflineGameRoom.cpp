@@ -146,6 +146,16 @@ void OfflineGameRoom::BuildParticipants() {
     auto& random = Platform::Async::Random::Global();
 
     std::vector<std::string> taken{userName};
+    // The bots look alike no more than they must: a drawn avatar another bot already shows
+    // gives way to the next free one (five to choose from, at most five bots).
+    std::vector<int32_t> shown;
+    auto distinct = [&shown](int32_t avatar) {
+        for (int step = 0; step < 5; ++step) {
+            const int32_t candidate = (avatar + 2 * step) % 10;
+            if (std::find(shown.begin(), shown.end(), candidate) == shown.end()) return candidate;
+        }
+        return avatar;
+    };
     _participants.clear();
     for (size_t i = 0; i < seats; ++i) {
         const int r = random.Range(0, 9);
@@ -158,7 +168,8 @@ void OfflineGameRoom::BuildParticipants() {
             p.Bot = true;
             p.UserId = p.Username = BotName(botNames, i, taken);
             taken.push_back(p.UserId);
-            p.AvatarId = r + r % 2;
+            p.AvatarId = distinct(r + r % 2);
+            shown.push_back(p.AvatarId);
         }
         p.Index = static_cast<int32_t>(i);
         _participants.push_back(std::move(p));

@@ -173,6 +173,27 @@ TEST_F(OfflineMatch, TheRoomDealsNamesTheSeatsAndAddsTheTableWithTheMatchsBindin
     EXPECT_TRUE(table->started);
 }
 
+
+// The avatars are drawn as before, but two bots never show the same one: seeds whose draws
+// repeat an avatar still seat four different faces.
+TEST_F(OfflineMatch, TheBotsShowDifferentAvatarsWhateverTheDraw) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Platform::Async::Random::SeedGlobal(seed);
+        Open(OfflineGameRoom::DefaultConfig());
+        harness->StepFrames(3);
+        auto* table = Table();
+        ASSERT_NE(table, nullptr);
+        std::set<int32_t> avatars;
+        for (const auto& p : table->participants)
+            if (p.Bot) {
+                EXPECT_EQ(p.AvatarId % 2, 0) << "an even avatar";
+                EXPECT_LE(p.AvatarId, 8);
+                avatars.insert(p.AvatarId);
+            }
+        EXPECT_EQ(avatars.size(), table->participants.size() - 1);
+    }
+}
 TEST_F(OfflineMatch, EverySeatCountIsPlayedToTheEndRecordsAndTheEndPanelLeadsBackToTheMenu) {
     for (int32_t seats = 2; seats <= 6; ++seats) {
         SCOPED_TRACE(seats);

@@ -1,6 +1,10 @@
 #include "tutorial/game/TutorialDialogs.hpp"
 
+#include <algorithm>
+
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/dialogs/GenericDialogs.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -18,6 +22,8 @@ using Platform::UI::Image;
 using Platform::UI::Text;
 
 namespace {
+
+using Fit = TutorialMessageFit;
 
 bool RightToLeft() {
     auto container = Foundation::Localization::RtlTmpLocalizer::Container();
@@ -210,11 +216,14 @@ void TutorialDialog::Initialize(std::shared_ptr<TutorialDialogModel> model) {
     for (int32_t i = 0; i < _model->ScenariosCount; ++i) {
         std::string title =
             TutorialText(_localizationContainer.get(), "TutorialStep", "TutorialStep");
+        const std::string number =
+            Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                std::to_string(i + 1));
         const auto mark = title.find("{0}");
         if (mark != std::string::npos)
-            title.replace(mark, 3, std::to_string(i + 1));
+            title.replace(mark, 3, number);
         else
-            title += " " + std::to_string(i + 1);
+            title += " " + number;
         CreateRow(title, i).Clicked.Add([self](int32_t step) {
             if (auto* dialog = self.Get()) dialog->TutorialRowOnClicked(step);
         });
@@ -265,6 +274,69 @@ Platform::Scene::Template TutorialDialogTemplate() {
         dialog._close = ComponentRef<Button>(button);
         dialog._container = Platform::Scene::NodeRef(rows);
     };
+}
+
+// The tutorial's message dialog ------------------------------------------------------------
+
+void TutorialMessageFit::ApplyLayout() {
+    auto& area = GetNode().Transform();
+    // Initialize sized the card for its size class: that is the most it may take.
+    if (_limit <= 0) _limit = area.Size().y;
+    Text* title = nullptr;
+    if (auto* node = _title.Get()) title = node->GetComponent<Text>();
+    const bool titled = title && !title->GetText().empty();
+    if (auto* node = _title.Get()) node->SetActive(titled);
+    bool buttons = false;
+    if (auto* row = _buttons.Get())
+        for (const auto& child : row->Children())
+            buttons = buttons || (child && child->ActiveSelf());
+    const float top = titled ? Top + TitleHeight + Gap : Top;
+    const float bottom = buttons ? ButtonsBottom + ButtonRow + Gap : Bottom;
+    auto* node = _description.Get();
+    Text* text = node ? node->GetComponent<Text>() : nullptr;
+    if (!text) return;
+    auto& box = node->Transform();
+    box.SetAnchors({0, 1}, {1, 1});
+    box.SetPivot({0.5f, 1});
+    box.SetAnchoredPosition({0, -top});
+    // Laid out in the most room there is, then the card shrinks around it.
+    box.SetSizeDelta({-2 * Side, std::max(0.f, _limit - top - bottom)});
+    const float needed = text->Layout().contentHeight;
+    const float height = std::clamp(top + needed + bottom, std::min(Least, _limit), _limit);
+    area.SetSize({area.Size().x, height});
+    box.SetSizeDelta({-2 * Side, std::max(0.f, height - top - bottom)});
+}
+
+Platform::Scene::Template TutorialMessageDialogTemplate() {
+    return [](Node& root) {
+        Node& safeArea = Foundation::Dialogs::Card(root, {800, 750});
+        Node& title = Box(safeArea, "Title", {0.5f, 1}, {0, -Fit::Top - Fit::TitleHeight / 2},
+                          {640, Fit::TitleHeight});
+        auto& titleText = Label(title, 52, Look::Title, true);
+        title.SetActive(false);
+        Node& description = safeArea.CreateChild("Description");
+        auto& descriptionText = Label(description, 40, Look::Body, false);
+        descriptionText.SetLineSpacing(10);
+        descriptionText.SetAutoSize(true, 28);
+        Node& row = Foundation::Dialogs::ButtonRow(safeArea, Fit::ButtonsBottom);
+        auto& close = Foundation::Dialogs::CloseButton(safeArea);
+
+        auto& fit = safeArea.AddComponent<Fit>();
+        fit._title = Platform::Scene::NodeRef(title);
+        fit._description = Platform::Scene::NodeRef(description);
+        fit._buttons = Platform::Scene::NodeRef(row);
+        auto& dialog = root.AddComponent<Foundation::Dialogs::MessageDialog>();
+        dialog._safeAreaRect = safeArea;
+        dialog._closeButton = &close;
+        dialog._buttonsContainer = row;
+        dialog._titleText = &titleText;
+        dialog._descriptionText = &descriptionText;
+    };
+}
+
+void RegisterTutorialMessageDialog(Foundation::Dialogs::DialogFactory& factory) {
+    factory.RegisterInitialized<Foundation::Dialogs::MessageDialogModel,
+                                Foundation::Dialogs::MessageDialog>(TutorialMessageDialogTemplate());
 }
 
 void RegisterTutorialDialogs(Foundation::Dialogs::DialogFactory& factory) {

@@ -1,7 +1,8 @@
 #pragma once
 // The tutorial's dialogs at the table and in the menu: the end-of-step dialog (title,
 // description, watch again, got it; no close button), the tutorial list (a row per scripted
-// game and a last full-tutorial row), and the message helpers every scripted message uses.
+// game and a last full-tutorial row), the tutorial's look of the message dialog, and the
+// message helpers every scripted message uses.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
 #include "tutorial/game/InGameTutorialController.hpp"
 
@@ -78,10 +80,33 @@ private:
     std::vector<Platform::Scene::ComponentRef<TutorialDialogRow>> _rows;
 };
 
+// Sizes the tutorial's message card to what it shows: the text from the top (below a title only
+// when there is one), the buttons below it when there are any, and no taller than the height
+// its size class gave it; a text longer than that shrinks to fit.
+class TutorialMessageFit final : public Platform::Scene::Component,
+                                 public Platform::UI::ILayoutController {
+public:
+    static constexpr float Side = 64, Top = 100, TitleHeight = 90, Gap = 36, Bottom = 70,
+                           ButtonRow = 116, ButtonsBottom = 48, Least = 260;
+    Platform::Scene::NodeRef _title;
+    Platform::Scene::NodeRef _description;
+    Platform::Scene::NodeRef _buttons;
+
+    Pass LayoutPass() const override { return Pass::Fit; }
+    void ApplyLayout() override;
+
+private:
+    float _limit = 0;
+};
+
 Platform::Scene::Template TutorialEndOfStepDialogTemplate();
 Platform::Scene::Template TutorialDialogTemplate();
+// The message dialog of the tutorial's table: no title band or divider, as tall as its text.
+Platform::Scene::Template TutorialMessageDialogTemplate();
 // Registers both dialogs on a screen's factory.
 void RegisterTutorialDialogs(Foundation::Dialogs::DialogFactory& factory);
+// The table of a tutorial room shows its messages in the tutorial's look.
+void RegisterTutorialMessageDialog(Foundation::Dialogs::DialogFactory& factory);
 
 // The text of `key`, the key itself (or `fallback`) when it has none.
 std::string TutorialText(const Foundation::Localization::ILocalizationContainer* localization,

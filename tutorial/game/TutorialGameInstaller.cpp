@@ -79,8 +79,10 @@ void InstallTutorial(Context& context, Scenes::GameRoom::RoomType roomType) {
         s.serverServices = c.TryResolve<Network::Socket::IServerServices>();
         s.networkConfig = c.TryResolve<Network::NetworkConfig>();
         // The screen's factory exists once the table is built, before anything resolves this.
-        if (auto factory = c.TryResolve<Foundation::Dialogs::DialogFactory>())
+        if (auto factory = c.TryResolve<Foundation::Dialogs::DialogFactory>()) {
             RegisterTutorialDialogs(*factory);
+            RegisterTutorialMessageDialog(*factory);
+        }
         return std::make_shared<InGameTutorialController>(std::move(s));
     });
     context.BindSingle<IInGameTutorialController>(

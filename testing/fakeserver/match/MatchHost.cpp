@@ -39,6 +39,9 @@ namespace {
 
 class HostSolver;
 
+// A client is at most a step or two ahead; more decisions before the engine asks are dropped.
+constexpr size_t MaxEarlyDecisions = 4;
+
 struct Slot {
     TaskCompletionSource<ClientGameCommandPtr> source;
     bool (*accepts)(const ClientGameCommand&) = nullptr;
@@ -79,6 +82,13 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     Platform::Async::TimerId startTimer = 0;
 
     bool IsPerson(size_t seat) const { return seat < seats.size() && !seats[seat].info.bot; }
+    // An answer to a window of the seat that closed a moment ago is late, not early for the
+    // next window of its kind.
+    bool IsLate(int32_t seat, const ClientGameCommand& decision) const {
+        auto it = lateUntil.find({seat, std::string(decision.TypeName())});
+        auto* loop = Platform::Async::MainLoop::TryCurrent();
+        return it != lateUntil.end() && loop && loop->Clock().Now() < it->second;
+    }
 
     void SendTo(size_t seat, const std::string& json) const {
         if (!IsPerson(seat) || seats[seat].left) return;
@@ -246,7 +256,10 @@ public:
         while (!early.empty() && !(state.info.bot || state.byBot)) {
             auto first = early.front();
             early.pop_front();
-            if (!slot->accepts(*first)) continue;
+            if (!slot->accepts(*first)) {
+                ++hosted->report.dropped;
+                continue;
+            }
             hosted->Deliver(seat, first);
             break;
         }
@@ -407,6 +420,7 @@ void MatchHost::Run() {
 }
 
 void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, MatchRules rules) {
+    _rooms->SetHosted(matchId);
     {
         std::lock_guard lock(_mutex);
         _reports[matchId] = MatchReport{};
@@ -535,6 +549,15 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
         decision->UserId = user;
         const auto index = static_cast<int32_t>(*seat);
         auto slot = hosted->pending.find(index);
+        if (!hosted->seats[*seat].byBot && slot == hosted->pending.end() &&
+            !hosted->IsLate(index, *decision)) {
+            // The person's client is a step ahead: the decision waits for the engine's question.
+            auto& early = hosted->early[index];
+            if (early.size() < MaxEarlyDecisions) {
+                early.push_back(decision);
+                return;
+            }
+        }
         if (hosted->seats[*seat].byBot || slot == hosted->pending.end() || slot->second->botAsked ||
             !slot->second->accepts(*decision)) {
             ++hosted->report.dropped;

@@ -8,7 +8,9 @@
 // to the rest, Timeout after too many missed decisions).
 //
 // A decision goes out only while the host's engine waits for it, so every client applies the
-// same decisions in the same order; a late or unexpected one is dropped. All matches run on one
+// same decisions in the same order: one that comes before the engine asks (the client a step
+// ahead) waits for the question, a late or unexpected one is dropped. The players of a hosted
+// match hear only the host, never each other's raw commands. All matches run on one
 // host thread with a main loop of its own on a manual clock, moved by the wall clock times
 // `speed` (tests make bots think fast). Public operations may be called from any thread.
 

@@ -131,6 +131,11 @@ void RoomServer::SetRelay(bool relay) {
     _relay = relay;
 }
 
+void RoomServer::SetHosted(const std::string& matchId) {
+    std::lock_guard lock(_mutex);
+    _hosted[matchId] = true;
+}
+
 void RoomServer::SetEcho(bool echo) {
     std::lock_guard lock(_mutex);
     _echo = echo;
@@ -420,7 +425,7 @@ void RoomServer::HandlePacket(const std::string& match, const std::string& userI
         return;
     case 'M':
         state.unreliable.push_back(packet->data);
-        if (_relay)
+        if (_relay && !_hosted.count(match))
             for (auto& [key, other] : _state)
                 if (key.first == match && key.second != userId) Emit(other, "M" + packet->data);
         return;
@@ -460,7 +465,7 @@ void RoomServer::HandlePacket(const std::string& match, const std::string& userI
         }
         state.recId = packet->msgId;
         state.clientMessages.push_back(packet->data);
-        if (_relay)
+        if (_relay && !_hosted.count(match))
             for (auto& [key, other] : _state)
                 if (key.first == match && key.second != userId)
                     SendReliableLocked(match, other, packet->data);

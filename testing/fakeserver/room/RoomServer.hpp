@@ -61,6 +61,9 @@ public:
     // Relay each delivered client command to the other users of the match (on by default);
     // echo it back to its sender.
     void SetRelay(bool relay);
+    // A match whose game the server plays itself: its players hear only what the game sends
+    // them, never each other's raw commands.
+    void SetHosted(const std::string& matchId);
     void SetEcho(bool echo);
     // A silent user gets nothing at all any more (no answers, no pings).
     void SetSilent(const std::string& match, const std::string& user, bool silent);
@@ -144,6 +147,7 @@ private:
     FakeServer* _server = nullptr;
     mutable std::mutex _mutex;
     std::map<std::string, bool> _matches;
+    std::map<std::string, bool> _hosted;
     std::map<std::string, std::string> _users; // token -> user id
     std::map<Key, User> _state;
     std::map<uint64_t, Key> _connections; // connection id -> (match, user)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 
@@ -20,6 +23,31 @@ TEST(DefaultAssets, EveryAvatarIdHasItsPictureAndOthersTheSilhouette) {
         EXPECT_EQ(avatars->GetSprite(unknown), fallback) << unknown;
     EXPECT_EQ(avatars->GetSprite("07"), fallback) << "ids are compared as written";
     EXPECT_EQ(avatars->GetSpritesIds().size(), 16u);
+}
+
+// The offline bots are given the even ids below ten: each of them has a background and a face
+// of its own, so bots at one table never look alike.
+TEST(DefaultAssets, TheAvatarsOfTheBotsDifferAtAGlance) {
+    auto avatars = MakeAvatarSprites();
+    struct Look {
+        int id;
+        Platform::Render::Color back, skin;
+    };
+    std::vector<Look> looks;
+    for (int id : {0, 2, 4, 6, 8}) {
+        const auto& bitmap = *avatars->GetSprite(id)->GetBitmap();
+        looks.push_back({id, bitmap.GetPixel(128, 8), bitmap.GetPixel(128, 140)});
+    }
+    auto apart = [](Platform::Render::Color a, Platform::Render::Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.15f;
+    };
+    for (size_t i = 0; i < looks.size(); ++i)
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            EXPECT_TRUE(apart(looks[i].back, looks[j].back))
+                << looks[i].id << " and " << looks[j].id << " share a background";
+            EXPECT_TRUE(apart(looks[i].skin, looks[j].skin))
+                << looks[i].id << " and " << looks[j].id << " share a face";
+        }
 }
 
 TEST(DefaultAssets, TheTablesParticleTypesBurstFromOneCachedCopyEach) {

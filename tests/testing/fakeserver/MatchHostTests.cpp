@@ -51,6 +51,7 @@ struct Client {
     std::optional<EndGameReason> end;
     bool ended = false;
     int syncs = 0;
+    int raw = 0; // another player's own commands, which only the host may pass on
 
     Client(const std::string& url, const std::string& token, std::string userId)
         : user(std::move(userId)) {
@@ -83,6 +84,9 @@ struct Client {
             Platform::Async::Forget(agent->Sync(sync->GamePhasesData, operation));
         } else if (auto endCommand = std::dynamic_pointer_cast<EndGameCommand>(command)) {
             end = endCommand->EndGameReason;
+        } else if (std::dynamic_pointer_cast<
+                       Network::Game::Room::Commands::ClientCommands::ClientGameCommand>(command)) {
+            ++raw;
         }
     }
     void Start(const StartGameCommand& start) {
@@ -183,10 +187,38 @@ TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
     EXPECT_EQ(a.syncs, 0);
     EXPECT_EQ(b.syncs, 0);
     EXPECT_EQ(report->dropped, 0) << "every decision came while it was awaited";
+    EXPECT_EQ(a.raw + b.raw, 0) << "the players heard each other past the host";
     ASSERT_TRUE(Run([&] { return a.end && b.end; }));
     for (auto* c : {&a, &b})
         EXPECT_TRUE(*c->end == EndGameReason::GameFinished || *c->end == EndGameReason::Lose);
     EXPECT_FALSE(host->IsPlaying("u-a"));
+}
+
+// These clients start their rules engines as the start command arrives, before the host's own
+// start: the first decisions reach the host before its engine asks and wait for the question.
+TEST_F(HostedMatch, DecisionsThatComeBeforeTheHostAsksWaitForTheQuestion) {
+    host->Stop();
+    Match::HostOptions options;
+    options.speed = 40;
+    options.delayTime = 4;
+    options.announcementTimes = {};
+    options.timeoutGrace = 0;
+    host = std::make_shared<Match::MatchHost>(rooms, options);
+    host->Start();
+    Client a(Url(), "token-a", "u-a"), b(Url(), "token-b", "u-b");
+    a.socket->Init();
+    b.socket->Init();
+    HostFourSeats();
+    ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
+    EXPECT_EQ(a.turns, b.turns);
+    ASSERT_TRUE(Run([&] {
+        auto r = host->Report(kMatch);
+        return r && r->ended;
+    }));
+    const auto report = host->Report(kMatch);
+    EXPECT_EQ(static_cast<int>(a.turns.size()), report->turns);
+    EXPECT_EQ(report->dropped, 0);
+    EXPECT_TRUE(report->timeouts.empty());
 }
 
 TEST_F(HostedMatch, GapsDuplicatesReorderingAndADropLoseAndDoubleNothing) {

@@ -617,8 +617,10 @@ private:
         }
     }
 
+    // A title hidden because it is blank still makes the panel a titled one: what it shows
+    // below is all content.
     static const Node* TitleNode(const Node& panel) {
-        for (auto* text : panel.GetComponentsInChildren<UI::Text>(false))
+        for (auto* text : panel.GetComponentsInChildren<UI::Text>(true))
             if (text->GetNode().Name().find("Title") != std::string::npos) return &text->GetNode();
         return nullptr;
     }
