@@ -110,8 +110,7 @@ void BM_BusySixSeatTableFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i)
         table.host.Capture();
     auto& renderer = table.host.Output();
-    const size_t bytes =
-        static_cast<size_t>(renderer.PixelWidth()) * renderer.PixelHeight() * 4;
+    const size_t bytes = static_cast<size_t>(renderer.PixelWidth()) * renderer.PixelHeight() * 4;
     std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
     std::vector<double> frames, copies;
     const uint64_t composed = renderer.ComposedFrames();

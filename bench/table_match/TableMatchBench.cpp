@@ -108,8 +108,7 @@ Memory MemoryNow() {
     while (std::getline(status, line)) {
         auto field = [&](const char* name) -> std::optional<double> {
             if (line.rfind(name, 0) != 0) return std::nullopt;
-            return std::strtod(line.c_str() + std::char_traits<char>::length(name), nullptr) /
-                   1024;
+            return std::strtod(line.c_str() + std::char_traits<char>::length(name), nullptr) / 1024;
         };
         if (auto v = field("VmRSS:")) m.resident = *v;
         if (auto v = field("VmHWM:")) m.peak = *v;

@@ -61,7 +61,7 @@ bool PixelRectOf(const BlitItem& b, const Renderer& r, SDL_Rect& out) {
 
 } // namespace
 
-Renderer::Renderer() : _compositor(std::make_unique<Compositor>()) {}
+Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     DestroyTextures();
@@ -120,6 +120,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 void Renderer::Init(const RendererOptions& options) {
     _design = options.designSize;
     _pixman = options.compositing == Compositing::Pixman;
+    _compositor = std::make_unique<Compositor>(options.composeThreads);
     Resize(_width, _height);
     MakeFrame();
 }
@@ -241,6 +242,11 @@ void Renderer::ApplyClip() {
     SDL_RenderSetClipRect(_renderer, &rect);
 }
 
+void Renderer::SdlDraws() {
+    _compositor->Flush();
+    _sdlPending = true;
+}
+
 void Renderer::SyncSdl() {
     if (!_sdlPending) return;
     SDL_RenderFlush(_renderer);
@@ -260,6 +266,7 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
 }
 
 void Renderer::Draw(const DrawList& list, const Color& clear) {
+    ++_draws;
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
     if (!same || !_provisional.Empty() || _versions != _lastVersions || list != _last) {
@@ -272,6 +279,7 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         _lastClear = clear;
         _haveLast = true;
     }
+    _compositor->Sweep(_draws);
     if (_windowRenderer && _windowFrame)
         SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
 }
@@ -283,7 +291,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
     _clips.clear();
     _compositor->SetArea(area);
     ApplyClip();
-    _compositor->BeginFrame(_frame, kTextureIdleFrames);
+    _compositor->BeginFrame(_frame, _draws);
     const auto& commands = list.Commands();
     // Nothing under an opaque fill of the whole frame shows: start at the last one, uncleared.
     size_t startCommand = 0, startItem = 0;
@@ -315,10 +323,10 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
             _compositor->Clear((uint32_t(clear.A8()) << 24) | (uint32_t(clear.R8()) << 16) |
                                (uint32_t(clear.G8()) << 8) | clear.B8());
         } else {
+            SdlDraws();
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
             SDL_RenderClear(_renderer);
-            _sdlPending = true;
         }
     }
     for (size_t ci = startCommand; ci < commands.size(); ++ci) {
@@ -343,6 +351,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
             break;
         }
     }
+    _compositor->Flush();
     SyncSdl();
     if (_frame % kTextureIdleFrames == 0) {
         auto sweep = [this](auto& textures) {
@@ -393,9 +402,9 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         SDL_SetTextureBlendMode(texture, blend);
     else
         SDL_SetRenderDrawBlendMode(_renderer, blend);
+    SdlDraws();
     SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
                        0);
-    _sdlPending = true;
     if (texture && blend != SDL_BLENDMODE_BLEND)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
@@ -452,11 +461,11 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     verts.clear();
     auto flush = [&] {
         if (verts.empty()) return;
+        SdlDraws();
         if (_atlas)
             SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()),
                                nullptr, 0);
         verts.clear();
-        _sdlPending = true;
     };
     bool modulated = false;
     for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
@@ -469,7 +478,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
                              g.axisX.x > 0 && g.axisY.y > 0;
         const SDL_Color c = ToSdl(g.color);
         if (_pixman && upright) {
-            // Where SDL would copy it unscaled, pixman does, from a tinted copy of the glyph.
+            // Where SDL would copy it unscaled, the compositor draws its coverage in its colour.
             const Text::GlyphBitmap& bm = _rasterizer.Get(*g.face, g.glyphId, px);
             if (bm.width == 0 || bm.height == 0) continue;
             const Vector2 o = ToPixels(g.origin);
@@ -508,8 +517,8 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
             SDL_SetTextureColorMod(_atlas, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(_atlas, c.a);
             modulated = true;
+            SdlDraws();
             SDL_RenderCopyF(_renderer, _atlas, &src, &dst);
-            _sdlPending = true;
             continue;
         }
         auto corner = [&](float gx, float gy) {
@@ -675,7 +684,7 @@ bool Renderer::PixmanBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Colo
 
 void Renderer::SdlBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Color& c, int blendMode) {
     const auto blend = static_cast<SDL_BlendMode>(blendMode);
-    _sdlPending = true;
+    SdlDraws();
     if (!b.bitmap && b.shape == MaskShape::Rectangle) {
         SDL_SetRenderDrawBlendMode(
             _renderer, c.a == 255 && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);

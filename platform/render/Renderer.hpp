@@ -1,6 +1,7 @@
 #pragma once
-// Draws a frame's list into a frame in memory: fills, upright copies and glyphs through pixman,
-// anything turned or scaled on the way through SDL2's software renderer on the same pixels. A
+// Draws a frame's list into a frame in memory: fills, shapes, upright copies and glyphs through
+// the compositor (composited as pixman composites, in bands on a few threads), anything turned
+// or scaled on the way through SDL2's software renderer on the same pixels. A
 // window shows the frame through a texture of its own renderer. A frame whose list, pictures and
 // clear colour did not change is not composed again; one where some items changed is composed
 // again where they did. Design units map to pixels by one uniform scale (the 1080x1920 design
@@ -28,7 +29,7 @@ struct SDL_Color;
 namespace Platform::Render {
 
 enum class Compositing {
-    Pixman, // fills, upright copies and glyphs through pixman; the rest through SDL
+    Pixman, // fills, shapes, upright copies and glyphs composited as pixman does; the rest SDL
     Sdl,    // everything through SDL's software renderer, as frames were drawn before pixman
 };
 
@@ -42,6 +43,8 @@ struct RendererOptions {
     bool software = true;
     bool vsync = false;
     Compositing compositing = Compositing::Pixman;
+    // Threads that compose a frame's bands (the drawing one included); 0: as suit the machine.
+    int composeThreads = 0;
 };
 
 class Renderer {
@@ -86,6 +89,9 @@ public:
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
 
     size_t TextureCount() const { return _textures.size(); }
+    // Bytes the compositor keeps (pictures, shape coverage, colour tables), and its threads.
+    size_t CachedBytes() const { return _compositor->CachedBytes(); }
+    int ComposeThreads() const { return _compositor->Threads(); }
     // Pixels of the glyph atlas (made for glyphs SDL draws, turned or scaled ones), 0 before any.
     size_t GlyphAtlasPixels() const {
         return _atlas ? static_cast<size_t>(_atlasWidth) * _atlasHeight : 0;
@@ -113,9 +119,11 @@ private:
     PixelRect TriangleBounds(const DrawList& list, const DrawCommand& cmd) const;
     // Composes the frame, or only `area` of it.
     void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
-    // Before pixman touches pixels that SDL may still have queued drawing for.
+    // Before the compositor touches pixels that SDL may still have queued drawing for.
     void SyncSdl();
-    // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
+    // Before SDL draws: what the compositor has recorded lands first.
+    void SdlDraws();
+    // False when the compositor cannot copy it 1:1 (scaled this once, flipped): SDL draws it.
     bool PixmanBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, bool add);
     void SdlBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, int blendMode);
     SDL_Texture* TextureFor(const Bitmap& bitmap);
@@ -163,6 +171,8 @@ private:
     float _scale = 1;
     Vector2 _design{1080, 1920};
     uint64_t _frame = 0;
+    // Draw calls, composed or not (the compositor's clock for dropping what is unused).
+    uint64_t _draws = 0;
 
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
