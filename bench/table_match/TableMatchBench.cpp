@@ -1,8 +1,8 @@
 // Offline matches at the real table, headless, through the app's own screens: the menu's offline
 // classic room, the local seat answered by the plainest taps, the end panel's button back to the
 // menu; every frame drawn as a window draws it. Prints the resident memory (at the deal, after
-// 100 s of the first match, after each match back at the menu, the peak) and the frame times
-// (median, p99, the share that misses 60 fps) overall and per screen, each beside its limit.
+// 100 s of the first match, after each match and 15 s back at the menu, the peak) and the frame
+// times (median, p99, the share that misses 60 fps) overall and per screen, each beside its limit.
 //
 //   bench_table_match [--matches N] [--width W] [--height H] [--seed S] [--shots DIR]
 //                     [--shot-every FRAMES] [--seconds S]
@@ -97,11 +97,12 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-// Resident and peak resident memory of the process, and the heap in use, in MB.
+// Resident and peak resident memory of the process, the heap in use, and what the renderer keeps
+// for drawing, in MB.
 struct Memory {
-    double resident = 0, peak = 0, heap = 0;
+    double resident = 0, peak = 0, heap = 0, drawing = 0;
 };
-Memory MemoryNow() {
+Memory MemoryNow(const Platform::Render::Renderer& renderer) {
     Memory m;
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -115,6 +116,7 @@ Memory MemoryNow() {
     }
     const struct mallinfo2 info = mallinfo2();
     m.heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
+    m.drawing = static_cast<double>(renderer.CachedBytes()) / (1024 * 1024);
     return m;
 }
 
@@ -183,10 +185,11 @@ public:
         for (int match = 1; match <= _options.matches && !OutOfTime(); ++match) {
             if (!PlayMatch(match)) return 1;
             if (OutOfTime()) break;
-            // A while at the idle menu, then its memory.
-            for (int f = 0; f < 5 * kFps; ++f)
+            // A while at the idle menu (long enough for what the table drew to be dropped), then
+            // its memory.
+            for (int f = 0; f < 15 * kFps; ++f)
                 Frame();
-            _afterMatch.push_back(MemoryNow());
+            _afterMatch.push_back(MemoryNow(_harness->Output()));
         }
         Print();
         return 0;
@@ -246,12 +249,13 @@ private:
         for (int f = 0; f < 3; ++f)
             Frame();
         if (!Is(SceneType::GameRoom) || !Table()) return Fail("the room's table did not open");
-        if (match == 1) _atDeal = MemoryNow();
+        if (match == 1) _atDeal = MemoryNow(_harness->Output());
         const uint64_t start = _frames;
         bool tappedEnd = false;
         for (uint64_t f = 0; f < 60 * 3600 * kFps / 60; ++f) {
             Frame();
-            if (match == 1 && _frames - start == 100 * kFps) _after100s = MemoryNow();
+            if (match == 1 && _frames - start == 100 * kFps)
+                _after100s = MemoryNow(_harness->Output());
             if (Is(SceneType::MainMenu) || OutOfTime()) return true;
             auto* table = Table();
             if (!table || f % 20 != 0) continue;
@@ -269,21 +273,22 @@ private:
     }
 
     void Print() const {
-        const Memory end = MemoryNow();
+        const Memory end = MemoryNow(_harness->Output());
         fmt::print("table match: {} matches at {}x{}, {} frames, {:.1f} s of game time\n",
                    _options.matches, _options.width, _options.height, _frames,
                    static_cast<double>(_frames) / kFps);
-        fmt::print("memory (MB)             resident   heap   limit_x (resident / {:.0f} MB)\n",
-                   kTableMemoryLimitMb);
+        fmt::print(
+            "memory (MB)             resident   heap  drawing  limit_x (resident / {:.0f} MB)\n",
+            kTableMemoryLimitMb);
         auto row = [](const std::string& what, const Memory& m) {
-            fmt::print("  {:<22}{:>8.1f}{:>7.1f}   {:.2f}\n", what, m.resident, m.heap,
-                       m.resident / kTableMemoryLimitMb);
+            fmt::print("  {:<22}{:>8.1f}{:>7.1f}{:>9.1f}  {:.2f}\n", what, m.resident, m.heap,
+                       m.drawing, m.resident / kTableMemoryLimitMb);
         };
         row("at the deal", _atDeal);
         if (_after100s.resident > 0) row("after 100 s", _after100s);
         for (size_t i = 0; i < _afterMatch.size(); ++i)
             row(fmt::format("menu after match {}", i + 1), _afterMatch[i]);
-        fmt::print("  {:<22}{:>8.1f}          {:.2f}\n", "peak", end.peak,
+        fmt::print("  {:<22}{:>8.1f}                  {:.2f}\n", "peak", end.peak,
                    end.peak / kTableMemoryLimitMb);
         fmt::print("frames (ms)             frames  median    p99  missed_60fps  "
                    "limit_x_median (/{:.0f} ms)  limit_x_p99 (/{:.1f} ms)\n",

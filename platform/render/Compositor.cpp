@@ -39,7 +39,7 @@ void ReleaseFreedMemory() {
 } // namespace
 
 struct Compositor::Op {
-    enum class Kind : uint8_t { Fill, Solid, Picture, Straight, Shape, Mask };
+    enum class Kind : uint8_t { Fill, Solid, Picture, Straight, Shape, Mask, Laid };
     Kind kind = Kind::Fill;
     bool add = false;
     PixelRect rect;                    // in the frame, clipped
@@ -320,6 +320,19 @@ void Compositor::Glyph(const Text::FontFace& /*face*/, uint32_t /*glyph*/, int /
     Record(op);
 }
 
+void Compositor::Laid(const uint32_t* pixels, int width, int height, int x, int y, bool add) {
+    Op op;
+    op.rect = PixelRect{x, y, width, height}.Intersect(_clip);
+    if (op.rect.Empty() || !_pixels) return;
+    op.kind = Op::Kind::Laid;
+    op.add = add;
+    op.ox = x;
+    op.oy = y;
+    op.stride = width;
+    op.picture = pixels;
+    Record(op);
+}
+
 void Compositor::Execute(const Op& op, int y0, int y1) const {
     const int top = std::max(op.rect.y, y0), bottom = std::min(op.rect.y + op.rect.h, y1);
     const int x = op.rect.x, n = op.rect.w;
@@ -345,6 +358,12 @@ void Compositor::Execute(const Op& op, int y0, int y1) const {
                 Blend::Add(d, op.picture + sourceAt, n);
             else
                 Blend::Over(d, op.picture + sourceAt, n);
+            break;
+        case Op::Kind::Laid:
+            if (op.add)
+                Blend::Add(d, op.picture + sourceAt, n);
+            else
+                Blend::OverTruncating(d, op.picture + sourceAt, n);
             break;
         case Op::Kind::Straight:
             converted.resize(static_cast<size_t>(n));

@@ -73,6 +73,10 @@ public:
     // The bitmap lives until the next Flush.
     void Glyph(const Text::FontFace& face, uint32_t glyph, int pixelSize,
                const Text::GlyphBitmap& bitmap, int x, int y, const Modulation& m);
+    // Pixels SDL blended over nothing (their colour premultiplied by SDL's truncation), `width`
+    // pixels a row, laid at (x, y) as SDL blends them (its divisions truncated), or added; they
+    // live until the next Flush.
+    void Laid(const uint32_t* pixels, int width, int height, int x, int y, bool add);
     // What was drawn lands in the frame's pixels (before anything else draws on them).
     void Flush();
 

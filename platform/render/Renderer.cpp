@@ -17,7 +17,11 @@ std::vector<SDL_Vertex>& VertexScratch() {
     return v;
 }
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
-constexpr uint64_t kTextureIdleFrames = 600;
+// Textures SDL draws with stay under this many bytes (the least recently used go first), and
+// those no frame drew for kIdleFrames frames (drawn, composed or not) go, the glyph atlas too.
+constexpr size_t kTextureBudget = size_t{8} << 20;
+constexpr uint64_t kIdleFrames = Compositor::kIdleFrames;
+constexpr uint64_t kSweepEvery = 60;
 // The software renderer's blitters are fastest between surfaces of this format, and it is
 // pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -147,14 +151,17 @@ void Renderer::MakeFrame() {
 }
 
 void Renderer::DestroyTextures() {
-    auto destroy = [](auto& textures) {
+    auto destroy = [this](auto& textures) {
         for (auto& [key, entry] : textures)
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            Forget(entry);
         textures.clear();
     };
     destroy(_textures);
     destroy(_scaled);
     destroy(_masks);
+    for (auto& [key, entry] : _laid)
+        ForgetLaid(entry);
+    _laid.clear();
     if (_atlas) SDL_DestroyTexture(_atlas);
     _atlas = nullptr;
     _atlasHeight = 0;
@@ -174,15 +181,87 @@ void Renderer::Resize(int width, int height) {
     Invalidate();
 }
 
+void Renderer::Keep(TextureEntry& entry, int width, int height) {
+    entry.bytes = entry.texture ? static_cast<size_t>(width) * height * 4 : 0;
+    _textureBytes += entry.bytes;
+}
+
+void Renderer::Forget(TextureEntry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    _textureBytes -= std::min(entry.bytes, _textureBytes);
+    entry.bytes = 0;
+}
+
+void Renderer::SweepTextures() {
+    if (_draws - _lastSweep < kSweepEvery) return;
+    _lastSweep = _draws;
+    auto sweep = [this](auto& textures) {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (_draws - it->second.lastUsed > kIdleFrames) {
+                Forget(it->second);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(_textures);
+    sweep(_masks);
+    sweep(_scaled);
+    for (auto it = _laid.begin(); it != _laid.end();) {
+        if (_draws - it->second.lastUsed > kIdleFrames) {
+            ForgetLaid(it->second);
+            it = _laid.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (_atlas && _draws - _atlasUsed > kIdleFrames) {
+        SDL_DestroyTexture(_atlas);
+        _atlas = nullptr;
+        _atlasHeight = 0;
+        _atlasEntries.clear();
+        _shelfX = _shelfY = _shelfHeight = 0;
+    }
+}
+
+void Renderer::TrimTextures() {
+    if (_textureBytes <= kTextureBudget) return;
+    // The least recently used first: textures, and copies of triangles SDL drew.
+    struct Kept {
+        uint64_t lastUsed;
+        TextureEntry* texture;
+        LaidEntry* laid;
+    };
+    std::vector<Kept> kept;
+    auto collect = [&](auto& textures) {
+        for (auto& [key, entry] : textures)
+            if (entry.texture) kept.push_back({entry.lastUsed, &entry, nullptr});
+    };
+    collect(_textures);
+    collect(_masks);
+    collect(_scaled);
+    for (auto& [key, entry] : _laid)
+        if (!entry.pixels.empty()) kept.push_back({entry.lastUsed, nullptr, &entry});
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
+    for (const Kept& k : kept) {
+        if (_textureBytes <= kTextureBudget / 4 * 3) break;
+        if (k.texture)
+            Forget(*k.texture);
+        else
+            ForgetLaid(*k.laid);
+    }
+}
+
 SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
     auto& entry = _textures[bitmap.Id()];
-    if (entry.texture && entry.version != bitmap.Version()) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
+    if (entry.texture && entry.version != bitmap.Version()) Forget(entry);
     if (!entry.texture && !bitmap.Empty()) {
         entry.texture = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC,
                                           bitmap.Width(), bitmap.Height());
+        Keep(entry, bitmap.Width(), bitmap.Height());
         if (entry.texture) {
             UploadBitmap(entry.texture, nullptr, bitmap.Data(), bitmap.Width(), bitmap.Height());
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -190,7 +269,7 @@ SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
         }
         entry.version = bitmap.Version();
     }
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     return entry.texture;
 }
 
@@ -201,16 +280,16 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
     ScaledEntry& entry = it->second;
     if (inserted) entry.firstSeen = _frame;
     if (entry.texture && entry.version != bitmap.Version()) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
+        Forget(entry);
         entry.firstSeen = _frame;
     }
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     if (entry.texture) return entry.texture;
     if (_frame == entry.firstSeen) return nullptr; // a size seen once may be a passing animation
     const Bitmap resized = bitmap.Resized(width, height);
     entry.texture =
         SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    Keep(entry, width, height);
     if (entry.texture) {
         UploadBitmap(entry.texture, nullptr, resized.Data(), width, height);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -220,6 +299,7 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
 }
 
 void Renderer::ApplyClip() {
+    _clipNow = {0, 0, _width, _height};
     if (_clips.empty() && !_area) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         _compositor->SetClip(nullptr);
@@ -236,6 +316,7 @@ void Renderer::ApplyClip() {
         clip = _area ? inside.Intersect(clip) : inside;
     }
     _compositor->SetClip(&clip);
+    _clipNow = clip.Intersect(_clipNow);
     // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
     SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
     if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
@@ -280,6 +361,7 @@ void Renderer::Draw(const DrawList& list, const Color& clear) {
         _haveLast = true;
     }
     _compositor->Sweep(_draws);
+    SweepTextures();
     if (_windowRenderer && _windowFrame)
         SDL_RenderCopy(_windowRenderer, _windowFrame, nullptr, nullptr);
 }
@@ -292,6 +374,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
     _compositor->SetArea(area);
     ApplyClip();
     _compositor->BeginFrame(_frame, _draws);
+    TrimTextures();
     const auto& commands = list.Commands();
     // Nothing under an opaque fill of the whole frame shows: start at the last one, uncleared.
     size_t startCommand = 0, startItem = 0;
@@ -353,21 +436,6 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
     }
     _compositor->Flush();
     SyncSdl();
-    if (_frame % kTextureIdleFrames == 0) {
-        auto sweep = [this](auto& textures) {
-            for (auto it = textures.begin(); it != textures.end();) {
-                if (_frame - it->second.lastUsed > kTextureIdleFrames) {
-                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                    it = textures.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        };
-        sweep(_textures);
-        sweep(_masks);
-        sweep(_scaled);
-    }
     if (_windowFrame) {
         const SDL_Rect all{0, 0, _width, _height};
         const SDL_Rect part = _area ? SDL_Rect{_area->x, _area->y, _area->w, _area->h} : all;
@@ -396,12 +464,29 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         const Vector2 p = ToPixels(v.position);
         verts.push_back({{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
     }
+    // Nothing of them inside the clip: SDL would draw nothing.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const SDL_Vertex& v : verts) {
+        x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+    }
+    if (x0 > -1e6f && y0 > -1e6f && x1 < 1e6f && y1 < 1e6f) {
+        const int left = static_cast<int>(std::floor(x0)) - 1;
+        const int top = static_cast<int>(std::floor(y0)) - 1;
+        const PixelRect bounds{left, top, static_cast<int>(std::ceil(x1)) + 2 - left,
+                               static_cast<int>(std::ceil(y1)) + 2 - top};
+        if (bounds.Intersect(_clipNow).Empty()) return;
+    }
     const SDL_BlendMode blend =
         cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (texture)
         SDL_SetTextureBlendMode(texture, blend);
     else
         SDL_SetRenderDrawBlendMode(_renderer, blend);
+    if (texture && _pixman && LayTriangles(*cmd.bitmap, texture, verts, blend)) {
+        if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return;
+    }
     SdlDraws();
     SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
                        0);
@@ -427,6 +512,7 @@ bool Renderer::GrowAtlas(int height) {
 
 const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uint32_t glyph,
                                                  int pixelSize) {
+    _atlasUsed = _draws;
     const auto key = std::make_tuple(&face, glyph, pixelSize);
     auto it = _atlasEntries.find(key);
     if (it != _atlasEntries.end()) return &it->second;
@@ -554,7 +640,7 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
     const auto key =
         std::make_tuple(static_cast<int>(blit.shape), width, height, radius, thickness, rgb);
     auto& entry = _masks[key];
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     if (entry.texture) return entry.texture;
     Bitmap mask(width, height);
     Painter p(mask);
@@ -579,6 +665,7 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
     }
     entry.texture =
         SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    Keep(entry, width, height);
     if (entry.texture) {
         UploadBitmap(entry.texture, nullptr, mask.Data(), width, height);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Bitmap.hpp"
@@ -19,6 +20,7 @@
 #include "platform/render/DrawList.hpp"
 #include "platform/text/GlyphRasterizer.hpp"
 
+struct SDL_Vertex;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -89,8 +91,13 @@ public:
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
 
     size_t TextureCount() const { return _textures.size(); }
-    // Bytes the compositor keeps (pictures, shape coverage, colour tables), and its threads.
-    size_t CachedBytes() const { return _compositor->CachedBytes(); }
+    // Textured triangle commands laid from a copy SDL drew once (LaidTriangles.cpp) so far.
+    uint64_t LaidTriangleCommands() const { return _laidCommands; }
+    // Bytes kept for drawing: the compositor's (pictures, shape coverage, colour tables), SDL's
+    // textures and the glyph atlas.
+    size_t CachedBytes() const {
+        return _compositor->CachedBytes() + _textureBytes + GlyphAtlasPixels() * 4;
+    }
     int ComposeThreads() const { return _compositor->Threads(); }
     // Pixels of the glyph atlas (made for glyphs SDL draws, turned or scaled ones), 0 before any.
     size_t GlyphAtlasPixels() const {
@@ -131,6 +138,30 @@ private:
     // (copies at the size are far cheaper than scaling every frame); else nullptr.
     SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
+    // The same textured triangles drawn a second frame: laid from SDL's copy of them, made now
+    // if need be; false when SDL is to draw them (the first time, or where a copy would not
+    // give SDL's pixels).
+    struct LaidEntry {
+        std::vector<SDL_Vertex> vertices; // whole pixels from the copy's origin
+        uint64_t bitmap = 0, version = 0;
+        int blend = 0;
+        int64_t size = 0;             // the copy's width and height
+        std::vector<uint32_t> pixels; // SDL's drawing over nothing
+        int width = 0, height = 0;
+        bool refused = false;   // SDL draws some pixel twice: never laid
+        uint64_t firstSeen = 0; // composed frame
+        uint64_t lastUsed = 0;  // frame drawn
+    };
+    bool LayTriangles(const Bitmap& bitmap, SDL_Texture* texture,
+                      const std::vector<SDL_Vertex>& vertices, int blendMode);
+    bool MakeLaid(LaidEntry& entry, const Bitmap& bitmap, SDL_Texture* texture, int width,
+                  int height);
+    void ForgetLaid(LaidEntry& entry);
+    std::unordered_map<uint64_t, LaidEntry> _laid;
+    std::vector<SDL_Vertex> _laidScratch;
+    uint64_t _laidCommands = 0;
+    // The clip in pixels now (within the frame).
+    PixelRect _clipNow;
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
     // The command's blits from its `from`th on.
     void DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from = 0);
@@ -177,16 +208,27 @@ private:
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
-        uint64_t lastUsed = 0;
+        uint64_t lastUsed = 0; // frame drawn
+        size_t bytes = 0;
     };
+    // Counts a texture just made (or not made) for `entry` into the bytes kept.
+    void Keep(TextureEntry& entry, int width, int height);
+    void Forget(TextureEntry& entry);
+    // Per frame drawn: now and then drops textures and the atlas no frame used for a while.
+    void SweepTextures();
+    // Before a frame is composed: the least recently used textures go while over the budget.
+    void TrimTextures();
+    size_t _textureBytes = 0;
+    uint64_t _lastSweep = 0;
     std::map<uint64_t, TextureEntry> _textures;
     struct ScaledEntry : TextureEntry {
-        uint64_t firstSeen = 0;
+        uint64_t firstSeen = 0; // composed frame
     };
     std::map<std::tuple<uint64_t, int, int>, ScaledEntry> _scaled;
     std::map<std::tuple<int, int, int, int, int, uint32_t>, TextureEntry> _masks;
 
     SDL_Texture* _atlas = nullptr;
+    uint64_t _atlasUsed = 0;
     int _atlasWidth = 2048;
     int _atlasHeight = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
