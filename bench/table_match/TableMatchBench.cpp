@@ -12,6 +12,7 @@
 // draw alike save the same pictures (the match is seeded and runs on the manual clock).
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,14 @@ Memory MemoryNow(const Platform::Render::Renderer& renderer) {
     m.heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
     m.drawing = static_cast<double>(renderer.CachedBytes()) / (1024 * 1024);
     return m;
+}
+
+// The process's CPU time (every thread's) in ms: on a loaded machine wall time also holds the
+// time other processes ran.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct Times {
@@ -227,12 +236,14 @@ private:
     // One frame as a window makes it: the loop's frame, then the frame drawn.
     void Frame() {
         const std::string screen = ScreenNow();
+        const double cpu = CpuMs();
         const auto start = Clock::now();
         _harness->StepFrames(1);
         _harness->Ui().DrawNow();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         ++_frames;
         _all.Add(ms);
+        _allCpu.Add(CpuMs() - cpu);
         _perScreen[screen].Add(ms);
         if (!_options.shots.empty() && _frames % _options.shotEvery == 0)
             _harness->SavePng(fmt::format("{}/frame-{:06}.png", _options.shots, _frames));
@@ -299,6 +310,7 @@ private:
                        t.Quantile(0.5) / kScreenMedianLimitMs, t.Quantile(0.99) / kFrameBudgetMs);
         };
         times("all", _all);
+        times("all, CPU time", _allCpu);
         for (const auto& [screen, t] : _perScreen)
             times(screen, t);
     }
@@ -309,7 +321,7 @@ private:
     std::unique_ptr<Platform::Testing::ScreenHarness> _harness;
     std::unique_ptr<Foundation::Startup::Application> _app;
     uint64_t _frames = 0;
-    Times _all;
+    Times _all, _allCpu;
     std::map<std::string, Times> _perScreen;
     Memory _atDeal, _after100s;
     std::vector<Memory> _afterMatch;

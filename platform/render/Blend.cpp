@@ -20,19 +20,6 @@ inline __m128i Multiply(__m128i x, __m128i a) {
     return _mm_mulhi_epu16(t, _mm_set1_epi16(0x101));
 }
 
-// Each 16-bit lane x*a/255 truncated (x*a is at most 255*255: (t + 1 + (t >> 8)) >> 8 is t/255).
-inline __m128i MultiplyTruncating(__m128i x, __m128i a) {
-    const __m128i t = _mm_mullo_epi16(x, a);
-    const __m128i q = _mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8));
-    return _mm_srli_epi16(q, 8);
-}
-
-inline __m128i InverseAlpha(__m128i lanes) {
-    return _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 3, 3, 3)),
-                                             _MM_SHUFFLE(3, 3, 3, 3)),
-                         _mm_set1_epi16(0xFF));
-}
-
 // Four pixels: s + d * (255 - sa) / 255, saturated.
 inline __m128i Over4(__m128i s, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
@@ -128,29 +115,6 @@ void Add(uint32_t* d, const uint32_t* s, int n) {
 #endif
     for (; i < n; ++i)
         d[i] = AddPixel(s[i], d[i]);
-}
-
-void OverTruncating(uint32_t* d, const uint32_t* s, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i v = Load(s + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) == 0xFFFF) {
-            Store(d + i, v);
-        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xFFFF) {
-            const __m128i dv = Load(d + i);
-            const __m128i lo = MultiplyTruncating(_mm_unpacklo_epi8(dv, zero),
-                                                  InverseAlpha(_mm_unpacklo_epi8(v, zero)));
-            const __m128i hi = MultiplyTruncating(_mm_unpackhi_epi8(dv, zero),
-                                                  InverseAlpha(_mm_unpackhi_epi8(v, zero)));
-            Store(d + i, _mm_adds_epu8(_mm_packus_epi16(lo, hi), v));
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        d[i] = OverTruncatingPixel(s[i], d[i]);
 }
 
 void OverLevels(uint32_t* d, const uint8_t* levels, int n, const uint32_t* table) {

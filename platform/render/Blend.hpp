@@ -33,20 +33,6 @@ inline uint32_t AddPixel(uint32_t s, uint32_t d) {
     return out;
 }
 
-// SDL's blend of a pixel it premultiplied itself (by truncation): s + (255-sa)*d/255 a channel,
-// the division truncated.
-inline uint32_t OverTruncatingPixel(uint32_t s, uint32_t d) {
-    const uint32_t ia = 255 - (s >> 24);
-    if (ia == 0) return s;
-    if (s == 0) return d;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v = ((d >> shift) & 0xFF) * ia / 255 + ((s >> shift) & 0xFF);
-        out |= (v > 255 ? 255 : v) << shift;
-    }
-    return out;
-}
-
 // `n` pixels of `d` become `p`.
 void Fill(uint32_t* d, int n, uint32_t p);
 // One pixel over (or added to) `n` of them.
@@ -55,7 +41,6 @@ void AddSolid(uint32_t* d, int n, uint32_t p);
 // A row of pixels over (or added to) a row.
 void Over(uint32_t* d, const uint32_t* s, int n);
 void Add(uint32_t* d, const uint32_t* s, int n);
-void OverTruncating(uint32_t* d, const uint32_t* s, int n);
 // Coverage levels (0..255) through a table of 256 pixels, over (or added to) a row; level 0 is
 // the empty pixel and leaves the row as it is.
 void OverLevels(uint32_t* d, const uint8_t* levels, int n, const uint32_t* table);

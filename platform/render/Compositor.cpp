@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/render/Blend.hpp"
+#include "platform/render/TexturedTriangle.hpp"
 
 namespace Platform::Render {
 
@@ -39,7 +40,7 @@ void ReleaseFreedMemory() {
 } // namespace
 
 struct Compositor::Op {
-    enum class Kind : uint8_t { Fill, Solid, Picture, Straight, Shape, Mask, Laid };
+    enum class Kind : uint8_t { Fill, Solid, Picture, Straight, Shape, Mask, Triangle };
     Kind kind = Kind::Fill;
     bool add = false;
     PixelRect rect;                    // in the frame, clipped
@@ -74,6 +75,7 @@ Compositor::~Compositor() = default;
 
 void Compositor::Bind(uint32_t* pixels, int width, int height, int stride) {
     _ops.clear();
+    _triangles.clear();
     _passing.clear();
     _pixels = pixels;
     _width = width;
@@ -320,22 +322,25 @@ void Compositor::Glyph(const Text::FontFace& /*face*/, uint32_t /*glyph*/, int /
     Record(op);
 }
 
-void Compositor::Laid(const uint32_t* pixels, int width, int height, int x, int y, bool add) {
+void Compositor::Triangle(const TexturedTriangle& t) {
+    if (!_pixels) return;
+    TriangleRaster raster;
+    if (!raster.Prepare(t, _clip)) return;
     Op op;
-    op.rect = PixelRect{x, y, width, height}.Intersect(_clip);
-    if (op.rect.Empty() || !_pixels) return;
-    op.kind = Op::Kind::Laid;
-    op.add = add;
-    op.ox = x;
-    op.oy = y;
-    op.stride = width;
-    op.picture = pixels;
+    op.kind = Op::Kind::Triangle;
+    op.rect = raster.Bounds();
+    op.stride = static_cast<int>(_triangles.size());
+    _triangles.push_back(raster);
     Record(op);
 }
 
 void Compositor::Execute(const Op& op, int y0, int y1) const {
     const int top = std::max(op.rect.y, y0), bottom = std::min(op.rect.y + op.rect.h, y1);
     const int x = op.rect.x, n = op.rect.w;
+    if (op.kind == Op::Kind::Triangle) {
+        _triangles[static_cast<size_t>(op.stride)].DrawRows(_pixels, _stride, top, bottom);
+        return;
+    }
     static thread_local std::vector<uint32_t> converted;
     for (int y = top; y < bottom; ++y) {
         uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(_pixels) +
@@ -359,11 +364,8 @@ void Compositor::Execute(const Op& op, int y0, int y1) const {
             else
                 Blend::Over(d, op.picture + sourceAt, n);
             break;
-        case Op::Kind::Laid:
-            if (op.add)
-                Blend::Add(d, op.picture + sourceAt, n);
-            else
-                Blend::OverTruncating(d, op.picture + sourceAt, n);
+        case Op::Kind::Triangle:
+            // Drawn whole rows at a time below.
             break;
         case Op::Kind::Straight:
             converted.resize(static_cast<size_t>(n));
@@ -447,6 +449,7 @@ void Compositor::Flush() {
         });
     }
     _ops.clear();
+    _triangles.clear();
     _passing.clear();
 }
 

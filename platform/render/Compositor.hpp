@@ -73,10 +73,9 @@ public:
     // The bitmap lives until the next Flush.
     void Glyph(const Text::FontFace& face, uint32_t glyph, int pixelSize,
                const Text::GlyphBitmap& bitmap, int x, int y, const Modulation& m);
-    // Pixels SDL blended over nothing (their colour premultiplied by SDL's truncation), `width`
-    // pixels a row, laid at (x, y) as SDL blends them (its divisions truncated), or added; they
-    // live until the next Flush.
-    void Laid(const uint32_t* pixels, int width, int height, int x, int y, bool add);
+    // A textured triangle as SDL's software renderer draws it (TexturedTriangle.hpp); its
+    // picture lives until the next Flush.
+    void Triangle(const struct TexturedTriangle& triangle);
     // What was drawn lands in the frame's pixels (before anything else draws on them).
     void Flush();
 
@@ -137,6 +136,7 @@ private:
     std::map<std::tuple<uint64_t, int, int>, ResizedEntry> _resized;
 
     std::vector<Op> _ops;
+    std::vector<class TriangleRaster> _triangles;
     // Coverage of sizes met the first time, for this frame's drawing only.
     std::vector<std::unique_ptr<ShapeCoverage>> _passing;
     // Per band the items it draws; the bands' rows.

@@ -159,9 +159,9 @@ void Renderer::DestroyTextures() {
     destroy(_textures);
     destroy(_scaled);
     destroy(_masks);
-    for (auto& [key, entry] : _laid)
-        ForgetLaid(entry);
-    _laid.clear();
+    for (auto& [key, entry] : _stretched)
+        ForgetStretched(entry);
+    _stretched.clear();
     if (_atlas) SDL_DestroyTexture(_atlas);
     _atlas = nullptr;
     _atlasHeight = 0;
@@ -209,10 +209,10 @@ void Renderer::SweepTextures() {
     sweep(_textures);
     sweep(_masks);
     sweep(_scaled);
-    for (auto it = _laid.begin(); it != _laid.end();) {
+    for (auto it = _stretched.begin(); it != _stretched.end();) {
         if (_draws - it->second.lastUsed > kIdleFrames) {
-            ForgetLaid(it->second);
-            it = _laid.erase(it);
+            ForgetStretched(it->second);
+            it = _stretched.erase(it);
         } else {
             ++it;
         }
@@ -228,11 +228,11 @@ void Renderer::SweepTextures() {
 
 void Renderer::TrimTextures() {
     if (_textureBytes <= kTextureBudget) return;
-    // The least recently used first: textures, and copies of triangles SDL drew.
+    // The least recently used first: textures, and stretches of parts of pictures.
     struct Kept {
         uint64_t lastUsed;
         TextureEntry* texture;
-        LaidEntry* laid;
+        StretchedEntry* stretched;
     };
     std::vector<Kept> kept;
     auto collect = [&](auto& textures) {
@@ -242,8 +242,8 @@ void Renderer::TrimTextures() {
     collect(_textures);
     collect(_masks);
     collect(_scaled);
-    for (auto& [key, entry] : _laid)
-        if (!entry.pixels.empty()) kept.push_back({entry.lastUsed, nullptr, &entry});
+    for (auto& [key, entry] : _stretched)
+        if (entry.surface) kept.push_back({entry.lastUsed, nullptr, &entry});
     std::stable_sort(kept.begin(), kept.end(),
                      [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
     for (const Kept& k : kept) {
@@ -251,7 +251,7 @@ void Renderer::TrimTextures() {
         if (k.texture)
             Forget(*k.texture);
         else
-            ForgetLaid(*k.laid);
+            ForgetStretched(*k.stretched);
     }
 }
 
@@ -449,9 +449,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
 }
 
 void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
-    if (cmd.count == 0) return;
-    SDL_Texture* texture = cmd.bitmap ? TextureFor(*cmd.bitmap) : nullptr;
-    if (cmd.bitmap && !texture) return;
+    if (cmd.count == 0 || (cmd.bitmap && cmd.bitmap->Empty())) return;
     auto& verts = VertexScratch();
     verts.clear();
     auto& indices = _indexScratch;
@@ -479,19 +477,28 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
     }
     const SDL_BlendMode blend =
         cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture)
-        SDL_SetTextureBlendMode(texture, blend);
-    else
-        SDL_SetRenderDrawBlendMode(_renderer, blend);
-    if (texture && _pixman && LayTriangles(*cmd.bitmap, texture, verts, blend)) {
-        if (blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        return;
+    // A picture's texture is made only for what SDL itself draws of it.
+    LazyTexture texture{*this, cmd.bitmap, blend};
+    if (cmd.bitmap && _pixman) {
+        DrawTexturedTriangles(*cmd.bitmap, texture, verts, blend);
+    } else {
+        SDL_Texture* picture = cmd.bitmap ? texture.Get() : nullptr;
+        if (cmd.bitmap && !picture) return;
+        if (!picture) SDL_SetRenderDrawBlendMode(_renderer, blend);
+        SdlDraws();
+        SDL_RenderGeometry(_renderer, picture, verts.data(), static_cast<int>(verts.size()),
+                           nullptr, 0);
     }
-    SdlDraws();
-    SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
-                       0);
-    if (texture && blend != SDL_BLENDMODE_BLEND)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (texture.texture && blend != SDL_BLENDMODE_BLEND)
+        SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Renderer::LazyTexture::Get() {
+    if (!texture) {
+        texture = bitmap ? renderer.TextureFor(*bitmap) : nullptr;
+        if (texture) SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(blendMode));
+    }
+    return texture;
 }
 
 bool Renderer::GrowAtlas(int height) {

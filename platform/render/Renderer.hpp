@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Bitmap.hpp"
@@ -21,6 +20,7 @@
 #include "platform/text/GlyphRasterizer.hpp"
 
 struct SDL_Vertex;
+struct SDL_FRect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -91,8 +91,6 @@ public:
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
 
     size_t TextureCount() const { return _textures.size(); }
-    // Textured triangle commands laid from a copy SDL drew once (LaidTriangles.cpp) so far.
-    uint64_t LaidTriangleCommands() const { return _laidCommands; }
     // Bytes kept for drawing: the compositor's (pictures, shape coverage, colour tables), SDL's
     // textures and the glyph atlas.
     size_t CachedBytes() const {
@@ -138,28 +136,32 @@ private:
     // (copies at the size are far cheaper than scaling every frame); else nullptr.
     SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
-    // The same textured triangles drawn a second frame: laid from SDL's copy of them, made now
-    // if need be; false when SDL is to draw them (the first time, or where a copy would not
-    // give SDL's pixels).
-    struct LaidEntry {
-        std::vector<SDL_Vertex> vertices; // whole pixels from the copy's origin
-        uint64_t bitmap = 0, version = 0;
-        int blend = 0;
-        int64_t size = 0;             // the copy's width and height
-        std::vector<uint32_t> pixels; // SDL's drawing over nothing
-        int width = 0, height = 0;
-        bool refused = false;   // SDL draws some pixel twice: never laid
-        uint64_t firstSeen = 0; // composed frame
-        uint64_t lastUsed = 0;  // frame drawn
+    // SDL_RenderGeometry of textured triangles, as SDL draws them: the rectangles it copies
+    // from the stretches kept of them, the triangles by the compositor (SdlQuads.cpp).
+    struct LazyTexture {
+        Renderer& renderer;
+        const Bitmap* bitmap;
+        int blendMode;
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* Get();
     };
-    bool LayTriangles(const Bitmap& bitmap, SDL_Texture* texture,
-                      const std::vector<SDL_Vertex>& vertices, int blendMode);
-    bool MakeLaid(LaidEntry& entry, const Bitmap& bitmap, SDL_Texture* texture, int width,
-                  int height);
-    void ForgetLaid(LaidEntry& entry);
-    std::unordered_map<uint64_t, LaidEntry> _laid;
-    std::vector<SDL_Vertex> _laidScratch;
-    uint64_t _laidCommands = 0;
+    void DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
+                               const std::vector<SDL_Vertex>& vertices, int blendMode);
+    // A rectangle SDL copies at another size, from its kept stretch; false where SDL is to copy
+    // it (at its own size, or cut by the clip).
+    bool CopyStretched(const Bitmap& bitmap, const SDL_Rect& part, const SDL_FRect& dst,
+                       const SDL_Color& colour, int blendMode);
+    struct StretchedEntry {
+        SDL_Surface* surface = nullptr;
+        uint64_t version = 0;
+        uint64_t lastUsed = 0; // frame drawn
+        size_t bytes = 0;
+    };
+    SDL_Surface* StretchedFor(const Bitmap& bitmap, const SDL_Rect& part, int width, int height);
+    void ForgetStretched(StretchedEntry& entry);
+    std::map<std::tuple<uint64_t, int, int, int, int, int, int>, StretchedEntry> _stretched;
+    std::vector<uint32_t> _nativeScratch;
+    uint64_t _stretchedCopies = 0;
     // The clip in pixels now (within the frame).
     PixelRect _clipNow;
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
