@@ -159,9 +159,6 @@ void Renderer::DestroyTextures() {
     destroy(_textures);
     destroy(_scaled);
     destroy(_masks);
-    for (auto& [key, entry] : _stretched)
-        ForgetStretched(entry);
-    _stretched.clear();
     if (_atlas) SDL_DestroyTexture(_atlas);
     _atlas = nullptr;
     _atlasHeight = 0;
@@ -209,14 +206,6 @@ void Renderer::SweepTextures() {
     sweep(_textures);
     sweep(_masks);
     sweep(_scaled);
-    for (auto it = _stretched.begin(); it != _stretched.end();) {
-        if (_draws - it->second.lastUsed > kIdleFrames) {
-            ForgetStretched(it->second);
-            it = _stretched.erase(it);
-        } else {
-            ++it;
-        }
-    }
     if (_atlas && _draws - _atlasUsed > kIdleFrames) {
         SDL_DestroyTexture(_atlas);
         _atlas = nullptr;
@@ -228,30 +217,20 @@ void Renderer::SweepTextures() {
 
 void Renderer::TrimTextures() {
     if (_textureBytes <= kTextureBudget) return;
-    // The least recently used first: textures, and stretches of parts of pictures.
-    struct Kept {
-        uint64_t lastUsed;
-        TextureEntry* texture;
-        StretchedEntry* stretched;
-    };
-    std::vector<Kept> kept;
+    // The least recently used first.
+    std::vector<std::pair<uint64_t, TextureEntry*>> kept;
     auto collect = [&](auto& textures) {
         for (auto& [key, entry] : textures)
-            if (entry.texture) kept.push_back({entry.lastUsed, &entry, nullptr});
+            if (entry.texture) kept.emplace_back(entry.lastUsed, &entry);
     };
     collect(_textures);
     collect(_masks);
     collect(_scaled);
-    for (auto& [key, entry] : _stretched)
-        if (entry.surface) kept.push_back({entry.lastUsed, nullptr, &entry});
     std::stable_sort(kept.begin(), kept.end(),
-                     [](const Kept& a, const Kept& b) { return a.lastUsed < b.lastUsed; });
-    for (const Kept& k : kept) {
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lastUsed, entry] : kept) {
         if (_textureBytes <= kTextureBudget / 4 * 3) break;
-        if (k.texture)
-            Forget(*k.texture);
-        else
-            ForgetStretched(*k.stretched);
+        Forget(*entry);
     }
 }
 

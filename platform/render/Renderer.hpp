@@ -20,7 +20,6 @@
 #include "platform/text/GlyphRasterizer.hpp"
 
 struct SDL_Vertex;
-struct SDL_FRect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -136,8 +135,8 @@ private:
     // (copies at the size are far cheaper than scaling every frame); else nullptr.
     SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
-    // SDL_RenderGeometry of textured triangles, as SDL draws them: the rectangles it copies
-    // from the stretches kept of them, the triangles by the compositor (SdlQuads.cpp).
+    // SDL_RenderGeometry of textured triangles, as SDL draws them: the rectangles it copies by
+    // SDL, the triangles by the compositor (SdlQuads.cpp).
     struct LazyTexture {
         Renderer& renderer;
         const Bitmap* bitmap;
@@ -147,21 +146,6 @@ private:
     };
     void DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
                                const std::vector<SDL_Vertex>& vertices, int blendMode);
-    // A rectangle SDL copies at another size, from its kept stretch; false where SDL is to copy
-    // it (at its own size, or cut by the clip).
-    bool CopyStretched(const Bitmap& bitmap, const SDL_Rect& part, const SDL_FRect& dst,
-                       const SDL_Color& colour, int blendMode);
-    struct StretchedEntry {
-        SDL_Surface* surface = nullptr;
-        uint64_t version = 0;
-        uint64_t lastUsed = 0; // frame drawn
-        size_t bytes = 0;
-    };
-    SDL_Surface* StretchedFor(const Bitmap& bitmap, const SDL_Rect& part, int width, int height);
-    void ForgetStretched(StretchedEntry& entry);
-    std::map<std::tuple<uint64_t, int, int, int, int, int, int>, StretchedEntry> _stretched;
-    std::vector<uint32_t> _nativeScratch;
-    uint64_t _stretchedCopies = 0;
     // The clip in pixels now (within the frame).
     PixelRect _clipNow;
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);

@@ -1,10 +1,8 @@
 // Textured triangles as SDL_RenderGeometry draws them on the software renderer, without its
-// slow parts. SDL takes two triangles in a row that make an upright rectangle in one colour as a
-// copy of part of the picture; a copy at another size is stretched (bilinear) into a new surface
-// every time, then blended. The stretch depends only on the picture, the part and the size, so it
-// is kept: a panel that slides, or stays while others change, is only blended again. Every other
-// triangle SDL rasterizes pixel by pixel; the compositor draws it as SDL does, in bands
-// (TexturedTriangle.hpp). What SDL refuses or copies otherwise goes to SDL itself.
+// slow part. SDL takes two triangles in a row that make an upright rectangle in one colour as a
+// copy of part of the picture (our meshes give such rectangles only mirrored); those still go to
+// SDL, as SDL sends them. Every other triangle SDL rasterizes pixel by pixel with 64-bit
+// divisions; the compositor draws it as SDL does, in bands (TexturedTriangle.hpp).
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,8 +14,6 @@
 namespace Platform::Render {
 
 namespace {
-
-constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
 
 bool SameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y &&
@@ -36,19 +32,6 @@ int Remap(const int prev[3], int k, const std::vector<SDL_Vertex>& v) {
 
 bool SameColour(const SDL_Color& a, const SDL_Color& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// SDL_HasIntersectionF of a rectangle with the frame.
-bool MeetsFrame(const SDL_FRect& d, float width, float height) {
-    if (d.w <= 0 || d.h <= 0) return false;
-    float amin = d.x, amax = amin + d.w;
-    if (0 > amin) amin = 0;
-    if (width < amax) amax = width;
-    if (amax <= amin) return false;
-    amin = d.y, amax = amin + d.h;
-    if (0 > amin) amin = 0;
-    if (height < amax) amax = height;
-    return amax > amin;
 }
 
 } // namespace
@@ -156,10 +139,8 @@ void Renderer::DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
             SDL_SetTextureAlphaMod(picture, colour.a);
             SDL_SetTextureColorMod(picture, colour.r, colour.g, colour.b);
             if (s.w > 0 && s.h > 0) {
-                if (!CopyStretched(bitmap, s, d, colour, blendMode)) {
-                    SdlDraws();
-                    SDL_RenderCopyF(_renderer, picture, &s, &d);
-                }
+                SdlDraws();
+                SDL_RenderCopyF(_renderer, picture, &s, &d);
             } else {
                 int flip = 0;
                 if (s.w < 0) {
@@ -187,80 +168,6 @@ void Renderer::DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
     if (prev[0] != -1) triangle(prev);
     SDL_SetRenderDrawBlendMode(_renderer, drawBlend);
     SDL_SetRenderDrawColor(_renderer, dr, dg, db, da);
-}
-
-bool Renderer::CopyStretched(const Bitmap& bitmap, const SDL_Rect& part, const SDL_FRect& d,
-                             const SDL_Color& colour, int blendMode) {
-    // What SDL_RenderCopyF makes of the copy: the part within the picture, whole pixels of the
-    // destination (truncated), nothing when it misses the frame.
-    SDL_Rect s = part;
-    const SDL_Rect whole{0, 0, bitmap.Width(), bitmap.Height()};
-    if (!SDL_IntersectRect(&part, &whole, &s)) return true;
-    if (!MeetsFrame(d, static_cast<float>(_width), static_cast<float>(_height))) return true;
-    SDL_Rect dst{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
-                 static_cast<int>(d.h)};
-    // SDL's own paths for a copy at its size, and for one the clip cuts (it stretches the part
-    // left then); a copy across the frame's edge is stretched whole, as here.
-    if (s.w == dst.w && s.h == dst.h) return false;
-    if (dst.w <= 0 || dst.h <= 0) return false;
-    const bool crosses =
-        dst.x < 0 || dst.y < 0 || dst.x + dst.w > _width || dst.y + dst.h > _height;
-    const SDL_Rect clip{_clipNow.x, _clipNow.y, _clipNow.w, _clipNow.h};
-    SDL_Rect inside;
-    if (!crosses && !(SDL_IntersectRect(&dst, &clip, &inside) && inside.x == dst.x &&
-                      inside.y == dst.y && inside.w == dst.w && inside.h == dst.h))
-        return false;
-    SDL_Surface* stretched = StretchedFor(bitmap, s, dst.w, dst.h);
-    if (!stretched) return false;
-    SdlDraws();
-    SyncSdl();
-    SDL_SetSurfaceColorMod(stretched, colour.r, colour.g, colour.b);
-    SDL_SetSurfaceAlphaMod(stretched, colour.a);
-    SDL_SetSurfaceBlendMode(stretched, static_cast<SDL_BlendMode>(blendMode));
-    SDL_SetClipRect(_surface, clip.w > 0 && clip.h > 0 ? &clip : nullptr);
-    if (clip.w <= 0 || clip.h <= 0) return true;
-    SDL_BlitSurface(stretched, nullptr, _surface, &dst);
-    ++_stretchedCopies;
-    return true;
-}
-
-SDL_Surface* Renderer::StretchedFor(const Bitmap& bitmap, const SDL_Rect& part, int width,
-                                    int height) {
-    if (width > 4096 || height > 4096) return nullptr;
-    const auto key = std::make_tuple(bitmap.Id(), part.x, part.y, part.w, part.h, width, height);
-    auto [it, fresh] = _stretched.try_emplace(key);
-    StretchedEntry& e = it->second;
-    if (e.surface && e.version != bitmap.Version()) ForgetStretched(e);
-    e.lastUsed = _draws;
-    if (e.surface) return e.surface;
-    // The picture's pixels as its texture holds them.
-    auto& native = _nativeScratch;
-    native.resize(static_cast<size_t>(bitmap.Width()) * bitmap.Height());
-    for (size_t i = 0; i < native.size(); ++i) {
-        const uint8_t* p = bitmap.Data() + i * 4;
-        native[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-    }
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        native.data(), bitmap.Width(), bitmap.Height(), 32, bitmap.Width() * 4, kNativeFormat);
-    e.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kNativeFormat);
-    if (!source || !e.surface || SDL_SoftStretchLinear(source, &part, e.surface, nullptr) != 0) {
-        if (source) SDL_FreeSurface(source);
-        ForgetStretched(e);
-        _stretched.erase(it);
-        return nullptr;
-    }
-    SDL_FreeSurface(source);
-    e.version = bitmap.Version();
-    e.bytes = static_cast<size_t>(width) * height * 4;
-    _textureBytes += e.bytes;
-    return e.surface;
-}
-
-void Renderer::ForgetStretched(StretchedEntry& e) {
-    if (e.surface) SDL_FreeSurface(e.surface);
-    e.surface = nullptr;
-    _textureBytes -= std::min(e.bytes, _textureBytes);
-    e.bytes = 0;
 }
 
 } // namespace Platform::Render
