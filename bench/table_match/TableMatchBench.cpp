@@ -245,6 +245,11 @@ private:
         _all.Add(ms);
         _allCpu.Add(CpuMs() - cpu);
         _perScreen[screen].Add(ms);
+        // Where the resident memory peaks: sampled every half second.
+        if (_frames % (kFps / 2) == 0) {
+            const double resident = MemoryNow(_harness->Output()).resident;
+            if (resident > _peakResident[screen]) _peakResident[screen] = resident;
+        }
         if (!_options.shots.empty() && _frames % _options.shotEvery == 0)
             _harness->SavePng(fmt::format("{}/frame-{:06}.png", _options.shots, _frames));
     }
@@ -301,6 +306,9 @@ private:
             row(fmt::format("menu after match {}", i + 1), _afterMatch[i]);
         fmt::print("  {:<22}{:>8.1f}                  {:.2f}\n", "peak", end.peak,
                    end.peak / kTableMemoryLimitMb);
+        for (const auto& [screen, resident] : _peakResident)
+            fmt::print("  {:<22}{:>8.1f}                  {:.2f}\n", "most on " + screen,
+                       resident, resident / kTableMemoryLimitMb);
         fmt::print("frames (ms)             frames  median    p99  missed_60fps  "
                    "limit_x_median (/{:.0f} ms)  limit_x_p99 (/{:.1f} ms)\n",
                    kScreenMedianLimitMs, kFrameBudgetMs);
@@ -323,6 +331,7 @@ private:
     uint64_t _frames = 0;
     Times _all, _allCpu;
     std::map<std::string, Times> _perScreen;
+    std::map<std::string, double> _peakResident;
     Memory _atDeal, _after100s;
     std::vector<Memory> _afterMatch;
 };

@@ -77,6 +77,7 @@ void Compositor::Bind(uint32_t* pixels, int width, int height, int stride) {
     _ops.clear();
     _triangles.clear();
     _passing.clear();
+    _passingBitmaps.clear();
     _pixels = pixels;
     _width = width;
     _height = height;
@@ -94,7 +95,15 @@ void Compositor::SetClip(const PixelRect* clip) { _clip = clip ? clip->Intersect
 void Compositor::BeginFrame(uint64_t frame, uint64_t now) {
     _frame = frame;
     _now = now;
-    if (_bytes > kCacheBudget) Trim();
+    if (_bytes > kCacheBudget) Trim(false);
+    Release();
+}
+
+void Compositor::Release() {
+    if (_freedSinceRelease < kReleaseAfter || _now - _lastRelease < kSweepEvery) return;
+    ReleaseFreedMemory();
+    _freedSinceRelease = 0;
+    _lastRelease = _now;
 }
 
 void Compositor::Freed(size_t bytes) {
@@ -141,13 +150,16 @@ void Compositor::Sweep(uint64_t now) {
                   4);
         it = _resized.erase(it);
     }
-    if (_freedSinceRelease >= kReleaseAfter) {
-        ReleaseFreedMemory();
-        _freedSinceRelease = 0;
-    }
+    Release();
 }
 
-void Compositor::Trim() {
+bool Compositor::Room(size_t bytes) {
+    if (_bytes + bytes <= kCacheBudget) return true;
+    Trim(true);
+    return _bytes + bytes <= kCacheBudget;
+}
+
+void Compositor::Trim(bool duringFrame) {
     // The least recently used first, until a quarter of the budget is free again.
     struct Candidate {
         uint64_t lastUsed;
@@ -163,6 +175,8 @@ void Compositor::Trim() {
         candidates.push_back({e.lastUsed, 2, &key});
     for (auto& [key, e] : _resized)
         if (e.bitmap) candidates.push_back({e.lastUsed, 3, &key});
+    if (duringFrame)
+        std::erase_if(candidates, [&](const Candidate& c) { return c.lastUsed >= _now; });
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
@@ -243,7 +257,8 @@ void Compositor::Copy(const Bitmap& bitmap, int sx, int sy, const PixelRect& dst
         e.firstSeen = _frame;
     }
     e.lastUsed = _now;
-    if (e.pixels.empty() && ((!m.add && m.Identity()) || e.firstSeen != _frame)) {
+    if (e.pixels.empty() && ((!m.add && m.Identity()) || e.firstSeen != _frame) &&
+        Room(static_cast<size_t>(w) * h * sizeof(uint32_t))) {
         e.pixels.resize(static_cast<size_t>(w) * h);
         PremultiplyRgba(bitmap.Data(), e.pixels.size(), m, e.pixels.data());
         e.width = w;
@@ -269,7 +284,7 @@ const ShapeCoverage& Compositor::CoverageOf(const ShapeKey& key) {
     e.lastUsed = _now;
     if (e.coverage) return *e.coverage;
     auto coverage = std::make_unique<ShapeCoverage>(key);
-    if (e.firstSeen != _frame) {
+    if (e.firstSeen != _frame && Room(coverage->Bytes())) {
         _bytes += coverage->Bytes();
         e.coverage = std::move(coverage);
         return *e.coverage;
@@ -410,6 +425,7 @@ void Compositor::Execute(const Op& op, int y0, int y1) const {
 void Compositor::Flush() {
     if (_ops.empty()) {
         _passing.clear();
+        _passingBitmaps.clear();
         return;
     }
     int64_t pixels = 0;
@@ -451,6 +467,7 @@ void Compositor::Flush() {
     _ops.clear();
     _triangles.clear();
     _passing.clear();
+    _passingBitmaps.clear();
 }
 
 const Bitmap* Compositor::Resized(const Bitmap& bitmap, int width, int height) {
@@ -467,6 +484,10 @@ const Bitmap* Compositor::Resized(const Bitmap& bitmap, int width, int height) {
     entry.lastUsed = _now;
     if (entry.bitmap) return entry.bitmap.get();
     if (_frame == entry.firstSeen) return nullptr;
+    if (!Room(static_cast<size_t>(width) * height * 4)) {
+        _passingBitmaps.push_back(std::make_unique<Bitmap>(bitmap.Resized(width, height)));
+        return _passingBitmaps.back().get();
+    }
     entry.bitmap = std::make_unique<Bitmap>(bitmap.Resized(width, height));
     entry.version = bitmap.Version();
     _bytes += static_cast<size_t>(width) * height * 4;

@@ -39,7 +39,7 @@ struct PixelRect {
 class Compositor {
 public:
     // Bytes of pictures, coverage and colour tables kept at most (checked as each frame begins).
-    static constexpr size_t kCacheBudget = size_t{24} << 20;
+    static constexpr size_t kCacheBudget = size_t{12} << 20;
     // What no frame drew for this many frames drawn is dropped.
     static constexpr uint64_t kIdleFrames = 600;
 
@@ -116,9 +116,15 @@ private:
     void Execute(const Op& op, int y0, int y1) const;
     const ShapeCoverage& CoverageOf(const ShapeKey& key);
     const uint32_t* LevelsOf(uint8_t r, uint8_t g, uint8_t b, const Modulation& m);
-    // Drops the least recently used until what is kept is well under the budget.
-    void Trim();
+    // Drops the least recently used until what is kept is well under the budget (during a frame,
+    // only what this frame has not used: its drawing may point at the rest).
+    void Trim(bool duringFrame);
+    // Whether `bytes` more may be kept now (making room if need be); else what is made is used
+    // for this frame only.
+    bool Room(size_t bytes);
     void Freed(size_t bytes);
+    // Hands what was freed back to the system now and then.
+    void Release();
 
     uint32_t* _pixels = nullptr;
     int _width = 0, _height = 0, _stride = 0;
@@ -127,6 +133,7 @@ private:
     uint64_t _frame = 0;
     uint64_t _now = 0;
     uint64_t _lastSweep = 0;
+    uint64_t _lastRelease = 0;
     size_t _bytes = 0;
     size_t _freedSinceRelease = 0;
 
@@ -137,8 +144,10 @@ private:
 
     std::vector<Op> _ops;
     std::vector<class TriangleRaster> _triangles;
-    // Coverage of sizes met the first time, for this frame's drawing only.
+    // Coverage of sizes met the first time, and pictures resized while the budget is spent, for
+    // this frame's drawing only.
     std::vector<std::unique_ptr<ShapeCoverage>> _passing;
+    std::vector<std::unique_ptr<Bitmap>> _passingBitmaps;
     // Per band the items it draws; the bands' rows.
     std::vector<std::vector<uint32_t>> _bands;
     int _bandTop = 0, _bandBottom = 0, _bandRows = 0;
