@@ -2,7 +2,9 @@
 // countdown, the narration line) laid out and drawn offscreen at 1080x1920, composed whole every
 // frame (frame_ms, and x_frame_copy against a copy of one frame's pixels timed after each); and
 // one second of the match itself (the rules engine, the bots, the countdowns and the tweens) with
-// a drawn frame each sixtieth of it, composed where it changed as a window composes it.
+// a drawn frame each sixtieth of it, composed where it changed as a window composes it. Also the
+// table with its chat, a server's message of a megabyte in the log or none, the chat panel closed
+// or open: the frames should cost the same.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,12 +16,16 @@
 #include "client/BotMatch.hpp"
 #include "contracts/rooms/GameRoomBindings.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
+#include "controls/chat/InGameChatManager.hpp"
+#include "controls/chat/TableChat.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/async/Random.hpp"
 #include "platform/host/ScreenHost.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "table/chat/InGameChatView.hpp"
 #include "table/screen/TableInstaller.hpp"
 #include "table/seats/PlayerView.hpp"
 
@@ -32,8 +38,14 @@ struct Table {
     Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
     std::shared_ptr<ClientGame::ClientGameAgent> agent;
     Platform::Scene::Screen* screen = nullptr;
+    // The table's free-text chat, fed as the online room feeds it.
+    std::shared_ptr<LocalPlayer::InGameChatManager> chat;
 
-    Table() {
+    explicit Table(bool withChat = false) {
+        if (withChat) {
+            chat = std::make_shared<LocalPlayer::InGameChatManager>("u0", nullptr, nullptr);
+            chat->SetActive(true);
+        }
         auto localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         Foundation::Localization::RtlTmpLocalizer::Init(localization);
         host.Project().BindInstance<Foundation::Localization::ILocalizationContainer>(localization);
@@ -47,10 +59,18 @@ struct Table {
         host.Scenes().Register(SceneType::Environment,
                                Platform::Scene::ScreenDefinition{
                                    "Environment",
-                                   [](Platform::DI::Context& c) {
+                                   [this](Platform::DI::Context& c) {
                                        InstallGameView(c, Scenes::GameRoom::RoomType::Offline);
+                                       if (!chat) return;
+                                       c.BindInstance<IChatSender>(chat);
+                                       c.BindInstance<IChatListener>(chat);
+                                       LocalPlayer::InstallTableChat(
+                                           c, Scenes::GameRoom::RoomType::Online);
                                    },
-                                   [](Platform::Scene::Screen& s) { BuildTable(s); },
+                                   [this](Platform::Scene::Screen& s) {
+                                       BuildTable(s);
+                                       if (chat) LocalPlayer::BuildTableChat(s);
+                                   },
                                    static_cast<int>(SceneType::GameRoom)});
         Platform::Async::Random random(3);
         auto deal = ClientGame::BotMatch::RandomDeal(6, random);
@@ -155,7 +175,41 @@ void BM_SixSeatMatchSecond(benchmark::State& state) {
         static_cast<double>(renderer.PartlyComposedFrames() - partly) / n;
 }
 
+// Arguments: a message of a megabyte in the chat's log (1) or none (0); the chat panel open (1)
+// or closed (0); every frame composed whole (1), or as the renderer would (0: an unchanged frame
+// is not composed again).
+void BM_TableFrameWithChat(benchmark::State& state) {
+    Table table(true);
+    if (state.range(0) != 0) {
+        // Read as the room socket's text is read, and handed on as the online room does.
+        using namespace Network::Game::Room::Commands;
+        const auto text = Serializer::GameSerializer::Serialize(
+            Chat::ServerCommands::PushPlayerMessageServerCommand("m-1", "u3",
+                                                                 std::string(1 << 20, 'x'), {}));
+        table.chat->TryDoChatCommand(
+            std::dynamic_pointer_cast<const Chat::ServerCommands::ServerChatCommand>(
+                Serializer::GameSerializer::DeserializeCommand(text)));
+    }
+    auto* view = table.screen->FindComponent<InGameChatView>();
+    if (!view || (state.range(0) != 0 && view->Rows().size() != 1)) {
+        state.SkipWithError("the chat view did not show the message");
+        return;
+    }
+    if (state.range(1) != 0) view->OpenSidePanel(true);
+    table.host.StepFrames(60); // the panel's slide is over
+    const bool composed = state.range(2) != 0;
+    for (auto _ : state) {
+        if (composed) table.host.Output().Invalidate();
+        table.host.Scenes().Update(table.host.Loop().Frames().Current());
+        table.host.Ui().DrawNow();
+    }
+}
+
 BENCHMARK(BM_BusySixSeatTableFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_TableFrameWithChat)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"message", "open", "composed"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixSeatMatchSecond)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -65,7 +65,10 @@ void RateStar::AnimateFillerActive(bool active, float duration) {
 }
 
 void RateStar::SetNumberText(int32_t number) {
-    if (auto* text = _numberText.Get()) text->SetDynamicTextWithNumber("RateStarNumber", number);
+    // No term of its own: the number alone, in the language's digits (the label converts them).
+    if (auto* text = _numberText.Get())
+        text->SetDynamicText("RateStarNumber", "{0}",
+                             {Foundation::Localization::LocalizeArg(number)});
 }
 
 void RateUsDialog::OnCreated() {
@@ -168,6 +171,10 @@ bool IsBlank(const std::string& text) {
 } // namespace
 
 void FeedbackDialog::OnCreated() {
+    if (auto* group = _canvasGroup.Get()) {
+        group->SetAlpha(0);
+        Platform::Tween::DOFade(*group, 1, FadeInSeconds);
+    }
     if (auto* b = _submitButton.Get()) {
         b->SetInteractable(false);
         b->OnClick().Add([this] {
@@ -198,6 +205,7 @@ Platform::Scene::Template FeedbackDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {860, 820});
         auto& dialog = root.AddComponent<FeedbackDialog>();
+        dialog._canvasGroup = &safeArea.AddComponent<Platform::UI::CanvasGroup>();
         Look::Title(safeArea, "FeedbackTitle", "Tell us what to do better");
         dialog._closeButton = &Look::CloseButton(safeArea);
         auto& field = Look::Field(safeArea, "FeedbackField", 38, "FeedbackHint", "Your comment");

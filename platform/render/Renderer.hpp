@@ -146,8 +146,6 @@ private:
     };
     void DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
                                const std::vector<SDL_Vertex>& vertices, int blendMode);
-    // The clip in pixels now (within the frame).
-    PixelRect _clipNow;
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
     // The command's blits from its `from`th on.
     void DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from = 0);
@@ -155,6 +153,8 @@ private:
     void DrawOpaqueShape(SDL_Texture* mask, const BlitItem& blit, const SDL_Rect& dst,
                          const SDL_Color& c);
     void ApplyClip();
+    // Whether the glyph lies wholly outside the clip now applied.
+    bool OutsideClip(const GlyphItem& glyph) const;
     struct AtlasEntry {
         int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     };
@@ -222,6 +222,8 @@ private:
     Text::GlyphRasterizer _rasterizer;
 
     std::vector<Rect> _clips;
+    // The clip now applied, in pixels within the frame (the whole frame when there is none).
+    PixelRect _clipPixels;
     // Scratch buffers reused every frame.
     std::vector<char> _vertexScratch;
     std::vector<int> _indexScratch;

@@ -57,6 +57,9 @@ public:
                             std::vector<size_t> frameSizes = {}) = 0;
     virtual void SetFrameSize(size_t bytes) = 0; // 2048 by default
     virtual void Close(uint16_t code, const std::string& reason) = 0;
+    // Sends the Close frame and then resets the TCP connection (SO_LINGER 0) without waiting
+    // for the client's: a server, or a proxy in front of it, that ends with a reset.
+    virtual void CloseAndReset(uint16_t code, const std::string& reason) = 0;
     // Closes the socket without a Close frame.
     virtual void Drop() = 0;
     // Stops reading from the client (a half-open peer): what it sends is no longer answered.

@@ -77,10 +77,12 @@ public:
         piece->data.resize(maxBytes == 0 ? 1 : maxBytes);
         _ws->async_read_some(asio::buffer(piece->data),
                              [self, piece, done](const boost::system::error_code& ec, size_t size) {
-                                 if (ec == websocket::error::closed) {
-                                     self->_peerClose = WebSocketCloseStatus{
-                                         static_cast<uint16_t>(self->_ws->reason().code),
-                                         std::string(self->_ws->reason().reason.c_str())};
+                                 // A Close frame that arrived is the peer's word, whatever ends
+                                 // the TCP connection after it: servers and proxies often reset
+                                 // it instead of finishing the closing handshake.
+                                 if (ec == websocket::error::closed ||
+                                     (ec && self->_closeFrameArrived)) {
+                                     self->KeepPeerClose();
                                      return done({}, true, {});
                                  }
                                  if (ec) return done(ToStreamError(ec), false, {});
@@ -108,9 +110,7 @@ public:
         _ws->async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
                          [self, done](const boost::system::error_code& ec) {
                              if (self->_ws && !self->_peerClose && self->_ws->reason().code != 0)
-                                 self->_peerClose = WebSocketCloseStatus{
-                                     static_cast<uint16_t>(self->_ws->reason().code),
-                                     std::string(self->_ws->reason().reason.c_str())};
+                                 self->KeepPeerClose();
                              done(ToStreamError(ec));
                          });
     }
@@ -126,6 +126,11 @@ public:
     std::optional<WebSocketCloseStatus> PeerCloseStatus() const override { return _peerClose; }
 
 private:
+    void KeepPeerClose() {
+        _peerClose = WebSocketCloseStatus{static_cast<uint16_t>(_ws->reason().code),
+                                          std::string(_ws->reason().reason.c_str())};
+    }
+
     void Upgrade(std::function<void(StreamError)> done) {
         auto self = this->shared_from_this();
         auto& ws = *_ws;
@@ -137,6 +142,12 @@ private:
                 for (const auto& [name, value] : headers)
                     request.insert(name, value);
             }));
+        // Noted as the frame is read, before the library answers it: a Close frame without a
+        // status leaves no reason behind, and a write that fails on the peer's reset meanwhile
+        // ends the read with that failure.
+        ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close) _closeFrameArrived = true;
+        });
         ws.read_message_max(_options.maxMessageBytes);
         ws.auto_fragment(false);
         ws.async_handshake(
@@ -151,6 +162,7 @@ private:
     typename Traits::State _traitsState; // outlives the stream, which may refer to it
     std::optional<websocket::stream<Stream>> _ws;
     std::optional<WebSocketCloseStatus> _peerClose;
+    bool _closeFrameArrived = false;
 };
 
 } // namespace Platform::Net::detail

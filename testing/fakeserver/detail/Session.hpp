@@ -9,6 +9,7 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -89,7 +90,12 @@ public:
     void SetFrameSize(size_t bytes) override {
         OnServerThread([this, bytes] { _frameSize = bytes == 0 ? 1 : bytes; });
     }
-    void Close(uint16_t code, const std::string& reason) override { Submit(CloseOp{code, reason}); }
+    void Close(uint16_t code, const std::string& reason) override {
+        Submit(CloseOp{code, reason, false});
+    }
+    void CloseAndReset(uint16_t code, const std::string& reason) override {
+        Submit(CloseOp{code, reason, true});
+    }
     void Drop() override { Submit(DropOp{}); }
     void StopReading() override { _stopReading = true; }
 
@@ -119,6 +125,7 @@ private:
     struct CloseOp {
         uint16_t code;
         std::string reason;
+        bool reset; // the Close frame alone, then a reset instead of the closing handshake
     };
     struct DropOp {};
     using Op = std::variant<Frames, CloseOp, DropOp>;
@@ -163,7 +170,9 @@ private:
             self->_pieces = Pieces(*frames, self->_frameSize);
             self->_piece = 0;
             WritePiece(std::move(self));
-        } else if (auto* close = std::get_if<CloseOp>(&self->_current)) {
+        } else if (auto* close = std::get_if<CloseOp>(&self->_current); close && close->reset) {
+            CloseThenReset(std::move(self), *close);
+        } else if (close) {
             websocket::close_reason reason(static_cast<websocket::close_code>(close->code),
                                            close->reason);
             ws.async_close(reason, [self](const boost::system::error_code& ec) mutable {
@@ -177,6 +186,28 @@ private:
             self->_open = false;
             Written(std::move(self), ec);
         }
+    }
+
+    // The library sends a Close frame only as part of its closing handshake, so this one is
+    // written beside it (a server's frames are unmasked; the reason fits one short frame).
+    static void CloseThenReset(std::shared_ptr<WsConnection> self, const CloseOp& close) {
+        const std::string reason = close.reason.substr(0, 123);
+        self->_closeFrame = {0x88, static_cast<uint8_t>(2 + reason.size()),
+                             static_cast<uint8_t>(close.code >> 8),
+                             static_cast<uint8_t>(close.code & 0xFF)};
+        self->_closeFrame.insert(self->_closeFrame.end(), reason.begin(), reason.end());
+        auto& stream = self->_ws->next_layer();
+        asio::async_write(stream, asio::buffer(self->_closeFrame),
+                          [self](const boost::system::error_code& ec, size_t) mutable {
+                              if (self->_ws) {
+                                  auto& socket = beast::get_lowest_layer(*self->_ws).socket();
+                                  boost::system::error_code ignored;
+                                  socket.set_option(asio::socket_base::linger(true, 0), ignored);
+                                  socket.close(ignored);
+                              }
+                              self->_open = false;
+                              Written(std::move(self), ec);
+                          });
     }
 
     static void WritePiece(std::shared_ptr<WsConnection> self) {
@@ -237,6 +268,7 @@ private:
     Op _current;
     std::vector<std::pair<size_t, size_t>> _pieces;
     size_t _piece = 0;
+    std::vector<uint8_t> _closeFrame;
     std::atomic<int> _posted{0};
     RawInflater _inflater; // the reader's, kept for the connection
 };

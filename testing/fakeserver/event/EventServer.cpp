@@ -47,6 +47,10 @@ void EventServer::SetSettingsOnOpen(std::optional<int> timeoutMs) {
     std::lock_guard lock(_mutex);
     _settingsTimeout = timeoutMs;
 }
+void EventServer::SetResetAfterClose(bool reset) {
+    std::lock_guard lock(_mutex);
+    _resetAfterClose = reset;
+}
 void EventServer::SetAnswerPings(bool answer) {
     std::lock_guard lock(_mutex);
     _answerPings = answer;
@@ -159,8 +163,16 @@ bool EventServer::IsUserConnected(const std::string& userId) const {
     return false;
 }
 void EventServer::CloseAll(uint16_t code, const std::string& reason) {
-    for (auto& c : Open())
-        c->Close(code, reason);
+    const bool reset = [&] {
+        std::lock_guard lock(_mutex);
+        return _resetAfterClose;
+    }();
+    for (auto& c : Open()) {
+        if (reset)
+            c->CloseAndReset(code, reason);
+        else
+            c->Close(code, reason);
+    }
 }
 void EventServer::DropAll() {
     for (auto& c : Open())
@@ -241,6 +253,7 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
     std::optional<std::string> closeWith;
     bool drop = false;
     bool halfOpen = false;
+    bool reset = false;
     std::optional<int> settings;
     {
         std::lock_guard lock(_mutex);
@@ -268,9 +281,13 @@ void EventServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection)
             halfOpen = true;
         }
         settings = _settingsTimeout;
+        reset = _resetAfterClose;
     }
     if (closeWith) {
-        connection->Close(1008, *closeWith);
+        if (reset)
+            connection->CloseAndReset(1008, *closeWith);
+        else
+            connection->Close(1008, *closeWith);
         return;
     }
     if (drop) {

@@ -98,6 +98,9 @@ public:
     void SilenceAll();
     // The next `count` upgrades are refused with 503 (failed connection attempts); 0 stops.
     void RefuseNextUpgrades(int count);
+    // Every close from now on (close reasons, CloseAll) sends its Close frame and resets the
+    // connection at once, as a server or proxy that ends with a reset does.
+    void SetResetAfterClose(bool reset);
 
     // Socket API: a fixed reply or a handler per method (a handler wins).
     void SetReply(int method, ApiReply reply);
@@ -172,6 +175,7 @@ private:
     int _halfOpenNext = 0;
     std::set<uint64_t> _silent;
     int _refuseNext = 0;
+    bool _resetAfterClose = false;
     int _upgradesSeen = 0;
     std::map<int, ApiReply> _replies;
     std::map<int, std::function<ApiReply(const ApiRequest&)>> _handlers;

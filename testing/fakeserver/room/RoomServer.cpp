@@ -108,6 +108,19 @@ void RoomServer::SetAcceptOnOpen(bool acceptOnOpen) {
     _acceptOnOpen = acceptOnOpen;
 }
 
+void RoomServer::SetResetAfterClose(bool reset) {
+    std::lock_guard lock(_mutex);
+    _resetAfterClose = reset;
+}
+
+void RoomServer::CloseConnection(WebSocketConnection& connection, uint16_t code,
+                                 const std::string& reason) {
+    if (_resetAfterClose)
+        connection.CloseAndReset(code, reason);
+    else
+        connection.Close(code, reason);
+}
+
 void RoomServer::SetChangeSessionIdOnReconnect(bool change) {
     std::lock_guard lock(_mutex);
     _changeSessionId = change;
@@ -179,8 +192,27 @@ void RoomServer::SendReliableLocked(const std::string&, User& user, const std::s
 
 void RoomServer::SendReliable(const std::string& match, const std::string& user,
                               const std::string& json) {
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> rewrite;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_rewrite) {
+            SendReliableLocked(match, UserOf(match, user), json);
+            return;
+        }
+        rewrite = _rewrite;
+    }
+    // Outside the lock: the rewrite may be slow, and it must not hold up the other users.
+    const std::string sent = rewrite(match, user, json);
     std::lock_guard lock(_mutex);
-    SendReliableLocked(match, UserOf(match, user), json);
+    SendReliableLocked(match, UserOf(match, user), sent);
+}
+
+void RoomServer::SetOutgoingRewrite(
+    std::function<std::string(const std::string& match, const std::string& user,
+                              const std::string& json)>
+        rewrite) {
+    std::lock_guard lock(_mutex);
+    _rewrite = std::move(rewrite);
 }
 
 void RoomServer::SendUnreliable(const std::string& match, const std::string& user,
@@ -234,7 +266,7 @@ void RoomServer::Close(const std::string& match, const std::string& user, uint16
                        const std::string& reason) {
     std::lock_guard lock(_mutex);
     auto& state = UserOf(match, user);
-    if (state.connection) state.connection->Close(code, reason);
+    if (state.connection) CloseConnection(*state.connection, code, reason);
 }
 
 void RoomServer::Drop(const std::string& match, const std::string& user) {
@@ -259,17 +291,18 @@ void RoomServer::OnOpen(const std::shared_ptr<WebSocketConnection>& connection) 
     const std::string match = request.path.substr(std::string(kPath).size());
     std::unique_lock lock(_mutex);
     if (!_matches.count(match)) {
-        connection->Close(4004, "ROOM-NOT-FOUND");
+        CloseConnection(*connection, 4004, "ROOM-NOT-FOUND");
         return;
     }
     auto token = _users.find(BearerToken(request));
     if (token == _users.end()) {
-        connection->Close(4001, "UNAUTHORIZED");
+        CloseConnection(*connection, 4001, "UNAUTHORIZED");
         return;
     }
     const Key key{match, token->second};
     auto& user = _state[key];
-    if (user.connection && user.connection->IsOpen()) user.connection->Close(4000, "DUPLICATE");
+    if (user.connection && user.connection->IsOpen())
+        CloseConnection(*user.connection, 4000, "DUPLICATE");
     user.connection = connection;
     user.state.handshakes.push_back(request);
     ++user.state.connections;

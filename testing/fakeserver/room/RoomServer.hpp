@@ -53,6 +53,9 @@ public:
     void SetPingInterval(std::chrono::milliseconds interval);
     // Send the accept at once on upgrade instead of waiting for the greeting.
     void SetAcceptOnOpen(bool acceptOnOpen);
+    // Every close from now on (ROOM-NOT-FOUND, UNAUTHORIZED, DUPLICATE, Close) sends its Close
+    // frame and resets the connection at once, as a server or proxy that ends with a reset does.
+    void SetResetAfterClose(bool reset);
     // Give every reconnection a new session id (the client then resets its numbering).
     void SetChangeSessionIdOnReconnect(bool change);
     // Relay each delivered client command to the other users of the match (on by default);
@@ -75,6 +78,13 @@ public:
     void SetOnUserLeft(std::function<void(const std::string& match, const std::string& user)> hook);
 
     void SendReliable(const std::string& match, const std::string& user, const std::string& json);
+    // A hostile server: every command SendReliable sends goes out as `rewrite` returns it (its
+    // own text to leave it as it is). Called on the sender's thread, outside the server's lock;
+    // it must not call back into the server. An empty function ends the rewriting.
+    void
+    SetOutgoingRewrite(std::function<std::string(const std::string& match, const std::string& user,
+                                                 const std::string& json)>
+                           rewrite);
     void SendUnreliable(const std::string& match, const std::string& user, const std::string& json);
     void SendRaw(const std::string& match, const std::string& user, const std::string& text);
     void SendRawFrames(const std::string& match, const std::string& user,
@@ -128,6 +138,8 @@ private:
     void HandlePacket(const std::string& match, const std::string& userId, User& user,
                       const std::string& text);
     void SchedulePing(const Key& key, uint64_t generation);
+    // Under the lock.
+    void CloseConnection(WebSocketConnection& connection, uint16_t code, const std::string& reason);
 
     FakeServer* _server = nullptr;
     mutable std::mutex _mutex;
@@ -139,12 +151,14 @@ private:
     int _sessionTimeout = 300000;
     std::chrono::milliseconds _pingInterval{0};
     bool _acceptOnOpen = false;
+    bool _resetAfterClose = false;
     bool _changeSessionId = false;
     bool _relay = true;
     bool _echo = false;
     bool _record = true;
     std::function<void(const std::string&, const std::string&, const std::string&)> _hook;
     std::function<void(const std::string&, const std::string&)> _leftHook;
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> _rewrite;
 };
 
 } // namespace Testing::FakeServer::Room

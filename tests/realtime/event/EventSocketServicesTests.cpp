@@ -195,66 +195,83 @@ TEST_F(EventFixture, AServerThatClosesEveryConnectionAtOnceIsTriedLessAndLessOft
 struct CloseCase {
     std::string reason;
     bool reconnects;
-    int waitMs; // before the next attempt
+    int waitMs; // before the next attempt (0: at once)
     bool authorizationFailed;
+    bool renews = false;
 };
 
 TEST_F(EventFixture, ActsOnEachCloseReason) {
     const std::vector<CloseCase> cases = {
-        {"MOVE", true, 7500, false},      {"TIME-OUT", true, 500, false},
-        {"whatever", true, 500, false},   {"", true, 500, false},
-        {"FORCE-CLOSE", false, 0, false}, {"DUPLICATE", false, 0, true},
+        {"MOVE", true, 7500, false},           {"TIME-OUT", true, 500, false},
+        {"whatever", true, 500, false},        {"", true, 500, false},
+        {"FORCE-CLOSE", false, 0, false},      {"DUPLICATE", false, 0, true},
+        {"UNAUTHORIZED", true, 0, true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        // The last case's connection must be gone before this one counts connections.
-        if (socket) socket->Dispose();
-        ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 0; }));
-        socket = MakeSocket();
-        HookSocket();
-        int disconnects = 0, authFailures = 0;
-        std::vector<std::string> stopped;
-        socket->OnDisconnect.Add([&] { ++disconnects; });
-        socket->OnAuthorizationFailed.Add([&] { ++authFailures; });
-        socket->OnStopped.Add([&](const std::string& r) { stopped.push_back(r); });
-        events->ClearLog();
-        const int before = Attempts(*events);
-        socket->StartSocket();
-        ASSERT_TRUE(
-            RunUntil([&] { return socket->IsConnected() && events->OpenConnections() == 1; }));
-        events->CloseAll(4000, c.reason);
-        ASSERT_TRUE(RunUntil([&] { return !socket->IsConnected(); }));
-        loop.Poll();
-        EXPECT_EQ(disconnects, 1);
-        EXPECT_EQ(authFailures, c.authorizationFailed ? 1 : 0);
-        if (c.reconnects) {
-            Advance(std::chrono::milliseconds(c.waitMs - 1));
-            loop.RunUntil([] { return false; }, 30ms);
-            EXPECT_EQ(Attempts(*events), before + 1);
-            Advance(1ms);
-            // The server's side too: a connection it has not registered yet would count as
-            // none below and then as the next case's.
+    // Each reason from a server that finishes the closing handshake, and from one that resets
+    // the connection right after its Close frame (as many proxies do).
+    for (const bool reset : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.reason + (reset ? " then a reset" : ""));
+            events->SetResetAfterClose(reset);
+            // The last case's connection must be gone before this one counts connections.
+            if (socket) socket->Dispose();
+            ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 0; }));
+            socket = MakeSocket();
+            HookSocket();
+            int disconnects = 0, authFailures = 0;
+            std::vector<std::string> stopped;
+            socket->OnDisconnect.Add([&] { ++disconnects; });
+            socket->OnAuthorizationFailed.Add([&] { ++authFailures; });
+            socket->OnStopped.Add([&](const std::string& r) { stopped.push_back(r); });
+            events->ClearLog();
+            const int before = Attempts(*events);
+            const int renewalsBefore = renewals;
+            user->token = "tok-1";
+            socket->StartSocket();
             ASSERT_TRUE(
                 RunUntil([&] { return socket->IsConnected() && events->OpenConnections() == 1; }));
-            EXPECT_TRUE(stopped.empty());
-        } else {
-            ASSERT_TRUE(RunUntil([&] { return stopped.size() == 1; }));
-            EXPECT_EQ(stopped[0], c.reason);
-            EXPECT_FALSE(socket->IsRunning());
-            Advance(60000ms);
-            loop.RunUntil([] { return false; }, 30ms);
-            EXPECT_EQ(Attempts(*events), before + 1);
-            auto waiting = socket->WaitForConnection();
-            ASSERT_TRUE(waiting.IsCompleted());
-            try {
-                waiting.GetResult();
-                ADD_FAILURE() << "expected a failure";
-            } catch (const EventSocketConnectException& e) {
-                EXPECT_EQ(e.CloseReason(), c.reason);
+            events->CloseAll(4000, c.reason);
+            // Not "until disconnected": after a renewal the socket is connected again at once.
+            ASSERT_TRUE(RunUntil([&] { return disconnects > 0; }));
+            loop.Poll();
+            EXPECT_EQ(disconnects, 1);
+            EXPECT_EQ(authFailures, c.authorizationFailed ? 1 : 0);
+            if (c.reconnects) {
+                if (c.waitMs > 0) {
+                    Advance(std::chrono::milliseconds(c.waitMs - 1));
+                    loop.RunUntil([] { return false; }, 30ms);
+                    EXPECT_EQ(Attempts(*events), before + 1);
+                    Advance(1ms);
+                }
+                // The server's side too: a connection it has not registered yet would count as
+                // none below and then as the next case's.
+                ASSERT_TRUE(RunUntil(
+                    [&] { return socket->IsConnected() && events->OpenConnections() == 1; }));
+                EXPECT_TRUE(stopped.empty());
+                EXPECT_EQ(renewals - renewalsBefore, c.renews ? 1 : 0);
+                if (c.renews) {
+                    EXPECT_EQ(events->Upgrades().back().Header("Authorization"),
+                              "Bearer tok-renewed");
+                }
+            } else {
+                ASSERT_TRUE(RunUntil([&] { return stopped.size() == 1; }));
+                EXPECT_EQ(stopped[0], c.reason);
+                EXPECT_FALSE(socket->IsRunning());
+                Advance(60000ms);
+                loop.RunUntil([] { return false; }, 30ms);
+                EXPECT_EQ(Attempts(*events), before + 1);
+                auto waiting = socket->WaitForConnection();
+                ASSERT_TRUE(waiting.IsCompleted());
+                try {
+                    waiting.GetResult();
+                    ADD_FAILURE() << "expected a failure";
+                } catch (const EventSocketConnectException& e) {
+                    EXPECT_EQ(e.CloseReason(), c.reason);
+                }
             }
+            socket.reset();
+            ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 0; }));
         }
-        socket.reset();
-        ASSERT_TRUE(RunUntil([&] { return events->OpenConnections() == 0; }));
     }
 }
 

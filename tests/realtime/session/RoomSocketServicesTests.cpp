@@ -62,12 +62,12 @@ struct RoomSocketTest : ::testing::Test {
     }
     // Connected, and both greetings (bare id and C) answered: the client has ponged the ping
     // that follows each accept, so nothing of the greeting is still on its way.
-    std::shared_ptr<RoomSocketServices> Connected() {
-        auto client = Make();
+    std::shared_ptr<RoomSocketServices> Connected(const std::string& match = kMatch) {
+        auto client = Make(match);
         client->Init();
         EXPECT_TRUE(Until([&] { return HasEvent("connect"); }));
         EXPECT_TRUE(Until([&] {
-            const auto received = State().received;
+            const auto received = rooms->State(match, kUser).received;
             return std::count_if(received.begin(), received.end(),
                                  [](const std::string& r) { return r.starts_with("O"); }) >= 2;
         }));
@@ -262,6 +262,7 @@ struct CloseCase {
 
 TEST_F(RoomSocketTest, EveryCloseReasonIsReportedAndRetriedOrNot) {
     const std::vector<CloseCase> cases = {
+        {"ROOM-NOT-FOUND", {"connect", "room-not-found"}, false, 0ms},
         {"REJECT", {"connect", "reject", "disconnect"}, false, 0ms},
         {"FORCE-CLOSE", {"connect", "force-closed", "disconnect"}, false, 0ms},
         {"UNAUTHORIZED", {"connect", "unauthorized", "disconnect"}, false, 0ms},
@@ -271,32 +272,37 @@ TEST_F(RoomSocketTest, EveryCloseReasonIsReportedAndRetriedOrNot) {
         {"SOMETHING", {"connect", "disconnect", "reconnect"}, true, 500ms},
         {"", {"connect", "disconnect", "reconnect"}, true, 500ms},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.reason);
-        events.clear();
-        const std::string match = "close-" + c.reason;
-        rooms->AddMatch(match);
-        auto client = Make(match);
-        client->Init();
-        ASSERT_TRUE(Until([&] { return HasEvent("connect"); }));
-        rooms->Close(match, kUser, c.reason == "MOVE" ? 1000 : 4000, c.reason);
-        ASSERT_TRUE(Until([&] { return HasEvent("disconnect"); }));
-        Settle();
-        if (c.reconnects) {
-            loop.Advance(c.wait - 1ms);
+    // Each reason from a server that finishes the closing handshake, and from one that resets
+    // the connection right after its Close frame (as many proxies do).
+    for (const bool reset : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.reason + (reset ? " then a reset" : ""));
+            rooms->SetResetAfterClose(reset);
+            events.clear();
+            const std::string match = "close-" + c.reason + (reset ? "-reset" : "");
+            rooms->AddMatch(match);
+            // Greeted and ponged, so the client is not writing when the connection is reset (a
+            // failed write would end the connection before its Close frame is read).
+            auto client = Connected(match);
+            rooms->Close(match, kUser, c.reason == "MOVE" ? 1000 : 4000, c.reason);
+            ASSERT_TRUE(Until([&] { return events.size() > 1; })); // anything after the connect
             Settle();
-            EXPECT_EQ(rooms->State(match, kUser).connections, 1);
-            loop.Advance(1ms);
-            ASSERT_TRUE(Until([&] { return HasEvent("reconnect"); }));
-        } else {
-            loop.Advance(10s);
-            Settle();
-            EXPECT_EQ(rooms->State(match, kUser).connections, 1);
+            if (c.reconnects) {
+                loop.Advance(c.wait - 1ms);
+                Settle();
+                EXPECT_EQ(rooms->State(match, kUser).connections, 1);
+                loop.Advance(1ms);
+                ASSERT_TRUE(Until([&] { return HasEvent("reconnect"); }));
+            } else {
+                loop.Advance(10s);
+                Settle();
+                EXPECT_EQ(rooms->State(match, kUser).connections, 1);
+            }
+            EXPECT_EQ(events, c.events);
+            client->ForceClose();
+            client->Dispose();
+            loop.Poll();
         }
-        EXPECT_EQ(events, c.events);
-        client->ForceClose();
-        client->Dispose();
-        loop.Poll();
     }
 }
 

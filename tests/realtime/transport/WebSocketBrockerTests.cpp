@@ -226,14 +226,24 @@ TEST_F(BrockerTest, ProcessReturnsThePeersCloseReasonOrNothingOnADrop) {
     const std::vector<Case> cases = {
         {[](WebSocketConnection& c) { c.Close(1000, "MOVE"); }, "MOVE"},
         {[](WebSocketConnection& c) { c.Close(4001, "ROOM-NOT-FOUND"); }, "ROOM-NOT-FOUND"},
+        // A server or proxy that resets the connection right after its Close frame.
+        {[](WebSocketConnection& c) { c.CloseAndReset(1000, "MOVE"); }, "MOVE"},
+        {[](WebSocketConnection& c) { c.CloseAndReset(4001, "FORCE-CLOSE"); }, "FORCE-CLOSE"},
         {[](WebSocketConnection& c) { c.Drop(); }, std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.value_or("<drop>"));
         recorder->onOpen = c.end;
         auto broker = Connected();
+        Platform::Log::ScopedCapture capture;
         auto process = broker->Process();
         Complete(process);
         EXPECT_EQ(process.GetResult(), c.reason);
+        if (c.reason) {
+            // A close is no failure, however the TCP connection ended after it.
+            EXPECT_EQ(capture.Sink().Count(Platform::Log::Level::Error), 0u);
+            EXPECT_EQ(capture.Sink().Count(Platform::Log::Level::Warning), 0u);
+        }
     }
 }
 

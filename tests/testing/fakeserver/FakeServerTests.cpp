@@ -102,6 +102,8 @@ public:
                    const WebSocketMessage& message) override {
         if (message.text == "bye")
             connection->Close(4000, "MOVE");
+        else if (message.text == "reset")
+            connection->CloseAndReset(4000, "MOVE");
         else if (message.inflateFailed)
             connection->SendText("<does not inflate>");
         else
@@ -179,6 +181,25 @@ TEST(FakeServerWebSocket, CompressedAndPlainMessagesAndCloseWithReason) {
         EXPECT_EQ(ws.reason().reason, "MOVE");
         EXPECT_EQ(ws.reason().code, 4000);
     }
+}
+
+TEST(FakeServerWebSocket, CloseAndResetSendsTheCloseFrameAndThenResets) {
+    FakeServer server;
+    auto handler = std::make_shared<EchoHandler>();
+    server.AddWebSocket("/ws/", handler);
+    server.Start();
+    asio::io_context io;
+    auto ws = OpenSocket(io, server.Port(), "ok", false);
+    EXPECT_EQ(ReadText(ws, false), "hello");
+    ws.write(asio::buffer(std::string("reset")));
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    ws.read(buffer, ec);
+    // The Close frame came, but the connection ended with a reset, not the closing handshake.
+    EXPECT_TRUE(ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
+        << ec.message();
+    EXPECT_EQ(ws.reason().code, 4000);
+    EXPECT_EQ(ws.reason().reason, "MOVE");
 }
 
 // What any peer does with a reply: plain zlib, raw DEFLATE.
