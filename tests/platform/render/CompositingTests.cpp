@@ -19,6 +19,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiRuntime.hpp"
+#include "tests/platform/render/RenderRig.hpp"
 
 namespace {
 
@@ -218,29 +219,7 @@ void BuildKinds(Scene::Screen& screen) {
     }
 }
 
-struct Rig {
-    Rig(Render::Compositing compositing, int width, int height,
-        std::function<void(Scene::Screen&)> build, int threads = 0)
-        : ui(loop, scenes) {
-        Render::RendererOptions o;
-        o.width = width;
-        o.height = height;
-        o.compositing = compositing;
-        o.composeThreads = threads;
-        renderer = Render::Renderer::CreateOffscreen(o);
-        ui.SetRenderer(renderer.get());
-        scenes.Register(0, Scene::ScreenDefinition{"Screen", {}, std::move(build)});
-        scenes.LoadSceneNow(0);
-    }
-    Bitmap Frame() {
-        ui.DrawNow();
-        return renderer->ReadPixels();
-    }
-    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
-    Scene::SceneManager scenes{DI::Context::CreateProject()};
-    std::unique_ptr<Render::Renderer> renderer;
-    UI::UiRuntime ui;
-};
+using RenderTesting::Rig;
 
 // The largest difference of a colour channel, and where the worst was.
 struct Difference {

@@ -20,6 +20,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/UiRuntime.hpp"
+#include "tests/platform/render/RenderRig.hpp"
 
 namespace {
 
@@ -127,28 +128,7 @@ TEST(TexturedTriangle, DrawsWhatSdlDraws) {
     SDL_FreeSurface(frame);
 }
 
-struct Rig {
-    Rig(Render::Compositing compositing, std::function<void(Scene::Screen&)> build)
-        : ui(loop, scenes) {
-        Render::RendererOptions o;
-        o.width = 1080;
-        o.height = 1920;
-        o.compositing = compositing;
-        renderer = Render::Renderer::CreateOffscreen(o);
-        ui.SetRenderer(renderer.get());
-        scenes.Register(0, Scene::ScreenDefinition{"Screen", {}, std::move(build)});
-        scenes.LoadSceneNow(0);
-    }
-    Bitmap Frame() {
-        renderer->Invalidate();
-        ui.DrawNow();
-        return renderer->ReadPixels();
-    }
-    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
-    Scene::SceneManager scenes{DI::Context::CreateProject()};
-    std::unique_ptr<Render::Renderer> renderer;
-    UI::UiRuntime ui;
-};
+using RenderTesting::Rig;
 
 void PictureScreen(Scene::Screen& s) {
     using Scene::Node;
@@ -212,9 +192,11 @@ void PictureScreen(Scene::Screen& s) {
 }
 
 TEST(TexturedTriangle, ScreensOfPicturesSdlDrawsComeOutAsSdlAloneDrawsThem) {
-    Rig ours(Render::Compositing::Pixman, PictureScreen);
-    Rig sdl(Render::Compositing::Sdl, PictureScreen);
+    Rig ours(Render::Compositing::Pixman, 1080, 1920, PictureScreen);
+    Rig sdl(Render::Compositing::Sdl, 1080, 1920, PictureScreen);
     for (int frame = 1; frame <= 3; ++frame) {
+        ours.renderer->Invalidate();
+        sdl.renderer->Invalidate();
         const Bitmap a = ours.Frame(), b = sdl.Frame();
         ASSERT_EQ(a.Width(), b.Width());
         size_t differing = 0;
