@@ -35,11 +35,12 @@ using namespace Scenes::Environment;
 using SceneType = Foundation::SceneControl::SceneType;
 
 struct Table {
-    Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
+    // Before the host: the bots' decisions still waiting are ended as the host's loop shuts down.
     std::shared_ptr<ClientGame::ClientGameAgent> agent;
-    Platform::Scene::Screen* screen = nullptr;
     // The table's free-text chat, fed as the online room feeds it.
     std::shared_ptr<LocalPlayer::InGameChatManager> chat;
+    Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
+    Platform::Scene::Screen* screen = nullptr;
 
     explicit Table(bool withChat = false) {
         if (withChat) {
