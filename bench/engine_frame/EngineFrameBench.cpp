@@ -2,7 +2,7 @@
 // and drawn offscreen at 1080x1920, beside an empty frame; allocations per frame are counted.
 // Each figure with a limit is also printed as a ratio to it (limit_*: 1 or less meets it), from
 // the median frame:
-//   BM_BusyFrame       composed in full: against 2 ms, and against 5 copies of one frame's
+//   BM_BusyFrame       composed in full: against 2 ms, and against 3 copies of one frame's
 //                      pixels (memcpy, timed after each frame);
 //   BM_UnchangedFrame  the same screen when nothing changed (composed_per_frame 0: no pixel
 //                      written): against 0.5 ms.
@@ -44,14 +44,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr double kBusyLimitMs = 2.0;
-constexpr double kBusyLimitCopies = 5.0;
+constexpr double kBusyLimitCopies = 3.0;
 constexpr double kUnchangedLimitMs = 0.5;
 
 struct Rig {
-    Rig() : ui(loop, scenes) {
+    explicit Rig(int threads) : ui(loop, scenes) {
         Render::RendererOptions o;
         o.width = kWidth;
         o.height = kHeight;
+        o.composeThreads = threads;
         renderer = Render::Renderer::CreateOffscreen(o);
         ui.SetRenderer(renderer.get());
         scenes.Register(
@@ -82,8 +83,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // pixels right after it (the machine is shared: both see the same load). Returns the median
 // milliseconds per frame.
 double RunFrames(benchmark::State& state, int screen, bool compose, double* copyMs = nullptr,
-                 const std::function<void(Rig&, int64_t)>& change = {}) {
-    Rig rig;
+                 const std::function<void(Rig&, int64_t)>& change = {}, int threads = 0) {
+    Rig rig(threads);
     rig.scenes.LoadSceneNow(screen);
     // Warm up: shaped texts, glyphs, masks and resized copies are made once.
     for (int i = 0; i < 3; ++i) {
@@ -131,15 +132,18 @@ double RunFrames(benchmark::State& state, int screen, bool compose, double* copy
     return Median(frameTimes);
 }
 
-void BM_BusyFrame(benchmark::State& state) {
+void BusyFrame(benchmark::State& state, int threads) {
     double copyMs = 0;
-    const double ms = RunFrames(state, 0, true, &copyMs);
+    const double ms = RunFrames(state, 0, true, &copyMs, {}, threads);
     state.counters["frame_ms"] = ms;
     state.counters["frame_copy_ms"] = copyMs;
     state.counters["x_frame_copy"] = copyMs > 0 ? ms / copyMs : 0;
     state.counters["limit_x_copy"] = copyMs > 0 ? ms / copyMs / kBusyLimitCopies : 0;
     state.counters["limit_ms"] = ms / kBusyLimitMs;
 }
+void BM_BusyFrame(benchmark::State& state) { BusyFrame(state, 0); }
+// The same composed by the drawing thread alone (no bands on other threads).
+void BM_BusyFrameOneThread(benchmark::State& state) { BusyFrame(state, 1); }
 void BM_UnchangedFrame(benchmark::State& state) {
     const double ms = RunFrames(state, 0, false);
     state.counters["frame_ms"] = ms;
@@ -164,6 +168,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImagesOnlyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TextsOnlyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BusyFrameOneThread)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OneTextChangesFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -1,11 +1,17 @@
 // A busy six-seat table mid-match (six seats, twelve card views, lost cards face up, a running
-// countdown, the narration line) laid out and drawn offscreen at 1080x1920; and one second of
-// the match itself (the rules engine, the bots, the countdowns and the tweens) with a drawn
-// frame each sixtieth of it. Also the table with its chat, a server's message of a megabyte in
-// the log or none, the chat panel closed or open: the frames should cost the same.
+// countdown, the narration line) laid out and drawn offscreen at 1080x1920, composed whole every
+// frame (frame_ms, and x_frame_copy against a copy of one frame's pixels timed after each); and
+// one second of the match itself (the rules engine, the bots, the countdowns and the tweens) with
+// a drawn frame each sixtieth of it, composed where it changed as a window composes it. Also the
+// table with its chat, a server's message of a megabyte in the log or none, the chat panel closed
+// or open: the frames should cost the same.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "client/BotMatch.hpp"
 #include "contracts/rooms/GameRoomBindings.hpp"
@@ -29,11 +35,12 @@ using namespace Scenes::Environment;
 using SceneType = Foundation::SceneControl::SceneType;
 
 struct Table {
-    Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
+    // Before the host: the bots' decisions still waiting are ended as the host's loop shuts down.
     std::shared_ptr<ClientGame::ClientGameAgent> agent;
-    Platform::Scene::Screen* screen = nullptr;
     // The table's free-text chat, fed as the online room feeds it.
     std::shared_ptr<LocalPlayer::InGameChatManager> chat;
+    Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
+    Platform::Scene::Screen* screen = nullptr;
 
     explicit Table(bool withChat = false) {
         if (withChat) {
@@ -110,25 +117,63 @@ struct Table {
     ~Table() { Foundation::Localization::RtlTmpLocalizer::Init(nullptr); }
 };
 
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double>& v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
 void BM_BusySixSeatTableFrame(benchmark::State& state) {
     Table table;
     for (int i = 0; i < 3; ++i)
         table.host.Capture();
+    auto& renderer = table.host.Output();
+    const size_t bytes = static_cast<size_t>(renderer.PixelWidth()) * renderer.PixelHeight() * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes, 2);
+    std::vector<double> frames, copies;
+    const uint64_t composed = renderer.ComposedFrames();
     for (auto _ : state) {
+        const auto start = Clock::now();
         table.host.Scenes().Update(table.host.Loop().Frames().Current());
+        renderer.Invalidate();
         table.host.Ui().DrawNow();
+        const auto drawn = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+        frames.push_back(Ms(drawn - start));
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        copies.push_back(Ms(Clock::now() - drawn));
     }
     state.counters["draw_commands"] =
         static_cast<double>(table.host.Ui().BuildDrawList().Commands().size());
+    state.counters["composed_per_frame"] =
+        static_cast<double>(renderer.ComposedFrames() - composed) /
+        static_cast<double>(std::max<size_t>(1, frames.size()));
+    const double ms = Median(frames), copyMs = Median(copies);
+    state.counters["frame_ms"] = ms;
+    state.counters["frame_copy_ms"] = copyMs;
+    state.counters["x_frame_copy"] = copyMs > 0 ? ms / copyMs : 0;
 }
 
 void BM_SixSeatMatchSecond(benchmark::State& state) {
     Table table;
+    auto& renderer = table.host.Output();
+    const uint64_t composed = renderer.ComposedFrames(), partly = renderer.PartlyComposedFrames();
+    int64_t frames = 0;
     for (auto _ : state)
-        for (int frame = 0; frame < 60; ++frame) {
+        for (int frame = 0; frame < 60; ++frame, ++frames) {
             table.host.StepFrames(1);
             table.host.Ui().DrawNow();
         }
+    const double n = static_cast<double>(std::max<int64_t>(1, frames));
+    state.counters["composed_per_frame"] =
+        static_cast<double>(renderer.ComposedFrames() - composed) / n;
+    state.counters["partly_composed_per_frame"] =
+        static_cast<double>(renderer.PartlyComposedFrames() - partly) / n;
 }
 
 // Arguments: a message of a megabyte in the chat's log (1) or none (0); the chat panel open (1)
@@ -161,7 +206,7 @@ void BM_TableFrameWithChat(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BusySixSeatTableFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusySixSeatTableFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_TableFrameWithChat)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->ArgNames({"message", "open", "composed"})

@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Coverage.hpp"
 #include "platform/text/GlyphRasterizer.hpp"
 #include "platform/text/TextLayout.hpp"
 
 namespace Platform::Render {
 
 namespace {
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-// Signed distance to a rounded rectangle (negative inside).
-float RoundedRectDistance(Vector2 p, const Rect& r, float radius) {
-    const Vector2 c = r.Center();
-    const float hx = r.width / 2 - radius, hy = r.height / 2 - radius;
-    const float qx = std::fabs(p.x - c.x) - hx, qy = std::fabs(p.y - c.y) - hy;
-    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
+using CoverageAt::Clamp01;
+using CoverageAt::RoundedRectDistance;
 float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a, ap = p - a;
     const float len2 = ab.x * ab.x + ab.y * ab.y;
@@ -44,7 +38,7 @@ template <typename Coverage> void Painter::Fill(Rect bounds, Coverage coverage, 
 void Painter::FillRoundedRect(Rect r, float radius, Color c) {
     radius = std::min({radius, r.width / 2, r.height / 2});
     Fill(
-        r, [&](Vector2 p) { return Clamp01(0.5f - RoundedRectDistance(p, r, radius)); }, c);
+        r, [&](Vector2 p) { return CoverageAt::RoundedRect(p, r, radius); }, c);
 }
 
 void Painter::FillRoundedRectGradient(Rect r, float radius, Color top, Color bottom) {
@@ -86,23 +80,13 @@ void Painter::StrokeCircle(Vector2 center, float radius, float width, Color c) {
     const float outer = radius + width / 2;
     const Rect b{center.x - outer, center.y - outer, outer * 2, outer * 2};
     Fill(
-        b,
-        [&](Vector2 p) {
-            return Clamp01(width / 2 + 0.5f - std::fabs((p - center).Length() - radius));
-        },
-        c);
+        b, [&](Vector2 p) { return CoverageAt::Ring(p, center, radius, width); }, c);
 }
 
 void Painter::FillEllipse(Vector2 center, Vector2 radii, Color c) {
     const Rect b{center.x - radii.x, center.y - radii.y, radii.x * 2, radii.y * 2};
-    const float k = std::min(radii.x, radii.y);
     Fill(
-        b,
-        [&](Vector2 p) {
-            const float nx = (p.x - center.x) / radii.x, ny = (p.y - center.y) / radii.y;
-            return Clamp01((1 - std::sqrt(nx * nx + ny * ny)) * k + 0.5f);
-        },
-        c);
+        b, [&](Vector2 p) { return CoverageAt::Ellipse(p, center, radii); }, c);
 }
 
 void Painter::Line(Vector2 a, Vector2 b, float width, Color c) {

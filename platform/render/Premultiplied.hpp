@@ -1,7 +1,8 @@
 #pragma once
-// Premultiplied a8r8g8b8 pixels for pixman, chosen so that its OVER and ADD give, within one level
-// a channel, what SDL's software blitters gave for the same source, colour modulation and
-// destination (frames keep their look now that pixman composites them). SDL blends a pixel
+// Premultiplied a8r8g8b8 pixels for pixman's OVER and ADD (the compositor's, Blend.hpp), chosen so
+// that they give, within one level a channel, what SDL's software blitters gave for the same
+// source, colour modulation and destination (frames kept their look when pixman's compositing
+// took over from SDL's). SDL blends a pixel
 // without modulation as (s*a >> 8) + (d*(255-a) >> 8), and a modulated one by truncated divisions
 // by 255; pixman divides by 255 with rounding. Where translucent edges lie over each other the
 // differences of the layers can add up to two levels.

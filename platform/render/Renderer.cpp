@@ -21,7 +21,11 @@ std::vector<SDL_Vertex>& VertexScratch() {
     return v;
 }
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
-constexpr uint64_t kTextureIdleFrames = 600;
+// Textures SDL draws with stay under this many bytes (the least recently used go first), and
+// those no frame drew for kIdleFrames frames (drawn, composed or not) go, the glyph atlas too.
+constexpr size_t kTextureBudget = size_t{8} << 20;
+constexpr uint64_t kIdleFrames = Compositor::kIdleFrames;
+constexpr uint64_t kSweepEvery = 60;
 // The software renderer's blitters are fastest between surfaces of this format, and it is
 // pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -65,7 +69,7 @@ bool PixelRectOf(const BlitItem& b, const Renderer& r, SDL_Rect& out) {
 
 } // namespace
 
-Renderer::Renderer() : _compositor(std::make_unique<Compositor>()) {}
+Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     DestroyTextures();
@@ -133,6 +137,7 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 void Renderer::Init(const RendererOptions& options) {
     _design = options.designSize;
     _pixman = options.compositing == Compositing::Pixman;
+    _compositor = std::make_unique<Compositor>(options.composeThreads);
     Resize(_width, _height);
     MakeFrame();
 }
@@ -159,9 +164,9 @@ void Renderer::MakeFrame() {
 }
 
 void Renderer::DestroyTextures() {
-    auto destroy = [](auto& textures) {
+    auto destroy = [this](auto& textures) {
         for (auto& [key, entry] : textures)
-            if (entry.texture) SDL_DestroyTexture(entry.texture);
+            Forget(entry);
         textures.clear();
     };
     destroy(_textures);
@@ -186,15 +191,69 @@ void Renderer::Resize(int width, int height) {
     Invalidate();
 }
 
+void Renderer::Keep(TextureEntry& entry, int width, int height) {
+    entry.bytes = entry.texture ? static_cast<size_t>(width) * height * 4 : 0;
+    _textureBytes += entry.bytes;
+}
+
+void Renderer::Forget(TextureEntry& entry) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
+    _textureBytes -= std::min(entry.bytes, _textureBytes);
+    entry.bytes = 0;
+}
+
+void Renderer::SweepTextures() {
+    if (_draws - _lastSweep < kSweepEvery) return;
+    _lastSweep = _draws;
+    auto sweep = [this](auto& textures) {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (_draws - it->second.lastUsed > kIdleFrames) {
+                Forget(it->second);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    sweep(_textures);
+    sweep(_masks);
+    sweep(_scaled);
+    if (_atlas && _draws - _atlasUsed > kIdleFrames) {
+        SDL_DestroyTexture(_atlas);
+        _atlas = nullptr;
+        _atlasHeight = 0;
+        _atlasEntries.clear();
+        _shelfX = _shelfY = _shelfHeight = 0;
+    }
+}
+
+void Renderer::TrimTextures() {
+    if (_textureBytes <= kTextureBudget) return;
+    // The least recently used first.
+    std::vector<std::pair<uint64_t, TextureEntry*>> kept;
+    auto collect = [&](auto& textures) {
+        for (auto& [key, entry] : textures)
+            if (entry.texture) kept.emplace_back(entry.lastUsed, &entry);
+    };
+    collect(_textures);
+    collect(_masks);
+    collect(_scaled);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lastUsed, entry] : kept) {
+        if (_textureBytes <= kTextureBudget / 4 * 3) break;
+        Forget(*entry);
+    }
+}
+
 SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
     auto& entry = _textures[bitmap.Id()];
-    if (entry.texture && entry.version != bitmap.Version()) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
+    if (entry.texture && entry.version != bitmap.Version()) Forget(entry);
     if (!entry.texture && !bitmap.Empty()) {
         entry.texture = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC,
                                           bitmap.Width(), bitmap.Height());
+        Keep(entry, bitmap.Width(), bitmap.Height());
         if (entry.texture) {
             UploadBitmap(entry.texture, nullptr, bitmap.Data(), bitmap.Width(), bitmap.Height());
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -202,7 +261,7 @@ SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
         }
         entry.version = bitmap.Version();
     }
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     return entry.texture;
 }
 
@@ -213,16 +272,16 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
     ScaledEntry& entry = it->second;
     if (inserted) entry.firstSeen = _frame;
     if (entry.texture && entry.version != bitmap.Version()) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
+        Forget(entry);
         entry.firstSeen = _frame;
     }
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     if (entry.texture) return entry.texture;
     if (_frame == entry.firstSeen) return nullptr; // a size seen once may be a passing animation
     const Bitmap resized = bitmap.Resized(width, height);
     entry.texture =
         SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    Keep(entry, width, height);
     if (entry.texture) {
         UploadBitmap(entry.texture, nullptr, resized.Data(), width, height);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -249,11 +308,16 @@ void Renderer::ApplyClip() {
         clip = _area ? inside.Intersect(clip) : inside;
     }
     _compositor->SetClip(&clip);
-    _clipPixels = clip;
+    _clipPixels = clip.Intersect({0, 0, _width, _height});
     // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
     SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
     if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
     SDL_RenderSetClipRect(_renderer, &rect);
+}
+
+void Renderer::SdlDraws() {
+    _compositor->Flush();
+    _sdlPending = true;
 }
 
 void Renderer::SyncSdl() {
@@ -275,6 +339,7 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
 }
 
 bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
+    ++_draws;
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
     const bool changed =
@@ -289,6 +354,8 @@ bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
         _lastClear = clear;
         _haveLast = true;
     }
+    _compositor->Sweep(_draws);
+    SweepTextures();
     if (!_windowRenderer || !_windowFrame) return true;
     // An unchanged frame is already on screen: copying and presenting it again would cost the
     // whole frame's pixels for nothing.
@@ -335,7 +402,8 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
     _clips.clear();
     _compositor->SetArea(area);
     ApplyClip();
-    _compositor->BeginFrame(_frame, kTextureIdleFrames);
+    _compositor->BeginFrame(_frame, _draws);
+    TrimTextures();
     const auto& commands = list.Commands();
     // Nothing under an opaque fill of the whole frame shows: start at the last one, uncleared.
     size_t startCommand = 0, startItem = 0;
@@ -367,10 +435,10 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
             _compositor->Clear((uint32_t(clear.A8()) << 24) | (uint32_t(clear.R8()) << 16) |
                                (uint32_t(clear.G8()) << 8) | clear.B8());
         } else {
+            SdlDraws();
             SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(_renderer, clear.R8(), clear.G8(), clear.B8(), clear.A8());
             SDL_RenderClear(_renderer);
-            _sdlPending = true;
         }
     }
     for (size_t ci = startCommand; ci < commands.size(); ++ci) {
@@ -395,22 +463,8 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
             break;
         }
     }
+    _compositor->Flush();
     SyncSdl();
-    if (_frame % kTextureIdleFrames == 0) {
-        auto sweep = [this](auto& textures) {
-            for (auto it = textures.begin(); it != textures.end();) {
-                if (_frame - it->second.lastUsed > kTextureIdleFrames) {
-                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-                    it = textures.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        };
-        sweep(_textures);
-        sweep(_masks);
-        sweep(_scaled);
-    }
     if (_windowFrame) {
         const SDL_Rect all{0, 0, _width, _height};
         const SDL_Rect part = _area ? SDL_Rect{_area->x, _area->y, _area->w, _area->h} : all;
@@ -425,9 +479,7 @@ void Renderer::Compose(const DrawList& list, const Color& clear, const PixelRect
 }
 
 void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
-    if (cmd.count == 0) return;
-    SDL_Texture* texture = cmd.bitmap ? TextureFor(*cmd.bitmap) : nullptr;
-    if (cmd.bitmap && !texture) return;
+    if (cmd.count == 0 || (cmd.bitmap && cmd.bitmap->Empty())) return;
     auto& verts = VertexScratch();
     verts.clear();
     auto& indices = _indexScratch;
@@ -440,17 +492,43 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         const Vector2 p = ToPixels(v.position);
         verts.push_back({{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}});
     }
+    // Nothing of them inside the clip: SDL would draw nothing.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const SDL_Vertex& v : verts) {
+        x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
+    }
+    if (x0 > -1e6f && y0 > -1e6f && x1 < 1e6f && y1 < 1e6f) {
+        const int left = static_cast<int>(std::floor(x0)) - 1;
+        const int top = static_cast<int>(std::floor(y0)) - 1;
+        const PixelRect bounds{left, top, static_cast<int>(std::ceil(x1)) + 2 - left,
+                               static_cast<int>(std::ceil(y1)) + 2 - top};
+        if (bounds.Intersect(_clipPixels).Empty()) return;
+    }
     const SDL_BlendMode blend =
         cmd.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (texture)
-        SDL_SetTextureBlendMode(texture, blend);
-    else
-        SDL_SetRenderDrawBlendMode(_renderer, blend);
-    SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()), nullptr,
-                       0);
-    _sdlPending = true;
-    if (texture && blend != SDL_BLENDMODE_BLEND)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // A picture's texture is made only for what SDL itself draws of it.
+    LazyTexture texture{*this, cmd.bitmap, blend};
+    if (cmd.bitmap && _pixman) {
+        DrawTexturedTriangles(*cmd.bitmap, texture, verts, blend);
+    } else {
+        SDL_Texture* picture = cmd.bitmap ? texture.Get() : nullptr;
+        if (cmd.bitmap && !picture) return;
+        if (!picture) SDL_SetRenderDrawBlendMode(_renderer, blend);
+        SdlDraws();
+        SDL_RenderGeometry(_renderer, picture, verts.data(), static_cast<int>(verts.size()),
+                           nullptr, 0);
+    }
+    if (texture.texture && blend != SDL_BLENDMODE_BLEND)
+        SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* Renderer::LazyTexture::Get() {
+    if (!texture) {
+        texture = bitmap ? renderer.TextureFor(*bitmap) : nullptr;
+        if (texture) SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(blendMode));
+    }
+    return texture;
 }
 
 bool Renderer::GrowAtlas(int height) {
@@ -471,6 +549,7 @@ bool Renderer::GrowAtlas(int height) {
 
 const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uint32_t glyph,
                                                  int pixelSize) {
+    _atlasUsed = _draws;
     const auto key = std::make_tuple(&face, glyph, pixelSize);
     auto it = _atlasEntries.find(key);
     if (it != _atlasEntries.end()) return &it->second;
@@ -525,11 +604,11 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     verts.clear();
     auto flush = [&] {
         if (verts.empty()) return;
+        SdlDraws();
         if (_atlas)
             SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()),
                                nullptr, 0);
         verts.clear();
-        _sdlPending = true;
     };
     bool modulated = false;
     for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
@@ -542,7 +621,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
                              g.axisX.x > 0 && g.axisY.y > 0;
         const SDL_Color c = ToSdl(g.color);
         if (_pixman && upright) {
-            // Where SDL would copy it unscaled, pixman does, from a tinted copy of the glyph.
+            // Where SDL would copy it unscaled, the compositor draws its coverage in its colour.
             const Text::GlyphBitmap& bm = _rasterizer.Get(*g.face, g.glyphId, px);
             if (bm.width == 0 || bm.height == 0) continue;
             const Vector2 o = ToPixels(g.origin);
@@ -581,8 +660,8 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
             SDL_SetTextureColorMod(_atlas, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(_atlas, c.a);
             modulated = true;
+            SdlDraws();
             SDL_RenderCopyF(_renderer, _atlas, &src, &dst);
-            _sdlPending = true;
             continue;
         }
         auto corner = [&](float gx, float gy) {
@@ -618,7 +697,7 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
     const auto key =
         std::make_tuple(static_cast<int>(blit.shape), width, height, radius, thickness, rgb);
     auto& entry = _masks[key];
-    entry.lastUsed = _frame;
+    entry.lastUsed = _draws;
     if (entry.texture) return entry.texture;
     Bitmap mask(width, height);
     Painter p(mask);
@@ -643,6 +722,7 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
     }
     entry.texture =
         SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    Keep(entry, width, height);
     if (entry.texture) {
         UploadBitmap(entry.texture, nullptr, mask.Data(), width, height);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -748,7 +828,7 @@ bool Renderer::PixmanBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Colo
 
 void Renderer::SdlBlit(const BlitItem& b, const SDL_Rect& dst, const SDL_Color& c, int blendMode) {
     const auto blend = static_cast<SDL_BlendMode>(blendMode);
-    _sdlPending = true;
+    SdlDraws();
     if (!b.bitmap && b.shape == MaskShape::Rectangle) {
         SDL_SetRenderDrawBlendMode(
             _renderer, c.a == 255 && blend == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : blend);

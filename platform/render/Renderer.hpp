@@ -1,6 +1,7 @@
 #pragma once
-// Draws a frame's list into a frame in memory: fills, upright copies and glyphs through pixman,
-// anything turned or scaled on the way through SDL2's software renderer on the same pixels. A
+// Draws a frame's list into a frame in memory: fills, shapes, upright copies and glyphs through
+// the compositor (composited as pixman composites, in bands on a few threads), anything turned
+// or scaled on the way through SDL2's software renderer on the same pixels. A
 // window shows the frame through a texture of its own renderer. A frame whose list, pictures and
 // clear colour did not change is not composed again; one where some items changed is composed
 // again where they did. Design units map to pixels by one uniform scale (the 1080x1920 design
@@ -18,6 +19,7 @@
 #include "platform/render/DrawList.hpp"
 #include "platform/text/GlyphRasterizer.hpp"
 
+struct SDL_Vertex;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -28,7 +30,7 @@ struct SDL_Color;
 namespace Platform::Render {
 
 enum class Compositing {
-    Pixman, // fills, upright copies and glyphs through pixman; the rest through SDL
+    Pixman, // fills, shapes, upright copies and glyphs composited as pixman does; the rest SDL
     Sdl,    // everything through SDL's software renderer, as frames were drawn before pixman
 };
 
@@ -43,6 +45,8 @@ struct RendererOptions {
     bool software = true;
     bool vsync = false;
     Compositing compositing = Compositing::Pixman;
+    // Threads that compose a frame's bands (the drawing one included); 0: as suit the machine.
+    int composeThreads = 0;
 };
 
 class Renderer {
@@ -92,6 +96,12 @@ public:
     bool SaveScreenshot(const std::string& path) const { return ReadPixels().SavePng(path); }
 
     size_t TextureCount() const { return _textures.size(); }
+    // Bytes kept for drawing: the compositor's (pictures, shape coverage, colour tables), SDL's
+    // textures and the glyph atlas.
+    size_t CachedBytes() const {
+        return _compositor->CachedBytes() + _textureBytes + GlyphAtlasPixels() * 4;
+    }
+    int ComposeThreads() const { return _compositor->Threads(); }
     // Pixels of the glyph atlas (made for glyphs SDL draws, turned or scaled ones), 0 before any.
     size_t GlyphAtlasPixels() const {
         return _atlas ? static_cast<size_t>(_atlasWidth) * _atlasHeight : 0;
@@ -119,12 +129,14 @@ private:
     PixelRect TriangleBounds(const DrawList& list, const DrawCommand& cmd) const;
     // Composes the frame, or only `area` of it.
     void Compose(const DrawList& list, const Color& clear, const PixelRect* area);
-    // Before pixman touches pixels that SDL may still have queued drawing for.
+    // Before the compositor touches pixels that SDL may still have queued drawing for.
     void SyncSdl();
     // Copies `area` (none: all) of the frame into a software window's image for Present; false
     // when the image cannot take it as it is (the window's renderer shows the frame then).
     bool ShowDirectly(const std::optional<PixelRect>& area);
-    // False when pixman cannot copy it 1:1 (scaled this once, flipped): SDL draws it then.
+    // Before SDL draws: what the compositor has recorded lands first.
+    void SdlDraws();
+    // False when the compositor cannot copy it 1:1 (scaled this once, flipped): SDL draws it.
     bool PixmanBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, bool add);
     void SdlBlit(const BlitItem& blit, const SDL_Rect& dst, const SDL_Color& c, int blendMode);
     SDL_Texture* TextureFor(const Bitmap& bitmap);
@@ -132,6 +144,17 @@ private:
     // (copies at the size are far cheaper than scaling every frame); else nullptr.
     SDL_Texture* ScaledTextureFor(const Bitmap& bitmap, int width, int height);
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd);
+    // SDL_RenderGeometry of textured triangles, as SDL draws them: the rectangles it copies by
+    // SDL, the triangles by the compositor (SdlQuads.cpp).
+    struct LazyTexture {
+        Renderer& renderer;
+        const Bitmap* bitmap;
+        int blendMode;
+        SDL_Texture* texture = nullptr;
+        SDL_Texture* Get();
+    };
+    void DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
+                               const std::vector<SDL_Vertex>& vertices, int blendMode);
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
     // The command's blits from its `from`th on.
     void DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from = 0);
@@ -180,20 +203,33 @@ private:
     float _scale = 1;
     Vector2 _design{1080, 1920};
     uint64_t _frame = 0;
+    // Draw calls, composed or not (the compositor's clock for dropping what is unused).
+    uint64_t _draws = 0;
 
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;
-        uint64_t lastUsed = 0;
+        uint64_t lastUsed = 0; // frame drawn
+        size_t bytes = 0;
     };
+    // Counts a texture just made (or not made) for `entry` into the bytes kept.
+    void Keep(TextureEntry& entry, int width, int height);
+    void Forget(TextureEntry& entry);
+    // Per frame drawn: now and then drops textures and the atlas no frame used for a while.
+    void SweepTextures();
+    // Before a frame is composed: the least recently used textures go while over the budget.
+    void TrimTextures();
+    size_t _textureBytes = 0;
+    uint64_t _lastSweep = 0;
     std::map<uint64_t, TextureEntry> _textures;
     struct ScaledEntry : TextureEntry {
-        uint64_t firstSeen = 0;
+        uint64_t firstSeen = 0; // composed frame
     };
     std::map<std::tuple<uint64_t, int, int>, ScaledEntry> _scaled;
     std::map<std::tuple<int, int, int, int, int, uint32_t>, TextureEntry> _masks;
 
     SDL_Texture* _atlas = nullptr;
+    uint64_t _atlasUsed = 0;
     int _atlasWidth = 2048;
     int _atlasHeight = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
@@ -201,7 +237,7 @@ private:
     Text::GlyphRasterizer _rasterizer;
 
     std::vector<Rect> _clips;
-    // The clip now applied, in pixels (the whole frame when there is none).
+    // The clip now applied, in pixels within the frame (the whole frame when there is none).
     PixelRect _clipPixels;
     // Scratch buffers reused every frame.
     std::vector<char> _vertexScratch;

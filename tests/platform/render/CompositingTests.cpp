@@ -2,8 +2,9 @@
 // before pixman): the busy screen of the frame benchmark and a table of image kinds must agree
 // within one level a channel, in their first frame (sizes seen once are scaled on the way) and
 // their second (resized copies). Also: an unchanged frame is not composed again, one where a part
-// changed only in that part (to the same pixels), and the glyph atlas is made only when SDL draws
-// glyphs.
+// changed only in that part (to the same pixels), the glyph atlas is made only when SDL draws
+// glyphs, bands composed on several threads give the pixels of one thread, and what the compositor
+// keeps stays under its budget and goes when no frame uses it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiRuntime.hpp"
+#include "tests/platform/render/RenderRig.hpp"
 
 namespace {
 
@@ -217,28 +219,7 @@ void BuildKinds(Scene::Screen& screen) {
     }
 }
 
-struct Rig {
-    Rig(Render::Compositing compositing, int width, int height,
-        std::function<void(Scene::Screen&)> build)
-        : ui(loop, scenes) {
-        Render::RendererOptions o;
-        o.width = width;
-        o.height = height;
-        o.compositing = compositing;
-        renderer = Render::Renderer::CreateOffscreen(o);
-        ui.SetRenderer(renderer.get());
-        scenes.Register(0, Scene::ScreenDefinition{"Screen", {}, std::move(build)});
-        scenes.LoadSceneNow(0);
-    }
-    Bitmap Frame() {
-        ui.DrawNow();
-        return renderer->ReadPixels();
-    }
-    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
-    Scene::SceneManager scenes{DI::Context::CreateProject()};
-    std::unique_ptr<Render::Renderer> renderer;
-    UI::UiRuntime ui;
-};
+using RenderTesting::Rig;
 
 // The largest difference of a colour channel, and where the worst was.
 struct Difference {
@@ -393,6 +374,61 @@ TEST(Compositing, GlyphAtlasIsMadeOnlyForGlyphsSdlDraws) {
     EXPECT_GT(rig.renderer->GlyphAtlasPixels(), small);
     rig.renderer->Invalidate();
     EXPECT_EQ(Compare(rig.Frame(), grown).most, 0);
+}
+
+TEST(Compositing, BandsOnSeveralThreadsGiveThePixelsOfOne) {
+    using Build = std::function<void(Scene::Screen&)>;
+    for (const Build& build :
+         {Build([](Scene::Screen& s) { BusyScreen::Build(s); }), Build(BuildKinds)}) {
+        Rig one(Render::Compositing::Pixman, 1080, 1920, build, 1);
+        Rig four(Render::Compositing::Pixman, 1080, 1920, build, 4);
+        ASSERT_EQ(four.renderer->ComposeThreads(), 4);
+        for (int frame = 1; frame <= 2; ++frame) {
+            const Difference d = Compare(one.Frame(), four.Frame());
+            EXPECT_EQ(d.most, 0) << "frame " << frame << " at " << d.x << "," << d.y;
+        }
+    }
+}
+
+TEST(Compositing, WhatIsKeptStaysUnderTheBudgetAndGoesWhenNoFrameUsesIt) {
+    // A panel that grows every frame over a picture that changes every other frame: each size
+    // and each picture is new.
+    std::vector<std::shared_ptr<Render::Sprite>> pictures;
+    for (int i = 0; i < 24; ++i)
+        pictures.push_back(Render::Sprite::Create(
+            "p" + std::to_string(i), Bitmap(1000, 600, Color(0.1f * (i % 10), 0.5f, 0.2f, 1))));
+    UI::Image* picture = nullptr;
+    Node* panel = nullptr;
+    Rig rig(Render::Compositing::Pixman, 1080, 1920, [&](Scene::Screen& s) {
+        Node& p = s.Root().CreateChild("Picture");
+        p.Transform().SetSizeDelta({1000, 600});
+        picture = &p.AddComponent<UI::Image>();
+        panel = &s.Root().CreateChild("Panel");
+        auto& shape = panel->AddComponent<UI::Image>();
+        shape.SetShape(UI::ShapeKind::RoundedRectangle, 40);
+        shape.SetColor(Color(0.9f, 0.8f, 0.2f));
+    });
+    auto& renderer = *rig.renderer;
+    size_t most = 0;
+    for (int frame = 0; frame < 48; ++frame) {
+        picture->SetSprite(pictures[static_cast<size_t>(frame / 2)]);
+        panel->Transform().SetSizeDelta({300.0f + frame * 10, 200.0f + frame * 10});
+        rig.Frame();
+        most = std::max(most, renderer.CachedBytes());
+    }
+    // 24 pictures of 2.4 MB each, and 48 sizes of the panel, went by.
+    EXPECT_GT(most, size_t{8} << 20);
+    EXPECT_LE(most, Render::Compositor::kCacheBudget + (size_t{3} << 20));
+    // The panel stays: its size is kept from its second frame on, in far less than a copy of
+    // its pixels.
+    picture->GetNode().SetActive(false);
+    rig.Frame();
+    rig.Frame();
+    // Nothing drawn for a while: everything goes, whether frames are composed or not.
+    panel->SetActive(false);
+    for (uint64_t frame = 0; frame <= Render::Compositor::kIdleFrames + 60; ++frame)
+        rig.Frame();
+    EXPECT_EQ(renderer.CachedBytes(), 0u);
 }
 
 TEST(Compositing, GlyphsOutsideTheClipAreNeitherRasterizedNorDrawn) {
