@@ -39,6 +39,9 @@ void PlaceTopWide(Node& node, float y, float height, float margin) {
     t.SetSizeDelta({-2 * margin, height});
 }
 
+// The title's band above the divider: room for two lines of a title shrunk to fit.
+void TitleBand(Node& node) { PlaceTopWide(node, 36, 120, 110); }
+
 Image& Panel(Node& node, Color color, float radius) {
     auto& image = node.AddComponent<Image>();
     image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
@@ -174,16 +177,17 @@ Platform::Scene::Template MessageDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 750});
         Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
+        TitleBand(title);
         auto& titleText = Label(title, 54, Look::Title, true);
+        titleText.SetAutoSize(true, Look::TitleMinSize);
         Node& divider = safeArea.CreateChild("Divider");
-        PlaceTopWide(divider, 160, 4, 70);
+        PlaceTopWide(divider, 166, 4, 70);
         Panel(divider, Look::CardEdge, 2).SetRaycastTarget(false);
         Node& description = safeArea.CreateChild("Description");
         auto& d = description.Transform();
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
-        d.SetOffsetMax({-64, -190});
+        d.SetOffsetMax({-64, -196});
         auto& descriptionText = Label(description, 40, Look::Body, false);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);
@@ -201,8 +205,9 @@ Platform::Scene::Template InputFieldDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 760});
         Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
+        TitleBand(title);
         auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
         Node& desc = safeArea.CreateChild("Description");
         PlaceTopWide(desc, 170, 130, 64);
         auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
@@ -228,8 +233,9 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 900});
         Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
+        TitleBand(title);
         auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
         Node& desc = safeArea.CreateChild("Description");
         PlaceTopWide(desc, 170, 130, 64);
         auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);

@@ -41,8 +41,8 @@ void MainPageProfileBar::Awake() {
     if (auto* trophy = _trophyTextBasedButton.Get())
         _trophyListener = trophy->Clicked().Add([this] { OnTrophyButtonClick(); });
     if (_localizationContainer)
-        _languageListener =
-            _localizationContainer->LanguageChanged().Add([this](auto) { SetTrophy(_trophy); });
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
+            [this](auto) { SetTrophy(_trophy); });
 }
 
 void MainPageProfileBar::OnDestroy() {
@@ -50,8 +50,6 @@ void MainPageProfileBar::OnDestroy() {
         button->OnClick().Remove(_profileListener);
     if (auto* trophy = _trophyTextBasedButton.Get(); trophy && _trophyListener)
         trophy->Clicked().Remove(_trophyListener);
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
 }
 
 void MainPageProfileBar::SetAvatar(int32_t avatarCode) {

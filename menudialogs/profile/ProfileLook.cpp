@@ -110,6 +110,8 @@ RtlTmpLocalizer& Title(Node& safeArea, const std::string& key, const std::string
     Node& title = safeArea.CreateChild("Title");
     PlaceTopWide(title, y, 100, 160);
     auto& text = Label(title, 54, TitleColor, true);
+    // A long title shrinks to its band (two lines if need be) instead of running out of it.
+    text.Widget().SetAutoSize(true, Foundation::Dialogs::Look::TitleMinSize);
     text.SetDynamicText(key, english);
     return text;
 }

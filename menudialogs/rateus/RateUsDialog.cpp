@@ -65,7 +65,7 @@ void RateStar::AnimateFillerActive(bool active, float duration) {
 }
 
 void RateStar::SetNumberText(int32_t number) {
-    if (auto* text = _numberText.Get()) text->SetDynamicTextWithNumber("RateStarNumber", number);
+    if (auto* text = _numberText.Get()) text->SetNumberText(std::to_string(number));
 }
 
 void RateUsDialog::OnCreated() {

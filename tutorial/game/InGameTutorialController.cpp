@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contracts/rooms/GameRoomBindings.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -297,7 +298,8 @@ void InGameTutorialController::ShowEndOfStepDialog(const std::string& descriptio
         title = text("EndFullTutorialTitle", "Tutorial finished");
     else
         title = text("EndTutorialStepTitle", "End Tutorial") + " " + text("SequenceCount", "") +
-                std::to_string(_scenarioIndex + 1);
+                Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                    std::to_string(_scenarioIndex + 1));
     const std::string description = text(descriptionKey, "Ended");
     auto scenes = _s.scenesController;
     auto container = _s.tutorialScenarioContainer;

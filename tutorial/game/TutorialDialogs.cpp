@@ -136,6 +136,7 @@ Platform::Scene::Template TutorialEndOfStepDialogTemplate() {
         Node& card = Card(root, {860, 820});
         auto& title =
             Label(Box(card, "Title", {0.5f, 1}, {0, -100}, {760, 110}), 52, Look::Title, true);
+        title.SetAutoSize(true, Look::TitleMinSize);
         auto& description = Label(Box(card, "Description", {0.5f, 0.5f}, {0, 30}, {760, 380}), 40,
                                   Look::Body, false);
         auto& watch = CaptionButton(card, "WatchAgain", {-200, 110}, {340, 120},
@@ -245,6 +246,7 @@ Platform::Scene::Template TutorialDialogTemplate() {
         Node& card = Card(root, {860, 1300});
         auto& title =
             Label(Box(card, "Title", {0.5f, 1}, {0, -90}, {700, 100}), 52, Look::Title, true);
+        title.SetAutoSize(true, Look::TitleMinSize);
         title.GetNode().AddComponent<Foundation::Localization::RtlTmpLocalizer>(
             Foundation::Localization::LocalizeTextMode::Constant, "TutorialTitle");
         Node& rows = Box(card, "Rows", {0.5f, 0.5f}, {0, -40}, {760, 1000});

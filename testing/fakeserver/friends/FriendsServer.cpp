@@ -100,6 +100,59 @@ void FriendsServer::Install(FakeServer& server, std::shared_ptr<Rest::RestServer
     });
 }
 
+void FriendsServer::AnswerLeaderboards() {
+    auto events = _events.lock();
+    if (!events) return;
+    std::weak_ptr<FriendsServer> weak = weak_from_this();
+    constexpr int LeagueMethod = 9, AroundMethod = 10, ProfileMethod = 11;
+    events->SetHandler(LeagueMethod, [weak](const Event::ApiRequest& request) {
+        auto self = weak.lock();
+        if (!self) return Event::ApiReply::Error("gone");
+        std::lock_guard lock(self->_mutex);
+        self->PlayerOf(request.userId);
+        std::vector<const Player*> ranked;
+        for (const auto& [id, player] : self->_players)
+            ranked.push_back(&player);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Player* a, const Player* b) { return a->trophy > b->trophy; });
+        json top = json::array();
+        int own = 0;
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            const auto& p = *ranked[i];
+            if (p.userId == request.userId) own = static_cast<int>(i) + 1;
+            top.push_back({{"Name", p.name},
+                           {"UserId", p.userId},
+                           {"Avatar", p.avatar},
+                           {"Wins", p.trophy / 20},
+                           {"Trophy", p.trophy},
+                           {"Rank", i + 1}});
+        }
+        return Event::ApiReply::Data(json{{"TopUsers", top}, {"CurrentUserRank", own}}.dump());
+    });
+    events->SetHandler(AroundMethod, [](const Event::ApiRequest&) {
+        return Event::ApiReply::Data(
+            json{{"TopUsers", json::array()}, {"DownUsers", json::array()}}.dump());
+    });
+    events->SetHandler(ProfileMethod, [weak](const Event::ApiRequest& request) {
+        auto self = weak.lock();
+        if (!self) return Event::ApiReply::Error("gone");
+        const json asked = json::parse(request.dataJson, nullptr, false);
+        if (!asked.is_string()) return Event::ApiReply::Error("no such user");
+        std::lock_guard lock(self->_mutex);
+        const auto it = self->_players.find(asked.get<std::string>());
+        if (it == self->_players.end()) return Event::ApiReply::Error("no such user");
+        const auto& p = it->second;
+        return Event::ApiReply::Data(json{{"AvatarSpriteId", p.avatar},
+                                          {"Username", p.name},
+                                          {"UserId", p.userId},
+                                          {"Trophies", p.trophy},
+                                          {"Wins", p.trophy / 20},
+                                          {"League", 1},
+                                          {"Likes", 0}}
+                                         .dump());
+    });
+}
+
 void FriendsServer::SetPlayer(Player player) {
     std::lock_guard lock(_mutex);
     const std::string id = player.userId;
