@@ -40,7 +40,7 @@ void PlaceTopWide(Node& node, float y, float height, float margin) {
 }
 
 // The title's band above the divider: room for two lines of a title shrunk to fit.
-void TitleBand(Node& node) { PlaceTopWide(node, 36, 120, 110); }
+void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
 
 Image& Panel(Node& node, Color color, float radius) {
     auto& image = node.AddComponent<Image>();
@@ -181,13 +181,13 @@ Platform::Scene::Template MessageDialogTemplate() {
         auto& titleText = Label(title, 54, Look::Title, true);
         titleText.SetAutoSize(true, Look::TitleMinSize);
         Node& divider = safeArea.CreateChild("Divider");
-        PlaceTopWide(divider, 166, 4, 70);
+        PlaceTopWide(divider, 172, 4, 70);
         Panel(divider, Look::CardEdge, 2).SetRaycastTarget(false);
         Node& description = safeArea.CreateChild("Description");
         auto& d = description.Transform();
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
-        d.SetOffsetMax({-64, -196});
+        d.SetOffsetMax({-64, -200});
         auto& descriptionText = Label(description, 40, Look::Body, false);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);

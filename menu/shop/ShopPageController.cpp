@@ -488,7 +488,7 @@ void ShopPageController::UpdateDailyAdItemData() {
 Task<void> ShopPageController::OnDailyAdTimerEnd() {
     if (auto* item = _dailyAdItem.Get())
         if (auto* text = item->_buttonText.Get())
-            text->SetTextWithoutLocalization(Text("WatchAdTitle", "Watch Ad"));
+            text->SetDynamicText("WatchAdTitle", "Watch Ad");
     try {
         auto reload = _dailyAdReloader.Reload(AdServices(), _alive->Token());
         co_await reload;

@@ -133,6 +133,8 @@ std::vector<DailyRewardCardType> GetRandomCardSequenceToWin(DailyRewardCardType 
 void DailyRewardCardViewPresenter::SetCardData() {
     if (auto* image = cardImage.Get())
         if (auto face = CardsSprite::Face(_cardTypeReward.CardType)) image->SetSprite(face);
+    if (auto* title = cardTitleImage.Get())
+        if (auto name = CardsSprite::Title(_cardTypeReward.CardType)) title->SetSprite(name);
     if (auto* amount = cardAmountText.Get())
         amount->SetTextWithoutLocalization("x" + LanguageDigits(std::to_string(_cardAmount)));
     if (auto* reward = cardRewardText.Get())

@@ -54,6 +54,7 @@ class DailyRewardCardViewPresenter final : public Platform::Scene::Component {
 public:
     static constexpr int32_t _cardAmount = 3;
     Platform::Scene::ComponentRef<Platform::UI::Image> cardImage;
+    Platform::Scene::ComponentRef<Platform::UI::Image> cardTitleImage;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> cardRewardText;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> cardAmountText;
     CardTypeReward _cardTypeReward;

@@ -44,6 +44,19 @@ void Place(Node& node, Vector2 anchor, Vector2 position, Vector2 size) {
     t.SetSizeDelta(size);
 }
 
+// The character's name in the band a face leaves for it, as on the table's cards.
+Image& TitleBand(Node& face) {
+    Node& name = face.CreateChild("Title");
+    using namespace Scenes::Environment::CardArt;
+    name.Transform().SetAnchors(
+        {14 / kFaceWidth, 1 - (kTitleBandTop + kTitleBandHeight) / kFaceHeight},
+        {1 - 14 / kFaceWidth, 1 - kTitleBandTop / kFaceHeight});
+    name.Transform().SetSizeDelta({0, 0});
+    auto& title = name.AddComponent<Image>();
+    title.SetRaycastTarget(false);
+    return title;
+}
+
 Platform::Scene::Template HeaderTemplate(bool anarchist) {
     return [anarchist](Node& root) {
         root.Transform().SetSizeDelta({130, 230});
@@ -52,6 +65,7 @@ Platform::Scene::Template HeaderTemplate(bool anarchist) {
         auto& image = picture.AddComponent<Image>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
+        auto& title = TitleBand(picture);
         Node& amount = root.CreateChild("Amount");
         Place(amount, {0.5f, 1}, {0, -162}, {130, 48});
         auto& amountText = Label(amount, 42, Look::Body);
@@ -62,12 +76,15 @@ Platform::Scene::Template HeaderTemplate(bool anarchist) {
             // The Anarchist wins nothing: it only fills the board.
             image.SetSprite(CardsSprite::Face(DailyRewardCardType::Anarchist));
             image.Effects().grey = 0.6f;
+            title.SetSprite(CardsSprite::Title(DailyRewardCardType::Anarchist));
+            title.Effects().grey = 0.6f;
             amountText.SetTextWithoutLocalization("");
             rewardText.SetTextWithoutLocalization("-");
             return;
         }
         auto& view = root.AddComponent<DailyRewardCardViewPresenter>();
         view.cardImage = &image;
+        view.cardTitleImage = &title;
         view.cardAmountText = &amountText;
         view.cardRewardText = &rewardText;
     };
@@ -86,16 +103,8 @@ Platform::Scene::Template CardTemplate() {
         face.Transform().Stretch();
         auto& image = face.AddComponent<Image>();
         image.SetPreserveAspect(false);
-        // The character's name in the band the face leaves for it, as on the table's cards.
-        Node& name = face.CreateChild("Title");
-        using namespace Scenes::Environment::CardArt;
-        name.Transform().SetAnchors(
-            {14 / kFaceWidth, 1 - (kTitleBandTop + kTitleBandHeight) / kFaceHeight},
-            {1 - 14 / kFaceWidth, 1 - kTitleBandTop / kFaceHeight});
-        name.Transform().SetSizeDelta({0, 0});
-        auto& title = name.AddComponent<Image>();
-        title.SetRaycastTarget(false);
-        name.SetActive(false);
+        auto& title = TitleBand(face);
+        title.GetNode().SetActive(false);
         Node& dim = root.CreateChild("Dim");
         dim.Transform().Stretch();
         auto& dimImage =
@@ -156,7 +165,7 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
 
         // How the game is played, between the prizes and the board.
         Node& guide = safeArea.CreateChild("Guide");
-        Place(guide, {0.5f, 1}, {0, -440}, {860, 110});
+        Place(guide, {0.5f, 1}, {0, -455}, {860, 140});
         auto& guideText = Label(guide, 42, Look::Body);
         guideText.Widget().SetWordWrap(true);
         guideText.Widget().SetStyle(Platform::UI::FontStyle::Regular);
