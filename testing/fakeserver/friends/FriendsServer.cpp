@@ -108,18 +108,18 @@ void FriendsServer::AnswerLeaderboards() {
     events->SetHandler(LeagueMethod, [weak](const Event::ApiRequest& request) {
         auto self = weak.lock();
         if (!self) return Event::ApiReply::Error("gone");
+        // The asking player is ranked after the directory: the app shows its own row from
+        // its own record (the directory knows no name the player chose).
         std::lock_guard lock(self->_mutex);
-        self->PlayerOf(request.userId);
         std::vector<const Player*> ranked;
         for (const auto& [id, player] : self->_players)
-            ranked.push_back(&player);
+            if (id != request.userId) ranked.push_back(&player);
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const Player* a, const Player* b) { return a->trophy > b->trophy; });
         json top = json::array();
-        int own = 0;
+        const auto own = static_cast<int>(ranked.size()) + 1;
         for (size_t i = 0; i < ranked.size(); ++i) {
             const auto& p = *ranked[i];
-            if (p.userId == request.userId) own = static_cast<int>(i) + 1;
             top.push_back({{"Name", p.name},
                            {"UserId", p.userId},
                            {"Avatar", p.avatar},

@@ -8,7 +8,7 @@ const char* const InitData = R"({
    "message_english": "Message", "create_at": "2026-01-01T00:00:00Z", "image_url": null,
    "platforms": "android", "max_client_version": null, "min_client_version": 1,
    "expiery": "2026-02-01T00:00:00Z", "notice_type": 0, "active": true,
-   "buttons": "[{\"data\":\"https://example.org\",\"title\":\"Open\",\"behaviour\":3},{\"data\":null,\"title\":\"Ok\",\"behaviour\":0}]",
+   "buttons": "[{\"data\":\"https://example.org\",\"title\":\"باز کن\",\"behaviour\":3},{\"data\":null,\"title\":\"ادامه\",\"behaviour\":0}]",
    "buttonsCasted": [{"data": "stale", "title": "stale", "behaviour": 7}], "segment_id": null},
   {"id": 2, "title_persian": "بی‌دکمه", "create_at": "2026-01-01T00:00:00Z", "active": true,
    "buttons": "   "}
