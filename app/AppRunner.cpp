@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/DemoScreen.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/Application.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/debuggui/DebugGui.hpp"
@@ -22,6 +23,12 @@ namespace {
 using namespace Platform;
 
 constexpr int kDefaultHeadlessFrames = 300;
+
+// The settings are saved and let go when the run ends, however it ends: left to the destruction
+// of statics, a save that fails would log after the log itself is gone.
+struct SettingsRelease {
+    ~SettingsRelease() { Foundation::Settings::ClientOfflineDataContainer::ReleaseStore(); }
+};
 
 std::vector<Host::ScriptStep> LoadScript(const std::string& path) {
     if (path.empty()) return {};
@@ -97,6 +104,7 @@ bool KeepsRealTime(const AppOptions& options) {
 }
 
 int RunHeadless(const AppOptions& options) {
+    SettingsRelease settings;
     auto script = LoadScript(options.script);
     Host::ScreenHost host(HostOptions(options));
     auto game = OpenFirstScreen(options, host);
@@ -108,6 +116,7 @@ int RunHeadless(const AppOptions& options) {
 
 int Run(const AppOptions& options) {
     if (options.headless) return RunHeadless(options);
+    SettingsRelease settings;
     std::string error;
     auto host = Host::ScreenHost::OpenWindow(HostOptions(options), &error);
     if (!host) {

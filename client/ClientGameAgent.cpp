@@ -113,7 +113,9 @@ Task<> ClientGameAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCanc
     if (problem) {
         _logger->Error("After resynchronising, " + *problem + ".");
         Diverged.Raise(*problem);
+        co_return;
     }
+    Resynchronised.Raise();
 }
 
 } // namespace ClientGame

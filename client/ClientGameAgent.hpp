@@ -8,7 +8,7 @@
 // resynchronisation it checks the restored table against the snapshot (and that all 15 cards
 // are there, each once) and raises Diverged when they differ, and it raises PhaseStepFailed
 // when a phase step stopped (a relayed decision the rules refused): the online room answers
-// both with a resynchronisation request.
+// both with a resynchronisation request. Resynchronised says a snapshot was applied whole.
 
 #include <optional>
 #include <string>
@@ -44,6 +44,8 @@ public:
     GameLogic::Announcement::TurnResultDelegate Resulted;
     GameLogic::Announcement::EndGameDelegate GameEnded;
     Platform::Core::Event<const std::string&> Diverged;
+    // A resynchronisation was applied and the table is the snapshot's.
+    Platform::Core::Event<> Resynchronised;
     Platform::Core::Event<std::exception_ptr> PhaseStepFailed;
 
     // Where `local` contradicts `server` about the same moment of the match, if anywhere. They

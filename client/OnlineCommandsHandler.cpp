@@ -1,6 +1,7 @@
 #include "client/OnlineCommandsHandler.hpp"
 
 #include "platform/async/Log.hpp"
+#include "realtime/commands/CommandChecks.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "rules/Errors.hpp"
 
@@ -62,6 +63,13 @@ void OnlineCommandsHandler::DoCommand(ClientGameCommandPtr command) {
         UnexpectedCommandReceived.Raise();
         return;
     }
+    if (auto problem = FindSenderProblem(*command)) {
+        // The server put one player's decision under another's name: applying it would act
+        // for a seat its sender does not hold.
+        Platform::Log::Error("A relayed {} is dropped: {}.", command->TypeName(), *problem);
+        UnexpectedCommandReceived.Raise();
+        return;
+    }
     auto& slot = _completionSources[user];
     if (slot && !slot->source.IsCompleted() && queue->second.empty()) {
         // Completing resumes the wait, which empties the slot itself.
@@ -71,6 +79,20 @@ void OnlineCommandsHandler::DoCommand(ClientGameCommandPtr command) {
     }
     _commandsReceivedTime[command.get()] = _loop.Clock().Now();
     queue->second.push_back(std::move(command));
+}
+
+std::optional<std::string>
+OnlineCommandsHandler::FindSenderProblem(const ClientGameCommand& command) const {
+    const auto seat = Network::Game::Room::Commands::Checks::DecisionSeat(command);
+    if (!seat) return std::nullopt;
+    for (const auto& p : _participants)
+        if (p.UserId == command.UserId)
+            return p.Index == *seat
+                       ? std::nullopt
+                       : std::optional<std::string>("it names seat " + std::to_string(*seat) +
+                                                    " but " + command.UserId + " sits at seat " +
+                                                    std::to_string(p.Index));
+    return std::nullopt;
 }
 
 OnlineCommandsHandler::ClientGameCommandPtr
@@ -110,6 +132,7 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
     if (!_bufferedCommands[user].empty()) {
         auto command = DequeueCommand(user);
         if (!isT(*command)) Mismatch(typeName, *command);
+        CommandTaken.Raise();
         co_return command;
     }
     if (GameLogic::IsCancelled(ct)) throw Platform::Async::OperationCanceledException();
@@ -137,6 +160,7 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
     if (it != _completionSources.end() && it->second &&
         it->second->source.GetTask().State() == state)
         it->second.reset();
+    CommandTaken.Raise();
     co_return command;
 }
 

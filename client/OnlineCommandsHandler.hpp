@@ -4,12 +4,13 @@
 // player; a wait with nothing queued is parked until the command comes. Two signs of lost step
 // with the server are raised as events, which the online room answers with a
 // resynchronisation request: a command of another type than the one awaited (or of a user who
-// is not in the match), and commands left waiting too long (the freeze check, a timer of the
-// main loop every 5 s).
+// is not in the match, or one that names another seat than its sender's), and commands left
+// waiting too long (the freeze check, a timer of the main loop every 5 s).
 
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,9 +51,13 @@ public:
 
     Platform::Core::Event<> UnexpectedCommandReceived;
     Platform::Core::Event<> FreezingCommandDetected;
+    // A wait took the command it waited for: the match moved on.
+    Platform::Core::Event<> CommandTaken;
 
     void SetParticipants(std::vector<Participant> participants);
-    // Delivers one relayed command: to the player's pending wait, or into its queue.
+    // Delivers one relayed command: to the player's pending wait, or into its queue. A command
+    // whose data names another seat than its sender's is dropped like one of a user who is
+    // not in the match.
     void DoCommand(ClientGameCommandPtr command);
     // The seat's next command, which must be a T: an InvalidCastException (after the
     // unexpected-command event) otherwise; an InvalidOperation for a second wait on one seat or a
@@ -86,6 +91,8 @@ private:
 
     GameLogic::Task<ClientGameCommandPtr> WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct,
                                                   std::string typeName, Matcher isT);
+    // Why the command's own seat is not its sender's, if it is not.
+    std::optional<std::string> FindSenderProblem(const ClientGameCommand& command) const;
     [[noreturn]] void Mismatch(const std::string& typeName, const ClientGameCommand& command);
     void InitMemory();
     ClientGameCommandPtr DequeueCommand(const std::string& userId);

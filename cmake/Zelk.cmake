@@ -32,7 +32,7 @@ function(zelk_library)
     zelk_warnings(${ARG_NAME}_header_checks)
     return()
   endif()
-  add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+  add_library(${ARG_NAME} ${ZELK_LIBRARY_TYPE} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   zelk_warnings(${ARG_NAME})
@@ -63,3 +63,14 @@ function(zelk_tests)
   gtest_discover_tests(${exe} TEST_PREFIX "${prefix}" DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endfunction()
+
+# zelk_parts([SIDE_BY_SIDE] a b ...): adds a folder's sub-folders in this order, lowest first: a
+# part includes and links only its own files and the parts before it; with SIDE_BY_SIDE, none
+# includes another. tests/house reads the call as the folder's inner order.
+macro(zelk_parts)
+  foreach(_zelk_part IN ITEMS ${ARGN})
+    if(NOT _zelk_part STREQUAL "SIDE_BY_SIDE")
+      add_subdirectory(${_zelk_part})
+    endif()
+  endforeach()
+endmacro()

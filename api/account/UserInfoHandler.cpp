@@ -302,7 +302,13 @@ std::optional<std::string> UserInfoHandler::SaveUserInfo() {
     auto record = CurrentUserInfo();
     const auto failAfter = std::exchange(_failAfter, std::nullopt);
     try {
+        // What is saved reads back: the server's texts go in at their lengths, and a record that
+        // still seals larger than a load accepts is not written (the previous file stays).
+        NetworkAdapter::Entities::LimitTexts(*record);
         const std::string text = NetworkAdapter::Json::Serialize(*record);
+        if (HeaderSize + NonceSize + text.size() + TagSize > MaxFileSize)
+            throw FileError("the record would seal to more than " + std::to_string(MaxFileSize) +
+                            " bytes, more than a load reads; the file is kept as it was");
         const Bytes key = LoadKey(_paths.keyFile, true);
         const Bytes sealed = Encrypt(key, text);
         MakePrivateFolder(_paths.dataFolder);

@@ -4,7 +4,9 @@
 // read. Saves are atomic (temporary file, fsync, rename); a failed save keeps the previous
 // file and the record in memory and says why. An unreadable or tampered file, or one over
 // 64 KiB (refused before it is read, as is a wrong header before the rest), is deleted and
-// the session starts empty.
+// the session starts empty. So a save never writes what a load refuses: the record's name and
+// address are cut to their lengths first (the record in memory with them), and a record that
+// would still seal past 64 KiB is not written.
 
 #include <cstddef>
 #include <filesystem>

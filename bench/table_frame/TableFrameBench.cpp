@@ -1,7 +1,8 @@
 // A busy six-seat table mid-match (six seats, twelve card views, lost cards face up, a running
 // countdown, the narration line) laid out and drawn offscreen at 1080x1920; and one second of
 // the match itself (the rules engine, the bots, the countdowns and the tweens) with a drawn
-// frame each sixtieth of it.
+// frame each sixtieth of it. Also the table with its chat, a server's message of a megabyte in
+// the log or none, the chat panel closed or open: the frames should cost the same.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,12 +10,16 @@
 #include "client/BotMatch.hpp"
 #include "contracts/rooms/GameRoomBindings.hpp"
 #include "contracts/rooms/RoomSignals.hpp"
+#include "controls/chat/InGameChatManager.hpp"
+#include "controls/chat/TableChat.hpp"
 #include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/async/Random.hpp"
 #include "platform/host/ScreenHost.hpp"
+#include "realtime/commands/GameSerializer.hpp"
+#include "table/chat/InGameChatView.hpp"
 #include "table/screen/TableInstaller.hpp"
 #include "table/seats/PlayerView.hpp"
 
@@ -27,8 +32,14 @@ struct Table {
     Platform::Host::ScreenHost host{{1080, 1920, 60, 11}};
     std::shared_ptr<ClientGame::ClientGameAgent> agent;
     Platform::Scene::Screen* screen = nullptr;
+    // The table's free-text chat, fed as the online room feeds it.
+    std::shared_ptr<LocalPlayer::InGameChatManager> chat;
 
-    Table() {
+    explicit Table(bool withChat = false) {
+        if (withChat) {
+            chat = std::make_shared<LocalPlayer::InGameChatManager>("u0", nullptr, nullptr);
+            chat->SetActive(true);
+        }
         auto localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         Foundation::Localization::RtlTmpLocalizer::Init(localization);
         host.Project().BindInstance<Foundation::Localization::ILocalizationContainer>(localization);
@@ -42,10 +53,18 @@ struct Table {
         host.Scenes().Register(SceneType::Environment,
                                Platform::Scene::ScreenDefinition{
                                    "Environment",
-                                   [](Platform::DI::Context& c) {
+                                   [this](Platform::DI::Context& c) {
                                        InstallGameView(c, Scenes::GameRoom::RoomType::Offline);
+                                       if (!chat) return;
+                                       c.BindInstance<IChatSender>(chat);
+                                       c.BindInstance<IChatListener>(chat);
+                                       LocalPlayer::InstallTableChat(
+                                           c, Scenes::GameRoom::RoomType::Online);
                                    },
-                                   [](Platform::Scene::Screen& s) { BuildTable(s); },
+                                   [this](Platform::Scene::Screen& s) {
+                                       BuildTable(s);
+                                       if (chat) LocalPlayer::BuildTableChat(s);
+                                   },
                                    static_cast<int>(SceneType::GameRoom)});
         Platform::Async::Random random(3);
         auto deal = ClientGame::BotMatch::RandomDeal(6, random);
@@ -112,7 +131,41 @@ void BM_SixSeatMatchSecond(benchmark::State& state) {
         }
 }
 
+// Arguments: a message of a megabyte in the chat's log (1) or none (0); the chat panel open (1)
+// or closed (0); every frame composed whole (1), or as the renderer would (0: an unchanged frame
+// is not composed again).
+void BM_TableFrameWithChat(benchmark::State& state) {
+    Table table(true);
+    if (state.range(0) != 0) {
+        // Read as the room socket's text is read, and handed on as the online room does.
+        using namespace Network::Game::Room::Commands;
+        const auto text = Serializer::GameSerializer::Serialize(
+            Chat::ServerCommands::PushPlayerMessageServerCommand("m-1", "u3",
+                                                                 std::string(1 << 20, 'x'), {}));
+        table.chat->TryDoChatCommand(
+            std::dynamic_pointer_cast<const Chat::ServerCommands::ServerChatCommand>(
+                Serializer::GameSerializer::DeserializeCommand(text)));
+    }
+    auto* view = table.screen->FindComponent<InGameChatView>();
+    if (!view || (state.range(0) != 0 && view->Rows().size() != 1)) {
+        state.SkipWithError("the chat view did not show the message");
+        return;
+    }
+    if (state.range(1) != 0) view->OpenSidePanel(true);
+    table.host.StepFrames(60); // the panel's slide is over
+    const bool composed = state.range(2) != 0;
+    for (auto _ : state) {
+        if (composed) table.host.Output().Invalidate();
+        table.host.Scenes().Update(table.host.Loop().Frames().Current());
+        table.host.Ui().DrawNow();
+    }
+}
+
 BENCHMARK(BM_BusySixSeatTableFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFrameWithChat)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"message", "open", "composed"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SixSeatMatchSecond)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

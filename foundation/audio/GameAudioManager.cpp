@@ -97,6 +97,13 @@ void GameAudioManager::FadeOutMusic(AudioLibraryMusic music, float fadeDuration)
     }
 }
 
+void GameAudioManager::PlayClip(const SoundClip& clip) {
+    if (clip.name.empty()) return;
+    auto& library = _audio->Library();
+    if (!library.Sound(clip.name)) library.AddSound(clip.name, clip.recipe);
+    _audio->PlaySound(clip.name);
+}
+
 void GameAudioManager::SetMuteSound(bool state) {
     _audio->MuteSounds(state);
     _settings->SetSoundMuted(state);

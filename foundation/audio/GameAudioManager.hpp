@@ -91,7 +91,23 @@ public:
     virtual bool GetMuteMusicState() const = 0;
 };
 
-class GameAudioManager final : public IGameAudioPlayer, public IGameAudioSetting {
+// A sound a view brings with it instead of one of the library's entries; its recipe is made into
+// samples the first time it plays. The name keeps it apart from the library's sounds.
+struct SoundClip {
+    std::string name;
+    Platform::Audio::Recipe recipe;
+};
+
+// Plays a view's own clips: each once, over what already plays, under the sound switch.
+class ISoundClipPlayer {
+public:
+    virtual ~ISoundClipPlayer() = default;
+    virtual void PlayClip(const SoundClip& clip) = 0;
+};
+
+class GameAudioManager final : public IGameAudioPlayer,
+                               public IGameAudioSetting,
+                               public ISoundClipPlayer {
 public:
     GameAudioManager(std::shared_ptr<Settings::ClientOfflineDataContainer> settings,
                      std::shared_ptr<Platform::Audio::AudioManager> audio);
@@ -102,6 +118,7 @@ public:
     bool TryStopMusic(const MusicFileObject& music) override;
     void StopAllSounds() override;
     void FadeOutMusic(AudioLibraryMusic music, float fadeDuration) override;
+    void PlayClip(const SoundClip& clip) override;
 
     void SetMuteSound(bool state) override;
     void SetMuteMusic(bool state) override;

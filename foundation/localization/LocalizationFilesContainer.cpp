@@ -42,7 +42,10 @@ void LocalizationFilesContainer::ChangeLanguage(LanguageType languageType) {
 std::string LocalizationFilesContainer::GetLocalizedText(const std::string& key,
                                                          const std::string& defaultValue) const {
     const auto text = _store->TryTranslate(key);
-    if (!text || text->empty()) return defaultValue;
+    if (!text || text->empty()) {
+        if (!defaultValue.empty()) _defaultsGiven[_store->CurrentLanguage()][defaultValue] = key;
+        return defaultValue;
+    }
     return *text;
 }
 

@@ -4,7 +4,9 @@
 // which validates the language, stores its name under "CurrentLanguage", moves the store to
 // it and raises LanguageChanged.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "api/facade/GameLanguage.hpp"
@@ -47,6 +49,12 @@ public:
     // position, as the containers were authored).
     void AddTermsToStore();
 
+    // The defaults handed out for keys without a text, per language name of the store (default
+    // -> key): what a screen shows in place of a missing term.
+    const std::map<std::string, std::map<std::string, std::string>>& DefaultsGiven() const {
+        return _defaultsGiven;
+    }
+
     TermStore& Store() const { return *_store; }
     std::shared_ptr<TermStore> StorePtr() const { return _store; }
 
@@ -56,6 +64,7 @@ private:
     Platform::Core::Event<LanguageType> _languageChanged;
     LanguageType _languageType = LanguageType::En;
     std::shared_ptr<TermStore> _store;
+    mutable std::map<std::string, std::map<std::string, std::string>> _defaultsGiven;
 };
 
 } // namespace Foundation::Localization

@@ -29,6 +29,12 @@ PreferenceStore& ClientOfflineDataContainer::Store() {
     return *store;
 }
 
+void ClientOfflineDataContainer::ReleaseStore() {
+    auto& store = StoreSlot();
+    if (store && store->HasUnsavedChanges()) store->Save();
+    store.reset();
+}
+
 bool ClientOfflineDataContainer::GetFlag(const std::string& key) {
     return Store().GetInt(key, 0) == 1;
 }

@@ -90,6 +90,9 @@ public:
     // The store every operation uses (tests give one over a temporary file).
     static void UseStore(std::shared_ptr<Platform::Storage::PreferenceStore> store);
     static Platform::Storage::PreferenceStore& Store();
+    // Saves what is pending and lets the store go: the app calls it before it exits, so that
+    // no save (nor its log line) is left to the destruction of statics, after the log's own.
+    static void ReleaseStore();
 
     // Instance members (the audio facade's mutes), saved at once.
     bool SoundMuted() const;
@@ -200,7 +203,8 @@ public:
     static void ResetRunState();
 
     // A JSON setting read through SettingJson<T>: none when absent or empty; a text that does
-    // not read as T is deleted with a log line and reads as none.
+    // not read as T is deleted with a log line and reads as none. A record too large for the
+    // store deletes the one before it, so that no stale record stays in its place.
     template <typename T> static std::optional<T> ReadRecord(const char* key) {
         const auto text = Store().GetString(key);
         if (text.empty()) return std::nullopt;
@@ -212,7 +216,7 @@ public:
         }
     }
     template <typename T> static void WriteRecord(const char* key, const T& value, bool saveNow) {
-        Store().SetString(key, SettingJson<T>::Write(value));
+        if (!Store().SetString(key, SettingJson<T>::Write(value))) Store().DeleteKey(key);
         if (saveNow) Store().Save();
     }
 

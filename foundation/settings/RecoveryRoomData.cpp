@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/core/TextCut.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 
 namespace Foundation::Settings {
@@ -24,6 +25,20 @@ void DropTypes(Json& json) {
     } else if (json.is_array()) {
         for (auto& item : json)
             DropTypes(item);
+    }
+}
+
+// The record keeps the players' names as the table shows them, never a hostile server's
+// megabytes (the preferences file must stay within what it reads back).
+void LimitNames(Json& command) {
+    auto participants = command.find("Participants");
+    if (participants == command.end() || !participants->is_array()) return;
+    for (auto& participant : *participants) {
+        if (!participant.is_object()) continue;
+        auto name = participant.find("Username");
+        if (name != participant.end() && name->is_string())
+            *name = Platform::Core::CutText(name->get_ref<const std::string&>(),
+                                            NetworkAdapter::Entities::TextLimits::Name);
     }
 }
 
@@ -67,13 +82,17 @@ std::string SettingJson<RecoveryRoomData>::Write(const RecoveryRoomData& record)
     if (record.startGameCommand) {
         command = GameSerializer::ToJson(*record.startGameCommand);
         DropTypes(command);
+        LimitNames(command);
     }
     json["startGameCommand"] = std::move(command);
     json["matchId"] = record.matchId;
     json["roomId"] = record.roomId;
     json["roomType"] = static_cast<int32_t>(record.roomType);
     json["roomMode"] = static_cast<int32_t>(record.roomMode);
-    json["participants"] = NetworkAdapter::Json::ToJson(record.participants);
+    auto participants = record.participants;
+    for (auto& participant : participants)
+        if (participant.metaData) NetworkAdapter::Entities::LimitTexts(*participant.metaData);
+    json["participants"] = NetworkAdapter::Json::ToJson(participants);
     json["startGameTime"] = DateTime::FromUtc(record.startGameTime).ToIsoString();
     return json.dump();
 }

@@ -6,8 +6,9 @@
 //
 // Its JSON form: one object with the members below in this order, enumerations as numbers, no
 // type annotations (the start command's members as the room commands name them, without
-// "$type"), the start time in ISO 8601 UTC. Only the app reads it back; a text that does not
-// read as a record counts as no record (ClientOfflineDataContainer drops it).
+// "$type"), the start time in ISO 8601 UTC, the players' names (and addresses) cut to their
+// limits (wire/records/TextLimits.hpp). Only the app reads it back; a text that does not read as
+// a record counts as no record (ClientOfflineDataContainer drops it).
 
 #include <cstdint>
 #include <memory>

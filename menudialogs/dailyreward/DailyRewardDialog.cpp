@@ -260,6 +260,7 @@ std::string DailyRewardDialog::Text(const std::string& key, const std::string& f
 }
 
 void DailyRewardDialog::OnEnable() {
+    HideShadows();
     if (auto* close = closeButton.Get()) _closeListener = close->OnClick().Add([this] { Close(); });
     if (auto* claim = claimButton.Get())
         _claimListener =
@@ -330,9 +331,48 @@ Task<void> DailyRewardDialog::Open() {
     cardsListToSelect = GetRandomCardSequenceToWin(_data.UserReward, *random);
 }
 
+void DailyRewardDialog::HideShadows() {
+    for (auto* image : {cardShadowImage.Get(), baseShadowImage.Get()})
+        if (image) image->GetNode().SetActive(false);
+}
+
+Platform::Tween::TweenPtr DailyRewardDialog::HideCardShadow(float duration) {
+    auto* image = cardShadowImage.Get();
+    if (!image) return nullptr;
+    auto fade = Tween::DOColor(*image, Platform::Render::Color(0, 0, 0, 0), duration);
+    ComponentRef<Platform::UI::Image> ref(image);
+    fade->OnComplete([ref, parent = shadowViewParent] {
+        if (auto* shadow = ref.Get()) {
+            shadow->GetNode().SetActive(false);
+            if (auto* home = parent.Get()) shadow->GetNode().SetParent(home, true);
+        }
+    });
+    return fade;
+}
+
+void DailyRewardDialog::ShowBaseShadow() {
+    auto* image = baseShadowImage.Get();
+    if (!image) return;
+    image->SetColor(Platform::Render::Color(0, 0, 0, 0));
+    image->GetNode().SetActive(true);
+    Tween::DOColor(*image, _initialShadowColor, 0.5f);
+}
+
 void DailyRewardDialog::CollectCards() {
     if (auto* grid = boardGrid.Get()) grid->SetEnabled(false);
     savedCardPositions.clear();
+    if (auto* image = cardShadowImage.Get()) {
+        _initialShadowColor = image->GetColor();
+        image->SetColor(Platform::Render::Color(0, 0, 0, 0));
+        auto& shadow = image->GetNode();
+        shadow.SetActive(true);
+        // Among the cards: the last five gathered cover it, the others lie under it.
+        if (auto* board = mainCardsContainer.Get()) {
+            shadow.SetParent(board, true);
+            shadow.SetSiblingIndex(11);
+        }
+        Tween::DOColor(*image, _initialShadowColor, 0.5f);
+    }
     const int n = static_cast<int>(inBoardCards.size());
     auto* point = collectPoint.Get();
     const auto target = point ? point->Transform().Position() : Platform::Render::Vector2{};
@@ -379,6 +419,8 @@ void DailyRewardDialog::ArrangeCardsOnBoard() {
         auto scale = Tween::DOScale(node, 1.0f, 0.095f);
         scale->SetEase(Tween::Ease::OutQuad);
         sequence->Join(scale);
+        if (i == n - 1)
+            if (auto fade = HideCardShadow(0.095f)) sequence->Join(fade);
         sequence->SetTarget(&node);
     }
     auto ready = Tween::Sequence::Create();
@@ -391,6 +433,7 @@ void DailyRewardDialog::ArrangeCardsOnBoard() {
         d->SetCardsClickable(true);
         for (auto* card : d->inBoardCards)
             card->PlayFloatingAnimation();
+        d->ShowBaseShadow();
     });
     ready->SetTarget(&GetNode());
 }

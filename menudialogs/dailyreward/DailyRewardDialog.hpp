@@ -121,6 +121,11 @@ public:
     Platform::Scene::ComponentRef<Platform::UI::GridLayoutGroup> boardGrid;
     Platform::Scene::ComponentRef<Platform::UI::Image> winBg;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> winPrizeText;
+    // The soft shadow under the gathered cards (it joins the board while they are gathered)
+    // and the one under the laid-out board; both wait hidden under shadowViewParent.
+    Platform::Scene::ComponentRef<Platform::UI::Image> cardShadowImage;
+    Platform::Scene::ComponentRef<Platform::UI::Image> baseShadowImage;
+    Platform::Scene::NodeRef shadowViewParent;
 
     void Inject(Platform::DI::Context& context) override;
     std::shared_ptr<Foundation::Dialogs::DialogBaseModel> GetDialogBaseModel() const override {
@@ -159,6 +164,10 @@ private:
     void ShowWonPrize(int32_t prize);
     void ShowClaimError();
     void SetCloseAvailable(bool available);
+    void HideShadows();
+    // The gathered cards' shadow fades away and goes back to wait.
+    Platform::Tween::TweenPtr HideCardShadow(float duration);
+    void ShowBaseShadow();
     std::string Text(const std::string& key, const std::string& fallback) const;
 
     std::shared_ptr<DailyRewardDialogModel> _dailyRewardDialogModel;
@@ -168,6 +177,7 @@ private:
     std::shared_ptr<Network::Socket::IServerServices> _serverServices;
     std::shared_ptr<Foundation::TopBar::ICoinAnimator> _iCoinAnimator;
     UserDailyReward _data;
+    Platform::Render::Color _initialShadowColor;
     std::vector<DailyRewardCardPresenter*> inBoardCards;
     std::vector<Platform::Render::Vector2> savedCardPositions;
     std::vector<DailyRewardCardPresenter*> wonCards;

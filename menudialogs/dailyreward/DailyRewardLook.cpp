@@ -1,5 +1,8 @@
 // The daily reward dialog's look: the prizes across the top, the board of sixteen cards, the
 // win display over it and the close and claim buttons.
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "platform/render/Art.hpp"
@@ -120,6 +123,39 @@ Platform::Scene::Template CardTemplate() {
     };
 }
 
+// A soft-edged box, white with its alpha falling off over the border, drawn sliced so that any
+// size keeps the same soft edge.
+std::shared_ptr<Platform::Render::Sprite> SoftShadow() {
+    static const auto sprite = [] {
+        constexpr int kSize = 96, kEdge = 40;
+        Platform::Render::Bitmap bitmap(kSize, kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                // The distance out of the inner box, in pixels of the edge.
+                const float dx = std::max(0.0f, std::abs(x + 0.5f - kSize / 2.0f) - (kSize / 2.0f - kEdge));
+                const float dy = std::max(0.0f, std::abs(y + 0.5f - kSize / 2.0f) - (kSize / 2.0f - kEdge));
+                const float t = std::clamp(1 - std::hypot(dx, dy) / kEdge, 0.0f, 1.0f);
+                bitmap.SetPixel(x, y, Color(1, 1, 1, t * t * (3 - 2 * t)));
+            }
+        return Platform::Render::Sprite::Create(
+            "daily-reward-shadow", std::move(bitmap),
+            Platform::Render::SpriteBorder{kEdge, kEdge, kEdge, kEdge});
+    }();
+    return sprite;
+}
+
+Image& Shadow(Node& parent, const char* name, Vector2 size, Color color) {
+    Node& node = parent.CreateChild(name);
+    Place(node, {0.5f, 0.5f}, {0, -14}, size);
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(SoftShadow());
+    image.SetType(Platform::UI::ImageType::Sliced);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    node.SetActive(false);
+    return image;
+}
+
 Node& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size,
                   Color color) {
     Node& node = parent.CreateChild(name);
@@ -172,6 +208,14 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         guideText.SetDynamicText("DailyRewardGuide",
                                  "Turn the cards: the first character to show three times wins "
                                  "its prize.");
+
+        // Where the shadows wait, the board's rectangle below the board.
+        Node& shadows = safeArea.CreateChild("Shadows");
+        Place(shadows, {0.5f, 0.5f}, {0, -200}, {660, 900});
+        dialog.shadowViewParent = shadows;
+        const Color shadowColor(0, 0, 0, 0.5f);
+        dialog.cardShadowImage = &Shadow(shadows, "CardShadow", {330, 420}, shadowColor);
+        dialog.baseShadowImage = &Shadow(shadows, "BaseShadow", {740, 980}, shadowColor);
 
         Node& board = safeArea.CreateChild("Board");
         Place(board, {0.5f, 0.5f}, {0, -200}, {660, 900});

@@ -168,6 +168,10 @@ bool IsBlank(const std::string& text) {
 } // namespace
 
 void FeedbackDialog::OnCreated() {
+    if (auto* group = _canvasGroup.Get()) {
+        group->SetAlpha(0);
+        Platform::Tween::DOFade(*group, 1, FadeInSeconds);
+    }
     if (auto* b = _submitButton.Get()) {
         b->SetInteractable(false);
         b->OnClick().Add([this] {
@@ -198,6 +202,7 @@ Platform::Scene::Template FeedbackDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {860, 820});
         auto& dialog = root.AddComponent<FeedbackDialog>();
+        dialog._canvasGroup = &safeArea.AddComponent<Platform::UI::CanvasGroup>();
         Look::Title(safeArea, "FeedbackTitle", "Tell us what to do better");
         dialog._closeButton = &Look::CloseButton(safeArea);
         auto& field = Look::Field(safeArea, "FeedbackField", 38, "FeedbackHint", "Your comment");

@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Tweener.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/InputField.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
@@ -76,8 +77,11 @@ public:
 
 class FeedbackDialog final : public Foundation::Dialogs::DialogContentDisplayHandler {
 public:
+    static constexpr float FadeInSeconds = 0.5f;
     Platform::Scene::ComponentRef<Platform::UI::InputField> _inputField;
     Platform::Scene::ComponentRef<Platform::UI::Button> _submitButton, _closeButton;
+    // The dialog's card: it fades in over the rate-us prompt.
+    Platform::Scene::ComponentRef<Platform::UI::CanvasGroup> _canvasGroup;
 
     std::shared_ptr<Foundation::Dialogs::DialogBaseModel> GetDialogBaseModel() const override {
         return _model;

@@ -8,6 +8,7 @@
 
 #include "platform/async/Log.hpp"
 #include "platform/render/Painter.hpp"
+#include "platform/text/FontFace.hpp"
 
 namespace Platform::Render {
 
@@ -222,6 +223,7 @@ void Renderer::ApplyClip() {
     if (_clips.empty() && !_area) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         _compositor->SetClip(nullptr);
+        _clipPixels = PixelRect{0, 0, _width, _height};
         return;
     }
     PixelRect clip = _area ? *_area : PixelRect{0, 0, _width, _height};
@@ -235,6 +237,7 @@ void Renderer::ApplyClip() {
         clip = _area ? inside.Intersect(clip) : inside;
     }
     _compositor->SetClip(&clip);
+    _clipPixels = clip;
     // An empty clip draws nothing: a 1-pixel rectangle outside the target does that in SDL.
     SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
     if (rect.w == 0 || rect.h == 0) rect = {-10, -10, 1, 1};
@@ -447,6 +450,26 @@ const Renderer::AtlasEntry* Renderer::GlyphEntry(const Text::FontFace& face, uin
     return &_atlasEntries.emplace(key, entry).first->second;
 }
 
+bool Renderer::OutsideClip(const GlyphItem& g) const {
+    // The font's box around every glyph: no glyph is looked up or rasterized to learn this, so
+    // a long text laid out beyond a mask costs a few multiplications a glyph.
+    const Text::FontFace& face = *g.face;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const float gx : {face.InkLeft(), face.InkRight()})
+        for (const float gy : {face.InkBottom(), face.InkTop()}) {
+            const Vector2 p =
+                ToPixels(g.origin + g.axisX * (gx * g.size) + g.axisY * (gy * g.size));
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    // A margin for the rasterizer's rounding.
+    constexpr float margin = 2;
+    const PixelRect& c = _clipPixels;
+    return c.Empty() || x1 + margin < static_cast<float>(c.x) ||
+           y1 + margin < static_cast<float>(c.y) || x0 - margin > static_cast<float>(c.x + c.w) ||
+           y0 - margin > static_cast<float>(c.y + c.h);
+}
+
 void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     auto& verts = VertexScratch();
     verts.clear();
@@ -461,7 +484,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     bool modulated = false;
     for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
         const GlyphItem& g = list.Glyphs()[i];
-        if (!g.face || g.size <= 0) continue;
+        if (!g.face || g.size <= 0 || OutsideClip(g)) continue;
         const float unit = std::sqrt(g.axisY.x * g.axisY.x + g.axisY.y * g.axisY.y);
         const int px = std::max(1, static_cast<int>(std::lround(g.size * unit * _scale)));
         const float u = g.size / static_cast<float>(px);

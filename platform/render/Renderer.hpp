@@ -130,6 +130,8 @@ private:
     void DrawOpaqueShape(SDL_Texture* mask, const BlitItem& blit, const SDL_Rect& dst,
                          const SDL_Color& c);
     void ApplyClip();
+    // Whether the glyph lies wholly outside the clip now applied.
+    bool OutsideClip(const GlyphItem& glyph) const;
     struct AtlasEntry {
         int x = 0, y = 0, w = 0, h = 0, left = 0, top = 0;
     };
@@ -184,6 +186,8 @@ private:
     Text::GlyphRasterizer _rasterizer;
 
     std::vector<Rect> _clips;
+    // The clip now applied, in pixels (the whole frame when there is none).
+    PixelRect _clipPixels;
     // Scratch buffers reused every frame.
     std::vector<char> _vertexScratch;
     std::vector<int> _indexScratch;

@@ -123,7 +123,15 @@ bool LocalStoreBilling::Store() {
     for (auto& purchase : _purchases)
         list.push_back(ToJson(purchase));
     try {
-        Storage::WriteFileAtomically(_file, list.dump(2));
+        const std::string text = list.dump(2);
+        if (text.size() > kMaxFileBytes) {
+            // The next start would set such a file aside, and the paid purchases in it with it.
+            Log::Error("store purchases could not be saved: {} bytes would make the file larger "
+                       "than it may be; it is kept as it was",
+                       text.size());
+            return false;
+        }
+        Storage::WriteFileAtomically(_file, text);
         return true;
     } catch (const std::exception& error) {
         Log::Error("store purchases could not be saved: {}", error.what());

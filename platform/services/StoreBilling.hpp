@@ -6,7 +6,8 @@
 // LocalStoreBilling is the desktop store: purchases succeed and are kept, until consumed, in
 // a private file of the data folder, so a purchase paid but not consumed survives a restart
 // as a pending one (an entry that does not read is skipped with a log line, the rest kept; a
-// file that cannot be read is kept, nothing is recorded over it and queries fail).
+// file that cannot be read is kept, nothing is recorded over it and queries fail; a purchase
+// that would take the file past the 4 MiB it reads fails as one that could not be recorded).
 // ScriptedStoreBilling is the test double. The store key is a secret: it is never logged.
 
 #include <cstdint>

@@ -12,13 +12,39 @@ namespace Platform::Storage {
 
 namespace {
 constexpr int kFormatVersion = 1;
-// Far more than the app's few settings; a larger file is not ours to load whole.
-constexpr size_t kMaxFileBytes = 1 << 20;
+// The document around its entries: its braces, the version and the two sections' names.
+constexpr size_t kFrameBytes = 64;
+
+// As Save writes a text: invalid UTF-8 as U+FFFD.
+size_t DumpedBytes(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
+}
 } // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file)
-    : _file(file.empty() ? DataFolder::PreferencesFile() : std::move(file)) {
+    : _file(file.empty() ? DataFolder::PreferencesFile() : std::move(file)), _bytes(kFrameBytes) {
     Load();
+}
+
+size_t PreferenceStore::EntryBytes(const std::string& key, const Value& value) {
+    // `    "key": value,` and its line break, as Save indents the sections' members.
+    const size_t valueBytes = std::holds_alternative<int32_t>(value)
+                                  ? std::to_string(std::get<int32_t>(value)).size()
+                                  : DumpedBytes(std::get<std::string>(value));
+    return 4 + DumpedBytes(key) + 2 + valueBytes + 2;
+}
+
+void PreferenceStore::Put(const std::string& key, Value value) {
+    Erase(key);
+    _bytes += EntryBytes(key, value);
+    _values.emplace(key, std::move(value));
+}
+
+void PreferenceStore::Erase(const std::string& key) {
+    auto it = _values.find(key);
+    if (it == _values.end()) return;
+    _bytes -= EntryBytes(it->first, it->second);
+    _values.erase(it);
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -26,7 +52,7 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Load() {
-    const auto file = ReadLocalFile(_file, kMaxFileBytes);
+    const auto file = ReadLocalFile(_file, MaxFileBytes);
     if (file.state == LocalFileState::Missing) return;
     if (file.state == LocalFileState::Unreadable) {
         // It may hold the user's settings: keep it as it is and do not save over it.
@@ -38,6 +64,7 @@ void PreferenceStore::Load() {
     }
     auto setAside = [&](const std::string& why) {
         _values.clear();
+        _bytes = kFrameBytes;
         std::string error;
         const auto aside = SetAside(_file, &error);
         // A file that stays in place is not saved over either.
@@ -67,7 +94,7 @@ void PreferenceStore::Load() {
                 skipped.push_back("ints." + key + " skipped (not a 32-bit integer)");
                 continue;
             }
-            _values[key] = static_cast<int32_t>(value.get<int64_t>());
+            Put(key, static_cast<int32_t>(value.get<int64_t>()));
         }
     }
     if (const auto* strings = section("strings")) {
@@ -76,7 +103,7 @@ void PreferenceStore::Load() {
                 skipped.push_back("strings." + key + " skipped (not a text)");
                 continue;
             }
-            _values[key] = value.get<std::string>();
+            Put(key, value.get<std::string>());
         }
     }
     if (skipped.empty()) return;
@@ -111,23 +138,36 @@ std::string PreferenceStore::GetString(const std::string& key,
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t value) {
-    _values[key] = value;
+    Put(key, value);
     _dirty = true;
 }
 
-void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    _values[key] = value;
+bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    auto it = _values.find(key);
+    const size_t before = it == _values.end() ? 0 : EntryBytes(it->first, it->second);
+    const size_t after = _bytes - before + EntryBytes(key, value);
+    if (after > MaxFileBytes) {
+        // The next start would set the whole file aside: one entry must not cost all the others.
+        Log::Error("preference {} is not kept: its {} bytes would take {} past its {} bytes", key,
+                   value.size(), _file.filename().string(), MaxFileBytes);
+        return false;
+    }
+    Put(key, value);
     _dirty = true;
+    return true;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    if (_values.erase(key) != 0) _dirty = true;
+    if (!_values.count(key)) return;
+    Erase(key);
+    _dirty = true;
 }
 
 void PreferenceStore::DeleteAll() {
     _values.clear();
+    _bytes = kFrameBytes;
     _dirty = true;
 }
 
@@ -146,12 +186,17 @@ bool PreferenceStore::Save() {
             strings[key] = std::get<std::string>(value);
     }
     nlohmann::json document = {{"version", kFormatVersion}, {"ints", ints}, {"strings", strings}};
+    // Texts that are not valid UTF-8 are stored with U+FFFD instead of failing the save.
+    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > MaxFileBytes) {
+        Log::Error("preferences are not saved: {} bytes would make {} larger than it may be; the "
+                   "file is kept as it was",
+                   text.size(), _file.string());
+        return false;
+    }
     try {
         EnsurePrivateFolder(_file.parent_path().empty() ? "." : _file.parent_path());
-        // Texts that are not valid UTF-8 are stored with U+FFFD instead of failing the save.
-        WriteFileAtomically(_file,
-                            document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
-                            _faultHook);
+        WriteFileAtomically(_file, text, _faultHook);
     } catch (const std::exception& error) {
         Log::Error("preferences could not be saved to {}: {}", _file.string(), error.what());
         return false;

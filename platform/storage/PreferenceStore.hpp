@@ -5,7 +5,9 @@
 // (or is over 1 MiB) is set aside with a log line and the store starts empty; a bad entry is
 // skipped with a log line and the rest kept (a copy of the file as it was is kept beside it);
 // a file that exists but cannot be read is kept and never saved over. A bad file never stops
-// the app.
+// the app. Every file it writes is one it reads back: a text that would take the file past its
+// 1 MiB is refused (with a log line, the value before kept), and a save that would still write a
+// larger file writes nothing.
 // Used from the main thread only, so it needs no lock.
 
 #include <cstdint>
@@ -30,7 +32,8 @@ public:
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
     void SetInt(const std::string& key, int32_t value);
-    void SetString(const std::string& key, const std::string& value);
+    // False (with a log line, the value before kept) when the file could not hold the text.
+    bool SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
@@ -45,12 +48,23 @@ public:
     // Tests stop a write part way through to check the file survives.
     void SetWriteFaultHookForTests(WriteFaultHook hook) { _faultHook = std::move(hook); }
 
-private:
-    void Load();
+    // The most a preferences file may hold: far more than the app's few settings; a larger
+    // file is not ours to load whole.
+    static constexpr size_t MaxFileBytes = 1 << 20;
 
+private:
     using Value = std::variant<int32_t, std::string>;
+
+    void Load();
+    // The bytes an entry takes in the file, at most.
+    static size_t EntryBytes(const std::string& key, const Value& value);
+    void Put(const std::string& key, Value value);
+    void Erase(const std::string& key);
+
     std::filesystem::path _file;
     std::map<std::string, Value> _values;
+    // What the entries take in the file, at most (the document's frame included).
+    size_t _bytes = 0;
     bool _dirty = false;
     // The file could not be read (or set aside): it may hold the user's settings.
     bool _keepFile = false;

@@ -5,6 +5,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Platform::Text {
@@ -30,6 +31,14 @@ FontFace::FontFace(FT_LibraryRec_* library, const std::string& path) : _path(pat
         _ascent = static_cast<float>(extents.ascender) / _unitsPerEm;
         _descent = static_cast<float>(-extents.descender) / _unitsPerEm;
     }
+    const FT_BBox& box = _ft->bbox;
+    if (FT_IS_SCALABLE(_ft) && box.xMax > box.xMin && box.yMax > box.yMin) {
+        const float em = static_cast<float>(_ft->units_per_EM);
+        _inkLeft = static_cast<float>(box.xMin) / em;
+        _inkBottom = static_cast<float>(box.yMin) / em;
+        _inkRight = static_cast<float>(box.xMax) / em;
+        _inkTop = static_cast<float>(box.yMax) / em;
+    }
 }
 
 FontFace::~FontFace() {
@@ -40,6 +49,18 @@ FontFace::~FontFace() {
 bool FontFace::HasGlyph(uint32_t codepoint) const {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(_hb, codepoint, &glyph) != 0;
+}
+
+GlyphInk FontFace::Ink(uint32_t glyphId, float size) const {
+    hb_glyph_extents_t e{};
+    if (!hb_font_get_glyph_extents(_hb, glyphId, &e)) return {};
+    const float scale = size / _unitsPerEm;
+    // HarfBuzz gives the top-left bearing and a downward (negative) height.
+    const float x0 = static_cast<float>(e.x_bearing) * scale;
+    const float x1 = static_cast<float>(e.x_bearing + e.width) * scale;
+    const float y0 = static_cast<float>(e.y_bearing) * scale;
+    const float y1 = static_cast<float>(e.y_bearing + e.height) * scale;
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 } // namespace Platform::Text

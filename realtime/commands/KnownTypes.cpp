@@ -8,6 +8,7 @@
 #include "realtime/commands/RecordJson.hpp"
 #include "realtime/commands/RecordReaders.hpp"
 #include "realtime/commands/ServerCommands.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace Network::Game::Room::Commands::Serializer {
 
@@ -227,25 +228,38 @@ CommandPtr ReadEndMatchTag(const ObjectReader& r) {
     return std::make_shared<EndMatchTagCommand>(ReadTags(r, "Data"));
 }
 
+namespace TextLimits = NetworkAdapter::Entities::TextLimits;
+using Platform::Core::CutText;
+using Platform::Core::CutTextInPlace;
+
+// The texts of the server's chat commands, cut to what the chat shows.
+std::string ChatText(const ObjectReader& r) {
+    return CutText(r.String("Content"), TextLimits::ChatMessage);
+}
+std::optional<std::string> ChatName(const ObjectReader& r, std::string_view member) {
+    auto name = r.OptionalString(member);
+    CutTextInPlace(name, TextLimits::Name);
+    return name;
+}
+
 CommandPtr ReadPushMessage(const ObjectReader& r) {
-    return std::make_shared<PushMessageServerCommand>(r.String("MessageId"), r.String("Content"),
+    return std::make_shared<PushMessageServerCommand>(r.String("MessageId"), ChatText(r),
                                                       r.Time("CreatedAt"));
 }
 
 CommandPtr ReadPushPlayerMessage(const ObjectReader& r) {
     return std::make_shared<PushPlayerMessageServerCommand>(
-        r.String("MessageId"), r.String("SenderId"), r.String("Content"), r.Time("CreatedAt"));
+        r.String("MessageId"), r.String("SenderId"), ChatText(r), r.Time("CreatedAt"));
 }
 
 CommandPtr ReadPushActionMessage(const ObjectReader& r) {
     return std::make_shared<PushActionMessageServerCommand>(
-        r.String("MessageId"), r.Enum<int32_t>("ActionType", 0, 8), r.String("Content"),
-        r.Time("CreatedAt"), r.OptionalString("ActionDoerName"),
-        r.OptionalString("ActionReceiverName"));
+        r.String("MessageId"), r.Enum<int32_t>("ActionType", 0, 8), ChatText(r),
+        r.Time("CreatedAt"), ChatName(r, "ActionDoerName"), ChatName(r, "ActionReceiverName"));
 }
 
 CommandPtr ReadEditMessageServer(const ObjectReader& r) {
-    return std::make_shared<EditMessageServerCommand>(r.String("MessageId"), r.String("Content"));
+    return std::make_shared<EditMessageServerCommand>(r.String("MessageId"), ChatText(r));
 }
 
 CommandPtr ReadDeleteMessageServer(const ObjectReader& r) {

@@ -1,5 +1,7 @@
 #include "realtime/commands/RecordReaders.hpp"
 
+#include "wire/records/TextLimits.hpp"
+
 namespace Network::Game::Room::Commands::Serializer {
 
 using namespace GameLogic::DataModel;
@@ -85,7 +87,7 @@ DataModel::Participant ReadParticipant(const Json& json, const std::string& path
     DataModel::Participant p;
     p.Bot = r.Bool("Bot");
     p.UserId = r.String("UserId");
-    p.Username = r.String("Username");
+    p.Username = Platform::Core::CutText(r.String("Username"), TextLimits::Name);
     p.AvatarId = r.Int("AvatarId");
     p.Index = r.Int("Index");
     p.Trophy = r.Int("Trophy");
@@ -112,6 +114,7 @@ EndMatchUserResult ReadUserResult(const Json& json, const std::string& path) {
     user.UserId = u.OptionalString("UserId");
     user.MatchResult = u.Enum<MatchResult>("MatchResult", 0, 1);
     user.Name = u.OptionalString("Name");
+    Platform::Core::CutTextInPlace(user.Name, TextLimits::Name);
     user.AvatarId = u.Int("AvatarId");
     user.CoinsBefor = u.Int("CoinsBefor");
     user.CoinsAfter = u.Int("CoinsAfter");
@@ -135,6 +138,7 @@ EndMatchUserFeedbackDTO::EndMatchTagActionDto ReadTag(const Json& json, const st
     tag.TitleKey = t.OptionalString("TitleKey");
     tag.DescriptionKey = t.OptionalString("DescriptionKey");
     tag.Username = t.OptionalString("Username");
+    Platform::Core::CutTextInPlace(tag.Username, TextLimits::Name);
     tag.UserId = t.OptionalString("UserId");
     tag.Weight = t.Int("Weight");
     return tag;

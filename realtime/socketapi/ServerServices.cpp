@@ -280,8 +280,20 @@ IServerServices::Call<MiniProfileModel> ServerServices::GetUserProfile(std::stri
                                   ms);
 }
 IServerServices::Call<std::vector<StoreItemDto>> ServerServices::GetShopItems(int ms) {
-    return Send<std::vector<StoreItemDto>>(ServiceType::StoreService, MethodType::GetStorePackages,
-                                           Json::Value(nullptr), ms);
+    auto sending =
+        SendRaw(ServiceType::StoreService, MethodType::GetStorePackages, Json::Value(nullptr), ms);
+    auto raw = co_await sending;
+    // Read item by item: one odd pack among the others hides none of them.
+    auto answer = ReadResult<Json::Value>(raw);
+    Result<std::vector<StoreItemDto>> result;
+    result.Error = answer.Error;
+    if (result.HasError()) co_return result;
+    try {
+        result.Data = NetworkAdapter::Entities::ReadStoreItems(answer.Data);
+    } catch (const std::exception& e) {
+        result.Error = std::string("The answer could not be read: ") + e.what();
+    }
+    co_return result;
 }
 IServerServices::Call<PurchaseResult> ServerServices::VerifyPurchase(IAPBuyRequest request,
                                                                      int ms) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wire/json/Json.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace Network::Socket {
 
@@ -120,6 +121,9 @@ struct MiniProfileModel {
     int32_t Likes = 0;
 };
 ZELK_JSON_RECORD(MiniProfileModel, AvatarSpriteId, Username, UserId, Trophies, Wins, League, Likes)
+inline void LimitTexts(MiniProfileModel& profile) {
+    Platform::Core::CutTextInPlace(profile.Username, NetworkAdapter::Entities::TextLimits::Name);
+}
 
 } // namespace Network::Socket
 

@@ -22,6 +22,7 @@
 #include "platform/scene/Screen.hpp"
 #include "realtime/commands/ChatCommands.hpp"
 #include "realtime/commands/ClientCommands.hpp"
+#include "realtime/commands/CommandChecks.hpp"
 #include "realtime/commands/EndMatchTag.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/InteractionCommands.hpp"
@@ -79,31 +80,42 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
     // loop (the freeze check may come from elsewhere).
     auto resync = [self] {
         Platform::Async::MainLoop::Main().Post([self] {
-            if (auto room = self.lock(); room && !room->IsDestroyed()) room->SendSyncRequest();
+            if (auto room = self.lock(); room && !room->IsDestroyed()) room->RequestResync();
         });
     };
     if (_onlineCommandsHandler) {
         _unexpectedListener = _onlineCommandsHandler->UnexpectedCommandReceived.Add(resync);
         _freezingListener = _onlineCommandsHandler->FreezingCommandDetected.Add(resync);
+        // A decision taken on a table known to be in step: the match is back.
+        _takenListener = _onlineCommandsHandler->CommandTaken.Add([self] {
+            if (auto room = self.lock(); room && !room->_syncUnconfirmed)
+                room->_syncsWithoutProgress = 0;
+        });
     }
     if (_clientGameAgent) {
         _failedListener =
             _clientGameAgent->PhaseStepFailed.Add([resync](std::exception_ptr) { resync(); });
         _divergedListener =
             _clientGameAgent->Diverged.Add([resync](const std::string&) { resync(); });
+        _resynchronisedListener = _clientGameAgent->Resynchronised.Add([self] {
+            if (auto room = self.lock()) room->_syncUnconfirmed = false;
+        });
     }
     _isStartingRecoveryRoom =
         ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>().has_value();
 }
 
 void OnlineGameRoom::OnDestroy() {
+    CancelResync();
     if (_onlineCommandsHandler) {
         _onlineCommandsHandler->UnexpectedCommandReceived.Remove(_unexpectedListener);
         _onlineCommandsHandler->FreezingCommandDetected.Remove(_freezingListener);
+        _onlineCommandsHandler->CommandTaken.Remove(_takenListener);
     }
     if (_clientGameAgent) {
         _clientGameAgent->PhaseStepFailed.Remove(_failedListener);
         _clientGameAgent->Diverged.Remove(_divergedListener);
+        _clientGameAgent->Resynchronised.Remove(_resynchronisedListener);
     }
     if (auto* view = _view.Get()) {
         view->Canceled().Remove(_canceledListener);
@@ -263,6 +275,11 @@ Platform::Async::Task<void> OnlineGameRoom::StartSequence() {
     if (running) {
         _isStartingRecoveryRoom = true;
         RecoverRoom();
+        if (auto problem =
+                Commands::Checks::FindStartProblem(*record->startGameCommand, GetUserId())) {
+            FailMatch("the recorded start command cannot hold a match: " + *problem);
+            co_return;
+        }
         ConfigMatch(record->startGameCommand->MatchConfig.ActiveChat);
         Platform::Async::Forget(LoadEnvironment(record->startGameCommand, true));
     } else {
@@ -404,6 +421,10 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
         command = GameSerializer::DeserializeCommand(data);
     } catch (const std::exception& e) {
         Platform::Log::Warning("An unreadable room message: {}", e.what());
+        // Without its start the match can never begin: waiting on would wait for ever.
+        if (!_isGameStarted && Commands::Checks::LeadingTypeName(data) ==
+                                   Commands::ServerCommands::StartGameCommand::Name)
+            FailMatch(std::string("the start command cannot be read: ") + e.what());
         return;
     }
     if (!command) return;
@@ -418,15 +439,7 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
     }
     using namespace Commands::ServerCommands;
     if (auto start = std::dynamic_pointer_cast<StartGameCommand>(command)) {
-        if (_isGameStarted) return;
-        if (const auto* room = CatalogRoom())
-            FireAnalytics(AnalyticsEventType::StartGame, true,
-                          std::make_shared<AnalyticsIntEventModel>(AnalyticsEventType::StartGame,
-                                                                   "Entry", room->entry, false));
-        FireAnalytics(AnalyticsEventType::StartMatch, false);
-        ConfigMatch(start->MatchConfig.ActiveChat);
-        Platform::Async::Forget(LoadEnvironment(start, false));
-        SaveRoomData(*start);
+        OnStartGameCommand(start);
     } else if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command)) {
         if (!relayed->ClientGameCommand || !_onlineCommandsHandler) return;
         if (_gameLogger)
@@ -436,6 +449,7 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
                               GameLogic::Agents::LogColor::DodgerBlue());
         _onlineCommandsHandler->DoCommand(relayed->ClientGameCommand);
     } else if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
+        _syncAskedAt.reset();
         if (_onlineCommandsHandler) _onlineCommandsHandler->ResetBuffer();
         if (_signalBus) _signalBus->Fire(*sync);
     } else if (std::dynamic_pointer_cast<TimeoutWarningCommand>(command)) {
@@ -446,6 +460,75 @@ void OnlineGameRoom::OnMessage(const std::string& data, bool) {
     } else if (auto tags = std::dynamic_pointer_cast<EndMatchTagCommand>(command)) {
         _endMatchTagActions = tags->Data;
     }
+}
+
+void OnlineGameRoom::OnStartGameCommand(const std::shared_ptr<StartGameCommand>& start) {
+    if (_isGameStarted || _endGameCommand) return;
+    if (auto problem = Commands::Checks::FindStartProblem(*start, GetUserId())) {
+        FailMatch("the start command cannot hold a match: " + *problem);
+        return;
+    }
+    if (const auto* room = CatalogRoom())
+        FireAnalytics(AnalyticsEventType::StartGame, true,
+                      std::make_shared<AnalyticsIntEventModel>(AnalyticsEventType::StartGame,
+                                                               "Entry", room->entry, false));
+    FireAnalytics(AnalyticsEventType::StartMatch, false);
+    ConfigMatch(start->MatchConfig.ActiveChat);
+    Platform::Async::Forget(LoadEnvironment(start, false));
+    SaveRoomData(*start);
+}
+
+void OnlineGameRoom::RequestResync() {
+    // Before the table there is nothing to bring up to date, without the socket nobody to ask
+    // (a player who lost keeps it to watch the rest).
+    if (!_isGameStarted || !Socket() || _resyncTimer) return;
+    auto& loop = Platform::Async::MainLoop::Current();
+    if (_syncAskedAt && loop.Clock().Now() - *_syncAskedAt < SyncAnswerWait) return;
+    if (_syncsWithoutProgress >= MaxSyncsWithoutProgress) {
+        const auto why = fmt::format("{} resynchronisations did not bring the match back",
+                                     _syncsWithoutProgress);
+        if (!_endGameCommand) {
+            // The match was under way: what the entry paid for is the server's to settle.
+            _entryTaken = 0;
+            FailMatch(why);
+            return;
+        }
+        // The player's match had already ended: only the watching stops.
+        Platform::Log::Warning("The rest of the match cannot be shown: {}.", why);
+        Dispose();
+        return;
+    }
+    const auto wait = _syncsWithoutProgress == 0
+                          ? Platform::Async::Duration::zero()
+                          : FirstSyncBackOff * (1 << (_syncsWithoutProgress - 1));
+    ++_syncsWithoutProgress;
+    if (wait == Platform::Async::Duration::zero()) {
+        SendSyncRequest();
+        return;
+    }
+    std::weak_ptr<OnlineGameRoom> self =
+        std::static_pointer_cast<OnlineGameRoom>(shared_from_this());
+    _resyncTimer = loop.ScheduleAfter(wait, [self] {
+        auto room = self.lock();
+        if (!room) return;
+        room->_resyncTimer = 0;
+        if (!room->IsDestroyed() && room->Socket()) room->SendSyncRequest();
+    });
+}
+
+void OnlineGameRoom::CancelResync() {
+    if (!_resyncTimer) return;
+    if (auto* loop = Platform::Async::MainLoop::TryCurrent()) loop->CancelTimer(_resyncTimer);
+    _resyncTimer = 0;
+}
+
+void OnlineGameRoom::FailMatch(const std::string& why) {
+    if (_endGameCommand) return;
+    Platform::Log::Error("The match fails: {}{}", why, why.ends_with('.') ? "" : ".");
+    CancelResync();
+    _endGameCommand =
+        std::make_shared<EndGameCommand>(EndGameReason::StartingMatchError, std::nullopt);
+    EndGame(*_endGameCommand);
 }
 
 void OnlineGameRoom::ConfigMatch(bool activeChat) {
@@ -678,6 +761,8 @@ void OnlineGameRoom::LeaveGame() {
 }
 
 void OnlineGameRoom::SendSyncRequest() {
+    _syncAskedAt = Platform::Async::MainLoop::Current().Clock().Now();
+    _syncUnconfirmed = true;
     SendMessage(
         GameSerializer::Serialize(Commands::ClientCommands::SyncRequestCommand(GetUserId())), true);
 }

@@ -12,6 +12,14 @@
 // resumed without a socket; the buffer's freeze and mismatch reactions run on the main loop;
 // the analytics prize is what was won (after minus before), and the leaver's own trophies are
 // never below zero; an entry taken for a match that then fails to start is given back.
+//
+// What the server sends is outside input. A start command that cannot be read or cannot hold
+// a match (its seats, participants and deal are checked) fails the match as the server's
+// StartingMatchError does. Resynchronisations are asked at most MaxSyncsWithoutProgress times
+// until the match is back (a snapshot applied whole, then a relayed decision taken), each later
+// one after a longer wait; the next sign of lost step then fails the match the same way (the
+// entry of a match that was under way stays the server's to settle), or, for a player who lost
+// and watches, ends the watching.
 
 #include <memory>
 #include <optional>
@@ -53,6 +61,12 @@ public:
     using Participant = Network::Game::Room::Commands::DataModel::Participant;
     using StartGameCommand = Network::Game::Room::Commands::ServerCommands::StartGameCommand;
     static constexpr int SocketTimeoutMs = 10000;
+    // Resynchronisations asked while the match does not move on; the next need fails it.
+    static constexpr int MaxSyncsWithoutProgress = 3;
+    // The wait before the second such request; it doubles for each one after.
+    static constexpr Platform::Async::Duration FirstSyncBackOff = std::chrono::seconds(1);
+    // Signs of lost step this soon after a request wait for its answer instead of asking again.
+    static constexpr Platform::Async::Duration SyncAnswerWait = std::chrono::seconds(5);
 
     void Inject(Platform::DI::Context& container) override;
     void Start() override;
@@ -124,6 +138,12 @@ private:
     void RoomSocketClosed(const std::string& reason, const std::string& key,
                           const std::string& fallback);
     void ConfigMatch(bool activeChat);
+    // A sign of lost step: a resynchronisation within the limits above, else the match fails.
+    void RequestResync();
+    void CancelResync();
+    // The match cannot go on for this client: the road of the server's StartingMatchError.
+    void FailMatch(const std::string& why);
+    void OnStartGameCommand(const std::shared_ptr<StartGameCommand>& start);
     void
     DispatchChat(const std::shared_ptr<
                  Network::Game::Room::Commands::Chat::ServerCommands::ServerChatCommand>& command);
@@ -180,7 +200,14 @@ private:
     Platform::Core::Event<> _connected, _reconnected, _disconnected;
     uint64_t _unexpectedListener = 0, _freezingListener = 0, _failedListener = 0,
              _divergedListener = 0, _canceledListener = 0, _shareListener = 0,
-             _quickStartListener = 0;
+             _quickStartListener = 0, _takenListener = 0, _resynchronisedListener = 0;
+    int _syncsWithoutProgress = 0;
+    // A request went out and no snapshot has been applied whole since: decisions taken meanwhile
+    // are taken on a table that may still be out of step.
+    bool _syncUnconfirmed = false;
+    Platform::Async::TimerId _resyncTimer = 0;
+    // When the last request went out while its answer has not come.
+    std::optional<Platform::Async::TimePoint> _syncAskedAt;
     Platform::Device::ScreenAwake::Lease _screenAwake;
     // The table's context while the table is loaded: its dialog layer lies above the room's.
     std::shared_ptr<Platform::DI::Context*> _tableContext =

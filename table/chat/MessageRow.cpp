@@ -3,6 +3,7 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace Scenes::Environment {
 
@@ -12,7 +13,8 @@ using Platform::Scene::Node;
 using namespace Platform;
 
 void MessageRow::SetMessage(const std::string& message) {
-    if (auto* text = _messageText.Get()) text->SetText(message);
+    if (auto* text = _messageText.Get())
+        text->SetText(Core::CutText(message, NetworkAdapter::Entities::TextLimits::ChatMessage));
 }
 
 std::string MessageRow::ShownMessage() const {
@@ -21,7 +23,8 @@ std::string MessageRow::ShownMessage() const {
 }
 
 void PlayerMessageRow::SetUserName(const std::string& name) {
-    if (auto* text = _userNameText.Get()) text->SetText(name);
+    if (auto* text = _userNameText.Get())
+        text->SetText(Core::CutText(name, NetworkAdapter::Entities::TextLimits::Name));
 }
 
 void PlayerMessageRow::SetAvatar(std::shared_ptr<Render::Sprite> avatar) {

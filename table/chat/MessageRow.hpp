@@ -33,7 +33,8 @@ public:
 
 class MessageRow : public Platform::Scene::Component, public IMessageRow {
 public:
-    // Messages are users' or server's texts: the row reads no markup in them.
+    // Messages are users' or server's texts: the row reads no markup in them, and shows at most
+    // a chat message's length of them (names: a name's).
     void SetMessage(const std::string& message) override;
     std::string ShownMessage() const;
 

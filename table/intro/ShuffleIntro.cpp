@@ -7,6 +7,7 @@
 #include "platform/ui/Image.hpp"
 #include "table/announcement/GameViewAnnouncement.hpp"
 #include "table/cards/CardArt.hpp"
+#include "table/intro/ShuffleAudio.hpp"
 
 namespace Scenes::Environment {
 
@@ -233,9 +234,12 @@ Platform::Scene::Template MakeShuffleIntroTemplate() {
             return BuildShuffle(root, left, right);
         };
         clip.length = ShuffleClipTimes::DestroySelf;
-        clip.events = {{ShuffleClipTimes::CardShuffle, "PlayCardShuffleSFX"},
+        clip.events = {{ShuffleClipTimes::Arrive, ShuffleAudio::ClipEvent(ShuffleClips::Arrive)},
+                       {ShuffleClipTimes::CardShuffle, "PlayCardShuffleSFX"},
+                       {ShuffleClipTimes::FirstRiffle, ShuffleAudio::ClipEvent(ShuffleClips::Riffle)},
                        {ShuffleClipTimes::Flip, "PlayFlipSFX"},
                        {ShuffleClipTimes::SecondShuffle, "PlayCardShuffleSFX"},
+                       {ShuffleClipTimes::SecondRiffle, ShuffleAudio::ClipEvent(ShuffleClips::Riffle)},
                        {ShuffleClipTimes::Bell, "PlayBellSFX"},
                        {ShuffleClipTimes::Throw, "PlayThrowSFX"},
                        {ShuffleClipTimes::GiveCards, "GiveCards"},
@@ -243,6 +247,10 @@ Platform::Scene::Template MakeShuffleIntroTemplate() {
                        {ShuffleClipTimes::DestroySelf, "DestroySelf"}};
         intro.animator.AddClip(std::move(clip));
         intro.animator.MapTrigger(ShuffleAnimationManager::StartTrigger, "Shuffle");
+        // The deck's own sounds: its arrival and each riffle's halves falling together.
+        auto& audio = root.AddComponent<ShuffleAudio>();
+        audio.clips = ShuffleClips::Make();
+        audio.Listen(intro.animator);
     };
 }
 

@@ -91,9 +91,13 @@ private:
 
 // The intro's times at natural speed (the clip plays TimeMultiplier times longer).
 struct ShuffleClipTimes {
+    static constexpr double Arrive = 0.0;
     static constexpr double CardShuffle = 0.25;
+    // The halves meet again (the template's own riffle sound).
+    static constexpr double FirstRiffle = 0.5;
     static constexpr double Flip = 0.55;
     static constexpr double SecondShuffle = 0.85;
+    static constexpr double SecondRiffle = 0.95;
     static constexpr double Bell = 1.2;
     static constexpr double Throw = 1.35;
     static constexpr double GiveCards = 1.45;
@@ -101,7 +105,7 @@ struct ShuffleClipTimes {
     static constexpr double DestroySelf = 3.0;
 };
 
-// A deck of card backs in the middle of its object, and the shuffle clip.
+// A deck of card backs in the middle of its object, the shuffle clip and its ShuffleAudio.
 Platform::Scene::Template MakeShuffleIntroTemplate();
 
 // Binds ShuffleIntroMaker (kept when already bound): each intro is made on the announcement

@@ -127,6 +127,7 @@ void GameViewPresenter::Unsubscribe() {
 
 void GameViewPresenter::Start() {
     PlayMusic(AudioLibraryMusic::ZelkGameSoundtrack);
+    if (auto* backdrop = _shuffleBackdrop.Get()) backdrop->SetActive(false);
     ComponentRef<GameViewPresenter> self(*this);
     for (EndPanelBase* panel : {static_cast<EndPanelBase*>(_winningView.Get()),
                                 static_cast<EndPanelBase*>(_losingView.Get())})
@@ -341,6 +342,7 @@ void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersDat
             containers.push_back(slot);
     }
     if (immediately) return;
+    if (auto* backdrop = _shuffleBackdrop.Get()) backdrop->SetActive(true);
     _shuffleAnimationManager = _s.shuffleIntro();
     ComponentRef<GameViewPresenter> self(*this);
     _shuffleAnimationManager->Initialize(cards, containers, 1.6f);
@@ -350,7 +352,13 @@ void GameViewPresenter::SetPlayersData(const std::vector<PlayerData>& playersDat
         for (auto& seat : presenter->_seatOrder)
             if (seat->IsViewAlive()) seat->SetupCardsAfterShuffle();
         presenter->_shuffleAnimationManager = nullptr;
+        presenter->DestroyShuffleBackdrop();
     });
+}
+
+void GameViewPresenter::DestroyShuffleBackdrop() {
+    if (auto* backdrop = _shuffleBackdrop.Get()) backdrop->Destroy();
+    _shuffleBackdrop = NodeRef();
 }
 
 Task<> GameViewPresenter::Sync(GamePhasesData gamePhasesData, CtsPtr operationCancellationToken) {
@@ -590,6 +598,8 @@ void GameViewPresenter::GameAnnouncementOnSynced() {
     if (_shuffleAnimationManager) {
         _shuffleAnimationManager->Kill();
         _shuffleAnimationManager = nullptr;
+        // The intro is over: its backdrop would otherwise stay over the table.
+        DestroyShuffleBackdrop();
     }
     if (auto* animator = _sceneAnimator.Get()) animator->StopDangerZone();
     // The game's music comes back after a bomb the snapshot no longer has.

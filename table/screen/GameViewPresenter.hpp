@@ -151,6 +151,8 @@ public:
     NodeRef _localPlayersContainer;
     NodeRef _otherPlayersContainer;
     NodeRef _cardPanelContainer;
+    // Shown behind the deck while a new match's deal is shuffled, destroyed after the intro.
+    NodeRef _shuffleBackdrop;
 
     void Start() override;
     void OnDestroy() override;
@@ -164,6 +166,7 @@ private:
                        GameLogic::Announcement::StartMode startMode, float seconds);
     void SetPlayersData(const std::vector<GameLogic::DataModel::PlayerData>& playersData,
                         bool immediately);
+    void DestroyShuffleBackdrop();
     void OnMainActionHappened(const MainActionPtr& mainAction,
                               const GameLogic::Announcement::Effects& initialEffects,
                               float seconds);

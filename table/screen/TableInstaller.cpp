@@ -5,6 +5,7 @@
 #include "client/players/ThirdGenerationBot.hpp"
 #include "contracts/rooms/IConnectionEvent.hpp"
 #include "platform/ui/Image.hpp"
+#include "table/intro/ShuffleBackdrop.hpp"
 #include "table/screen/GameEnvironmentController.hpp"
 #include "table/screen/ReactionLayers.hpp"
 #include "table/seats/PlayerView.hpp"
@@ -148,6 +149,8 @@ void BuildTable(Platform::Scene::Screen& screen) {
     rim.SetRingThickness(0.012f);
     rim.SetColor(Color(1, 0.85f, 0.55f, 0.18f));
     rim.SetRaycastTarget(false);
+    // Above the table's background, below the seats.
+    Node& shuffleBackdrop = BuildShuffleBackdrop(root);
 
     // The announcement view first: every other object may ask for it.
     Node& announcementNode = Platform::Scene::Instantiate(
@@ -198,6 +201,7 @@ void BuildTable(Platform::Scene::Screen& screen) {
     presenter._localPlayersContainer = Platform::Scene::NodeRef(local);
     presenter._otherPlayersContainer = Platform::Scene::NodeRef(others);
     presenter._cardPanelContainer = Platform::Scene::NodeRef(cardPanel);
+    presenter._shuffleBackdrop = Platform::Scene::NodeRef(shuffleBackdrop);
     auto presenterPtr = std::static_pointer_cast<GameViewPresenter>(presenter.shared_from_this());
     context.BindInstance<GameViewPresenter>(presenterPtr);
     context.BindInstance<IGameViewMediator>(presenterPtr);

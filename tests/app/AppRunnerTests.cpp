@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +141,56 @@ TEST(App, AScreenshotThatCannotBeWrittenFailsTheRun) {
         AppOptions o = ShortDemo(headless);
         o.screenshot = "/nonexistent-folder/shot.png";
         EXPECT_EQ(App::Run(o), 1);
+    }
+}
+
+// The program itself, run to its end: how it exits is what is checked.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+ProgramRun RunProgram(const std::filesystem::path& dataHome, const std::string& arguments) {
+    const std::string command = "XDG_DATA_HOME='" + dataHome.string() + "' XDG_CONFIG_HOME='" +
+                                dataHome.string() + "' " + ZELK_APP_PROGRAM + " " + arguments +
+                                " 2>&1";
+    ProgramRun run;
+    FILE* program = ::popen(command.c_str(), "r");
+    if (!program) return run;
+    char chunk[256];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, program))
+        run.output.append(chunk, n);
+    run.status = ::pclose(program);
+    return run;
+}
+
+TEST(App, ASettingsFileThatCannotBeReadIsKeptAndTheRunStillEndsCleanly) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file); }},
+        {"a file nobody may read",
+         [](const std::filesystem::path& file) {
+             std::ofstream(file) << R"({"version":1,"ints":{},"strings":{"CurrentLanguage":"Fa"}})";
+             ::chmod(file.c_str(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Permissions do not stop the superuser.
+        if (std::string(c.what) == "a file nobody may read" && ::geteuid() == 0) continue;
+        Testing::Support::TempFolder folder;
+        const auto file = folder.Path() / "zelk" / "preferences.json";
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        const auto run = RunProgram(folder.Path(), "--headless --frames 30 --server=offline");
+        ASSERT_TRUE(WIFEXITED(run.status)) << "the program did not exit normally:\n" << run.output;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+        EXPECT_NE(run.output.find("cannot be read"), std::string::npos) << run.output;
+        EXPECT_TRUE(std::filesystem::exists(file)) << "the file is kept for the user";
+        ::chmod(file.c_str(), 0700);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "client/ClientGameAgent.hpp"
 #include "client/OfflineGameRequirementSolver.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
+#include "platform/core/Errors.hpp"
+#include "rules/Errors.hpp"
 
 using namespace ClientTest;
 using namespace ClientGame;
@@ -96,6 +98,21 @@ TEST(ClientGameAgent, DisposeBeforeStartDoesNothing) {
     auto start = f.Start(false);
     f.loop.Advance(60);
     EXPECT_GT(results, 0);
+}
+
+// A start that failed before the rules engine had its bus (here: a deal naming seat 7)
+// leaves nothing to resynchronise; the server's snapshot is refused instead of applied.
+TEST(ClientGameAgent, ASnapshotWithoutAStartedMatchIsRefused) {
+    AgentFixture f;
+    f.deal.Players[1].Index = 7;
+    auto start = f.Start(false);
+    f.loop.Advance(1);
+    EXPECT_THROW(start.GetResult(), Platform::Core::ArgumentOutOfRange);
+    auto snapshot = f.agent->GetGamePhasesData();
+    auto sync = f.agent->Sync(snapshot, f.operation);
+    f.loop.Advance(1);
+    ASSERT_TRUE(sync.IsCompleted());
+    EXPECT_THROW(sync.GetResult(), InvalidOperation);
 }
 
 GameData Table(std::vector<std::vector<Card>> hands, std::vector<Card> deck,

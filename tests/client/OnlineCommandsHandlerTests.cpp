@@ -74,6 +74,51 @@ TEST(OnlineCommandsHandler, AWrongTypeIsReportedOnceAndFailsTheWait) {
     EXPECT_EQ(buffer.BufferedCount(), 0u);
 }
 
+// A decision carries its own seat; under another player's name it would act for a seat its
+// sender does not hold. Decisions that name no seat go by their sender alone.
+TEST(OnlineCommandsHandler, ADecisionUnderAnotherPlayersNameIsDropped) {
+    ManualLoop loop;
+    Platform::Log::ScopedCapture log;
+    OnlineCommandsHandler buffer;
+    buffer.SetParticipants(TwoPlayers());
+    int unexpected = 0, taken = 0;
+    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    buffer.CommandTaken.Add([&] { ++taken; });
+    const struct {
+        const char* name;
+        std::shared_ptr<ClientGameCommand> command;
+    } foreign[] = {
+        {"main action", Main("bot", 0)},
+        {"counteraction", std::make_shared<PickCounterActionGameCommand>(
+                              "bot", std::make_shared<BlockForeignAid>(0, false))},
+        {"challenge",
+         std::make_shared<ChallengeGameCommand>("bot", std::make_shared<Challenge>(0, true))},
+        {"counter act",
+         std::make_shared<PickCounterActGameCommand>("bot", std::make_shared<Challenge>(0, false))},
+    };
+    auto waits = buffer.WaitForCommand<ChallengeGameCommand>(1, nullptr);
+    for (const auto& c : foreign) {
+        SCOPED_TRACE(c.name);
+        const int before = unexpected;
+        buffer.DoCommand(c.command);
+        EXPECT_EQ(unexpected, before + 1);
+        EXPECT_FALSE(waits.IsCompleted()) << "seat 1's wait is not answered for seat 0";
+        EXPECT_EQ(buffer.BufferedCount(), 0u);
+    }
+    EXPECT_TRUE(log.Sink().Contains(
+        "A relayed ChallengeGameCommand is dropped: it names seat 0 but bot sits at seat 1."));
+    EXPECT_EQ(taken, 0);
+
+    auto own = std::make_shared<ChallengeGameCommand>("bot", std::make_shared<Challenge>(1, true));
+    buffer.DoCommand(own);
+    ASSERT_TRUE(waits.IsCompleted());
+    EXPECT_EQ(waits.GetResult(), own);
+    EXPECT_EQ(taken, 1);
+    buffer.DoCommand(std::make_shared<ExpireCardGameCommand>("bot", Card(3, CardType::Duke)));
+    EXPECT_EQ(buffer.BufferedCount(), 1u);
+    EXPECT_EQ(unexpected, static_cast<int>(std::size(foreign)));
+}
+
 TEST(OnlineCommandsHandler, AnUnreadableMessageIsLoggedAndAsksForAResynchronisation) {
     ManualLoop loop;
     Platform::Log::ScopedCapture log;

@@ -238,6 +238,16 @@ struct OnlineRoomFixture : ::testing::Test {
         }
         return done();
     }
+    // A localized text as the app shows it.
+    std::string L(const std::string& key, const std::string& fallback) {
+        return harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->GetLocalizedText(key, fallback);
+    }
+    // The match-failed dialog's title and message as DialogText gives them.
+    std::string MatchFailed() {
+        return L("Error", "Error") + "|" + L("MatchFailed", "Match Failed");
+    }
     std::string UserId() { return Data().User() ? Data().User()->user_id.value_or("") : ""; }
     std::string MatchOf() {
         auto ids = matchmaker->Matches();

@@ -26,14 +26,6 @@ struct OnlineRoom : OnlineRoomFixture {
         auto report = Report();
         return report ? static_cast<int>(report->relayed.size()) : 0;
     }
-    std::string L(const std::string& key, const std::string& fallback) {
-        return harness->Project()
-            .Resolve<Foundation::Localization::ILocalizationContainer>()
-            ->GetLocalizedText(key, fallback);
-    }
-    std::string MatchFailed() {
-        return L("Error", "Error") + "|" + L("MatchFailed", "Match Failed");
-    }
     std::optional<RecoveryRoomData> Record() {
         return ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>();
     }

@@ -147,6 +147,8 @@ struct TableOptions {
     Tavrosk::MultiBuild::LanguageType language = Tavrosk::MultiBuild::LanguageType::En;
     // Names of the seats (default "Player 1", ...).
     std::vector<std::string> names = {};
+    // Other seats played by people rather than bots.
+    std::vector<int32_t> humanSeats = {};
 };
 
 struct MatchTable : SettingsFolder {
@@ -230,7 +232,10 @@ struct MatchTable : SettingsFolder {
             const std::string name = seat < static_cast<int32_t>(options.names.size())
                                          ? options.names[seat]
                                          : "Player " + std::to_string(seat + 1);
-            participants.push_back({seat != options.localIndex, "user-" + std::to_string(seat),
+            const bool human = seat == options.localIndex ||
+                               std::find(options.humanSeats.begin(), options.humanSeats.end(),
+                                         seat) != options.humanSeats.end();
+            participants.push_back({!human, "user-" + std::to_string(seat),
                                     name, seat + 1, seat, 0, 0, 0});
         }
         agent = std::make_shared<ClientGame::ClientGameAgent>(

@@ -12,6 +12,7 @@
 #include "realtime/commands/RecordJson.hpp"
 #include "realtime/commands/RecordReaders.hpp"
 #include "tutorial/game/TutorialDecisionHandler.hpp"
+#include "wire/json/Json.hpp"
 
 namespace Tutorial {
 
@@ -74,12 +75,13 @@ std::optional<GameData> InGameTutorialController::SavedGame(int32_t scenarioInde
     auto& store = ClientOfflineDataContainer::Store();
     if (!store.HasKey(ClientOfflineDataContainer::Keys::TutorialGameData)) return std::nullopt;
     try {
-        auto json = Serializer::Json::parse(
+        // Read as any JSON from outside: a file edited to nest deep must not end the app.
+        const auto json = NetworkAdapter::Json::ParseText(
             store.GetString(ClientOfflineDataContainer::Keys::TutorialGameData));
         if (!json.is_object() || !json.contains("Scenario") || !json.contains("Game") ||
-            json["Scenario"].get<int32_t>() != scenarioIndex)
+            json.at("Scenario").get<int32_t>() != scenarioIndex)
             return std::nullopt;
-        return Serializer::ReadGameData(json["Game"], "TutorialGameData.Game");
+        return Serializer::ReadGameData(json.at("Game"), "TutorialGameData.Game");
     } catch (const std::exception& e) {
         Platform::Log::Warning("tutorial: the saved game is unreadable and is dropped: {}",
                                e.what());

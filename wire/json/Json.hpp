@@ -5,7 +5,9 @@
 // key exactly, else without regard to letter case, ignores unknown keys and leaves absent
 // members at their defaults.
 //
-// A record declares its members once with ZELK_JSON_RECORD(Type, member, ...).
+// A record declares its members once with ZELK_JSON_RECORD(Type, member, ...). A record that
+// declares `void LimitTexts(Type&)` beside it (found by argument-dependent lookup) has it called
+// after every read.
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +222,8 @@ template <Record T> void FromJson(const Value& json, T& out) {
     if (!json.is_object()) detail::ThrowWrongType(json, "an object");
     detail::Reader reader{json};
     VisitFields(reader, out);
+    // A record with texts from outside cuts them to the lengths it is shown and kept at.
+    if constexpr (requires { LimitTexts(out); }) LimitTexts(out);
 }
 
 // JSON from outside nests at most this deep (the records nest a few levels); deeper text is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wire/json/Json.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace NetworkAdapter::Entities {
 
@@ -51,6 +52,17 @@ struct StoreItemDto {
 };
 ZELK_JSON_RECORD(StoreItemDto, Id, Sku, Amount, Price, Active, Name, IconId, PromotionType,
                  Promoted, PromotionAmount, PromotionPrice, PromotionStartDate, PromotionEndDate)
+inline void LimitTexts(StoreItemDto& item) {
+    Platform::Core::CutTextInPlace(item.Name, TextLimits::ItemName);
+}
+
+// The most packs the shop lists; a real shop has a handful.
+inline constexpr size_t MaxStoreItems = 50;
+// The shop's answer, a list of packs (null: none). An item that is not a pack (a member of the
+// wrong kind, a number out of range, a product id longer than any store's) is skipped with a log
+// line and the rest are kept, the first MaxStoreItems at most; JsonReadError when the answer is
+// no list.
+std::vector<StoreItemDto> ReadStoreItems(const Json::Value& list);
 
 enum class LevelMetaType : int32_t { Asset = 0, Url = 1, WinAmount = 2, LoseAmount = 3 };
 enum class PrizeMetaTypes : int32_t {
@@ -217,6 +229,11 @@ struct UserDto {
 ZELK_JSON_RECORD(UserDto, user_id, name, email, phone, tutorial_step, wins, loses, coins,
                  segment_id, exp, trophy, avatar_enum, name_changes, wof, UserRefferes,
                  UserFreeCoins, UserTrophyLevelInfo, OwnedItems, EquiptedItems, rate_us, DailyAd)
+inline void LimitTexts(UserDto& user) {
+    Platform::Core::CutTextInPlace(user.name, TextLimits::Name);
+    Platform::Core::CutTextInPlace(user.email, TextLimits::Email);
+    Platform::Core::CutTextInPlace(user.phone, TextLimits::Phone);
+}
 
 struct AppConfigDtoData {
     int32_t AllowedNameChanges = 0;

@@ -9,6 +9,7 @@
 
 #include "wire/json/Json.hpp"
 #include "wire/records/InitDataRecords.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace NetworkAdapter::Entities {
 
@@ -36,6 +37,10 @@ struct UserVM {
     OptInt loses;
 };
 ZELK_JSON_RECORD(UserVM, user_id, name, email, exp, avatar_enum, trophy, wins, loses)
+inline void LimitTexts(UserVM& user) {
+    Platform::Core::CutTextInPlace(user.name, TextLimits::Name);
+    Platform::Core::CutTextInPlace(user.email, TextLimits::Email);
+}
 
 struct MatchParticipant {
     Text userId;
@@ -101,6 +106,9 @@ struct LeadboardUser {
     int64_t Rank = 0;
 };
 ZELK_JSON_RECORD(LeadboardUser, Name, UserId, Avatar, Wins, Trophy, Rank)
+inline void LimitTexts(LeadboardUser& user) {
+    Platform::Core::CutTextInPlace(user.Name, TextLimits::Name);
+}
 
 struct Leaderboard {
     DateTime NextReset;
@@ -194,6 +202,9 @@ struct UserFriendsSearchVM {
     bool IsAlreadyFriend = false;
 };
 ZELK_JSON_RECORD(UserFriendsSearchVM, UserId, Name, AvatarId, IsAlreadyFriend)
+inline void LimitTexts(UserFriendsSearchVM& user) {
+    Platform::Core::CutTextInPlace(user.Name, TextLimits::Name);
+}
 
 struct UserFriendsListVM {
     Text UserId;
@@ -202,6 +213,9 @@ struct UserFriendsListVM {
     int32_t Trophy = 0;
 };
 ZELK_JSON_RECORD(UserFriendsListVM, UserId, Name, AvatarId, Trophy)
+inline void LimitTexts(UserFriendsListVM& user) {
+    Platform::Core::CutTextInPlace(user.Name, TextLimits::Name);
+}
 
 struct FriendlyMatchRequestConfig {
     int32_t PlayersCount = 0;
@@ -237,12 +251,19 @@ struct UserNameChangeResult {
     int32_t TotalChanges = 0;
 };
 ZELK_JSON_RECORD(UserNameChangeResult, IsSuccess, Message, OldName, NewName, TotalChanges)
+inline void LimitTexts(UserNameChangeResult& result) {
+    Platform::Core::CutTextInPlace(result.OldName, TextLimits::Name);
+    Platform::Core::CutTextInPlace(result.NewName, TextLimits::Name);
+}
 
 struct UserExtraInfo {
     int32_t AvatarIndex = 0;
     Text DisplayName;
 };
 ZELK_JSON_RECORD(UserExtraInfo, AvatarIndex, DisplayName)
+inline void LimitTexts(UserExtraInfo& info) {
+    Platform::Core::CutTextInPlace(info.DisplayName, TextLimits::Name);
+}
 
 struct TrackerData {
     Text AcquisitionSource;

@@ -10,4 +10,9 @@ bool IsBlank(const Json::Text& text) {
                                 [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+void LimitTexts(UserInfo& user) {
+    Platform::Core::CutTextInPlace(user.name, TextLimits::Name);
+    Platform::Core::CutTextInPlace(user.email, TextLimits::Email);
+}
+
 } // namespace NetworkAdapter::Entities

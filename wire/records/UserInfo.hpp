@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "wire/json/Json.hpp"
+#include "wire/records/TextLimits.hpp"
 
 namespace NetworkAdapter::Entities {
 
@@ -24,6 +25,9 @@ struct UserInfo {
 };
 ZELK_JSON_RECORD(UserInfo, Uuid, userId, lang, clientVersion, token, gameCenterToken, validUntil,
                  name, avatar, email, tutorial_step, userTokenExpiry)
+// The name and the address cut to their limits; the ids and tokens are kept whole, as the server
+// checks them.
+void LimitTexts(UserInfo& user);
 
 // Null, empty or only white space.
 bool IsBlank(const Json::Text& text);

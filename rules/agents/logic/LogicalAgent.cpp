@@ -232,6 +232,10 @@ Task<> LogicalAgent::HandleEndTurnPhase() {
 GamePhasesData LogicalAgent::GetGamePhasesData() const { return _gamePhaseHandler->GetData(); }
 
 Task<> LogicalAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCancellationToken) {
+    // Without the requirements the turn state machine has no bus to announce on: a start that
+    // failed leaves nothing to bring up to date.
+    if (!_gameAnnouncementBus)
+        throw InvalidOperation("No match was started: there is nothing to resynchronise.");
     _syncing = true;
     _syncToken = operationCancellationToken;
     try {

@@ -50,6 +50,7 @@ public:
 
     DataModel::GamePhasesData GetGamePhasesData() const;
     using GameAgent::Sync;
+    // Refused (InvalidOperation) before SetGameRequirements: no match was started.
     Task<> Sync(DataModel::GamePhasesData gamePhasesData, CtsPtr operationCancellationToken);
 
     // Told when a phase step fails (cancellation excluded): the chain has stopped there.

@@ -192,8 +192,27 @@ void RoomServer::SendReliableLocked(const std::string&, User& user, const std::s
 
 void RoomServer::SendReliable(const std::string& match, const std::string& user,
                               const std::string& json) {
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> rewrite;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_rewrite) {
+            SendReliableLocked(match, UserOf(match, user), json);
+            return;
+        }
+        rewrite = _rewrite;
+    }
+    // Outside the lock: the rewrite may be slow, and it must not hold up the other users.
+    const std::string sent = rewrite(match, user, json);
     std::lock_guard lock(_mutex);
-    SendReliableLocked(match, UserOf(match, user), json);
+    SendReliableLocked(match, UserOf(match, user), sent);
+}
+
+void RoomServer::SetOutgoingRewrite(
+    std::function<std::string(const std::string& match, const std::string& user,
+                              const std::string& json)>
+        rewrite) {
+    std::lock_guard lock(_mutex);
+    _rewrite = std::move(rewrite);
 }
 
 void RoomServer::SendUnreliable(const std::string& match, const std::string& user,

@@ -78,6 +78,13 @@ public:
     void SetOnUserLeft(std::function<void(const std::string& match, const std::string& user)> hook);
 
     void SendReliable(const std::string& match, const std::string& user, const std::string& json);
+    // A hostile server: every command SendReliable sends goes out as `rewrite` returns it (its
+    // own text to leave it as it is). Called on the sender's thread, outside the server's lock;
+    // it must not call back into the server. An empty function ends the rewriting.
+    void
+    SetOutgoingRewrite(std::function<std::string(const std::string& match, const std::string& user,
+                                                 const std::string& json)>
+                           rewrite);
     void SendUnreliable(const std::string& match, const std::string& user, const std::string& json);
     void SendRaw(const std::string& match, const std::string& user, const std::string& text);
     void SendRawFrames(const std::string& match, const std::string& user,
@@ -151,6 +158,7 @@ private:
     bool _record = true;
     std::function<void(const std::string&, const std::string&, const std::string&)> _hook;
     std::function<void(const std::string&, const std::string&)> _leftHook;
+    std::function<std::string(const std::string&, const std::string&, const std::string&)> _rewrite;
 };
 
 } // namespace Testing::FakeServer::Room

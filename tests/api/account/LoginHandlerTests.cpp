@@ -245,3 +245,17 @@ TEST_F(Session, AFailedSaveKeepsTheSessionInMemoryAndSaysSo) {
     Network::Game::Api::Login::UserInfoHandler reread{userInfoHandler.GetPaths()};
     EXPECT_NE(reread.CurrentUserInfo()->token, rest->LastIssuedToken());
 }
+
+TEST_F(Session, AServersEndlessNameIsCutSoTheSessionFileReadsBackAtTheNextStart) {
+    FS::Rest::SessionSettings settings;
+    settings.name = std::string(200000, 'n');
+    rest->SetSessionSettings(settings);
+    InitApi();
+    EXPECT_EQ(api.UserInfo()->name, std::string(31, 'n') + "…");
+    // The next start reads the file back, login token and all: no new login.
+    Network::Game::Api::Login::UserInfoHandler nextStart{userInfoHandler.GetPaths()};
+    const auto saved = nextStart.CurrentUserInfo();
+    EXPECT_EQ(saved->token, rest->LastIssuedToken());
+    EXPECT_EQ(saved->gameCenterToken, api.UserInfo()->gameCenterToken);
+    EXPECT_EQ(saved->name, api.UserInfo()->name);
+}

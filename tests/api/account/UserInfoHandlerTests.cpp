@@ -199,3 +199,32 @@ TEST_F(UserInfoFile, ClearAndClearGameCenterToken) {
     EXPECT_FALSE(std::filesystem::exists(paths.dataFolder / "Phone"));
     EXPECT_FALSE(handler.CurrentUserInfo()->token);
 }
+
+TEST_F(UserInfoFile, WhatIsSavedReadsBackOrIsNotWritten) {
+    UserInfoHandler handler(paths);
+    ASSERT_EQ(handler.UpdateUserInfo(Sample()), std::nullopt);
+    // A name and an address of any length are cut to theirs: the file stays within what a load
+    // reads, and the session's tokens survive the next start.
+    auto endless = Sample();
+    endless->name = std::string(200000, 'n');
+    endless->email = std::string(200000, 'e') + "@example.com";
+    endless->token = "renewed-token";
+    ASSERT_EQ(handler.UpdateUserInfo(endless), std::nullopt);
+    EXPECT_EQ(endless->name, std::string(31, 'n') + "…"); // the record in memory is the saved one
+    auto loaded = LoadFresh();
+    EXPECT_EQ(loaded->token, "renewed-token");
+    EXPECT_EQ(loaded->gameCenterToken, "account-login-secret");
+    EXPECT_EQ(loaded->name, endless->name);
+    EXPECT_EQ(loaded->email, std::string(253, 'e') + "…");
+
+    // A token is never cut: a record that cannot fit is not written, and the file before stays.
+    auto huge = Sample();
+    huge->token = std::string(70 * 1024, 't');
+    const auto error = handler.UpdateUserInfo(huge);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("more than a load reads"), std::string::npos) << *error;
+    EXPECT_EQ(handler.CurrentUserInfo(), huge);
+    EXPECT_EQ(LoadFresh()->token, "renewed-token");
+    for (const auto& entry : std::filesystem::directory_iterator(paths.dataFolder))
+        EXPECT_EQ(entry.path().filename(), "Phone");
+}

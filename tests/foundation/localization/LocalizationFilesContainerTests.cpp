@@ -53,6 +53,13 @@ TEST_F(Localization, LookupsFallBackToTheCallersDefault) {
         container->ChangeLanguage(LanguageType::Fa);
         EXPECT_EQ(container->GetLocalizedText(c.key, "fallback"), c.persian);
     }
+    // What was handed out in place of a text is kept per language, for whoever looks for it
+    // on screen.
+    EXPECT_EQ(container->GetLocalizedText("OnlyEnglish", "Only English!"), "Only English!");
+    const auto& given = container->DefaultsGiven();
+    EXPECT_EQ(given.at("Persian").at("Only English!"), "OnlyEnglish");
+    EXPECT_EQ(given.at("English (United States)").at("fallback"), "Missing");
+    EXPECT_EQ(given.at("English (United States)").count("Only English!"), 0u);
 }
 
 TEST_F(Localization, ChangingTheLanguageStoresItSwitchesTheStoreAndTellsListenersOnce) {

@@ -3,6 +3,8 @@
 // on the next visit), the gift code, the follow gift and the daily advert item.
 #include "tests/menu/shop/ShopFixture.hpp"
 
+#include <algorithm>
+
 #include "foundation/adverts/AdManager.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
@@ -136,6 +138,39 @@ TEST_F(ShopOnline, AnEmptyListHidesTheCoinsButTheFreeItemsStay) {
     EXPECT_TRUE(Shown(Shop()._freeShopItemsPanel));
     EXPECT_FALSE(Shown(Shop()._comingSoon));
     EXPECT_EQ(Shop().FreeShopItems().size(), 3u) << "follow gift, gift code, daily advert";
+}
+
+TEST_F(ShopOnline, AnOddPackAmongAThousandIsSkippedAndTheShopShowsTheFirstFifty) {
+    StartToTheMenu();
+    // Odd packs: a price of no 32-bit number, a name of a megabyte (kept, cut) and a product id
+    // longer than any store's.
+    std::string packs = "[";
+    for (int id = 1; id <= 1000; ++id) {
+        std::string pack = Pack(id, 100);
+        if (id == 3) pack = R"({"Id":3,"Sku":"coins_3","Amount":3,"Price":99999999999})";
+        if (id == 5)
+            pack = R"({"Id":5,"Sku":"coins_5","Amount":100,"Price":5000,"Active":true,"Name":")" +
+                   std::string(1 << 20, 'n') + "\"}";
+        if (id == 7) pack = R"({"Id":7,"Sku":")" + std::string(1000, 's') + R"(","Amount":7})";
+        packs += (id == 1 ? "" : ",") + pack;
+    }
+    socket->SetReply(12, FS::Event::ApiReply::Data(packs + "]"));
+    Platform::Log::ScopedCapture capture;
+    OpenShop();
+    const auto& items = Shop().CoinShopItems();
+    ASSERT_EQ(items.size(), 50u);
+    std::vector<int32_t> ids;
+    for (auto* item : items)
+        ids.push_back(item->Data()->Id);
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids.back(), 52);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 3), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 7), 0);
+    EXPECT_EQ(items[3]->Data()->Id, 5);
+    EXPECT_EQ(items[3]->Data()->Name, std::string(63, 'n') + "…");
+    EXPECT_TRUE(capture.Sink().Contains("shop: item 2 is skipped"));
+    EXPECT_TRUE(capture.Sink().Contains("shop: item 6 is skipped"));
+    EXPECT_TRUE(capture.Sink().Contains("the first 50 are shown"));
 }
 
 struct Verdict {

@@ -125,6 +125,37 @@ TEST_F(DailyReward, TheGameIsWonByTheServersCardAndARefusedClaimCanBeRetriedOrLe
     EXPECT_EQ(Game(), nullptr) << "closed a second after the claim";
 }
 
+// A shadow under the gathered cards while they are gathered, then one under the laid-out board.
+TEST_F(DailyReward, TheShadowsFollowTheGatheredCardsAndThenTheBoard) {
+    StartToTheMenu();
+    Controller().ShowDailyRewardDialog();
+    auto* game = Game();
+    ASSERT_NE(game, nullptr);
+    auto& front = game->cardShadowImage->GetNode();
+    auto& under = game->baseShadowImage->GetNode();
+    const float alpha = 0.5f;
+    harness->StepSeconds(0.5);
+    EXPECT_FALSE(front.ActiveSelf()) << "the cards still show their faces";
+    EXPECT_FALSE(under.ActiveSelf());
+    harness->StepSeconds(0.35);
+    ASSERT_TRUE(front.ActiveInHierarchy()) << "gathering";
+    EXPECT_EQ(front.Parent(), game->mainCardsContainer.Get());
+    EXPECT_EQ(front.SiblingIndex(), 11) << "among the cards";
+    EXPECT_LT(game->cardShadowImage->GetColor().a, alpha) << "fading in";
+    harness->StepSeconds(0.5);
+    EXPECT_NEAR(game->cardShadowImage->GetColor().a, alpha, 1e-3f);
+    harness->SavePng(ShotPath("daily-reward-gathering-en.png"));
+    // Laid out again: the gathered cards' shadow is gone, the board's fades in.
+    harness->StepSeconds(3.2);
+    EXPECT_FALSE(front.ActiveSelf());
+    EXPECT_EQ(front.Parent(), game->shadowViewParent.Get());
+    ASSERT_TRUE(under.ActiveInHierarchy());
+    harness->StepSeconds(0.6);
+    EXPECT_NEAR(game->baseShadowImage->GetColor().a, alpha, 1e-3f);
+    EXPECT_TRUE(game->InBoardCards()[0]->IsClickable);
+    harness->SavePng(ShotPath("daily-reward-board-en.png"));
+}
+
 TEST_F(DailyReward, AGameLeftBeforeItsEndKeepsTheRewardAndStartsAfreshNextTime) {
     StartToTheMenu();
     auto& game = Open();

@@ -143,6 +143,24 @@ TEST_F(RateUs, ALowRatingAsksForAComment) {
     EXPECT_EQ(dialogs->CurrentDialog(), nullptr);
 }
 
+TEST_F(RateUs, TheCommentFadesInOverHalfASecondAboveThePrompt) {
+    Open();
+    auto* dialog = Show();
+    Press(dialog->_rateStars[1]->GetNode());
+    ASSERT_TRUE(harness->Tap(dialog->_submitButton->GetNode()));
+    harness->StepFrames(1);
+    auto* feedback = Presenter()->Feedback();
+    ASSERT_NE(feedback, nullptr);
+    auto& group = *feedback->_canvasGroup.Get();
+    EXPECT_LT(group.Alpha(), 0.3f) << "just opened";
+    harness->StepSeconds(0.2);
+    EXPECT_GT(group.Alpha(), 0.3f);
+    EXPECT_LT(group.Alpha(), 0.95f) << "still fading in";
+    harness->StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(group.Alpha(), 1);
+    EXPECT_TRUE(dialog->GetNode().ActiveInHierarchy()) << "the prompt stays beneath";
+}
+
 TEST_F(RateUs, ClosingTheCommentStillSendsTheRating) {
     Open();
     auto* dialog = Show();
@@ -209,10 +227,18 @@ TEST_P(RateUsLooks, Screenshots) {
     Open(GetParam());
     const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
     auto* dialog = Show();
+    // Each star shows its number in the language's digits.
+    const char* digits[] = {"1", "2", "3", "4", "5"};
+    const char* persian[] = {"۱", "۲", "۳", "۴", "۵"};
+    for (size_t i = 0; i < dialog->_rateStars.size(); ++i)
+        EXPECT_EQ(dialog->_rateStars[i]->_numberText->Widget().GetText(),
+                  GetParam() == LanguageType::Fa ? persian[i] : digits[i]);
     Press(dialog->_rateStars[2]->GetNode());
     harness->StepSeconds(1);
     EXPECT_TRUE(harness->SavePng(ShotPath("rate-us-" + lang + ".png")));
     Press(dialog->_submitButton->GetNode());
+    // Once the comment has faded in.
+    harness->StepSeconds(0.6);
     EXPECT_TRUE(harness->SavePng(ShotPath("feedback-" + lang + ".png")));
 }
 

@@ -4,6 +4,7 @@
 // how the dialogs look in both languages.
 #include <gtest/gtest.h>
 
+#include "tests/api/region/RegionAnswer.hpp"
 #include "menudialogs/settings/SettingsDialogs.hpp"
 #include "platform/device/ProcessLauncher.hpp"
 #include "tests/menudialogs/profile/ProfileFixture.hpp"
@@ -133,6 +134,31 @@ TEST_F(SideMenu, EachButtonTakesItsRoad) {
 
 // The panel left fades out over half a second and is hidden at the end while the chosen one
 // fades in; going back to a panel still fading out takes it back from where it stands.
+// In the restricted region the side menu has no channel and no free coins, its mail goes to the
+// other address with the English title, and the settings offer no language choice.
+TEST_F(SideMenu, TheRestrictedRegionHidesTheChannelTheFreeCoinsAndTheLanguage) {
+    auto region = std::make_shared<RegionTesting::RegionAnswer>();
+    harness->Project().BindInstance<SarvoGateway::IRegionDetection>(region);
+    Open();
+    for (bool paradise : {true, false}) {
+        SCOPED_TRACE(paradise ? "restricted" : "elsewhere");
+        region->paradise = paradise;
+        auto* menu = ShowMenu(false);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->_telegramButton->GetNode().ActiveSelf(), !paradise);
+        EXPECT_EQ(menu->_freeCoinPanel->ActiveSelf(), !paradise);
+        EXPECT_EQ(menu->SupportEmail(), paradise ? "help@zelk.example" : "support@zelk.example");
+        EXPECT_EQ(menu->SupportSubject().find("-Leaders of Zelk-") != std::string::npos, paradise)
+            << menu->SupportSubject();
+        ASSERT_TRUE(TapIn(*menu, "SettingButton"));
+        auto* settings = Top<SettingDialog>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->_languageParent->ActiveSelf(), !paradise);
+        dialogs->CloseAllDialogs();
+        harness->StepSeconds(0.5);
+    }
+}
+
 TEST_F(SideMenu, TheGuideCrossFadesItsPanels) {
     Open();
     ShowMenu(false);

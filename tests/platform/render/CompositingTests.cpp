@@ -395,4 +395,36 @@ TEST(Compositing, GlyphAtlasIsMadeOnlyForGlyphsSdlDraws) {
     EXPECT_EQ(Compare(rig.Frame(), grown).most, 0);
 }
 
+TEST(Compositing, GlyphsOutsideTheClipAreNeitherRasterizedNorDrawn) {
+    // A long turned text (glyphs SDL draws from the atlas) in a masked panel: where the text
+    // lies beyond the mask, no glyph of it reaches the atlas, and the frame is the panel alone.
+    std::string words;
+    for (int i = 0; i < 400; ++i)
+        words += "salam donya " + std::to_string(i) + " ";
+    auto build = [&](bool withText) {
+        return [words, withText](Scene::Screen& screen) {
+            Node& panel = screen.Root().CreateChild("Panel");
+            panel.Transform().SetSizeDelta({600, 300});
+            panel.AddComponent<UI::Image>().SetColor(Color::Hex(0x203040));
+            panel.AddComponent<UI::Mask>();
+            if (!withText) return;
+            Node& line = panel.CreateChild("Words");
+            line.Transform().SetSizeDelta({900, 2000});
+            line.Transform().SetAnchoredPosition({0, -1400});
+            line.Transform().SetLocalRotationZ(10);
+            TextIn(line, words.c_str(), 40, Color::White()).SetWordWrap(true);
+        };
+    };
+    Rig rig(Render::Compositing::Pixman, 1080, 1920, build(true));
+    Rig panelAlone(Render::Compositing::Pixman, 1080, 1920, build(false));
+    const Bitmap frame = rig.Frame();
+    EXPECT_EQ(rig.renderer->GlyphAtlasPixels(), 0u);
+    EXPECT_EQ(Compare(frame, panelAlone.Frame()).most, 0);
+    // Moved into the mask, the glyphs inside it are drawn.
+    rig.scenes.Find("Panel/Words")->Transform().SetAnchoredPosition({0, 0});
+    const Bitmap shown = rig.Frame();
+    EXPECT_GT(rig.renderer->GlyphAtlasPixels(), 0u);
+    EXPECT_GT(Compare(shown, panelAlone.Frame()).pixelsOverOne, 1000u);
+}
+
 } // namespace

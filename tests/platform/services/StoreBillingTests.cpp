@@ -185,6 +185,27 @@ TEST_F(ServicesTest, LocalStoreNeverWritesOverAFileItCannotRead) {
     EXPECT_TRUE(AsideCopies(file).empty());
 }
 
+TEST_F(ServicesTest, LocalStoreRecordsNoPurchaseItsFileCouldNotReadBack) {
+    auto file = folder / "purchases.json";
+    LocalStoreBilling store(file);
+    BillingLog answers;
+    store.SetEvents(answers.Events());
+    store.Connect("k");
+    store.PurchaseProduct("coins_100", "UserId: u1");
+    // The payload is kept twice (as it is and in the store's own JSON): past the file's 4 MiB.
+    store.PurchaseProduct("coins_500", std::string(3 << 20, 'p'));
+    loop.Poll();
+    EXPECT_EQ(answers.events,
+              (std::vector<std::string>{"supported", "purchased coins_100",
+                                        "purchase failed The purchase could not be recorded"}));
+    EXPECT_TRUE(log.Sink().Contains("larger than it may be"));
+    // The next start reads the file: the purchase before is still pending.
+    const auto next = LocalStoreBilling(file).Unconsumed();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].ProductId, "coins_100");
+    EXPECT_TRUE(AsideCopies(file).empty());
+}
+
 TEST(StorePurchaseJsonTest, MembersInTheStoresOrderAndRoundTrip) {
     StorePurchase p{"com.zelk.game",         "o1",  "sku", "UserId: 5", "inapp", 42,
                     PurchaseState::Refunded, "tok", "sig", "{}"};

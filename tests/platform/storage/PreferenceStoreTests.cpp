@@ -271,3 +271,34 @@ TEST_F(PreferenceStoreTest, AFailedSaveIsReportedAndKeepsTheValues) {
     store.DeleteAll(); // nothing left for the destructor to retry
     EXPECT_FALSE(store.Save());
 }
+
+TEST_F(PreferenceStoreTest, AnEntryTheFileCannotHoldIsRefusedAndNeverSinksTheOthers) {
+    Platform::Log::ScopedCapture capture;
+    {
+        PreferenceStore store;
+        store.SetString("CurrentLanguage", "Fa");
+        store.SetInt("SeenTutorialStep3", 1);
+        store.SetString("LastMatchStartedData", "a record");
+        // Too large by itself; enough to take the file past its size with what is there; and
+        // bytes that are not UTF-8, which the file holds three times as long (U+FFFD).
+        EXPECT_FALSE(store.SetString("LastMatchStartedData", std::string(1100 * 1024, 'x')));
+        EXPECT_EQ(store.GetString("LastMatchStartedData"), "a record");
+        EXPECT_TRUE(store.SetString("Half", std::string(600 * 1024, 'h')));
+        EXPECT_FALSE(store.SetString("OtherHalf", std::string(600 * 1024, 'o')));
+        EXPECT_FALSE(store.SetString("Bytes", std::string(200 * 1024, '\xff')));
+        EXPECT_FALSE(store.HasKey("OtherHalf"));
+        EXPECT_FALSE(store.HasKey("Bytes"));
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_TRUE(capture.Sink().Contains("preference LastMatchStartedData is not kept"));
+    EXPECT_LE(std::filesystem::file_size(DataFolder::PreferencesFile()),
+              PreferenceStore::MaxFileBytes);
+    // The next start reads the file whole: nothing is set aside, every setting is there.
+    PreferenceStore next;
+    EXPECT_EQ(next.GetString("CurrentLanguage"), "Fa");
+    EXPECT_EQ(next.GetInt("SeenTutorialStep3"), 1);
+    EXPECT_EQ(next.GetString("LastMatchStartedData"), "a record");
+    EXPECT_EQ(next.GetString("Half").size(), 600u * 1024);
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "zelk"))
+        EXPECT_EQ(entry.path().filename(), "preferences.json");
+}

@@ -342,6 +342,42 @@ TEST_F(Intro, ANewMatchIsDealtThroughTheIntro) {
     }
 }
 
+// The backdrop behind the deck: hidden until a new match's intro, shown while it runs and
+// destroyed once it is over, or when a resynchronisation ends the intro early.
+TEST_F(Intro, TheBackdropShowsOnlyForTheIntro) {
+    LoadScripted();
+    auto* waiting = harness->Find("ShuffleBackdrop");
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->ActiveSelf()) << "no intro yet";
+
+    for (auto language :
+         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+        const bool fa = language == Tavrosk::MultiBuild::LanguageType::Fa;
+        SCOPED_TRACE(fa ? "fa" : "en");
+        Load({.seats = 3, .language = language});
+        harness->StepFrames(2);
+        ASSERT_TRUE(table->FindComponent<ShuffleAnimationManager>());
+        auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+        EXPECT_TRUE(backdrop->ActiveInHierarchy());
+        harness->StepSeconds(0.8);
+        Shot(fa ? "shuffle-backdrop-fa.png" : "shuffle-backdrop-en.png");
+        harness->StepSeconds(1.6 * ShuffleClipTimes::LocalShowcase - 1.1);
+        EXPECT_TRUE(backdrop.IsAlive()) << "until the showcase";
+        harness->StepSeconds(0.4);
+        EXPECT_FALSE(backdrop.IsAlive());
+        EXPECT_FALSE(harness->Find("ShuffleBackdrop"));
+    }
+
+    Load({.seats = 3});
+    harness->StepFrames(2);
+    auto backdrop = Platform::Scene::NodeRef(*harness->Find("ShuffleBackdrop"));
+    ASSERT_TRUE(backdrop->ActiveInHierarchy());
+    bus->Fire(Scenes::GameRoom::SyncCommand(agent->GetGamePhasesData()));
+    harness->StepFrames(3);
+    EXPECT_FALSE(table->FindComponent<ShuffleAnimationManager>());
+    EXPECT_FALSE(backdrop.IsAlive()) << "the resynchronised table shows no backdrop";
+}
+
 } // namespace
 
 namespace {

@@ -134,6 +134,9 @@ struct HostedMatch : ::testing::Test {
         options.delayTime = 0;
         options.announcementTimes = {};
         options.timeoutGrace = 0;
+        // The host times seats out on the wall clock: long decision times keep a client that a
+        // loaded machine slows down from being played by a bot (only the time-out case wants that).
+        options.decisionTimes = {600, 600, 600};
         host = std::make_shared<Match::MatchHost>(rooms, options);
         host->Start();
         server.Start();

@@ -3,69 +3,17 @@
 // control the tutorial raised.
 #include "controls/localseat/LocalPlayerView.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "platform/async/Log.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
-#include "tests/rooms/RoomFixture.hpp"
-#include "tests/tutorial/game/TutorialTaps.hpp"
-#include "tutorial/game/InGameTutorialController.hpp"
-#include "tutorial/game/TutorialContent.hpp"
+#include "tests/tutorial/game/TutorialGameFixture.hpp"
 #include "tutorial/game/TutorialHandManager.hpp"
 
 namespace {
 
 using namespace Scenes::GameRoom;
+using namespace TutorialTesting;
 using Foundation::Settings::ClientOfflineDataContainer;
 using Network::Game::Room::Commands::DataModel::EndGameReason;
-using TutorialTesting::Seen;
-
-struct TutorialGame : RoomFixture {
-    std::shared_ptr<Tutorial::TutorialScenarioContainer> games =
-        std::make_shared<Tutorial::TutorialScenarioContainer>(Tutorial::Content::Scenarios());
-
-    void Variant(Tutorial::TutorialVariant variant) {
-        InitData().TutorialAOrBType = static_cast<int32_t>(variant);
-    }
-    Screen& Open(int32_t scenario) {
-        games->SetActiveScenario(scenario);
-        auto& room = harness->Load(SceneType::GameRoom, Platform::Scene::LoadSceneMode::Single,
-                                   Tutorial::TutorialRoomBindings(games));
-        return room;
-    }
-    Screen* Table() {
-        return harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
-    }
-    Tutorial::InGameTutorialController* Controller() {
-        auto* table = Table();
-        return table ? table->Context().TryResolve<Tutorial::InGameTutorialController>().get()
-                     : nullptr;
-    }
-    // Follows the tutorial until `done` holds (or a match's hour has gone by).
-    template <typename Done> bool PlayUntil(Done done, int tapEvery = 15) {
-        for (int frame = 0; frame < 60 * 3600; ++frame) {
-            if (done()) return true;
-            harness->StepFrames(1);
-            if (frame % tapEvery != 0) continue;
-            if (auto* table = Table()) TutorialTesting::Follow(*harness, *table);
-        }
-        return done();
-    }
-    void Shot(const std::string& name) {
-        for (auto language :
-             {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
-            Localization().ChangeLanguage(language);
-            harness->StepFrames(2);
-            harness->SavePng(
-                (ShotFolder() /
-                 (name + (language == Tavrosk::MultiBuild::LanguageType::En ? "-en" : "-fa") +
-                  ".png"))
-                    .string());
-        }
-        Localization().ChangeLanguage(Tavrosk::MultiBuild::LanguageType::En);
-    }
-    bool EndOfStepShown() {
-        auto* table = Table();
-        return table && TutorialTesting::Look(*table) == Seen::EndOfStep;
-    }
-};
 
 struct ScriptedGameCase {
     int32_t scenario;
@@ -222,6 +170,26 @@ TEST_F(TutorialGame, AGameLeftMidwayResumesAtTheTurnOfItsLastMainAction) {
     Open(1);
     harness->StepFrames(2);
     EXPECT_EQ(Controller()->TurnIndex(), 0);
+}
+
+TEST_F(TutorialGame, ASaveNestedTooDeepIsDroppedWithALogLineAndTheScenarioStartsAfresh) {
+    Variant(Tutorial::TutorialVariant::New);
+    const std::string open(100000, '['), close(100000, ']');
+    for (const std::string& save :
+         {open + close, R"({"Scenario":1,"Game":)" + open + close + "}"}) {
+        ClientOfflineDataContainer::Store().SetString(
+            ClientOfflineDataContainer::Keys::TutorialGameData, save);
+        ClientOfflineDataContainer::SetTutorialScenarioLastTurnIndex(1);
+        Platform::Log::ScopedCapture capture;
+        Open(1);
+        harness->StepFrames(2);
+        ASSERT_NE(Controller(), nullptr);
+        EXPECT_EQ(Controller()->TurnIndex(), 0);
+        EXPECT_TRUE(capture.Sink().Contains("the saved game is unreadable and is dropped"));
+        EXPECT_FALSE(ClientOfflineDataContainer::Store().GetString(
+                         ClientOfflineDataContainer::Keys::TutorialGameData) == save)
+            << "the save is still there";
+    }
 }
 
 TEST_F(TutorialGame, TheOldVariantSavesAndReportsNothing) {

@@ -1,0 +1,134 @@
+// The centre overlay's pieces at the real table: a token shows one indicator at a time and a
+// faded token stays dimly visible; a turn banner started over a running one starts clean; a
+// challenge's lost card and winner show above the tokens by who lost, and leave on the sides.
+
+#include <gtest/gtest.h>
+
+#include "rules/gameactions/ActionEffects.hpp"
+#include "tests/table/overlay/OverlayTable.hpp"
+
+namespace {
+
+using namespace OverlayTesting;
+using Effects = std::vector<ActionEffects::ActionEffectPtr>;
+
+TEST_F(ScriptedTurns, ATokenShowsOneIndicatorAtATimeAndFadesToAThird) {
+    LoadScripted();
+    auto& node = Platform::Scene::Instantiate(MakePlayerTokenTemplate(), table->Root(), "Token");
+    auto& token = *node.GetComponent<PlayerTokenView>();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool turn, target;
+    };
+    const Step steps[] = {
+        {"target on", [&] { token.SetActiveTargetIndicator(true); }, false, true},
+        {"turn off leaves the target", [&] { token.SetActiveTurnIndicator(false); }, false, true},
+        {"turn on hides the target", [&] { token.SetActiveTurnIndicator(true); }, true, false},
+        {"target off leaves the turn", [&] { token.SetActiveTargetIndicator(false); }, true, false},
+        {"target on hides the turn", [&] { token.SetActiveTargetIndicator(true); }, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(token.TurnIndicatorShown(), step.turn);
+        EXPECT_EQ(token.TargetIndicatorShown(), step.target);
+    }
+    token.FadeOut(0.2f);
+    harness->StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(node.GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 0.3f)
+        << "dimmed, not gone";
+    token.FadeIn(0.2f);
+    harness->StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(node.GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 1);
+}
+
+TEST_F(ScriptedTurns, ABannerStartedOverARunningOneStartsClean) {
+    LoadScripted();
+    auto turn = View().AnnounceTurnChanged(1, 1, nullptr);
+    Finish(turn);
+    auto& banner = *Overlay().Banner();
+    auto& token = Overlay().MainState()->GetPlayerTokenView().GetNode();
+    auto& text = banner.narratorText->GetNode();
+    auto first =
+        banner.ShowTurnAnnouncement(token, true, "NarratorTurnHolder", {LocalizeArg("Sara", false)});
+    // Past the point where the first banner's frame faded and its text began to.
+    harness->StepSeconds(1.65);
+    ASSERT_TRUE(text.ActiveSelf());
+    ASSERT_LT(banner.frameCanvasGroup->Alpha(), 0.1f);
+    ASSERT_LT(banner.textCanvasGroup->Alpha(), 1);
+    auto second = banner.ShowTurnAnnouncement(token, false, "NarratorTurnHolder",
+                                              {LocalizeArg("Reza", false)});
+    first->Kill();
+    harness->StepFrames(1);
+    EXPECT_FALSE(text.ActiveSelf()) << "the text waits for its pop again";
+    EXPECT_FALSE(token.ActiveSelf()) << "the token waits for its pop again";
+    EXPECT_FLOAT_EQ(banner.frameCanvasGroup->Alpha(), 1);
+    EXPECT_FLOAT_EQ(banner.textCanvasGroup->Alpha(), 1);
+    EXPECT_NE(text.GetComponent<Platform::UI::Text>()->GetText().find("Reza"), std::string::npos);
+    EXPECT_TRUE(banner.orange->ActiveSelf());
+    EXPECT_FALSE(banner.blue->ActiveSelf());
+    harness->StepSeconds(2);
+    EXPECT_FALSE(second->IsActive()) << "it plays to its end";
+    EXPECT_TRUE(token.ActiveSelf());
+}
+
+// Player 2 taxes, Player 3 challenges: a caught bluff burns Player 2's card, a failed
+// challenge Player 3's.
+TEST_F(ScriptedTurns, TheLostCardAndTheWinnerShowAboveTheTokensByWhoLost) {
+    for (bool bluff : {true, false}) {
+        SCOPED_TRACE(bluff ? "caught bluff" : "failed challenge");
+        LoadScripted();
+        const float s = 1.5f;
+        auto turn = View().AnnounceTurnChanged(1, s, nullptr);
+        Finish(turn);
+        auto tax = std::make_shared<MainActions::Tax>(1, false);
+        auto claimed =
+            View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), s, nullptr);
+        Finish(claimed);
+        auto challenged = View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true),
+                                                              s, nullptr);
+        Finish(challenged);
+        auto& state = *Overlay().ChallengeState();
+        const float left = state.ChallengerToken().GetNode().Transform().Position().x;
+        const float right = state.ChallengedToken().GetNode().Transform().Position().x;
+        ASSERT_LT(left, right) << "the challenger on the left";
+        const int32_t loser = bluff ? 1 : 2;
+        auto result = View().AnnounceMainActionChallengeResult(
+            std::make_shared<ChallengeResult>(
+                2, 1, CardType::Duke, bluff,
+                Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
+                    loser, Card(90, CardType::Contessa), ExpiringCardReasonType::Challenge)}),
+            s, nullptr);
+        // Where the card and the text first show, and where they are at the end.
+        std::optional<float> cardAt, textAt;
+        float cardEnd = 0, textEnd = 0;
+        for (int i = 0; i < 4 * 60 && !result.IsCompleted(); ++i) {
+            harness->StepFrames(1);
+            auto* card = state.BurnedCard();
+            if (card && card->GetNode().ActiveInHierarchy()) {
+                if (!cardAt) cardAt = card->GetNode().Transform().Position().x;
+                cardEnd = card->GetNode().Transform().Position().x;
+            }
+            if (state._winnerTextParent->ActiveInHierarchy()) {
+                if (!textAt) textAt = state._winnerTextParent->Transform().Position().x;
+                textEnd = state._winnerTextParent->Transform().Position().x;
+            }
+        }
+        ASSERT_TRUE(result.IsCompleted());
+        ASSERT_TRUE(cardAt && textAt);
+        const float quarter = (right - left) / 4;
+        EXPECT_NEAR(*cardAt, bluff ? right : left, quarter) << "above the loser";
+        EXPECT_NEAR(*textAt, bluff ? left : right, quarter) << "above the winner";
+        // Cleared away outwards: the card on its side, the text on the other.
+        if (bluff) {
+            EXPECT_GT(cardEnd, *cardAt);
+            EXPECT_LT(textEnd, *textAt);
+        } else {
+            EXPECT_LT(cardEnd, *cardAt);
+            EXPECT_GT(textEnd, *textAt);
+        }
+    }
+}
+
+} // namespace

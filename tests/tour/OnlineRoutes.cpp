@@ -1,0 +1,242 @@
+// The online walks against the loopback game server: the start-up of a tester's build, the
+// menu with what the server fills in, the friends page, the waiting view and the table.
+#include "tests/tour/Routes.hpp"
+
+#include "foundation/dialogs/DialogButton.hpp"
+#include "foundation/dialogs/DialogsController.hpp"
+#include "foundation/scenes/SceneType.hpp"
+#include "platform/testing/ScreenHarness.hpp"
+#include "platform/ui/Text.hpp"
+#include "testing/fakeserver/friends/FriendsServer.hpp"
+#include "testing/fakeserver/match/Matchmaker.hpp"
+#include "testing/fakeserver/rest/Fixtures.hpp"
+#include "testing/fakeserver/rest/RestServer.hpp"
+#include "tests/tour/Walks.hpp"
+
+namespace Tour {
+
+namespace {
+
+using Foundation::SceneControl::SceneType;
+
+// The start-up's dialogs: the testers' user question, then the server's notices.
+void StartOnline(TourRun& run, bool stops) {
+    run.Start();
+    if (!run.WaitFor([&] { return run.DialogTitle().rfind("User Creation", 0) == 0; }))
+        throw TourRun::Blocked("the user question never came: " + run.DialogTitle());
+    run.Wait(1);
+    if (stops) run.Stop("user-creation");
+    run.TapDialogButton("New", 0.1);
+    for (int i = 0; i < 4; ++i) {
+        if (!run.WaitFor([&] { return Showing(run, SceneType::MainMenu) || run.TopDialog(); }))
+            throw TourRun::Blocked("neither the menu nor a notice came");
+        if (Showing(run, SceneType::MainMenu)) break;
+        run.Wait(1);
+        if (stops) run.Stop("notice-" + std::to_string(i + 1));
+        // The notice's button that goes on.
+        Foundation::Dialogs::DialogButton* next = nullptr;
+        for (auto* b : run.TopDialog()->GetComponentsInChildren<Foundation::Dialogs::DialogButton>(
+                 false))
+            if (!b->IsPositive()) next = b;
+        if (!next) throw TourRun::Blocked("the notice \"" + run.DialogTitle() + "\" has no way on");
+        run.Tap(PathOf(next->GetNode()), 0.1);
+    }
+    if (!run.WaitFor([&] { return Showing(run, SceneType::MainMenu); }))
+        throw TourRun::Blocked("the menu never came; the dialog: " + run.DialogTitle());
+    run.Wait(3);
+}
+
+void StartUp(TourRun& run) {
+    StartOnline(run, true);
+    run.Stop("menu");
+    for (int i = 0; i < 4 && run.TopDialog(); ++i) {
+        run.Stop("prompt-" + std::to_string(i + 1));
+        run.CloseDialog(1.5);
+    }
+}
+
+void Menu(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    MenuPages(run);
+}
+
+void SideMenu(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    SideMenuDialogs(run);
+}
+
+const std::string kPwf = "MainMenu/Pages/PageRoot/PwfPage/";
+const std::string kWaiting = "GameRoom/MatchMakingParent/MatchMakingView/";
+
+// The people the waiting view shows in its seats.
+int Seated(TourRun& run) {
+    Platform::Scene::Node* seats = run.Find(kWaiting + "Seats");
+    if (!seats) return 0;
+    int seated = 0;
+    for (const auto& seat : seats->Children())
+        if (auto* name = seat->Find("Player/Username"); name && name->ActiveInHierarchy())
+            if (auto* text = name->GetComponent<Platform::UI::Text>(); text && !text->GetText().empty())
+                ++seated;
+    return seated;
+}
+
+// The waiting view once it shows everybody the server has put in the match.
+void WaitForSeats(TourRun& run, int people) {
+    if (!run.WaitFor([&] { return Showing(run, SceneType::GameRoom) && Seated(run) >= people; }))
+        throw TourRun::Blocked("the waiting view never showed its " + std::to_string(people) +
+                               " people");
+    run.Wait(1.5);
+}
+
+void Friends(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    run.Stop("friends");
+    run.Tap(kPwf + "FriendsTab/Panel/Buttons/SearchPlace/Search", 1.5);
+    run.Stop("search");
+    run.Tap("MainMenu/Dialogs/Container/Dialog/SafeArea/SearchPlace/Search", 1.5);
+    run.Stop("search-nobody");
+    run.CloseDialog(1);
+    run.Tap(kPwf + "FriendsTab/Panel/Buttons/EditPlace/Edit", 1);
+    run.Stop("edit");
+    run.Tap(kPwf + "FriendsTab/Panel/Buttons/DiscardPlace/Discard", 1);
+    run.Tap(kPwf + "Tabs/CreateTab", 1.5);
+    run.Stop("create");
+    run.Tap(kPwf + "Tabs/JoinTab", 1.5);
+    run.Stop("join");
+    run.Tap(kPwf + "JoinTab/Panel/JoinPlace/Join", 1.5);
+    run.Stop("join-without-code");
+}
+
+// A friend's invitation picked in the join tab: the joiner's waiting view.
+void Invitation(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Friends()->CreateMatchFor("u-1", 4, {run.UserId()});
+    run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    run.Tap(kPwf + "Tabs/JoinTab", 1);
+    const std::string list = kPwf + "JoinTab/Panel/Invitations";
+    if (!run.WaitFor([&] {
+            auto* rows = run.Find(list);
+            return rows && rows->ChildCount() > 0 && rows->Child(0).ActiveInHierarchy();
+        }))
+        throw TourRun::Blocked("the invitation never came to the join tab");
+    run.Wait(1);
+    run.Stop("invitation");
+    run.Tap(list + "/Invitation_AB12/Buttons/Select", 1);
+    run.Stop("invitation-picked");
+    run.Tap(kPwf + "JoinTab/Panel/JoinPlace/Join", 0.1);
+    WaitForSeats(run, 2);
+    run.Stop("waiting");
+}
+
+// A catalog room against the server: the waiting view, then the table once the match is made.
+void OnlineTable(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Tap(CentredCard(run) + "/Body/StartButton", 1);
+    if (run.TopDialog()) {
+        run.Stop("room-info-first");
+        run.TapDialogButton(1, 0.5);
+    }
+    WaitForSeats(run, 1);
+    run.Stop("waiting");
+    // Nobody else comes: the server's bots take the seats.
+    const auto matches = run.Matchmaker()->Matches();
+    if (matches.empty()) throw TourRun::Blocked("the server holds no match to make");
+    run.Matchmaker()->Seal(matches.back());
+    if (!run.WaitFor([&] {
+            return run.Harness().Scenes().FindScene(static_cast<int>(SceneType::Environment));
+        }))
+        throw TourRun::Blocked("the table never came");
+    // The local turn: the server waits for the player's decision, so the table holds still.
+    const std::string bar = "Environment/LocalPlayer/Seat0/LowerPanel/ActionBar/MainActionBar";
+    if (!run.WaitFor([&] { return run.Find(bar) != nullptr; }, 30))
+        throw TourRun::Blocked("the local action bar never came");
+    run.Wait(2);
+    run.Stop("action-bar");
+}
+
+// A guest without a name and without coins: the menu's prompts (the name, the earn-coin prompt),
+// then a room the coins do not pay for.
+void NewGuest(TourRun& run) {
+    std::string data = Testing::FakeServer::Rest::Fixtures::InitData;
+    for (auto [from, to] : {std::pair{"\"name\": \"Player\"", "\"name\": \"\""},
+                            std::pair{"\"coins\": 500", "\"coins\": 0"}}) {
+        const std::string was = from;
+        data.replace(data.find(was), was.size(), to);
+    }
+    run.Rest()->SetInitData(data);
+    StartOnline(run, false);
+    for (int i = 1; i <= 4 && run.TopDialog(); ++i) {
+        run.Stop("prompt-" + std::to_string(i));
+        run.CloseDialog(2);
+    }
+    run.Stop("menu");
+    run.Tap(CentredCard(run) + "/Body/StartButton", 0.1);
+    // The first Plus room tells of the Anarchist before the coins are looked at.
+    if (!run.WaitFor([&] { return run.TopDialog() != nullptr; }))
+        throw TourRun::Blocked("the room's button opened nothing");
+    run.Wait(1.5);
+    run.Stop("room-info-first");
+    run.TapDialogButton(1, 0.1);
+    if (!run.WaitFor([&] { return run.TopDialog() != nullptr; }))
+        throw TourRun::Blocked("too few coins, and no prompt to earn more");
+    run.Wait(1.5);
+    run.Stop("too-few-coins");
+    AnswerPrompts(run);
+}
+
+// A player with two wins is asked to rate the game at the menu's start.
+void RateUs(TourRun& run) {
+    std::string data = Testing::FakeServer::Rest::Fixtures::InitData;
+    const std::string wins = "\"wins\": 3";
+    data.replace(data.find(wins), wins.size(), "\"wins\": 2");
+    run.Rest()->SetInitData(data);
+    StartOnline(run, false);
+    for (int i = 0; i < 4 && run.TopDialog(); ++i) {
+        if (run.Find("MainMenu/Dialogs/Container/Dialog/SafeArea/Stars")) break;
+        run.CloseDialog(1);
+    }
+    run.Stop("rate-us");
+    const std::string dialog = "MainMenu/Dialogs/Container/Dialog/SafeArea/";
+    run.Tap(dialog + "Stars/Star2", 0.5);
+    run.Stop("rate-us-two-stars");
+    run.Tap(dialog + "Submit", 2);
+    run.Stop("feedback");
+    // A prompt still open when the app goes keeps the app's objects alive (the sanitizer build
+    // reports them as leaked), so the walk answers it as a person would before leaving.
+    AnswerPrompts(run);
+}
+
+// A friendly match made by the player: the creator's waiting view.
+void FriendlyMatch(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    run.Tap(kPwf + "Tabs/CreateTab", 1.5);
+    run.Tap(kPwf + "CreateTab/Panel/CreatePlace/Create", 0.1);
+    WaitForSeats(run, 1);
+    run.Stop("waiting");
+}
+
+} // namespace
+
+std::vector<Route> OnlineRoutes() {
+    return {
+        {"online-start", Road::Online, false, StartUp},
+        {"online-menu", Road::Online, false, Menu},
+        {"online-side-menu", Road::Online, false, SideMenu},
+        {"online-friends", Road::Online, false, Friends},
+        {"online-friendly", Road::Online, false, FriendlyMatch},
+        {"online-invitation", Road::Online, false, Invitation},
+        {"online-table", Road::Online, false, OnlineTable},
+        {"online-rate-us", Road::Online, false, RateUs},
+        {"online-new-guest", Road::Online, false, NewGuest},
+    };
+}
+
+} // namespace Tour
