@@ -94,13 +94,14 @@ Button& CloseButton(Node& safeArea) {
     auto& t = close.Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
-    t.SetAnchoredPosition({-52, -52});
-    t.SetSizeDelta({76, 76});
+    // A finger's width (9 % of the screen's), in the corner beside the title's band.
+    t.SetAnchoredPosition({-60, -60});
+    t.SetSizeDelta({100, 100});
     auto& back = close.AddComponent<Image>();
     back.SetShape(Platform::UI::ShapeKind::Circle);
     back.SetColor(Look::Field);
     Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({40, 40});
+    icon.Transform().SetSizeDelta({48, 48});
     auto& picture = icon.AddComponent<Image>();
     picture.SetSprite(Platform::Render::Art::Icon("close"));
     picture.SetRaycastTarget(false);
@@ -134,7 +135,7 @@ Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Label(label, 38, Color::White(), true);
+    Label(label, Look::TextSize, Color::White(), true).SetAutoSize(true, 38);
     label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, captionKey);
     return button;
 }
@@ -165,7 +166,8 @@ Platform::Scene::Template DialogButtonTemplate() {
         button.SetTargetGraphic(&image);
         Node& label = root.CreateChild("Label");
         label.Transform().Stretch();
-        auto& localizer = LocalizedLabel(label, 40, Color::White(), true, true);
+        auto& localizer = LocalizedLabel(label, Look::TextSize, Color::White(), true, true);
+        localizer.Widget().SetAutoSize(true, 40);
         auto& dialogButton = root.AddComponent<DialogButton>();
         dialogButton._image = &image;
         dialogButton._text = &localizer;
@@ -188,7 +190,8 @@ Platform::Scene::Template MessageDialogTemplate() {
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
         d.SetOffsetMax({-64, -200});
-        auto& descriptionText = Label(description, 40, Look::Body, false);
+        auto& descriptionText = Label(description, Look::TextSize, Look::Body, false);
+        descriptionText.SetAutoSize(true, 40);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);
         auto& close = CloseButton(safeArea);
@@ -210,7 +213,8 @@ Platform::Scene::Template InputFieldDialogTemplate() {
         titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
         Node& desc = safeArea.CreateChild("Description");
         PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+        auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
+        descText.Widget().SetAutoSize(true, 38);
         auto& field = Field(safeArea, 330);
         Node& error = safeArea.CreateChild("Error");
         PlaceTopWide(error, 460, 70, 64);
@@ -238,7 +242,8 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
         Node& desc = safeArea.CreateChild("Description");
         PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+        auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
+        descText.Widget().SetAutoSize(true, 38);
         auto& field = Field(safeArea, 330);
         Node& error = safeArea.CreateChild("Error");
         PlaceTopWide(error, 460, 70, 64);

@@ -23,6 +23,8 @@ struct Look {
     static inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
     // The smallest a title shrinks to: still readable on a phone (2.2 % of the canvas height).
     static constexpr float TitleMinSize = 44;
+    // Body texts and button captions: as large as that, shrunk only where a text is long.
+    static constexpr float TextSize = 44;
 };
 
 Platform::Scene::Template DialogButtonTemplate();

@@ -499,7 +499,8 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
             Node& card = strip.CreateChild(std::string(ch.name) + "Card");
-            card.Transform().SetSizeDelta({150, 190});
+            // Five across the dialog, wide enough for the longest name.
+            card.Transform().SetSizeDelta({180, 190});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
@@ -507,7 +508,11 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             if (ch.type == CardType::Captain) toggle.SetIsOnWithoutNotify(true);
             Node& label = card.CreateChild("Label");
             label.Transform().Stretch();
-            Look::Label(label, 26, Color::White(), true).SetDynamicText(ch.name, ch.english);
+            label.Transform().SetOffsetMin({8, 0});
+            label.Transform().SetOffsetMax({-8, 0});
+            auto& name = Look::Label(label, 26, Color::White(), true);
+            name.Widget().SetAutoSize(true, 18);
+            name.SetDynamicText(ch.name, ch.english);
             auto& guide = card.AddComponent<GuideCard>();
             guide._type = ch.type;
             guide._toggle = &toggle;

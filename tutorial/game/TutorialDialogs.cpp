@@ -255,7 +255,7 @@ Platform::Scene::Template TutorialDialogTemplate() {
         layout.SetSpacing(24);
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
-        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {84, 84});
+        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {100, 100});
         auto& back = close.AddComponent<Image>();
         back.SetShape(Platform::UI::ShapeKind::Circle);
         back.SetColor(Look::Field);
