@@ -492,15 +492,15 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
         Node& strip = safeArea.CreateChild("Cards");
         Look::Inset(strip, {0, 1}, {1, 1}, {30, -380}, {-30, -180});
         auto& layout = strip.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-        layout.SetSpacing(12);
+        layout.SetSpacing(8);
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
         layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
             Node& card = strip.CreateChild(std::string(ch.name) + "Card");
-            // Five across the dialog, wide enough for the longest name.
-            card.Transform().SetSizeDelta({180, 190});
+            // Five across the dialog (840 wide), each wide enough for the longest name.
+            card.Transform().SetSizeDelta({160, 190});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
