@@ -153,6 +153,30 @@ CodeInputField& Field(Node& parent, float y) {
     return field;
 }
 
+// The code dialogs' common part: the title, what to enter, the field and the error under it.
+struct CodeParts {
+    RtlTmpLocalizer& title;
+    RtlTmpLocalizer& description;
+    CodeInputField& field;
+    RtlTmpLocalizer& error;
+};
+
+CodeParts CodeEntry(Node& safeArea) {
+    Node& title = safeArea.CreateChild("Title");
+    TitleBand(title);
+    auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+    titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
+    Node& desc = safeArea.CreateChild("Description");
+    PlaceTopWide(desc, 170, 130, 64);
+    auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
+    descText.Widget().SetAutoSize(true, 38);
+    auto& field = Field(safeArea, 330);
+    Node& error = safeArea.CreateChild("Error");
+    PlaceTopWide(error, 460, 70, 64);
+    auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+    return {titleText, descText, field, errorText};
+}
+
 } // namespace
 
 Platform::Scene::Template DialogButtonTemplate() {
@@ -207,28 +231,17 @@ Platform::Scene::Template MessageDialogTemplate() {
 Platform::Scene::Template InputFieldDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 760});
-        Node& title = safeArea.CreateChild("Title");
-        TitleBand(title);
-        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
-        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
-        Node& desc = safeArea.CreateChild("Description");
-        PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
-        descText.Widget().SetAutoSize(true, 38);
-        auto& field = Field(safeArea, 330);
-        Node& error = safeArea.CreateChild("Error");
-        PlaceTopWide(error, 460, 70, 64);
-        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+        const auto code = CodeEntry(safeArea);
         Node& row = ButtonRow(safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {320, 112}, DialogButton{}._positiveButtonSprite, "Check");
         auto& close = CloseButton(safeArea);
         auto& dialog = root.AddComponent<InputFieldDialog>();
-        dialog._titleText = &titleText;
-        dialog._descText = &descText;
-        dialog._codeInputField = &field;
+        dialog._titleText = &code.title;
+        dialog._descText = &code.description;
+        dialog._codeInputField = &code.field;
         dialog._checkButton = &check;
-        dialog._errorText = &errorText;
+        dialog._errorText = &code.error;
         dialog._closeButton = &close;
     };
 }
@@ -236,18 +249,7 @@ Platform::Scene::Template InputFieldDialogTemplate() {
 Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 900});
-        Node& title = safeArea.CreateChild("Title");
-        TitleBand(title);
-        auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
-        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
-        Node& desc = safeArea.CreateChild("Description");
-        PlaceTopWide(desc, 170, 130, 64);
-        auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
-        descText.Widget().SetAutoSize(true, 38);
-        auto& field = Field(safeArea, 330);
-        Node& error = safeArea.CreateChild("Error");
-        PlaceTopWide(error, 460, 70, 64);
-        auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+        const auto code = CodeEntry(safeArea);
         Node& timer = safeArea.CreateChild("ExpiryTimer");
         PlaceTop(timer, 540, {400, 70});
         auto& timerText = LocalizedLabel(timer, 40, Look::Title, true, true);
@@ -261,12 +263,12 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         auto& resend = PlainButton(resendHolder, "Resend", {400, 80}, Look::Field, "Resend");
         auto& close = CloseButton(safeArea);
         auto& dialog = root.AddComponent<ExpirableInputFieldDialog>();
-        dialog._titleText = &titleText;
-        dialog._descText = &descText;
-        dialog._codeInputField = &field;
+        dialog._titleText = &code.title;
+        dialog._descText = &code.description;
+        dialog._codeInputField = &code.field;
         dialog._checkButton = &check;
         dialog._verifyButton = &verify;
-        dialog._errorText = &errorText;
+        dialog._errorText = &code.error;
         dialog._closeButton = &close;
         dialog._expiryTimer = &timerText;
         dialog._resendButton = &resend;
