@@ -58,7 +58,13 @@ void MainPageProfileBar::SetAvatar(int32_t avatarCode) {
 }
 
 void MainPageProfileBar::SetUsername(const std::string& username) {
-    if (auto* text = _usernameText.Get()) text->SetTextWithoutLocalization(username);
+    auto* text = _usernameText.Get();
+    if (!text) return;
+    // A player who chose no name and has no id yet (offline) is "Player" in their language.
+    if (username.empty())
+        text->SetDynamicText("UnnamedPlayer", "Player");
+    else
+        text->SetTextWithoutLocalization(username);
 }
 
 void MainPageProfileBar::SetLevel(int32_t level, float xpAmount) {

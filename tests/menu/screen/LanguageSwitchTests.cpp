@@ -92,6 +92,22 @@ TEST_F(LanguageSwitch, TenMenusLaterTheLanguageSwitchesBothWays) {
     EXPECT_EQ(harness->TextOf("Pages/PageRoot/MainPage/ProfileBar/Profile/Username"), "Sara");
 }
 
+// A player with neither a name nor an id yet (offline) is named in the menu's language.
+TEST_F(LanguageSwitch, ANamelessPlayerIsPlayerInEachLanguage) {
+    auto user = User();
+    user.name = "";
+    user.user_id.reset();
+    Data().SetUser(user);
+    OpenMenu();
+    const char* name = "Pages/PageRoot/MainPage/ProfileBar/Profile/Username";
+    EXPECT_EQ(harness->TextOf(name), "Player");
+    Switch(LanguageType::Fa);
+    EXPECT_EQ(harness->TextOf(name), "بازیکن");
+    Data().UpdateUsername("Sara");
+    Switch(LanguageType::En);
+    EXPECT_EQ(harness->TextOf(name), "Sara") << "a chosen name stays as written";
+}
+
 // Switched live, the menu turns as it would have been built in the new language: its sides
 // mirror and every number takes the language's digits.
 TEST_F(LanguageSwitch, TheMenuOnScreenTurnsAsAfterARestart) {
