@@ -84,13 +84,12 @@ void SessionRecordingHandler::TryStopRecording() {
 }
 
 void PerformanceHandler::Start() {
-    _playerExit = SceneControl::PlayerExitHub::OnPlayerExit().Add([this] { OnPlayerExit(); });
+    _playerExit = SceneControl::PlayerExitHub::OnPlayerExit().Subscribe([this] { OnPlayerExit(); });
     if (_networkConfig && _networkConfig->Production()) Platform::Log::SetEnabled(false);
 }
 
 void PerformanceHandler::OnDestroy() {
-    if (_playerExit) SceneControl::PlayerExitHub::OnPlayerExit().Remove(_playerExit);
-    _playerExit = 0;
+    _playerExit.Reset();
 }
 
 void PerformanceHandler::OnPlayerExit() {

@@ -60,7 +60,7 @@ public:
 
 private:
     std::shared_ptr<Network::NetworkConfig> _networkConfig;
-    uint64_t _playerExit = 0;
+    Platform::Core::Subscription _playerExit;
 };
 
 // Ten presses erase everything the app keeps on the device and quit. The tenth asks first:

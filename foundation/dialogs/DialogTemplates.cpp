@@ -40,6 +40,9 @@ void PlaceTopWide(Node& node, float y, float height, float margin) {
     t.SetSizeDelta({-2 * margin, height});
 }
 
+// The title's band above the divider: room for two lines of a title shrunk to fit.
+void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
+
 Image& Panel(Node& node, Color color, float radius) {
     auto& image = node.AddComponent<Image>();
     image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
@@ -93,13 +96,14 @@ Button& CloseButton(Node& safeArea) {
     auto& t = close.Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
-    t.SetAnchoredPosition({-52, -52});
-    t.SetSizeDelta({76, 76});
+    // A finger's width (9 % of the screen's), in the corner beside the title's band.
+    t.SetAnchoredPosition({-60, -60});
+    t.SetSizeDelta({100, 100});
     auto& back = close.AddComponent<Image>();
     back.SetShape(Platform::UI::ShapeKind::Circle);
     back.SetColor(Look::Field);
     Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({40, 40});
+    icon.Transform().SetSizeDelta({48, 48});
     auto& picture = icon.AddComponent<Image>();
     picture.SetSprite(Platform::Render::Art::Icon("close"));
     picture.SetRaycastTarget(false);
@@ -135,7 +139,7 @@ Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Label(label, 38, Color::White(), true);
+    Label(label, Look::TextSize, Color::White(), true).SetAutoSize(true, 38);
     label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, captionKey);
     return button;
 }
@@ -153,28 +157,28 @@ CodeInputField& Field(Node& parent, float y) {
     return field;
 }
 
-// The parts both code dialogs show: title, description, the code field and its error line.
-struct CodeEntry {
-    Node& safeArea;
+// The code dialogs' common part: the title, what to enter, the field and the error under it.
+struct CodeParts {
     RtlTmpLocalizer& title;
     RtlTmpLocalizer& description;
     CodeInputField& field;
     RtlTmpLocalizer& error;
 };
 
-CodeEntry CodeEntryCard(Node& root, float height) {
-    Node& safeArea = Card(root, {800, height});
+CodeParts CodeEntry(Node& safeArea) {
     Node& title = safeArea.CreateChild("Title");
-    PlaceTopWide(title, 48, 90, 110);
+    TitleBand(title);
     auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+    titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
     Node& desc = safeArea.CreateChild("Description");
     PlaceTopWide(desc, 170, 130, 64);
-    auto& descText = LocalizedLabel(desc, 38, Look::Body, false, true);
+    auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
+    descText.Widget().SetAutoSize(true, 38);
     auto& field = Field(safeArea, 330);
     Node& error = safeArea.CreateChild("Error");
     PlaceTopWide(error, 460, 70, 64);
     auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
-    return {safeArea, titleText, descText, field, errorText};
+    return {titleText, descText, field, errorText};
 }
 
 } // namespace
@@ -190,7 +194,8 @@ Platform::Scene::Template DialogButtonTemplate() {
         button.SetTargetGraphic(&image);
         Node& label = root.CreateChild("Label");
         label.Transform().Stretch();
-        auto& localizer = LocalizedLabel(label, 40, Color::White(), true, true);
+        auto& localizer = LocalizedLabel(label, Look::TextSize, Color::White(), true, true);
+        localizer.Widget().SetAutoSize(true, 40);
         auto& dialogButton = root.AddComponent<DialogButton>();
         dialogButton._image = &image;
         dialogButton._text = &localizer;
@@ -202,17 +207,19 @@ Platform::Scene::Template MessageDialogTemplate() {
     return [](Node& root) {
         Node& safeArea = Card(root, {800, 750});
         Node& title = safeArea.CreateChild("Title");
-        PlaceTopWide(title, 48, 90, 110);
+        TitleBand(title);
         auto& titleText = Label(title, 54, Look::Title, true);
+        titleText.SetAutoSize(true, Look::TitleMinSize);
         Node& divider = safeArea.CreateChild("Divider");
-        PlaceTopWide(divider, 160, 4, 70);
+        PlaceTopWide(divider, 172, 4, 70);
         Panel(divider, Look::CardEdge, 2).SetRaycastTarget(false);
         Node& description = safeArea.CreateChild("Description");
         auto& d = description.Transform();
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
-        d.SetOffsetMax({-64, -190});
-        auto& descriptionText = Label(description, 40, Look::Body, false);
+        d.SetOffsetMax({-64, -200});
+        auto& descriptionText = Label(description, Look::TextSize, Look::Body, false);
+        descriptionText.SetAutoSize(true, 40);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);
         auto& close = CloseButton(safeArea);
@@ -227,25 +234,26 @@ Platform::Scene::Template MessageDialogTemplate() {
 
 Platform::Scene::Template InputFieldDialogTemplate() {
     return [](Node& root) {
-        auto entry = CodeEntryCard(root, 760);
-        Node& row = ButtonRow(entry.safeArea, 48);
+        Node& safeArea = Card(root, {800, 760});
+        const auto code = CodeEntry(safeArea);
+        Node& row = ButtonRow(safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {320, 112}, DialogButton{}._positiveButtonSprite, "Check");
-        auto& close = CloseButton(entry.safeArea);
+        auto& close = CloseButton(safeArea);
         auto& dialog = root.AddComponent<InputFieldDialog>();
-        dialog._titleText = &entry.title;
-        dialog._descText = &entry.description;
-        dialog._codeInputField = &entry.field;
+        dialog._titleText = &code.title;
+        dialog._descText = &code.description;
+        dialog._codeInputField = &code.field;
         dialog._checkButton = &check;
-        dialog._errorText = &entry.error;
+        dialog._errorText = &code.error;
         dialog._closeButton = &close;
     };
 }
 
 Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
     return [](Node& root) {
-        auto entry = CodeEntryCard(root, 900);
-        Node& safeArea = entry.safeArea;
+        Node& safeArea = Card(root, {800, 900});
+        const auto code = CodeEntry(safeArea);
         Node& timer = safeArea.CreateChild("ExpiryTimer");
         PlaceTop(timer, 540, {400, 70});
         auto& timerText = LocalizedLabel(timer, 40, Look::Title, true, true);
@@ -259,12 +267,12 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         auto& resend = PlainButton(resendHolder, "Resend", {400, 80}, Look::Field, "Resend");
         auto& close = CloseButton(safeArea);
         auto& dialog = root.AddComponent<ExpirableInputFieldDialog>();
-        dialog._titleText = &entry.title;
-        dialog._descText = &entry.description;
-        dialog._codeInputField = &entry.field;
+        dialog._titleText = &code.title;
+        dialog._descText = &code.description;
+        dialog._codeInputField = &code.field;
         dialog._checkButton = &check;
         dialog._verifyButton = &verify;
-        dialog._errorText = &entry.error;
+        dialog._errorText = &code.error;
         dialog._closeButton = &close;
         dialog._expiryTimer = &timerText;
         dialog._resendButton = &resend;

@@ -21,6 +21,10 @@ struct Look {
     static inline const Platform::Render::Color Body = Platform::Render::Color::Hex(0xE7E9F3);
     static inline const Platform::Render::Color Error = Platform::Render::Color::Hex(0xFF6B6B);
     static inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
+    // The smallest a title shrinks to: still readable on a phone (2.2 % of the canvas height).
+    static constexpr float TitleMinSize = 44;
+    // Body texts and button captions: as large as that, shrunk only where a text is long.
+    static constexpr float TextSize = 44;
 };
 
 // The parts every dialog is built of: the card (a rim, the card and the safe-area rect that

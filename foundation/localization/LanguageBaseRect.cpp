@@ -1,5 +1,6 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 
+#include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/localization/TermStore.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -35,6 +36,53 @@ TextAnchor LanguageBaseRect::MirroredAlignment(TextAnchor alignment, bool rtl) {
         return alignment;
     }
     throw Platform::Core::ArgumentOutOfRange("alignment");
+}
+
+void LanguageBaseRect::Start() {
+    if (auto* group = GetNode().GetComponent<Platform::UI::LayoutGroup>())
+        _drawnAlignment = group->ChildAlignment();
+    SetAnchorBaseOnLanguage();
+    _laidOutRtl = IsRTL();
+    if (auto texts = RtlTmpLocalizer::Container())
+        _languageListener =
+            texts->LanguageChanged().Subscribe([this](LanguageType) { FollowLanguage(); });
+}
+
+// What Start would have done in the new direction, reached from what it did in the old one.
+void LanguageBaseRect::FollowLanguage() {
+    const bool rtl = IsRTL();
+    if (rtl == _laidOutRtl) return;
+    _laidOutRtl = rtl;
+    Node& own = GetNode();
+    const bool mirrored = rtl != IsBaseArrangementRTL;
+    if (symmetryChildren) {
+        // Children's alignments were taken to the mirrored language's; once more takes them back.
+        const bool mirroredIsRtl = !IsBaseArrangementRTL;
+        for (const auto& child : own.Children())
+            if (!child->GetComponent<LanguageBaseRect>()) MirrorChildren(*child, !mirroredIsRtl);
+    } else {
+        HandleHorizontalLayout(own);
+    }
+    if (symmetryBaseTransform) SymmetryThisTransform(own, flipHorizontalBase);
+    if (auto* group = own.GetComponent<Platform::UI::LayoutGroup>(); group && _drawnAlignment)
+        group->SetChildAlignment(mirrored && symmetryChildren
+                                     ? *_drawnAlignment
+                                     : MirroredAlignment(*_drawnAlignment, rtl));
+    RebuildAllRects();
+}
+
+void LanguageBaseRect::SwapGroupAlignment(Node& node) {
+    if (auto* group = node.GetComponent<Platform::UI::LayoutGroup>())
+        group->SetChildAlignment(MirroredAlignment(group->ChildAlignment(), false));
+}
+
+void LanguageBaseRect::MirrorChildren(Node& node, bool swapAlignment) {
+    const auto children = node.Children();
+    for (const auto& child : children)
+        if (!child->GetComponent<LanguageBaseRect>()) MirrorChildren(*child, swapAlignment);
+    SymmetryThisTransform(node, flipHorizontalChild);
+    if (swapAlignment) SwapGroupAlignment(node);
+    HandleHorizontalLayout(node);
 }
 
 void LanguageBaseRect::SetAnchorBaseOnLanguage() {

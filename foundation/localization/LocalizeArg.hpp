@@ -1,6 +1,8 @@
 #pragma once
 // A format argument of a localized text: when `localize` is true the argument's text is
-// itself a localization key. Composite formatting fills "{0}", "{1}"... placeholders.
+// itself a localization key; a number (`number`, set for arithmetic values) is shown in the
+// digits of the language the text is shown in. Composite formatting fills "{0}", "{1}"...
+// placeholders.
 
 #include <cstdint>
 #include <stdexcept>
@@ -25,11 +27,13 @@ requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string ArgumentT
 struct LocalizeArg {
     bool localize = false;
     std::string arg;
+    bool number = false;
 
     LocalizeArg() = default;
     template <typename T>
     LocalizeArg(const T& value, bool localize_ = false)
-        : localize(localize_), arg(ArgumentText(value)) {}
+        : localize(localize_), arg(ArgumentText(value)),
+          number(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {}
 };
 
 template <typename T> LocalizeArg GetLocalizeArg(const T& value, bool localize) {

@@ -37,17 +37,14 @@ std::string RtlTmpLocalizer::GetTextByKey(const std::string& key) {
 void RtlTmpLocalizer::Awake() {
     UpdateText(true);
     if (_filesContainer) {
-        _listenedContainer = _filesContainer;
-        _languageListener = _filesContainer->LanguageChanged().Add(
+        _languageListener = _filesContainer->LanguageChanged().Subscribe(
             [this](LanguageType type) { OnLanguageChanged(type); });
+        if (_shownIn && *_shownIn != _filesContainer->GetLanguage())
+            OnLanguageChanged(_filesContainer->GetLanguage());
     }
 }
 
-void RtlTmpLocalizer::OnDestroy() {
-    if (auto container = _listenedContainer.lock())
-        container->LanguageChanged().Remove(_languageListener);
-    _languageListener = 0;
-}
+void RtlTmpLocalizer::OnDestroy() { _languageListener.Reset(); }
 
 void RtlTmpLocalizer::OnLanguageChanged(LanguageType) {
     try {
@@ -69,12 +66,16 @@ void RtlTmpLocalizer::UpdateText(bool onAwake) {
 }
 
 void RtlTmpLocalizer::SetText(const std::string& text) {
+    // Made before the widget is cleared: `text` may be the widget's own.
+    const std::string shown = forceModifyNumbers || _numberText
+                                  ? NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text)
+                                  : text;
     auto& widget = Widget();
     widget.SetText("");
     widget.SetRightToLeft(IsRtl());
-    widget.SetText(forceModifyNumbers ? NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text)
-                                      : text);
+    widget.SetText(shown);
     if (forceRealignText) ChangeAlignmentOfText();
+    if (_filesContainer) _shownIn = _filesContainer->GetLanguage();
 }
 
 void RtlTmpLocalizer::SetDynamicText(const std::string& key) {
@@ -93,21 +94,33 @@ void RtlTmpLocalizer::SetDynamicText(const std::string& key, const std::string& 
                                      const std::vector<LocalizeArg>& args) {
     _dynamicKey = key;
     _localizeArgs = args;
+    if (key != NoKeyString) _numberText = false;
     const std::string format = key == NoKeyString ? Widget().GetText()
                                : _filesContainer
                                    ? _filesContainer->GetLocalizedText(key, defaultValue)
                                    : defaultValue;
     std::vector<std::string> texts;
     texts.reserve(args.size());
-    for (const auto& arg : args)
-        texts.push_back(arg.localize && _filesContainer
-                            ? _filesContainer->GetLocalizedText(arg.arg, arg.arg)
-                            : arg.arg);
+    for (const auto& arg : args) {
+        if (arg.localize && _filesContainer)
+            texts.push_back(_filesContainer->GetLocalizedText(arg.arg, arg.arg));
+        else if (arg.number)
+            texts.push_back(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(arg.arg));
+        else
+            texts.push_back(arg.arg);
+    }
     SetText(FormatComposite(format, texts));
 }
 
 void RtlTmpLocalizer::SetTextWithoutLocalization(const std::string& text) {
     _dynamicKey = NoKeyString;
+    _numberText = false;
+    SetText(text);
+}
+
+void RtlTmpLocalizer::SetNumberText(const std::string& text) {
+    _dynamicKey = NoKeyString;
+    _numberText = true;
     SetText(text);
 }
 

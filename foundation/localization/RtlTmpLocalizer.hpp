@@ -1,10 +1,12 @@
 #pragma once
 // The app's standard text component, on the same object as its text widget: shows a
 // localized or plain text, sets the widget's direction from the language, turns digits into
-// the language's (when asked), and mirrors left and right alignment. Every instance listens
-// to the language switch and shows its text again in the new language.
+// the language's (numbers, number arguments, or all digits when asked), and mirrors left and
+// right alignment. Every instance listens to the language switch and shows its text again in
+// the new language; one that wakes after a switch catches up when it wakes.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,12 @@ public:
     void SetDynamicText(const std::string& key, const std::vector<LocalizeArg>& args);
     void SetDynamicText(const std::string& key, const std::string& defaultValue,
                         const std::vector<LocalizeArg>& args);
-    // Shown as it is; a later language switch shows the widget's text again through the
-    // new language's digits and alignment.
-    void SetTextWithoutLocalization(const std::string& text) override;
+    // Shown as it is; a later language switch keeps its characters and sets its direction and
+    // alignment again.
+    void SetTextWithoutLocalization(const std::string& text);
+    // A number, a clock or a count: shown, and at every switch shown again, in the digits of
+    // the current language.
+    void SetNumberText(const std::string& text) override;
     void SetDynamicTextWithNumber(const std::string& key, int64_t number) override;
     static std::string GetTextByKey(const std::string& key);
     // This text as a countdown's target (RemainTimeManager::StartTimer).
@@ -80,8 +85,10 @@ private:
     static std::shared_ptr<ILocalizationContainer> _filesContainer;
     std::string _dynamicKey;
     std::vector<LocalizeArg> _localizeArgs;
-    uint64_t _languageListener = 0;
-    std::weak_ptr<ILocalizationContainer> _listenedContainer;
+    bool _numberText = false;
+    // The language the text was last shown in, to catch up with a switch made while asleep.
+    std::optional<LanguageType> _shownIn;
+    Platform::Core::Subscription _languageListener;
 };
 
 // The screens' localization marker: no fields and no behaviour of its own.

@@ -8,6 +8,7 @@
 
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/multibuild/MultiBuildTypes.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/settings/RecoveryRoomData.hpp"
@@ -71,17 +72,10 @@ std::string LoadingSceneController::ConstantUniqueIdentifier(const std::string& 
     return std::string(reinterpret_cast<const char*>(encoded), static_cast<size_t>(n));
 }
 
+// The text engine lays a dotted number out left to right inside right-to-left text, so the
+// parts keep their order (turned round they would read as another version).
 std::string LoadingSceneController::VersionForLanguage(const std::string& version, bool persian) {
-    if (!persian) return version;
-    std::vector<std::string> parts;
-    std::stringstream in(version);
-    for (std::string part; std::getline(in, part, '.');)
-        parts.push_back(part);
-    std::reverse(parts.begin(), parts.end());
-    std::string joined;
-    for (size_t i = 0; i < parts.size(); ++i)
-        joined += (i ? "." : "") + parts[i];
-    return joined;
+    return Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(version, persian);
 }
 
 bool LoadingSceneController::IsSafeServerUrl(const std::string& url) {
@@ -216,7 +210,7 @@ void LoadingSceneController::ShowVersion() {
     } catch (const std::exception&) {
         shown = "Version " + _s.appVersion;
     }
-    text->SetTextWithoutLocalization(shown);
+    text->SetNumberText(shown);
 }
 
 Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken closing) {
@@ -559,8 +553,9 @@ Task<bool> LoadingSceneController::OpenUserCreationDialog() {
     auto oldUser =
         std::make_shared<NeutralButtonSet>("Old", true, false, false, [chosen] { *chosen = true; });
     auto previous = std::make_shared<NeutralButtonSet>("Previous", true, false, false, [] {});
+    // The testers' own dialog, never localized; its body says what each choice does.
     auto* content = _s.dialogs->ShowDialog(
-        std::make_shared<MessageDialogModel>("User Creation", "User Creation",
+        std::make_shared<MessageDialogModel>("User Creation", UserCreationDescription,
                                              std::vector<ButtonSetPtr>{newUser, oldUser, previous},
                                              DialogSetting{}),
         false);

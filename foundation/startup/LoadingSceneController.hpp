@@ -78,8 +78,10 @@ public:
 
     // Base64 of the SHA-256 of the UTF-8 bytes of `uniqueId` (44 characters).
     static std::string ConstantUniqueIdentifier(const std::string& uniqueId);
-    // "1.4.2" shown as "2.4.1" in Persian.
+    // "1.4.2" in the language's digits.
     static std::string VersionForLanguage(const std::string& version, bool persian);
+    static constexpr const char* UserCreationDescription =
+        "New: a fresh account. Old: log in again. Previous: keep this session.";
     // Only web links from server data are opened.
     static bool IsSafeServerUrl(const std::string& url);
     // What the user is told when the server stops the event socket with `reason`.

@@ -42,7 +42,7 @@ void ShowCountdown(ICountdownText& text, const CountdownDisplay& display) {
         text.SetDynamicTextWithNumber("TimerHours", display.number);
         break;
     case CountdownDisplay::Kind::Clock:
-        text.SetTextWithoutLocalization(display.clock);
+        text.SetNumberText(display.clock);
         break;
     }
 }

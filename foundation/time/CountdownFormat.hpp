@@ -28,7 +28,8 @@ class ICountdownText {
 public:
     virtual ~ICountdownText() = default;
     virtual void SetDynamicTextWithNumber(const std::string& key, int64_t number) = 0;
-    virtual void SetTextWithoutLocalization(const std::string& text) = 0;
+    // A clock text, in the digits of the language it is shown in.
+    virtual void SetNumberText(const std::string& text) = 0;
 };
 
 // Shows `display` on `text`.

@@ -19,21 +19,25 @@ using Platform::Render::Color;
 using Platform::Scene::Node;
 using Settings::ClientOfflineDataContainer;
 
+void MenuTopBar::Inject(Platform::DI::Context& context) {
+    Init(context.TryResolve<Audio::IGameAudioPlayer>(),
+         context.TryResolve<InitData::ClientInitDataContainer>(),
+         context.TryResolve<Localization::ILocalizationContainer>());
+}
+
 void MenuTopBar::Init(std::shared_ptr<Audio::IGameAudioPlayer> gameAudioPlayer,
                       std::shared_ptr<InitData::ClientInitDataContainer> dataContainer,
                       std::shared_ptr<Localization::ILocalizationContainer> localizationContainer) {
     _gameAudioPlayer = std::move(gameAudioPlayer);
     _dataContainer = std::move(dataContainer);
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
-    _languageListener = 0;
+    _languageListener.Reset();
     _localizationContainer = std::move(localizationContainer);
     SubscribeLanguage();
 }
 
 void MenuTopBar::SubscribeLanguage() {
-    if (!_localizationContainer || _languageListener) return;
-    _languageListener = _localizationContainer->LanguageChanged().Add([this](auto) {
+    if (!_localizationContainer || _languageListener.IsActive()) return;
+    _languageListener = _localizationContainer->LanguageChanged().Subscribe([this](auto) {
         if (auto* coins = _coinButton.Get()) coins->SetIntAmount(_finalCoins);
     });
 }
@@ -54,8 +58,6 @@ void MenuTopBar::OnDestroy() {
     if (auto* setting = _settingButton.Get()) setting->OnClick().Remove(_settingListener);
     if (auto* leaderboard = _leaderboardButton.Get())
         leaderboard->OnClick().Remove(_leaderboardListener);
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
 }
 
 void MenuTopBar::SetCoins(int32_t finalCoins, bool canAnimateCoinText) {
@@ -75,13 +77,21 @@ void MenuTopBar::SetCoins(int32_t finalCoins, bool canAnimateCoinText) {
 Platform::Async::Task<void> MenuTopBar::CountCoins(int32_t start, int32_t target) {
     auto keep = shared_from_this();
     const auto token = _alive.Token();
+    // The counting is drawn in the amount's place, over the button's own text, which shows again
+    // (with the final amount) when it ends: no second copy of the balance stays on the bar.
     auto show = [this](int32_t amount) {
         if (auto* text = _decreaseCoinText.Get())
-            text->SetTextWithoutLocalization(
-                NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(amount)));
+            text->SetNumberText(std::to_string(amount));
+    };
+    auto counting = [this](bool on) {
+        if (auto* coins = _coinButton.Get())
+            if (auto* label = coins->_text.Get()) label->Widget().SetAlpha(on ? 0.0f : 1.0f);
+        if (!on)
+            if (auto* text = _decreaseCoinText.Get()) text->SetTextWithoutLocalization("");
     };
     try {
         co_await Platform::Async::DelayGameTime(1.2, token);
+        counting(true);
         auto& frames = Platform::Async::MainLoop::Current().Frames();
         constexpr float duration = 0.5f;
         float elapsed = 0;
@@ -94,6 +104,7 @@ Platform::Async::Task<void> MenuTopBar::CountCoins(int32_t start, int32_t target
         }
         show(target);
         if (auto* coins = _coinButton.Get()) coins->SetIntAmount(target);
+        counting(false);
     } catch (const Platform::Async::OperationCanceledException&) {
         // The bar was destroyed.
     }
@@ -137,13 +148,14 @@ Platform::Scene::Template MenuTopBar::MakeTemplate() {
         coinNode.Transform().SetAnchorMin({0.5f, 0.5f});
         coinNode.Transform().SetAnchorMax({0.5f, 0.5f});
         coinNode.Transform().SetAnchoredPosition({0, 12});
-        Node& decrease = root.CreateChild("DecreaseCoinText");
-        decrease.Transform().SetAnchorMin({0.5f, 0});
-        decrease.Transform().SetAnchorMax({0.5f, 0});
-        decrease.Transform().SetPivot({0.5f, 0});
-        decrease.Transform().SetSizeDelta({300, 40});
+        // The counting's text lies exactly over the amount.
+        Node& amount = *coinNode.Find("Text");
+        Node& decrease = amount.CreateChild("DecreaseCoinText");
+        decrease.Transform().Stretch();
         auto& decreaseText = decrease.AddComponent<Platform::UI::Text>();
-        decreaseText.SetFontSize(30);
+        const auto& amountText = *amount.GetComponent<Platform::UI::Text>();
+        decreaseText.SetFontSize(amountText.FontSize());
+        decreaseText.SetStyle(amountText.Style());
         decreaseText.SetAlignment(Platform::UI::HorizontalAlignment::Center);
         decreaseText.SetColor(Color::Hex(0xF7DC6F));
         auto& decreaseLocalizer = decrease.AddComponent<Localization::RtlTmpLocalizer>();

@@ -18,6 +18,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/render/Geometry.hpp"
 #include "platform/scene/Component.hpp"
+#include "platform/scene/Injection.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
@@ -35,7 +36,9 @@ public:
                                    RenderMode canvasRenderMode, float duration) = 0;
 };
 
-class MenuTopBar final : public Platform::Scene::Component, public ICoinAnimator {
+class MenuTopBar final : public Platform::Scene::Component,
+                         public Platform::Scene::IInjectable,
+                         public ICoinAnimator {
 public:
     Platform::Scene::ComponentRef<CoinTextBasedButton> _coinButton;
     Platform::Scene::ComponentRef<Platform::UI::Button> _settingButton;
@@ -43,6 +46,7 @@ public:
     Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer> _decreaseCoinText;
     Platform::Scene::ComponentRef<Rewards::CoinCollector> coinCollector;
 
+    void Inject(Platform::DI::Context& context) override;
     void Init(std::shared_ptr<Audio::IGameAudioPlayer> gameAudioPlayer,
               std::shared_ptr<InitData::ClientInitDataContainer> dataContainer,
               std::shared_ptr<Localization::ILocalizationContainer> localizationContainer);
@@ -76,8 +80,8 @@ private:
     Platform::Core::Event<> _coinCurrencyButtonClicked;
     Platform::Core::Event<> _settingButtonClicked;
     Platform::Core::Event<> _leaderboardButtonClicked;
-    uint64_t _coinListener = 0, _settingListener = 0, _leaderboardListener = 0,
-             _languageListener = 0;
+    uint64_t _coinListener = 0, _settingListener = 0, _leaderboardListener = 0;
+    Platform::Core::Subscription _languageListener;
     Platform::Async::CancellationTokenSource _alive;
 };
 

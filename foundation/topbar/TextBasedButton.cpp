@@ -32,8 +32,7 @@ void TextBasedButton::SetText(const std::string& text, bool isKey) {
 
 void TextBasedButton::SetIntAmount(int32_t amount) {
     if (auto* label = _text.Get())
-        label->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(amount)));
+        label->SetNumberText(std::to_string(amount));
 }
 
 void TextBasedButton::SetInteractable(bool interactable) {
@@ -104,8 +103,7 @@ Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Ve
 
 void XpBar::SetLevel(int32_t level) {
     if (auto* label = _levelText.Get())
-        label->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(level)));
+        label->SetNumberText(std::to_string(level));
 }
 
 void XpBar::SetFillAmount(float amount) {

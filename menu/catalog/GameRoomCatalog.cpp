@@ -44,8 +44,8 @@ void GameRoomCatalog::Init(
 
 void GameRoomCatalog::Awake() {
     if (_localizationContainer)
-        _languageListener =
-            _localizationContainer->LanguageChanged().Add([this](auto) { OnLanguageChanged(); });
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
+            [this](auto) { OnLanguageChanged(); });
     if (auto* start = _startGameButton.Get())
         _startListener = start->OnClick().Add([this] { OnStartClicked(); });
     if (auto* lock = _gameRoomCatalogLock.Get())
@@ -63,8 +63,6 @@ void GameRoomCatalog::Start() {
 }
 
 void GameRoomCatalog::OnDestroy() {
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
     if (auto* start = _startGameButton.Get(); start && _startListener)
         start->OnClick().Remove(_startListener);
     if (auto* info = _gameInfoButton.Get(); info && _infoListener)
@@ -88,8 +86,7 @@ void GameRoomCatalog::SetSkin(std::shared_ptr<Platform::Render::Sprite> entryBut
 void GameRoomCatalog::SetParticipantsCount(int32_t count) {
     _participantsCount = count;
     if (auto* text = _participantsCountText.Get())
-        text->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(count)));
+        text->SetNumberText(std::to_string(count));
     SetParticipantsToast();
 }
 
@@ -104,14 +101,12 @@ void GameRoomCatalog::SetParticipantsToast() {
 
 void GameRoomCatalog::SetTime(int32_t seconds) {
     if (auto* text = _timeText.Get())
-        text->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(seconds)));
+        text->SetNumberText(std::to_string(seconds));
 }
 
 void GameRoomCatalog::SetEntry(int32_t entry) {
     if (auto* text = _entryText.Get())
-        text->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(entry)));
+        text->SetNumberText(std::to_string(entry));
 }
 
 void GameRoomCatalog::SetRewards(int32_t prize, int32_t, int32_t trophy) {
@@ -121,11 +116,10 @@ void GameRoomCatalog::SetRewards(int32_t prize, int32_t, int32_t trophy) {
     _trophyReward = &_rewardFactory->Create(RewardType::Trophy, std::to_string(trophy), *container);
 }
 
+// Texts of the card that sleep (the start button of a card out of the centre) are redrawn too.
 void GameRoomCatalog::OnLanguageChanged() {
-    for (auto* text : {_participantsCountText.Get(), _entryText.Get()})
-        if (text)
-            text->SetTextWithoutLocalization(
-                NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text->Widget().GetText()));
+    for (auto* text : {_participantsCountText.Get(), _entryText.Get(), _timeText.Get()})
+        if (text) text->SetNumberText(text->Widget().GetText());
     for (auto* reward : {_coinReward.Get(), _trophyReward.Get()})
         if (reward) reward->ModifyRewardTextByLanguage();
     SetParticipantsToast();
@@ -297,7 +291,9 @@ GameRoomCatalog& GameRoomCatalog::Factory::Create(const NetworkAdapter::Entities
     card->SetName(name);
     card->SetParticipantsCount(room.max_user);
     card->SetEntry(room.entry);
-    card->SetTime(room.room_time_sec.value_or(0));
+    // A room that gives no time of its own shows how long it waits for its players.
+    const int32_t time = room.room_time_sec.value_or(0);
+    card->SetTime(time > 0 ? time : room.per_match_sec);
     card->SetRewards(room.prize, 0, TrophyReward(room));
     card->SetLock(room.Lock);
     card->SetInfoButtonActive(!room.Lock && mode == RoomMode::Plus);

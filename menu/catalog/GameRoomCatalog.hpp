@@ -121,7 +121,8 @@ private:
     bool _isLocked = false;
     Platform::Scene::ComponentRef<Foundation::Rewards::RewardView> _coinReward;
     Platform::Scene::ComponentRef<Foundation::Rewards::RewardView> _trophyReward;
-    uint64_t _startListener = 0, _infoListener = 0, _languageListener = 0, _unlockListener = 0;
+    uint64_t _startListener = 0, _infoListener = 0, _unlockListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 // Makes a card for a room under a parent, with its skin looked up by the room's name.

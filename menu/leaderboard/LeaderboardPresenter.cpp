@@ -108,6 +108,12 @@ Task<void> LeaderboardPresenter::GetLeaderboard(bool leagueLeaderboard) {
         now - cache.fetchedAt < _cooldownDuration)
         co_return; // the cached rows of this kind
     std::optional<NetworkAdapter::Entities::Leaderboard> obtained;
+    // Without a server (the offline game) the board says where its rows come from, over the
+    // league's own header, instead of reporting a failure.
+    if (leagueLeaderboard ? !_serverServices : !_gameApi) {
+        ShowOffline();
+        co_return;
+    }
     if (leagueLeaderboard) {
         auto request = Ask<NetworkAdapter::Entities::LeagueLeaderBoardDto>(
             [](Network::Socket::IServerServices& s) { return s.GetLeagueLeaderboard(10000); });
@@ -346,6 +352,16 @@ Task<void> LeaderboardPresenter::UserMiniProfileRequested(std::string userId) {
         co_await show;
     }
     if (auto* dialog = _leaderboardDialog.Get()) dialog->HideLoading();
+}
+
+void LeaderboardPresenter::ShowOffline() {
+    auto dialogs = _dialogsController.Shared();
+    if (!dialogs || !_localizationContainer) return;
+    Foundation::Dialogs::ShowMessage(
+        *dialogs, *_localizationContainer, "LeaderboardTitle",
+        _localizationContainer->GetLocalizedText("LeaderboardOnline",
+                                                 "Leaderboards are shown in online play."),
+        {Foundation::Dialogs::OkButton(*_localizationContainer)}, false);
 }
 
 void LeaderboardPresenter::ShowFailure() {

@@ -89,6 +89,7 @@ private:
     void RowPressed(const LeaderboardItemModelPtr& model, Platform::Scene::NodeRef row,
                     Platform::Render::Vector2 position);
     void ShowFailure();
+    void ShowOffline();
     void Subscribe(LeaderboardDialogBase& dialog);
     Platform::Async::UtcTimePoint Now() const;
     // A socket call with the dialog's spinner turning while it runs.

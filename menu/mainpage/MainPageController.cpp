@@ -41,16 +41,17 @@ void MainPageController::Inject(Platform::DI::Context& c) {
     _dialogsController = c.TryResolve<Foundation::Dialogs::IDialogsController>();
     _localizationContainer = c.TryResolve<Foundation::Localization::ILocalizationContainer>();
     _signalBus = c.TryResolve<Platform::DI::SignalBus>();
+    _profileDialogPresenter = c.TryResolve<Dialogs::Concretes::Profile::ProfileDialogPresenter>();
     _floatButtonsController = c.TryResolve<FloatButtons::IFloatButtonsController>();
 }
 
 void MainPageController::Awake() {
     auto* bar = _mainPageProfileBar.Get();
     if (_dataContainer && bar) {
-        _avatarListener = _dataContainer->UserAvatarChanged.Add([this](int32_t avatar) {
+        _avatarListener = _dataContainer->UserAvatarChanged.Subscribe([this](int32_t avatar) {
             if (auto* b = _mainPageProfileBar.Get()) b->SetAvatar(avatar);
         });
-        _nameListener = _dataContainer->UsernameChanged.Add([this](const std::string& name) {
+        _nameListener = _dataContainer->UsernameChanged.Subscribe([this](const std::string& name) {
             if (auto* b = _mainPageProfileBar.Get()) b->SetUsername(name);
         });
     }
@@ -67,10 +68,6 @@ void MainPageController::Awake() {
 }
 
 void MainPageController::OnDestroy() {
-    if (_dataContainer) {
-        _dataContainer->UserAvatarChanged.Remove(_avatarListener);
-        _dataContainer->UsernameChanged.Remove(_nameListener);
-    }
     if (auto* bar = _mainPageProfileBar.Get()) {
         bar->ProfileButtonClicked().Remove(_profileListener);
         bar->TrophyButtonClicked().Remove(_trophyListener);
@@ -147,10 +144,7 @@ void MainPageController::OnGameRoomClicked(int32_t roomId, RoomMode roomMode) {
 }
 
 void MainPageController::OnProfileClicked() {
-    // The profile dialog is its own part of the menu; until it is there the dialog is named only.
-    if (_dialogsController)
-        ShowNamedEmptyDialog(*_dialogsController, _localizationContainer.get(), "ProfileTitle",
-                             "Profile");
+    if (_profileDialogPresenter) _profileDialogPresenter->ShowProfileDialog();
     if (_signalBus)
         Foundation::Analytics::FireEvent(*_signalBus, std::make_shared<AnalyticsBaseEventModel>(
                                                           AnalyticsEventType::ProfileButtonClick));

@@ -14,6 +14,7 @@
 #include "menu/floatbuttons/FloatButtonsController.hpp"
 #include "menu/mainpage/MainPageProfileBar.hpp"
 #include "menu/pages/PageController.hpp"
+#include "menudialogs/profile/ProfileDialog.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
@@ -67,13 +68,15 @@ private:
     std::shared_ptr<Foundation::Dialogs::IDialogsController> _dialogsController;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
     std::shared_ptr<Platform::DI::SignalBus> _signalBus;
+    std::shared_ptr<Dialogs::Concretes::Profile::ProfileDialogPresenter> _profileDialogPresenter;
     std::shared_ptr<FloatButtons::IFloatButtonsController> _floatButtonsController;
     std::vector<std::shared_ptr<FloatButtons::IFloatButton>> _instantiatedFloatButtons;
     Platform::Core::Event<> _gameRoomClicked;
     Platform::Core::Event<> _mainPageTrophyButtonClicked;
     Platform::Core::Event<> _leaderboardButtonClicked;
-    uint64_t _avatarListener = 0, _nameListener = 0, _profileListener = 0, _trophyListener = 0,
-             _roomListener = 0, _leaderboardListener = 0;
+    uint64_t _profileListener = 0, _trophyListener = 0, _roomListener = 0,
+             _leaderboardListener = 0;
+    Platform::Core::Subscription _avatarListener, _nameListener;
 };
 
 } // namespace Scenes::MainMenu

@@ -41,8 +41,8 @@ void MainPageProfileBar::Awake() {
     if (auto* trophy = _trophyTextBasedButton.Get())
         _trophyListener = trophy->Clicked().Add([this] { OnTrophyButtonClick(); });
     if (_localizationContainer)
-        _languageListener =
-            _localizationContainer->LanguageChanged().Add([this](auto) { SetTrophy(_trophy); });
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
+            [this](auto) { SetTrophy(_trophy); });
 }
 
 void MainPageProfileBar::OnDestroy() {
@@ -50,8 +50,6 @@ void MainPageProfileBar::OnDestroy() {
         button->OnClick().Remove(_profileListener);
     if (auto* trophy = _trophyTextBasedButton.Get(); trophy && _trophyListener)
         trophy->Clicked().Remove(_trophyListener);
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
 }
 
 void MainPageProfileBar::SetAvatar(int32_t avatarCode) {
@@ -60,7 +58,13 @@ void MainPageProfileBar::SetAvatar(int32_t avatarCode) {
 }
 
 void MainPageProfileBar::SetUsername(const std::string& username) {
-    if (auto* text = _usernameText.Get()) text->SetTextWithoutLocalization(username);
+    auto* text = _usernameText.Get();
+    if (!text) return;
+    // A player who chose no name and has no id yet (offline) is "Player" in their language.
+    if (username.empty())
+        text->SetDynamicText("UnnamedPlayer", "Player");
+    else
+        text->SetTextWithoutLocalization(username);
 }
 
 void MainPageProfileBar::SetLevel(int32_t level, float xpAmount) {

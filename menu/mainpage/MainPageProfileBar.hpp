@@ -53,7 +53,8 @@ private:
     int32_t _trophy = 0;
     Platform::Core::Event<> _profileButtonClicked;
     Platform::Core::Event<> _trophyButtonClicked;
-    uint64_t _profileListener = 0, _trophyListener = 0, _languageListener = 0;
+    uint64_t _profileListener = 0, _trophyListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 // The player's name and picture wherever a screen shows them small; written each time it shows.

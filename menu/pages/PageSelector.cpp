@@ -40,8 +40,8 @@ void MenuPageToggle::Awake() {
     }
     MakeToastModel();
     if (_localizationContainer)
-        _languageListener =
-            _localizationContainer->LanguageChanged().Add([this](auto) { MakeToastModel(); });
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
+            [this](auto) { MakeToastModel(); });
 }
 
 void MenuPageToggle::OnDestroy() {
@@ -49,8 +49,6 @@ void MenuPageToggle::OnDestroy() {
         toggle->OnValueChanged().Remove(_valueListener);
     if (auto* button = _textToastButton.Get(); button && _toastListener)
         button->OnClick().Remove(_toastListener);
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
 }
 
 void MenuPageToggle::MakeToastModel() {

@@ -74,7 +74,8 @@ private:
     std::shared_ptr<Foundation::UiKit::TextToast> _textToast;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
     std::optional<Foundation::UiKit::TextToastModel> _textToastModel;
-    uint64_t _valueListener = 0, _toastListener = 0, _languageListener = 0;
+    uint64_t _valueListener = 0, _toastListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 class PageSelector final : public Platform::Scene::Component {

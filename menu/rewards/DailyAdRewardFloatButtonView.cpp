@@ -60,7 +60,7 @@ void DailyAdRewardFloatButtonView::UpdateData() {
     ButtonsActivationHandler(_waiting);
     auto* title = titleText.Get();
     if (!_waiting) {
-        if (title) title->SetTextWithoutLocalization(GetLocalizedTitle());
+        if (title) title->SetDynamicText("WatchAdTitle", "WatchAdTitle");
         return;
     }
     if (!title || !_remainTimeManager) return;
@@ -72,7 +72,7 @@ void DailyAdRewardFloatButtonView::UpdateData() {
 }
 
 Platform::Async::Task<void> DailyAdRewardFloatButtonView::OnTimerEnd() {
-    if (auto* title = titleText.Get()) title->SetTextWithoutLocalization(GetLocalizedTitle());
+    if (auto* title = titleText.Get()) title->SetDynamicText("WatchAdTitle", "WatchAdTitle");
     if (auto* icon = iconImage.Get()) icon->Effects().grey = 0;
     try {
         auto reload = _reloader.Reload(_s, _alive->Token());

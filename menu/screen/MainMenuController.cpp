@@ -52,6 +52,8 @@ void MainMenuController::Inject(Platform::DI::Context& c) {
     _s.adManager = c.TryResolve<Foundation::Adverts::AdManager>();
     _s.prompts = c.TryResolve<ConditionalFeatures::MenuConditionalFeaturesHandler>();
     _s.referral = c.TryResolve<Dialogs::Concretes::Referral::NewReferralDialogPresenter>();
+    _s.leaderboard = c.TryResolve<Leaderboard::LeaderboardPresenter>();
+    _s.network = c.TryResolve<Network::NetworkConfig>();
 }
 
 std::string MainMenuController::Text(const std::string& key, const std::string& fallback) const {
@@ -79,12 +81,8 @@ void MainMenuController::Awake() {
         [this](auto owner,
                Platform::Core::Event<>& (std::remove_pointer_t<decltype(owner.Get())>::*event)(),
                std::function<void()> handler) {
-            auto* target = owner.Get();
-            if (!target) return;
-            const auto id = (target->*event)().Add(std::move(handler));
-            _unsubscribers.push_back([owner, event, id] {
-                if (auto* alive = owner.Get()) (alive->*event)().Remove(id);
-            });
+            if (auto* target = owner.Get())
+                _subscriptions.push_back((target->*event)().Subscribe(std::move(handler)));
         };
     using Foundation::TopBar::MenuTopBar;
     if (auto* bar = _widgets.menuTopBar.Get()) {
@@ -109,30 +107,28 @@ void MainMenuController::Awake() {
     listen(_mainPageController, &MainPageController::LeaderboardButtonClicked,
            [this] { ShowLeaderboard(); });
     if (auto* selector = _widgets.pageSelector.Get()) {
-        const auto id = selector->ToggleClicked().Add([this](PageType p) { OnToggleClicked(p); });
-        _unsubscribers.push_back([selector = _widgets.pageSelector, id] {
-            if (auto* alive = selector.Get()) alive->ToggleClicked().Remove(id);
-        });
+        _subscriptions.push_back(
+            selector->ToggleClicked().Subscribe([this](PageType p) { OnToggleClicked(p); }));
     }
     if (_s.audio) {
         _s.audio->TryStopMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
         _s.audio->PlayMusic(AudioLibraryMusic::ZelkMenuSoundtrack);
     }
     if (_s.eventSocket)
-        _invitationListener = _s.eventSocket->EventListeners().OnNewInvitationReceived.Add(
+        _invitationListener = _s.eventSocket->EventListeners().OnNewInvitationReceived.Subscribe(
             [this](const auto& invitation) { OnInvitation(invitation); });
     if (_s.earnCoin)
         _s.earnCoin->SetItemsActions(
             [this] { GoToPage(PageType::Shop); }, [this] { GoToPage(PageType::Shop); },
             [this] { ShowDailyRewardDialog(); }, [this] { ShowNewReferralDialog(); });
     if (_s.referral)
-        _referralListener = _s.referral->PrizeClaimed().Add(
+        _referralListener = _s.referral->PrizeClaimed().Subscribe(
             [this](int32_t previous, int32_t current, Platform::Scene::Node* parent) {
                 ShowFreeGiftDialog(previous, current, parent);
             });
     // A report of too few coins opens the earn-coin prompt, whatever the amount missing.
     _notEnoughListener =
-        ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Add([this](int32_t) {
+        ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Subscribe([this](int32_t) {
             if (_s.earnCoin) _s.earnCoin->ShowConditionalFeature();
         });
 }
@@ -143,13 +139,10 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::OnDestroy() {
-    for (auto& unsubscribe : _unsubscribers)
-        unsubscribe();
-    _unsubscribers.clear();
-    if (_s.eventSocket)
-        _s.eventSocket->EventListeners().OnNewInvitationReceived.Remove(_invitationListener);
-    ClientOfflineDataContainer::NotEnoughCoinsEventHappened.Remove(_notEnoughListener);
-    if (_s.referral) _s.referral->PrizeClaimed().Remove(_referralListener);
+    _subscriptions.clear();
+    _invitationListener.Reset();
+    _notEnoughListener.Reset();
+    _referralListener.Reset();
     if (auto* links = _widgets.deepLinkManager.Get(); links && _appLinkListener)
         links->OnPwfDeepLinkOpened.Remove(_appLinkListener);
     if (_s.prompts) _s.prompts->Dispose();
@@ -357,10 +350,9 @@ void MainMenuController::OpenSideMenu() {
     });
 }
 
-// The leaderboard and the daily reward are dialogs of their own parts of the
-// menu; until those are there each opens named only.
+// Both entry points open the league leaderboard.
 void MainMenuController::ShowLeaderboard() {
-    ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "LeaderboardTitle", "Leaderboard");
+    if (_s.leaderboard) _s.leaderboard->ShowDialog(true);
 }
 
 void MainMenuController::ShowNewReferralDialog() {
@@ -425,10 +417,20 @@ Task<void> MainMenuController::ClaimFreeCoins() {
     const auto offer = std::find_if(offers.begin(), offers.end(), [](const auto& o) {
         return o.type == NetworkAdapter::Entities::FreeCoinType::Instagram;
     });
-    if (offer == offers.end()) co_return;
+    // Nothing to claim asks the server nothing, but tells the player why.
+    if (offer == offers.end()) {
+        if (_s.network && _s.network->Offline())
+            ShowFreeCoinsNote("FreeCoinsOnline", "Free coins are given in online play.");
+        else
+            ShowFreeCoinsNote("FreeCoinsNotOffered", "There are no free coins to take now.");
+        co_return;
+    }
     const int32_t id = offer->id;
     const auto& taken = user->UserFreeCoins;
-    if (std::find(taken.begin(), taken.end(), id) != taken.end()) co_return;
+    if (std::find(taken.begin(), taken.end(), id) != taken.end()) {
+        ShowFreeCoinsNote("FreeCoinsTaken", "You have taken these free coins already.");
+        co_return;
+    }
     if (!_s.gameApi) {
         ShowErrorDialog();
         co_return;
@@ -491,6 +493,15 @@ void MainMenuController::ShowFreeGiftDialog(int32_t previous, int32_t current,
     _s.dialogs->ShowDialog(std::make_shared<MessageDialogModel>(Text("FreeGift", "Free Gift"), text,
                                                                 ok, DialogSetting::Identity()),
                            false);
+}
+
+void MainMenuController::ShowFreeCoinsNote(const std::string& key, const std::string& english) {
+    _s.dialogs->ShowDialog(
+        std::make_shared<MessageDialogModel>(
+            Text("SideMenuFreeCoins", "Free coins"), Text(key, english),
+            std::make_shared<NeutralButtonSet>(Text("Ok", "OK"), true, false, false, nullptr),
+            DialogSetting::Identity()),
+        false);
 }
 
 void MainMenuController::ShowErrorDialog(const std::string& message) {

@@ -23,6 +23,7 @@
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "menu/floatbuttons/FloatButtonModels.hpp"
+#include "menu/leaderboard/LeaderboardPresenter.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/pages/ActivePageController.hpp"
 #include "menu/pages/PageSelector.hpp"
@@ -66,6 +67,8 @@ struct MainMenuServices {
     std::shared_ptr<Foundation::Adverts::AdManager> adManager;
     std::shared_ptr<ConditionalFeatures::MenuConditionalFeaturesHandler> prompts;
     std::shared_ptr<Dialogs::Concretes::Referral::NewReferralDialogPresenter> referral;
+    std::shared_ptr<Leaderboard::LeaderboardPresenter> leaderboard;
+    std::shared_ptr<Network::NetworkConfig> network;
 };
 
 class MainMenuController final : public Platform::Scene::Component,
@@ -103,6 +106,7 @@ public:
     Platform::Async::Task<void> ClaimFreeCoins();
     void ShowFreeGiftDialog(int32_t previous, int32_t current, Platform::Scene::Node* parent);
     void ShowErrorDialog(const std::string& message = {});
+    void ShowFreeCoinsNote(const std::string& key, const std::string& english);
 
     MainPageController* MainPage() const { return _mainPageController.Get(); }
     const MainMenuWidgets& Widgets() const { return _widgets; }
@@ -132,10 +136,9 @@ private:
     Foundation::Dialogs::IDialogContent* _dailyRewardDialog = nullptr;
     Platform::Async::CancellationToken _closing;
     bool _started = false;
-    // Each removes one subscription, when what it listens to still exists.
-    std::vector<std::function<void()>> _unsubscribers;
-    uint64_t _invitationListener = 0, _notEnoughListener = 0, _appLinkListener = 0;
-    uint64_t _referralListener = 0;
+    std::vector<Platform::Core::Subscription> _subscriptions;
+    Platform::Core::Subscription _invitationListener, _notEnoughListener, _referralListener;
+    uint64_t _appLinkListener = 0;
 };
 
 } // namespace Scenes::MainMenu

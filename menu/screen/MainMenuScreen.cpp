@@ -121,10 +121,8 @@ void InstallMainMenu(Context& context) {
 
 void BuildMainMenu(Platform::Scene::Screen& screen) {
     auto& context = screen.Context();
-    auto localization = context.TryResolve<Foundation::Localization::ILocalizationContainer>();
-    const bool rtl = localization && localization->IsRtl();
     MainMenuView view = BuildMainMenuView(
-        screen.Root(), rtl, context.TryResolve<Foundation::Notice::IUiNoticeGroupsManager>());
+        screen.Root(), context.TryResolve<Foundation::Notice::IUiNoticeGroupsManager>());
     auto shared = [](auto* component) {
         using T = std::remove_pointer_t<decltype(component)>;
         return std::static_pointer_cast<T>(component->shared_from_this());

@@ -1,5 +1,6 @@
 #include "menu/screen/MainMenuView.hpp"
 
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "menu/mainpage/MainPageController.hpp"
@@ -24,6 +25,16 @@ Node& Spot(Node& parent, const char* name, float x) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetAnchoredPosition({x, 0});
     node.Transform().SetSizeDelta({10, 10});
+    return node;
+}
+
+// A slide's hidden place, drawn for left to right and mirrored with the language's direction
+// (at a switch too).
+Node& SideSpot(Node& parent, const char* name, float x) {
+    Node& node = Spot(parent, name, x);
+    auto& mirror = node.AddComponent<Foundation::Localization::LanguageBaseRect>();
+    mirror.IsBaseArrangementRTL = false;
+    mirror.symmetryBaseTransform = true;
     return node;
 }
 
@@ -106,7 +117,7 @@ void Badge(Node& owner, Foundation::Notice::UiObjectType type, const char* name,
 
 } // namespace
 
-MainMenuView BuildMainMenuView(Node& root, bool rtl,
+MainMenuView BuildMainMenuView(Node& root,
                                std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager> badges) {
     MainMenuView view;
     Node& background = root.CreateChild("Background");
@@ -116,8 +127,8 @@ MainMenuView BuildMainMenuView(Node& root, bool rtl,
     Node& pages = root.CreateChild("Pages");
     pages.Transform().Stretch();
     // Pages lie left to right as shop, main, friends; in Persian the bar and the slides mirror.
-    Node& left = Spot(pages, "LeftHidden", rtl ? Width : -Width);
-    Node& right = Spot(pages, "RightHidden", rtl ? -Width : Width);
+    Node& left = SideSpot(pages, "LeftHidden", -Width);
+    Node& right = SideSpot(pages, "RightHidden", Width);
     Node& active = Spot(pages, "ActivePage", 0);
     Node& pageRoot = pages.CreateChild("PageRoot");
     pageRoot.Transform().Stretch();

@@ -16,10 +16,11 @@ struct MainMenuView {
     Platform::Scene::ComponentRef<FloatButtons::FloatButtonsController> floatButtons;
 };
 
-// Builds the view under `root`; `rtl` mirrors the pages' hidden places with the bottom bar.
+// Builds the view under `root`; the pages' hidden places mirror with the bottom bar in a
+// right-to-left language.
 // The badges (friendly invitations on the friends page's toggle, news and messages on the side
 // menu's button) join `badges`' groups.
-MainMenuView BuildMainMenuView(Platform::Scene::Node& root, bool rtl,
+MainMenuView BuildMainMenuView(Platform::Scene::Node& root,
                                std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager> badges);
 
 } // namespace Scenes::MainMenu

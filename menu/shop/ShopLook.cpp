@@ -187,10 +187,11 @@ Platform::Scene::Template ShopPageController::MakeTemplate() {
         root.Transform().Stretch();
         const bool rtl = Foundation::Localization::RtlTmpLocalizer::Container() &&
                          Foundation::Localization::RtlTmpLocalizer::Container()->IsRtl();
-        Node& free = Section(root, "FreeItemsPanel", TopBarHeight + 20, 470, "ShopFreeItemsTitle",
+        // Each section is as tall as its title and a row of cards, so no heading lies on cards.
+        Node& free = Section(root, "FreeItemsPanel", TopBarHeight + 20, 520, "ShopFreeItemsTitle",
                              "Free coins");
         Node& freeItems = Items(free, 84, rtl, 3);
-        Node& coins = Section(root, "CoinItemsPanel", TopBarHeight + 510, 960, "ShopCoinPacksTitle",
+        Node& coins = Section(root, "CoinItemsPanel", TopBarHeight + 560, 940, "ShopCoinPacksTitle",
                               "Coin packs");
         Node& coinItems = Items(coins, 84, rtl, 3);
         Node& soon = root.CreateChild("ComingSoon");

@@ -6,6 +6,7 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/time/TimeHandler.hpp"
+#include "platform/ui/Layout.hpp"
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -71,7 +72,7 @@ Rewards::DailyAdServices ShopPageController::AdServices() const {
 
 void ShopPageController::Awake() {
     if (_localizationContainer)
-        _languageListener = _localizationContainer->LanguageChanged().Add(
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
             [this](Foundation::Localization::LanguageType) { ReInitialize(); });
 }
 
@@ -97,9 +98,7 @@ void ShopPageController::OnDisable() {
 
 void ShopPageController::OnDestroy() {
     _alive->Cancel();
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
-    _languageListener = 0;
+    _languageListener.Reset();
 }
 
 void ShopPageController::ClearPreviousShopItems() {
@@ -128,6 +127,13 @@ void ShopPageController::ReInitialize() {
         _rebuildAfterBuild = true;
         return;
     }
+    // The cards run from the reading side of the new language.
+    const bool rtl = _localizationContainer && _localizationContainer->IsRtl();
+    for (auto& container : {_freeShopItemsContainer, _coinShopItemsContainer})
+        if (auto* node = container.Get())
+            if (auto* grid = node->GetComponent<Platform::UI::GridLayoutGroup>())
+                grid->SetStartCorner(rtl ? Platform::UI::GridLayoutGroup::Corner::UpperRight
+                                         : Platform::UI::GridLayoutGroup::Corner::UpperLeft);
     ClearPreviousShopItems();
     if (auto* gift = _giftCodeItem.Get()) gift->GetNode().Destroy();
     _giftCodeItem = nullptr;
@@ -186,7 +192,7 @@ Task<void> ShopPageController::InitializeCoinShopItems(uint64_t generation) {
             auto sprite =
                 _shopItemSpriteContainer ? _shopItemSpriteContainer->GetSprite(view.icon) : nullptr;
             const auto button = Foundation::Localization::FormatComposite(
-                Text("PriceAmount", "{0}"), {std::to_string(dto.Price)});
+                Text("PriceAmount", "{0}"), {Digits(std::to_string(dto.Price))});
             auto* item = _factory->Create(ShopItemModel(ShopItemType::CoinItem, text, sprite),
                                           ShopItemButtonModel{button}, *container, dto);
             item->Clicked().Add([self, dto] {
@@ -494,7 +500,7 @@ void ShopPageController::UpdateDailyAdItemData() {
 Task<void> ShopPageController::OnDailyAdTimerEnd() {
     if (auto* item = _dailyAdItem.Get())
         if (auto* text = item->_buttonText.Get())
-            text->SetTextWithoutLocalization(Text("WatchAdTitle", "Watch Ad"));
+            text->SetDynamicText("WatchAdTitle", "Watch Ad");
     try {
         auto reload = _dailyAdReloader.Reload(AdServices(), _alive->Token());
         co_await reload;

@@ -133,7 +133,7 @@ private:
         std::make_shared<Platform::Async::CancellationTokenSource>();
     OnPromotedShopItemTimerEnd::Id _promotionListener = 0;
     Foundation::Adverts::DailyAdNotice::Id _adSucceedListener = 0, _adFailedListener = 0;
-    uint64_t _languageListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 // The shop's bindings: the item factory, the shop's sprites, the purchase manager over the

@@ -72,6 +72,22 @@ std::shared_ptr<Platform::Render::Sprite> CardsSprite::Face(DailyRewardCardType 
     return nullptr;
 }
 
+std::shared_ptr<Platform::Render::Sprite> CardsSprite::Title(DailyRewardCardType type) {
+    using GameLogic::DataModel::CardType;
+    using GameLogic::DataModel::CharacterType;
+    if (type == DailyRewardCardType::None) return nullptr;
+    const bool anarchist = type == DailyRewardCardType::Anarchist;
+    const auto character = anarchist ? CharacterType::Anarchist
+                                     : static_cast<CharacterType>(static_cast<int32_t>(type));
+    // The characters' names are terms of their own ("Duke", ..., "Anarchist").
+    const std::string name =
+        anarchist ? "Anarchist"
+                  : GameLogic::DataModel::ToString(static_cast<CardType>(static_cast<int32_t>(type)));
+    const auto texts = Foundation::Localization::RtlTmpLocalizer::Container();
+    return Scenes::Environment::CardArt::Title(character,
+                                               texts ? texts->GetLocalizedText(name, name) : name);
+}
+
 std::shared_ptr<Platform::Render::Sprite> CardsSprite::Back() {
     return Scenes::Environment::CardArt::Back(Scenes::Environment::CardBackType::Normal);
 }
@@ -117,6 +133,8 @@ std::vector<DailyRewardCardType> GetRandomCardSequenceToWin(DailyRewardCardType 
 void DailyRewardCardViewPresenter::SetCardData() {
     if (auto* image = cardImage.Get())
         if (auto face = CardsSprite::Face(_cardTypeReward.CardType)) image->SetSprite(face);
+    if (auto* title = cardTitleImage.Get())
+        if (auto name = CardsSprite::Title(_cardTypeReward.CardType)) title->SetSprite(name);
     if (auto* amount = cardAmountText.Get())
         amount->SetTextWithoutLocalization("x" + LanguageDigits(std::to_string(_cardAmount)));
     if (auto* reward = cardRewardText.Get())
@@ -135,10 +153,16 @@ void DailyRewardCardPresenter::Init(DailyRewardCardType type, int index) {
 void DailyRewardCardPresenter::ShowFace() {
     if (auto* image = cardImage.Get())
         if (auto face = CardsSprite::Face(_cardType)) image->SetSprite(face);
+    if (auto* title = cardTitleImage.Get()) {
+        auto name = CardsSprite::Title(_cardType);
+        title->GetNode().SetActive(name != nullptr);
+        if (name) title->SetSprite(std::move(name));
+    }
 }
 
 void DailyRewardCardPresenter::SetCardToBack() {
     if (auto* image = cardImage.Get()) image->SetSprite(CardsSprite::Back());
+    if (auto* title = cardTitleImage.Get()) title->GetNode().SetActive(false);
 }
 
 void DailyRewardCardPresenter::DisableDimImage() {
@@ -501,21 +525,27 @@ Task<void> DailyRewardDialog::AnimateWinningCards(std::vector<DailyRewardCardPre
     }
 }
 
+void DailyRewardDialog::ShowWonPrize(int32_t prize) {
+    if (auto* text = winPrizeText.Get()) {
+        text->GetNode().SetActive(true);
+        text->SetNumberText("<sprite=3> " + std::to_string(prize));
+    }
+}
+
 void DailyRewardDialog::ShowWinDisplay() {
     if (auto* bg = winBg.Get()) {
         bg->GetNode().SetActive(true);
         Tween::DOFade(*bg, 0.95f, 0.4f);
     }
-    int32_t prize = 0;
+    std::optional<int32_t> prize;
     for (const auto& reward : _data.CardTypeRewards)
         if (reward.CardType == _data.UserReward) {
             prize = reward.Prize;
             break;
         }
-    if (auto* text = winPrizeText.Get()) {
-        text->GetNode().SetActive(true);
-        text->SetTextWithoutLocalization(LanguageDigits(std::to_string(prize)));
-    }
+    // A prize the server did not list shows no amount (never a coin of nothing); the claim's
+    // answer shows what was paid.
+    if (prize) ShowWonPrize(*prize);
     if (auto* group = closeButtonGroup.Get()) {
         ComponentRef<DailyRewardDialog> self(*this);
         auto fade = Tween::DOFade(*group, 0.0f, 0.7f);
@@ -566,6 +596,7 @@ Task<void> DailyRewardDialog::OnClaimButtonClicked() {
         co_return;
     }
     _claimed = true;
+    if (result.Data.Prize > 0) ShowWonPrize(result.Data.Prize);
     const int32_t before =
         _dataContainer && _dataContainer->User() ? _dataContainer->User()->coins : 0;
     if (_iCoinAnimator) {

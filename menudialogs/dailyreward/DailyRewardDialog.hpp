@@ -40,6 +40,8 @@ class DailyRewardDialogModel final : public Foundation::Dialogs::DialogBaseModel
 struct CardsSprite {
     static std::shared_ptr<Platform::Render::Sprite> Face(DailyRewardCardType type);
     static std::shared_ptr<Platform::Render::Sprite> Back();
+    // The character's name for the face's title band, in the current language; none for `None`.
+    static std::shared_ptr<Platform::Render::Sprite> Title(DailyRewardCardType type);
 };
 
 // `count` (5 to 9) entries: count − 3 fillers (no type other than `winner` more than twice) and
@@ -52,6 +54,7 @@ class DailyRewardCardViewPresenter final : public Platform::Scene::Component {
 public:
     static constexpr int32_t _cardAmount = 3;
     Platform::Scene::ComponentRef<Platform::UI::Image> cardImage;
+    Platform::Scene::ComponentRef<Platform::UI::Image> cardTitleImage;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> cardRewardText;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> cardAmountText;
     CardTypeReward _cardTypeReward;
@@ -66,6 +69,8 @@ class DailyRewardCardPresenter final : public Platform::Scene::Component {
 public:
     Platform::Scene::ComponentRef<Platform::UI::Button> button;
     Platform::Scene::ComponentRef<Platform::UI::Image> cardImage;
+    // The name in the face's title band, shown with the face.
+    Platform::Scene::ComponentRef<Platform::UI::Image> cardTitleImage;
     Platform::Scene::ComponentRef<Platform::UI::Image> cardDimImage;
     Platform::Scene::NodeRef cardGlow;
     DailyRewardDialog* dailyRewardDialog = nullptr;
@@ -156,6 +161,7 @@ private:
     void CheckSelectedCards();
     Platform::Async::Task<void> AnimateWinningCards(std::vector<DailyRewardCardPresenter*> cards);
     void ShowWinDisplay();
+    void ShowWonPrize(int32_t prize);
     void ShowClaimError();
     void SetCloseAvailable(bool available);
     void HideShadows();

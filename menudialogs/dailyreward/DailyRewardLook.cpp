@@ -7,6 +7,7 @@
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Text.hpp"
+#include "table/cards/CardArt.hpp"
 
 namespace Dialogs::Concretes::DailyReward {
 
@@ -46,6 +47,19 @@ void Place(Node& node, Vector2 anchor, Vector2 position, Vector2 size) {
     t.SetSizeDelta(size);
 }
 
+// The character's name in the band a face leaves for it, as on the table's cards.
+Image& TitleBand(Node& face) {
+    Node& name = face.CreateChild("Title");
+    using namespace Scenes::Environment::CardArt;
+    name.Transform().SetAnchors(
+        {14 / kFaceWidth, 1 - (kTitleBandTop + kTitleBandHeight) / kFaceHeight},
+        {1 - 14 / kFaceWidth, 1 - kTitleBandTop / kFaceHeight});
+    name.Transform().SetSizeDelta({0, 0});
+    auto& title = name.AddComponent<Image>();
+    title.SetRaycastTarget(false);
+    return title;
+}
+
 Platform::Scene::Template HeaderTemplate(bool anarchist) {
     return [anarchist](Node& root) {
         root.Transform().SetSizeDelta({130, 230});
@@ -54,22 +68,26 @@ Platform::Scene::Template HeaderTemplate(bool anarchist) {
         auto& image = picture.AddComponent<Image>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
+        auto& title = TitleBand(picture);
         Node& amount = root.CreateChild("Amount");
-        Place(amount, {0.5f, 1}, {0, -160}, {130, 40});
-        auto& amountText = Label(amount, 30, Look::Body);
+        Place(amount, {0.5f, 1}, {0, -162}, {130, 48});
+        auto& amountText = Label(amount, 42, Look::Body);
         Node& reward = root.CreateChild("Reward");
-        Place(reward, {0.5f, 0}, {0, 22}, {130, 44});
-        auto& rewardText = Label(reward, 32, Look::Title);
+        Place(reward, {0.5f, 0}, {0, 24}, {130, 50});
+        auto& rewardText = Label(reward, 44, Look::Title);
         if (anarchist) {
             // The Anarchist wins nothing: it only fills the board.
             image.SetSprite(CardsSprite::Face(DailyRewardCardType::Anarchist));
             image.Effects().grey = 0.6f;
+            title.SetSprite(CardsSprite::Title(DailyRewardCardType::Anarchist));
+            title.Effects().grey = 0.6f;
             amountText.SetTextWithoutLocalization("");
             rewardText.SetTextWithoutLocalization("-");
             return;
         }
         auto& view = root.AddComponent<DailyRewardCardViewPresenter>();
         view.cardImage = &image;
+        view.cardTitleImage = &title;
         view.cardAmountText = &amountText;
         view.cardRewardText = &rewardText;
     };
@@ -88,6 +106,8 @@ Platform::Scene::Template CardTemplate() {
         face.Transform().Stretch();
         auto& image = face.AddComponent<Image>();
         image.SetPreserveAspect(false);
+        auto& title = TitleBand(face);
+        title.GetNode().SetActive(false);
         Node& dim = root.CreateChild("Dim");
         dim.Transform().Stretch();
         auto& dimImage =
@@ -97,6 +117,7 @@ Platform::Scene::Template CardTemplate() {
         auto& card = root.AddComponent<DailyRewardCardPresenter>();
         card.button = &button;
         card.cardImage = &image;
+        card.cardTitleImage = &title;
         card.cardDimImage = &dimImage;
         card.cardGlow = glow;
     };
@@ -177,6 +198,16 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         row.SetChildControl(false, false);
         row.SetChildForceExpand(false, false);
         dialog.cardsContainer = header;
+
+        // How the game is played, between the prizes and the board.
+        Node& guide = safeArea.CreateChild("Guide");
+        Place(guide, {0.5f, 1}, {0, -455}, {860, 140});
+        auto& guideText = Label(guide, 42, Look::Body);
+        guideText.Widget().SetWordWrap(true);
+        guideText.Widget().SetStyle(Platform::UI::FontStyle::Regular);
+        guideText.SetDynamicText("DailyRewardGuide",
+                                 "Turn the cards: the first character to show three times wins "
+                                 "its prize.");
 
         // Where the shadows wait, the board's rectangle below the board.
         Node& shadows = safeArea.CreateChild("Shadows");

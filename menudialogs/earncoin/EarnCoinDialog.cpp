@@ -215,8 +215,9 @@ Platform::Scene::Template EarnCoinDialog::MakeTemplate() {
 
         Node& title = safeArea.CreateChild("Title");
         PlaceTop(title, 50, {600, 110});
-        Label(title, 56, Look::Title, true, HorizontalAlignment::Center)
-            .SetDynamicText("EarnCoinTitle", "Get more coins");
+        auto& titleText = Label(title, 56, Look::Title, true, HorizontalAlignment::Center);
+        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
+        titleText.SetDynamicText("EarnCoinTitle", "Get more coins");
         Node& desc = safeArea.CreateChild("Description");
         PlaceTop(desc, 170, {780, 90});
         Label(desc, 38, Look::Body, false, HorizontalAlignment::Center)

@@ -15,8 +15,7 @@ using Platform::Scene::Node;
 namespace {
 void WriteNumber(const Platform::Scene::ComponentRef<RtlTmpLocalizer>& text, int32_t count) {
     if (auto* t = text.Get())
-        t->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(count)));
+        t->SetNumberText(std::to_string(count));
 }
 } // namespace
 

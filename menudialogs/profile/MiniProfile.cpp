@@ -61,8 +61,7 @@ void MiniProfileDialog::Initialize(std::shared_ptr<MiniProfileDialogModel> model
     }
     SetActive(_likes, m.IsLikeActive && m.RoomType == RoomType::Online);
     if (auto* likes = likesText.Get())
-        likes->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(m.Likes)));
+        likes->SetNumberText(std::to_string(m.Likes));
     if (m.AlreadyReported) ShowReported();
 }
 

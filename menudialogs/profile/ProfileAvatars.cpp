@@ -451,8 +451,8 @@ ProfileAvatarSelectBarPresenter::~ProfileAvatarSelectBarPresenter() { RemoveView
 void ProfileAvatarSelectBarPresenter::SetSelectBar(ProfileAvatarSelectBar& bar) {
     _avatarSelectBar = &bar;
     RemoveViewListeners();
-    _avatarListener =
-        _dataContainer->UserAvatarChanged.Add([this](int32_t id) { OnUserAvatarChanged(id); });
+    _avatarListener = _dataContainer->UserAvatarChanged.Subscribe(
+        [this](int32_t id) { OnUserAvatarChanged(id); });
 }
 
 void ProfileAvatarSelectBarPresenter::AddProfileAvatarItems(
@@ -475,8 +475,7 @@ void ProfileAvatarSelectBarPresenter::OnUserAvatarChanged(int32_t avatarId) {
 }
 
 void ProfileAvatarSelectBarPresenter::RemoveViewListeners() {
-    if (_avatarListener) _dataContainer->UserAvatarChanged.Remove(_avatarListener);
-    _avatarListener = 0;
+    _avatarListener.Reset();
 }
 
 // --- the avatar dialog ---

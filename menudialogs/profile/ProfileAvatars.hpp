@@ -181,7 +181,7 @@ private:
     Platform::Scene::ComponentRef<ProfileAvatarSelectBar> _avatarSelectBar;
     std::shared_ptr<Foundation::InitData::ClientInitDataContainer> _dataContainer;
     std::shared_ptr<ProfileAvatarItemsPresenter> _avatarItemsPresenter;
-    uint64_t _avatarListener = 0;
+    Platform::Core::Subscription _avatarListener;
 };
 
 class AvatarSelectDialogModel final : public Foundation::Dialogs::DialogBaseModel {};

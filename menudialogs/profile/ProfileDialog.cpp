@@ -167,13 +167,13 @@ void ProfileDialog::OnCreated() {
     if (auto* close = _closeButton.Get())
         _closeListener = close->OnClick().Add([this] { Close(); });
     if (!_dataContainer) return;
-    _avatarListener = _dataContainer->UserAvatarChanged.Add([this](int32_t id) {
+    _avatarListener = _dataContainer->UserAvatarChanged.Subscribe([this](int32_t id) {
         if (auto* page = _profilePage.Get()) page->SetAvatarSprite(id);
     });
-    _nameListener = _dataContainer->UsernameChanged.Add([this](const std::string& name) {
+    _nameListener = _dataContainer->UsernameChanged.Subscribe([this](const std::string& name) {
         if (auto* page = _profilePage.Get()) page->SetUsername(name);
     });
-    _changesListener = _dataContainer->RemainingUsernameChangeTimesChanged.Add([this](int32_t n) {
+    _changesListener = _dataContainer->RemainingUsernameChangeTimesChanged.Subscribe([this](int32_t n) {
         if (auto* page = _profilePage.Get()) page->SetRemainingUsernameChangeTimes(n);
     });
     auto* page = _profilePage.Get();
@@ -196,10 +196,6 @@ void ProfileDialog::OnCreated() {
 
 void ProfileDialog::OnDestroy() {
     if (auto* close = _closeButton.Get()) close->OnClick().Remove(_closeListener);
-    if (!_dataContainer) return;
-    _dataContainer->UserAvatarChanged.Remove(_avatarListener);
-    _dataContainer->UsernameChanged.Remove(_nameListener);
-    _dataContainer->RemainingUsernameChangeTimesChanged.Remove(_changesListener);
 }
 
 void ProfileDialog::OpenPage(ProfileTabType type) {

@@ -132,7 +132,8 @@ private:
     std::shared_ptr<Foundation::InitData::ClientInitDataContainer> _dataContainer;
     std::shared_ptr<Foundation::InitData::LeagueDataContainer> _leagueDataContainer;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
-    uint64_t _avatarListener = 0, _nameListener = 0, _changesListener = 0, _closeListener = 0;
+    uint64_t _closeListener = 0;
+    Platform::Core::Subscription _avatarListener, _nameListener, _changesListener;
 };
 
 class ProfileDialogPresenter final : public std::enable_shared_from_this<ProfileDialogPresenter> {

@@ -6,6 +6,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/render/Painter.hpp"
@@ -110,6 +111,8 @@ RtlTmpLocalizer& Title(Node& safeArea, const std::string& key, const std::string
     Node& title = safeArea.CreateChild("Title");
     PlaceTopWide(title, y, 100, 160);
     auto& text = Label(title, 54, TitleColor, true);
+    // A long title shrinks to its band (two lines if need be) instead of running out of it.
+    text.Widget().SetAutoSize(true, Foundation::Dialogs::Look::TitleMinSize);
     text.SetDynamicText(key, english);
     return text;
 }
@@ -252,17 +255,19 @@ Color Shade(Color c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
 
 std::shared_ptr<Sprite> LeagueEmblem(const Foundation::InitData::LeagueData& league) {
     const Color color = league.LeagueNameTextColor;
-    const int stars = league.LeagueId;
+    // The league's number in the digits of the language it is drawn for (one picture each).
+    const std::string number = Foundation::Localization::NumbersLocalizationUtils::
+        ModifyNumbersBasedOnLanguage(std::to_string(league.LeagueId > 0 ? league.LeagueId : 0));
     return Cached(
-        league.LeagueSprite.empty() ? "league-emblem" : league.LeagueSprite, 192,
-        [color, stars](Painter& p) {
+        (league.LeagueSprite.empty() ? "league-emblem" : league.LeagueSprite) + ":" + number, 192,
+        [color, number](Painter& p) {
             // A shield: a round top over a point, in the league's colour.
             p.FillCircle({96, 80}, 74, Shade(color, 0.55f));
             p.FillTriangle({26, 96}, {166, 96}, {96, 186}, Shade(color, 0.55f));
             p.FillCircle({96, 80}, 62, color);
             p.FillTriangle({40, 96}, {152, 96}, {96, 170}, color);
             p.StrokeCircle({96, 80}, 44, 6, Color(1, 1, 1, 0.85f));
-            p.Text(std::to_string(stars > 0 ? stars : 0), {96, 84}, 54, Color::Hex(0x1E2336), true);
+            p.Text(number, {96, 84}, 54, Color::Hex(0x1E2336), true);
         });
 }
 

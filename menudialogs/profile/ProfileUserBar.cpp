@@ -111,8 +111,7 @@ void ProfileDialogUserBar::SetAvatarSprite(int32_t avatarId) {
 void ProfileDialogUserBar::SetLevelText(int32_t level) {
     // The level in the language's digits, as every other number of the profile.
     if (auto* text = _levelText.Get())
-        text->SetTextWithoutLocalization(
-            NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::to_string(level)));
+        text->SetNumberText(std::to_string(level));
 }
 
 void ProfileDialogUserBar::SetUsername(const std::string& username) {

@@ -65,10 +65,7 @@ void RateStar::AnimateFillerActive(bool active, float duration) {
 }
 
 void RateStar::SetNumberText(int32_t number) {
-    // No term of its own: the number alone, in the language's digits (the label converts them).
-    if (auto* text = _numberText.Get())
-        text->SetDynamicText("RateStarNumber", "{0}",
-                             {Foundation::Localization::LocalizeArg(number)});
+    if (auto* text = _numberText.Get()) text->SetNumberText(std::to_string(number));
 }
 
 void RateUsDialog::OnCreated() {

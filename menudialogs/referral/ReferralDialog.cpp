@@ -86,7 +86,14 @@ void NewReferralDialog::OnCreated() {
 
 void NewReferralDialog::Initialize(std::shared_ptr<NewReferralDialogModel> model) {
     _model = std::move(model);
-    if (auto* text = _localUserIdText.Get()) text->SetTextWithoutLocalization(_model->ReferralCode);
+    // A user without an id (offline) has no code yet: it says so, and there is nothing to share.
+    if (auto* text = _localUserIdText.Get()) {
+        if (_model->ReferralCode.empty())
+            text->SetDynamicText("ReferralNoCode", "Online only");
+        else
+            text->SetTextWithoutLocalization(_model->ReferralCode);
+    }
+    if (auto* share = _shareCodeButton.Get()) share->SetInteractable(!_model->ReferralCode.empty());
     DeactivateAllPrizeItems();
 }
 
@@ -95,6 +102,12 @@ void NewReferralDialog::ShowReferralPanel(bool available) {
     if (auto* field = _enterCodeInputField.Get()) field->GetNode().SetActive(available);
     if (!available)
         if (auto* b = _claimEnteredCodeButton.Get()) b->SetInteractable(false);
+}
+
+void NewReferralDialog::SetNoticeText(const std::string& key, const std::string& english) {
+    if (auto* notice = _notAvailableNotice.Get())
+        if (auto* text = notice->GetComponent<Foundation::Localization::RtlTmpLocalizer>())
+            text->SetDynamicText(key, english);
 }
 
 void NewReferralDialog::DeactivateAllPrizeItems() {
@@ -302,8 +315,17 @@ Task<void> NewReferralDialogPresenter::ShowNewReferralDialog() {
             _referralGift = gift;
             break;
         }
-    if (auto* dialog = _dialog.Get())
+    if (auto* dialog = _dialog.Get()) {
         dialog->ShowReferralPanel(EnteringCodeGiftIsAvailableToClaim());
+        // Only a gift the player took is "taken"; a new player offline, or one offered no gift,
+        // is told so.
+        if (_referralGift)
+            dialog->SetNoticeText("ReferralGiftTaken", "The gift for a friend's code is taken");
+        else if (_networkConfig && _networkConfig->Offline())
+            dialog->SetNoticeText("ReferralCodesOnline", "Friends' codes work in online play");
+        else
+            dialog->SetNoticeText("ReferralGiftNotOffered", "No gift for a friend's code now");
+    }
     auto load = InitializePrizeItems();
     co_await load;
 }

@@ -73,6 +73,8 @@ public:
     void OnCreated() override;
     void Initialize(std::shared_ptr<NewReferralDialogModel> model);
     void ShowReferralPanel(bool giftIsAvailableToClaim);
+    // Why no friend's code can be entered (its gift taken, none offered, none offline).
+    void SetNoticeText(const std::string& key, const std::string& english);
     void InitializePrizeItems(const std::vector<ReferralPrize>& prizes);
     void DeactivateAllPrizeItems();
     void InitChunkSizes(int32_t largestPrize);

@@ -91,40 +91,6 @@ Node& Column(Node& parent, float top) {
 
 } // namespace
 
-// ---- re-lay on a language switch ----
-
-void LanguageRelayout::Start() {
-    _texts = RtlTmpLocalizer::Container();
-    if (!_texts) return;
-    // The card mirrored itself when it started, as its language asked.
-    _mirrored = _texts->IsRtl();
-    _listener = _texts->LanguageChanged().Add([this](LanguageType) { Apply(); });
-}
-
-void LanguageRelayout::Apply() {
-    const bool rtl = _texts && _texts->IsRtl();
-    if (rtl == _mirrored) return;
-    _mirrored = rtl;
-    // Mirroring is its own inverse: once more brings the drawn layout back.
-    const auto children = GetNode().Children();
-    std::function<void(Node&)> flip = [&](Node& node) {
-        for (const auto& child : node.Children())
-            flip(*child);
-        Foundation::Localization::LanguageBaseRect::SymmetryThisTransform(node, false);
-        if (auto* group = node.GetComponent<Platform::UI::HorizontalLayoutGroup>())
-            group->SetReverseArrangement(!group->ReverseArrangement());
-        if (auto* group = node.GetComponent<Platform::UI::LayoutGroup>())
-            group->SetChildAlignment(Foundation::Localization::LanguageBaseRect::MirroredAlignment(
-                group->ChildAlignment(), true));
-    };
-    for (const auto& child : children)
-        flip(*child);
-}
-
-void LanguageRelayout::OnDestroy() {
-    if (_texts && _listener) _texts->LanguageChanged().Remove(_listener);
-}
-
 // ---- side menu ----
 
 void SettingsBurgerDialog::Inject(Platform::DI::Context& c) {
@@ -234,7 +200,6 @@ void SettingsBurgerDialog::OnSupportButtonClicked() {
 Platform::Scene::Template SettingsBurgerDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {860, 1560});
-        safeArea.AddComponent<LanguageRelayout>();
         auto& dialog = root.AddComponent<SettingsBurgerDialog>();
         dialog._content = safeArea;
         Look::Title(safeArea, "SettingsTitle", "Settings");
@@ -369,9 +334,13 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     b.SetPivot({1, 0.5f});
     b.SetAnchoredPosition({-20, 0});
     b.SetSizeDelta({180, 120});
-    auto& back = Look::Panel(box, Look::FieldColor, 60);
+    // Playing shows as a green "On"; the muted graphic covers it with a red "Off".
+    auto& back = Look::Panel(box, Look::Accent, 60);
     auto& toggle = box.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
+    Node& playing = box.CreateChild("Playing");
+    playing.Transform().Stretch();
+    Look::Label(playing, 32, Color::White(), true).SetDynamicText("Unmuted", "On");
     Node& on = box.CreateChild("Muted");
     on.Transform().Stretch();
     Look::Panel(on, Look::ErrorColor, 60).SetRaycastTarget(false);
@@ -387,7 +356,6 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
 Platform::Scene::Template SettingDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {820, 1000});
-        safeArea.AddComponent<LanguageRelayout>();
         auto& dialog = root.AddComponent<SettingDialog>();
         dialog._content = safeArea;
         Look::Title(safeArea, "GameSettingsTitle", "Sound and language");
@@ -404,6 +372,16 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         dialog._previousFlagButton.Get()->GetNode().Transform().SetAnchoredPosition({-260, 0});
         dialog._nextFlagButton = &Look::IconButton(language, "Next", "back", 120, Look::Slate);
         dialog._nextFlagButton.Get()->GetNode().Transform().SetAnchoredPosition({260, 0});
+        // Each arrow points away from the flag, to its own side, in either direction.
+        for (auto [button, outward] : {std::pair{dialog._previousFlagButton.Get(), 1.0f},
+                                       std::pair{dialog._nextFlagButton.Get(), -1.0f}}) {
+            Node* icon = button->GetNode().Find("Icon");
+            icon->Transform().SetLocalScale({outward, 1});
+            auto& mirror = icon->AddComponent<Foundation::Localization::LanguageBaseRect>();
+            mirror.IsBaseArrangementRTL = false;
+            mirror.symmetryBaseTransform = true;
+            mirror.flipHorizontalBase = true;
+        }
         Node& flag = language.CreateChild("Flag");
         flag.Transform().SetSizeDelta({360, 120});
         Look::Panel(flag, Look::FieldColor, 30).SetRaycastTarget(false);
@@ -490,7 +468,6 @@ void CardsAndCharactersDialog::FadeIn(GuideCardInfo& info) {
 Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {900, 1300});
-        safeArea.AddComponent<LanguageRelayout>();
         auto& dialog = root.AddComponent<CardsAndCharactersDialog>();
         Look::Title(safeArea, "CardsGuideTitle", "Cards and characters");
         dialog._closeButton = &Look::CloseButton(safeArea);
@@ -515,14 +492,15 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
         Node& strip = safeArea.CreateChild("Cards");
         Look::Inset(strip, {0, 1}, {1, 1}, {30, -380}, {-30, -180});
         auto& layout = strip.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-        layout.SetSpacing(12);
+        layout.SetSpacing(8);
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
         layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
             Node& card = strip.CreateChild(std::string(ch.name) + "Card");
-            card.Transform().SetSizeDelta({150, 190});
+            // Five across the dialog (840 wide), each wide enough for the longest name.
+            card.Transform().SetSizeDelta({160, 190});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
@@ -530,7 +508,11 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             if (ch.type == CardType::Captain) toggle.SetIsOnWithoutNotify(true);
             Node& label = card.CreateChild("Label");
             label.Transform().Stretch();
-            Look::Label(label, 26, Color::White(), true).SetDynamicText(ch.name, ch.english);
+            label.Transform().SetOffsetMin({8, 0});
+            label.Transform().SetOffsetMax({-8, 0});
+            auto& name = Look::Label(label, 26, Color::White(), true);
+            name.Widget().SetAutoSize(true, 18);
+            name.SetDynamicText(ch.name, ch.english);
             auto& guide = card.AddComponent<GuideCard>();
             guide._type = ch.type;
             guide._toggle = &toggle;

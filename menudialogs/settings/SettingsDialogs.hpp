@@ -31,21 +31,6 @@ namespace Dialogs::Concretes::Settings {
 
 using Inbox::InboxPage;
 
-// Mirrors its node's children each time the language's direction changes while it is open
-// (the first lay-out is the card's own, when it starts).
-class LanguageRelayout final : public Platform::Scene::Component {
-public:
-    void Start() override;
-    void OnDestroy() override;
-    bool IsMirrored() const { return _mirrored; }
-
-private:
-    void Apply();
-    std::shared_ptr<Foundation::Localization::ILocalizationContainer> _texts;
-    uint64_t _listener = 0;
-    bool _mirrored = false;
-};
-
 // The settings the side menu's links come from.
 struct SideMenuLinks {
     std::string supportEmail = "support@zelk.example";

@@ -6,6 +6,8 @@
 // - the event may be destroyed by a listener: the rest of that Raise calls nobody.
 // Raising walks a shared snapshot of the list, so it copies nothing; adding and removing copy
 // the list instead, which is rare. Everything runs on the main loop, so there is no lock.
+// Subscribe hands the listener's removal to a Subscription owned by the listener's owner; it
+// follows the event through moves and does nothing once the event is gone.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Subscription.hpp"
 
 namespace Platform::Core {
 
@@ -23,6 +27,7 @@ public:
 
     Event() = default;
     // A copy has the same listeners (under the same ids), removed independently.
+    // Subscriptions stay with the original.
     Event(const Event& other) : _listeners(Clone(other._listeners)), _nextId(other._nextId) {}
     Event& operator=(const Event& other) {
         if (this != &other) {
@@ -33,12 +38,17 @@ public:
         return *this;
     }
     Event(Event&& other) noexcept
-        : _listeners(std::move(other._listeners)), _nextId(other._nextId) {}
+        : _listeners(std::move(other._listeners)), _nextId(other._nextId),
+          _anchor(std::move(other._anchor)) {
+        if (_anchor) *_anchor = this;
+    }
     Event& operator=(Event&& other) noexcept {
         if (this != &other) {
             Retire();
             _listeners = std::move(other._listeners);
             _nextId = other._nextId;
+            _anchor = std::move(other._anchor);
+            if (_anchor) *_anchor = this;
         }
         return *this;
     }
@@ -51,6 +61,14 @@ public:
         next->push_back(std::make_shared<Entry>(Entry{++_nextId, std::move(listener), false}));
         _listeners = std::move(next);
         return _nextId;
+    }
+    // The listener stays while the returned subscription lives.
+    Subscription Subscribe(Listener listener) {
+        const auto id = Add(std::move(listener));
+        if (!_anchor) _anchor = std::make_shared<Event*>(this);
+        return Subscription([anchor = std::weak_ptr<Event*>(_anchor), id] {
+            if (auto event = anchor.lock()) (*event)->Remove(id);
+        });
     }
     // False when no listener has that id (never added, or removed already).
     bool Remove(ListenerId id) {
@@ -110,6 +128,8 @@ private:
 
     std::shared_ptr<const List> _listeners; // null when there is none
     ListenerId _nextId = 0;
+    // Where this event is, for its subscriptions (made at the first Subscribe).
+    std::shared_ptr<Event*> _anchor;
 };
 
 } // namespace Platform::Core

@@ -266,6 +266,7 @@ public:
         }
         for (size_t i = firstLine; i + 1 < out.lines.size(); ++i)
             out.lines[i].wrapped = true;
+        if (_brokeWord) out.brokeWord = true;
     }
 
 private:
@@ -384,7 +385,7 @@ private:
             if (_advance[i] > 0) _advance[i] += _s.characterSpacing;
     }
 
-    size_t BreakLine(size_t start, float maxWidth) const {
+    size_t BreakLine(size_t start, float maxWidth) {
         if (maxWidth <= 0) return _chars.size();
         float width = 0;
         size_t lastBreak = 0; // index after a break opportunity
@@ -392,6 +393,9 @@ private:
             width += _advance[i];
             if (width > maxWidth && !IsSpace(_chars[i].cp)) {
                 if (lastBreak > start) return lastBreak;
+                // One word wider than the line: broken where the line ends (the widget shrinks
+                // the text rather than show it so).
+                _brokeWord = true;
                 return i > start ? i : i + 1;
             }
             if (IsBreakAfter(_chars[i].cp)) lastBreak = i + 1;
@@ -494,6 +498,7 @@ private:
     std::vector<int> _levels;
     std::vector<const FontFace*> _faces;
     std::vector<float> _advance;
+    bool _brokeWord = false;
 };
 
 } // namespace

@@ -69,6 +69,9 @@ struct TextLayoutResult {
     float contentWidth = 0;  // widest line
     float contentHeight = 0; // all lines
     std::string visibleText; // the text with the tags taken out
+    // A word wider than the box was broken inside (lines otherwise break after spaces and
+    // hyphens only).
+    bool brokeWord = false;
 };
 
 } // namespace Platform::Text

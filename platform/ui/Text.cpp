@@ -82,9 +82,36 @@ const TextLib::TextLayoutResult& Text::Layout() const {
             _usedSize = lo;
         }
     }
+    if (_layout.brokeWord) ShrinkToWholeWords(s);
     _layoutBox = box;
     _layoutValid = true;
     return _layout;
+}
+
+// Lines break between words: a word wider than the box makes the text smaller, down to half its
+// size, rather than be cut in two.
+void Text::ShrinkToWholeWords(TextLib::LayoutSettings s) const {
+    float lo = _usedSize * 0.5f, hi = _usedSize;
+    s.fontSize = lo;
+    auto smallest = TextLib::LayoutText(_text, s);
+    if (smallest.brokeWord) {
+        _layout = std::move(smallest);
+        _usedSize = lo;
+        return;
+    }
+    auto best = std::move(smallest);
+    for (int i = 0; i < 7; ++i) {
+        s.fontSize = (lo + hi) / 2;
+        auto attempt = TextLib::LayoutText(_text, s);
+        if (attempt.brokeWord) {
+            hi = s.fontSize;
+        } else {
+            lo = s.fontSize;
+            best = std::move(attempt);
+        }
+    }
+    _layout = std::move(best);
+    _usedSize = lo;
 }
 
 float Text::UsedFontSize() const {

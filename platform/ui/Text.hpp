@@ -45,6 +45,8 @@ public:
     void SetRightToLeft(bool rtl);
     bool RichText() const { return _settings.richText; }
     void SetRichText(bool on);
+    // Wrapped lines break after spaces and hyphens; a word wider than the box shrinks the text
+    // (to half its size at most) rather than be cut.
     bool WordWrap() const { return _settings.wrap; }
     void SetWordWrap(bool on);
     float CharacterSpacing() const { return _settings.characterSpacing; }
@@ -86,6 +88,7 @@ private:
         _layoutValid = false;
         _unwrappedValid = false;
     }
+    void ShrinkToWholeWords(::Platform::Text::LayoutSettings settings) const;
 
     std::string _text;
     ::Platform::Text::LayoutSettings _settings;

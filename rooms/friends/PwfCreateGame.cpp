@@ -114,7 +114,7 @@ void ZelkPwfCreateGameView::Inject(Platform::DI::Context& context) {
     _localizationContainer = context.TryResolve<Foundation::Localization::ILocalizationContainer>();
     if (auto factory = context.TryResolve<BasePwfFriendRow::Factory>()) Init(factory);
     if (_localizationContainer)
-        _languageListener = _localizationContainer->LanguageChanged().Add([this](auto) {
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe([this](auto) {
             for (IPwfFriendRow* row : FriendRows)
                 row->SetTrophy(row->Trophy());
         });
@@ -122,8 +122,6 @@ void ZelkPwfCreateGameView::Inject(Platform::DI::Context& context) {
 }
 
 void ZelkPwfCreateGameView::OnDestroy() {
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
     if (auto* picker = _matchTypePicker.Get(); picker && _pickerListener)
         picker->IndexChanged().Remove(_pickerListener);
     PwfTabView::OnDestroy();
@@ -264,8 +262,8 @@ void PwfCreateGamePresenterBase::CheckFriendsOnlineStatues(
 }
 
 Task<void> PwfCreateGamePresenter::Init() {
-    if (_s.localization && !_languageListener)
-        _languageListener = _s.localization->LanguageChanged().Add([this](auto) {
+    if (_s.localization && !_languageListener.IsActive())
+        _languageListener = _s.localization->LanguageChanged().Subscribe([this](auto) {
             SetEntryPriceText();
             GetMatchConditions();
         });
@@ -275,9 +273,7 @@ Task<void> PwfCreateGamePresenter::Init() {
 
 void PwfCreateGamePresenter::Dispose() {
     PwfCreateGamePresenterBase::Dispose();
-    if (_s.localization && _languageListener)
-        _s.localization->LanguageChanged().Remove(_languageListener);
-    _languageListener = 0;
+    _languageListener.Reset();
 }
 
 bool PwfCreateGamePresenter::CheckEnoughCoin() const {

@@ -92,7 +92,8 @@ private:
     MatchConditions _matchConditions;
     std::vector<int32_t> _participantsCounts;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
-    uint64_t _pickerListener = 0, _languageListener = 0;
+    uint64_t _pickerListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 // What the create and join presenters need beyond the friends service.
@@ -146,7 +147,7 @@ public:
     void GoToGame(const GameRoom::PwfMatchConfig& config) override;
 
 private:
-    uint64_t _languageListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 // The entry of a friendly match: "Free" at 0 or less, else the coin amount in the language's

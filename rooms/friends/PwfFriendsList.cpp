@@ -103,7 +103,7 @@ void ZelkPwfFriendView::Init(
     _dialogsController = std::move(dialogs);
     _localizationContainer = std::move(localization);
     if (_localizationContainer)
-        _languageListener = _localizationContainer->LanguageChanged().Add([this](auto) {
+        _languageListener = _localizationContainer->LanguageChanged().Subscribe([this](auto) {
             for (IPwfFriendRow* row : FriendRows)
                 row->SetTrophy(row->Trophy());
         });
@@ -120,12 +120,6 @@ void ZelkPwfFriendView::Awake() {
     SetButtonShown(_discardEditsButton, false);
     SetButtonShown(_removeFriendsButton, false);
     SetButtonShown(_editButton, false);
-}
-
-void ZelkPwfFriendView::OnDestroy() {
-    if (_localizationContainer && _languageListener)
-        _localizationContainer->LanguageChanged().Remove(_languageListener);
-    PwfTabView::OnDestroy();
 }
 
 void ZelkPwfFriendView::SetButtonShown(Platform::Scene::ComponentRef<Platform::UI::Button>& button,

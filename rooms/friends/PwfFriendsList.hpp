@@ -97,7 +97,6 @@ public:
     }
 
     void Awake() override;
-    void OnDestroy() override;
 
     // The tab's panel: the list, the edit, discard, remove and search buttons, the loading icon.
     static Platform::Scene::Template MakeTemplate();
@@ -113,7 +112,7 @@ private:
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
     std::shared_ptr<SearchFriendDialogModel> _searchFriendDialogModel;
     Foundation::Dialogs::IDialogContent* _searchFriendDialog = nullptr;
-    uint64_t _languageListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 class PwfFriendsListPresenterBase : public PwfFriendsAccessor {

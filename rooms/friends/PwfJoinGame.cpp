@@ -383,15 +383,13 @@ void PwfJoinGamePresenterBase::SubscribeListenersToView() {
 }
 
 void PwfJoinGamePresenterBase::StopFollowingPushes() {
-    if (_eventSocketServices && _pushListener)
-        _eventSocketServices->EventListeners().OnInvitationListChanged.Remove(_pushListener);
-    _pushListener = 0;
+    _pushListener.Reset();
 }
 
 Task<void> PwfJoinGamePresenterBase::Init() {
     SetEntryPriceText();
-    if (_eventSocketServices && !_pushListener)
-        _pushListener = _eventSocketServices->EventListeners().OnInvitationListChanged.Add(
+    if (_eventSocketServices && !_pushListener.IsActive())
+        _pushListener = _eventSocketServices->EventListeners().OnInvitationListChanged.Subscribe(
             [this](const std::vector<E::FriendlyMatchInvitationVM>& list) {
                 ShowInvitations(list);
             });
@@ -492,18 +490,16 @@ Task<void> PwfJoinGamePresenterBase::Join(std::string matchToken) {
 }
 
 Task<void> PwfJoinGamePresenter::Init() {
-    if (_s.localization && !_languageListener)
+    if (_s.localization && !_languageListener.IsActive())
         _languageListener =
-            _s.localization->LanguageChanged().Add([this](auto) { SetEntryPriceText(); });
+            _s.localization->LanguageChanged().Subscribe([this](auto) { SetEntryPriceText(); });
     auto opening = PwfJoinGamePresenterBase::Init();
     co_await opening;
 }
 
 void PwfJoinGamePresenter::Dispose() {
     PwfJoinGamePresenterBase::Dispose();
-    if (_s.localization && _languageListener)
-        _s.localization->LanguageChanged().Remove(_languageListener);
-    _languageListener = 0;
+    _languageListener.Reset();
 }
 
 bool PwfJoinGamePresenter::CheckEnoughCoin() const {

@@ -204,7 +204,7 @@ private:
     void SubscribeListenersToView();
     void StopFollowingPushes();
     std::vector<std::function<void()>> _viewListeners;
-    uint64_t _pushListener = 0;
+    Platform::Core::Subscription _pushListener;
 };
 
 class PwfJoinGamePresenter final : public PwfJoinGamePresenterBase {
@@ -220,7 +220,7 @@ public:
     void GoToGame(const GameRoom::PwfMatchConfig& config) override;
 
 private:
-    uint64_t _languageListener = 0;
+    Platform::Core::Subscription _languageListener;
 };
 
 } // namespace Scenes::Pwf

@@ -101,8 +101,9 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
 
         Node& title = card.CreateChild("Title");
         Look::PlaceTop(title, 50, {640, 100});
-        Look::Label(title, 54, Look::Colors::Title, true)
-            .SetDynamicText("SearchFriendTitle", "Find a friend");
+        auto& titleText = Look::Label(title, 54, Look::Colors::Title, true);
+        titleText.Widget().SetAutoSize(true, Foundation::Dialogs::Look::TitleMinSize);
+        titleText.SetDynamicText("SearchFriendTitle", "Find a friend");
         Node& input = card.CreateChild("Input");
         Look::PlaceTop(input, 190, {560, 120}, -90);
         dialog._inputField = &Look::Input(input, "SearchFriendHint", "Player id");

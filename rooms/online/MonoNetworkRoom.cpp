@@ -97,7 +97,7 @@ void MonoNetworkRoom::ListenToMatchMakingEvents() {
     if (!_eventSocketServices || _isListeningToMatchMakingEvents) return;
     std::weak_ptr<MonoNetworkRoom> self =
         std::static_pointer_cast<MonoNetworkRoom>(shared_from_this());
-    _trackerListener = _eventSocketServices->EventListeners().OnMatchMakingTrakerRecived.Add(
+    _trackerListener = _eventSocketServices->EventListeners().OnMatchMakingTrakerRecived.Subscribe(
         [self](const NetworkAdapter::Entities::PrivateMatchMakingTracker& tracker) {
             auto r = self.lock();
             if (r && !r->IsDestroyed() && r->_matchMaking)
@@ -107,9 +107,7 @@ void MonoNetworkRoom::ListenToMatchMakingEvents() {
 }
 
 void MonoNetworkRoom::UnlistenToMatchMakingEvents() {
-    if (_eventSocketServices && _trackerListener)
-        _eventSocketServices->EventListeners().OnMatchMakingTrakerRecived.Remove(_trackerListener);
-    _trackerListener = 0;
+    _trackerListener.Reset();
     _isListeningToMatchMakingEvents = false;
 }
 

@@ -90,7 +90,7 @@ private:
 
     std::shared_ptr<RoomSocket> _roomSocketServices;
     bool _isListeningToMatchMakingEvents = false;
-    uint64_t _trackerListener = 0;
+    Platform::Core::Subscription _trackerListener;
     uint64_t _matchedListener = 0;
     bool _ownsMatchMakingCallbacks = false;
 };

@@ -135,9 +135,7 @@ MatchMakingTokenView* MatchMakingViewBase::TokenOf(const std::string& userId) co
 
 void MatchMakingViewBase::ShowCount(int32_t count) {
     if (auto* text = _w.participantsCountText.Get())
-        text->SetTextWithoutLocalization(
-            Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
-                std::to_string(count)));
+        text->SetNumberText(std::to_string(count));
 }
 
 Platform::Async::Task<void> MatchMakingViewBase::ShowTimer(Platform::Async::Duration timeSpan) {

@@ -49,8 +49,8 @@ void GameViewAnnouncement::Init(std::vector<Participant> participants, Participa
     _counteractionChallengeStatsEventList.clear();
     if (_signalBus && _signalBus->IsDeclared<PlayerTokenSelected>()) {
         ComponentRef<GameViewAnnouncement> self(*this);
-        _tokenSubscription =
-            _signalBus->Subscribe<PlayerTokenSelected>([self](const PlayerTokenSelected& selected) {
+        _tokenSubscription = Platform::DI::SignalSubscription::Make<PlayerTokenSelected>(
+            _signalBus, [self](const PlayerTokenSelected& selected) {
                 if (auto* view = self.Get()) view->OnPlayerTokenSelected(selected);
             });
     }
@@ -83,9 +83,7 @@ void GameViewAnnouncement::Start() {
 }
 
 void GameViewAnnouncement::OnDestroy() {
-    if (_signalBus && _tokenSubscription)
-        _signalBus->Unsubscribe<PlayerTokenSelected>(_tokenSubscription);
-    _tokenSubscription = 0;
+    _tokenSubscription.Reset();
     if (_connectionEvent) {
         _connectionEvent->Reconnected().Remove(_reconnectedListener);
         _connectionEvent->Disconnected().Remove(_disconnectedListener);

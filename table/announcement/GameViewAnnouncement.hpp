@@ -137,7 +137,7 @@ private:
     bool _drainingMain = false;
     bool _drainingCounter = false;
     std::vector<NodeRef> _wtfStates;
-    uint64_t _tokenSubscription = 0;
+    Platform::DI::SignalSubscription _tokenSubscription;
     uint64_t _reconnectedListener = 0;
     uint64_t _disconnectedListener = 0;
 };

@@ -18,12 +18,13 @@ void GameEnvironmentController::Init(Services services) {
     _s = std::move(services);
     ComponentRef<GameEnvironmentController> self(*this);
     if (_s.signalBus) {
-        _syncSubscription = _s.signalBus->Subscribe<Scenes::GameRoom::SyncCommand>(
-            [self](const Scenes::GameRoom::SyncCommand& command) {
+        using Platform::DI::SignalSubscription;
+        _syncSubscription = SignalSubscription::Make<Scenes::GameRoom::SyncCommand>(
+            _s.signalBus, [self](const Scenes::GameRoom::SyncCommand& command) {
                 if (auto* controller = self.Get()) controller->Sync(command);
             });
-        _endSubscription = _s.signalBus->Subscribe<Scenes::GameRoom::EndGameCommand>(
-            [self](const Scenes::GameRoom::EndGameCommand& command) {
+        _endSubscription = SignalSubscription::Make<Scenes::GameRoom::EndGameCommand>(
+            _s.signalBus, [self](const Scenes::GameRoom::EndGameCommand& command) {
                 if (auto* controller = self.Get()) controller->EndGame(command);
             });
     }
@@ -79,13 +80,8 @@ void GameEnvironmentController::Start() {
 }
 
 void GameEnvironmentController::OnDestroy() {
-    if (_s.signalBus) {
-        if (_syncSubscription)
-            _s.signalBus->Unsubscribe<Scenes::GameRoom::SyncCommand>(_syncSubscription);
-        if (_endSubscription)
-            _s.signalBus->Unsubscribe<Scenes::GameRoom::EndGameCommand>(_endSubscription);
-    }
-    _syncSubscription = _endSubscription = 0;
+    _syncSubscription.Reset();
+    _endSubscription.Reset();
     if (_s.gameViewPresenter) {
         _s.gameViewPresenter->LeaveRequested.Remove(_leaveListener);
         _s.gameViewPresenter->LeftGame.Remove(_leftListener);

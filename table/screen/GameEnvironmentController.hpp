@@ -77,8 +77,8 @@ private:
     bool _starting = false;
     // Completed whenever a start ends (snapshots that came meanwhile wait for it).
     std::shared_ptr<Platform::Async::TaskCompletionSource<void>> _startEnded;
-    uint64_t _syncSubscription = 0;
-    uint64_t _endSubscription = 0;
+    Platform::DI::SignalSubscription _syncSubscription;
+    Platform::DI::SignalSubscription _endSubscription;
     uint64_t _leaveListener = 0;
     uint64_t _leftListener = 0;
 };

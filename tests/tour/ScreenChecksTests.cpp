@@ -174,7 +174,8 @@ const Case kCases[] = {
      },
      Tour::Check::Punctuation, "Card/Body"},
     {"a word broken inside", [](Screen& s, Tour::CheckSettings&) {
-         Label(*s.card, "Body", {50, 300, 250, 300}, "Assassinate");
+         // Too wide for its line even at half its size, the smallest a text shrinks to.
+         Label(*s.card, "Body", {50, 300, 200, 300}, "Assassinate", false, 96);
      },
      Tour::Check::BrokenWord, "Card/Body"},
     {"a text too small to read", [](Screen& s, Tour::CheckSettings&) {

@@ -142,6 +142,7 @@ Platform::Scene::Template TutorialEndOfStepDialogTemplate() {
         Node& card = Card(root, {860, 820});
         auto& title =
             Label(Box(card, "Title", {0.5f, 1}, {0, -100}, {760, 110}), 52, Look::Title, true);
+        title.SetAutoSize(true, Look::TitleMinSize);
         auto& description = Label(Box(card, "Description", {0.5f, 0.5f}, {0, 30}, {760, 380}), 40,
                                   Look::Body, false);
         auto& watch = CaptionButton(card, "WatchAgain", {-200, 110}, {340, 120},
@@ -254,6 +255,7 @@ Platform::Scene::Template TutorialDialogTemplate() {
         Node& card = Card(root, {860, 1300});
         auto& title =
             Label(Box(card, "Title", {0.5f, 1}, {0, -90}, {700, 100}), 52, Look::Title, true);
+        title.SetAutoSize(true, Look::TitleMinSize);
         title.GetNode().AddComponent<Foundation::Localization::RtlTmpLocalizer>(
             Foundation::Localization::LocalizeTextMode::Constant, "TutorialTitle");
         Node& rows = Box(card, "Rows", {0.5f, 0.5f}, {0, -40}, {760, 1000});
@@ -262,7 +264,7 @@ Platform::Scene::Template TutorialDialogTemplate() {
         layout.SetSpacing(24);
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
-        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {84, 84});
+        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {100, 100});
         auto& back = close.AddComponent<Image>();
         back.SetShape(Platform::UI::ShapeKind::Circle);
         back.SetColor(Look::Field);

@@ -24,8 +24,9 @@ inline void InstallShopAnswers(EventServer& events, const std::string& saleEndsU
                                        R"("NextAvailable":"2026-01-01T00:00:00Z","Reward":25})"));
     events.SetReply(15, ApiReply::Data(R"({"IsActive":true,"Remained":1,)"
                                        R"("NextAvailable":"2026-01-01T00:00:00Z","Reward":25})"));
+    // The init data's reward: three Ambassadors, 110 coins.
     events.SetReply(6, ApiReply::Data(R"({"NextAvailableTime":"2030-01-01T00:00:00Z",)"
-                                      R"("CoinsBefore":500,"CoinsAfter":560,"Prize":60})"));
+                                      R"("CoinsBefore":500,"CoinsAfter":610,"Prize":110})"));
 }
 
 } // namespace Testing::FakeServer::Event

@@ -91,6 +91,59 @@ void FriendsServer::Install(FakeServer& server, std::shared_ptr<Rest::RestServer
     });
 }
 
+void FriendsServer::AnswerLeaderboards() {
+    auto events = _events.lock();
+    if (!events) return;
+    std::weak_ptr<FriendsServer> weak = weak_from_this();
+    constexpr int LeagueMethod = 9, AroundMethod = 10, ProfileMethod = 11;
+    events->SetHandler(LeagueMethod, [weak](const Event::ApiRequest& request) {
+        auto self = weak.lock();
+        if (!self) return Event::ApiReply::Error("gone");
+        // The asking player is ranked after the directory: the app shows its own row from
+        // its own record (the directory knows no name the player chose).
+        std::lock_guard lock(self->_mutex);
+        std::vector<const Player*> ranked;
+        for (const auto& [id, player] : self->_players)
+            if (id != request.userId) ranked.push_back(&player);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Player* a, const Player* b) { return a->trophy > b->trophy; });
+        json top = json::array();
+        const auto own = static_cast<int>(ranked.size()) + 1;
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            const auto& p = *ranked[i];
+            top.push_back({{"Name", p.name},
+                           {"UserId", p.userId},
+                           {"Avatar", p.avatar},
+                           {"Wins", p.trophy / 20},
+                           {"Trophy", p.trophy},
+                           {"Rank", i + 1}});
+        }
+        return Event::ApiReply::Data(json{{"TopUsers", top}, {"CurrentUserRank", own}}.dump());
+    });
+    events->SetHandler(AroundMethod, [](const Event::ApiRequest&) {
+        return Event::ApiReply::Data(
+            json{{"TopUsers", json::array()}, {"DownUsers", json::array()}}.dump());
+    });
+    events->SetHandler(ProfileMethod, [weak](const Event::ApiRequest& request) {
+        auto self = weak.lock();
+        if (!self) return Event::ApiReply::Error("gone");
+        const json asked = json::parse(request.dataJson, nullptr, false);
+        if (!asked.is_string()) return Event::ApiReply::Error("no such user");
+        std::lock_guard lock(self->_mutex);
+        const auto it = self->_players.find(asked.get<std::string>());
+        if (it == self->_players.end()) return Event::ApiReply::Error("no such user");
+        const auto& p = it->second;
+        return Event::ApiReply::Data(json{{"AvatarSpriteId", p.avatar},
+                                          {"Username", p.name},
+                                          {"UserId", p.userId},
+                                          {"Trophies", p.trophy},
+                                          {"Wins", p.trophy / 20},
+                                          {"League", 1},
+                                          {"Likes", 0}}
+                                         .dump());
+    });
+}
+
 void FriendsServer::SetPlayer(Player player) {
     std::lock_guard lock(_mutex);
     const std::string id = player.userId;

@@ -67,6 +67,9 @@ public:
     // Directory players (search finds them by id); a session user unknown here joins the
     // directory on its first call with the default name.
     void SetPlayer(Player player);
+    // The league leaderboard (the directory by trophies, the asking player after them) and a
+    // player's mini profile over the event socket, for local play; tests script their own.
+    void AnswerLeaderboards();
     // Every player met for the first time starts with these friends (none by default).
     void SetStarterFriends(std::vector<std::string> userIds);
     void SetFriends(const std::string& userId, std::vector<std::string> friendIds);

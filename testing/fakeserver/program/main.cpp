@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
     friends->SetStarterFriends({"u-1", "u-2"});
     friends->Install(server, rest, events, host);
+    friends->AnswerLeaderboards();
     try {
         server.Start();
     } catch (const std::exception& e) {

@@ -8,7 +8,7 @@ const char* const InitData = R"({
    "message_english": "Message", "create_at": "2026-01-01T00:00:00Z", "image_url": null,
    "platforms": "android", "max_client_version": null, "min_client_version": 1,
    "expiery": "2026-02-01T00:00:00Z", "notice_type": 0, "active": true,
-   "buttons": "[{\"data\":\"https://example.org\",\"title\":\"Open\",\"behaviour\":3},{\"data\":null,\"title\":\"Ok\",\"behaviour\":0}]",
+   "buttons": "[{\"data\":\"https://example.org\",\"title\":\"باز کن\",\"behaviour\":3},{\"data\":null,\"title\":\"ادامه\",\"behaviour\":0}]",
    "buttonsCasted": [{"data": "stale", "title": "stale", "behaviour": 7}], "segment_id": null},
   {"id": 2, "title_persian": "بی‌دکمه", "create_at": "2026-01-01T00:00:00Z", "active": true,
    "buttons": "   "}
@@ -57,7 +57,8 @@ const char* const InitData = R"({
   {"id": 4, "item_enum": "Avatar4", "segment_id": [], "type": 0, "coins_for_unlock": 200,
    "display_index": 2, "active": true}],
  "DailyReward": {"NextAvailableTime": "2026-01-02T00:00:00Z", "UserReward": 2,
-  "IsAvailable": true, "CardTypeRewards": [{"CardType": 0, "Prize": 10}, {"CardType": 5, "Prize": 60}]},
+  "IsAvailable": true, "CardTypeRewards": [{"CardType": 0, "Prize": 10}, {"CardType": 1, "Prize": 30},
+   {"CardType": 2, "Prize": 110}, {"CardType": 3, "Prize": 50}, {"CardType": 4, "Prize": 20}]},
  "StoreItemData": [],
  "Region": null,
  "AOrBData": {"Type": 0, "Value": 1},

@@ -326,4 +326,36 @@ TEST_F(Dialogs, ScreenshotsOfAMessageInPersianAndEnglish) {
     EXPECT_EQ(harness->TextOf("Title"), "Guide");
 }
 
+// A title too long for its band shrinks into it (above the divider), never below a readable size;
+// a short one keeps its size.
+TEST_F(Dialogs, ATitleFitsItsBandOrShrinksIntoIt) {
+    struct Case {
+        LanguageType language;
+        const char* title;
+        bool shrinks;
+    } const cases[] = {
+        {LanguageType::Fa, "جدول رده‌بندی لیگ این هفته", true},
+        {LanguageType::En, "You ran out of time and left the match", true},
+        {LanguageType::Fa, "وقت تمام شد", false},
+        {LanguageType::En, "Guide", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        localization->ChangeLanguage(c.language);
+        auto& dialog = AsMessage(controller->ShowDialog(Message(c.title), false));
+        harness->StepFrames(2);
+        auto& title = *dialog._titleText.Get();
+        EXPECT_EQ(title.UsedFontSize() < title.FontSize(), c.shrinks) << title.UsedFontSize();
+        EXPECT_GE(title.UsedFontSize(), Look::TitleMinSize);
+        const auto band = title.Transform().WorldRect();
+        EXPECT_LE(title.Layout().contentHeight, band.height + 0.5f);
+        EXPECT_LE(title.Layout().contentWidth, band.width + 0.5f);
+        const auto divider = dialog.GetNode().FindDeep("Divider")->Transform().WorldRect();
+        EXPECT_TRUE(band.yMax() <= divider.yMin() + 0.5f || divider.yMax() <= band.yMin() + 0.5f)
+            << "the band and the divider do not overlap";
+        controller->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
+}
+
 } // namespace

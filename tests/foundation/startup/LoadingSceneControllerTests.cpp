@@ -417,7 +417,7 @@ TEST_F(Startup, AClosedLoadingScreenEndsTheSequenceWhereItWaits) {
 TEST(StartupHelpers, DeviceIdVersionAndLinks) {
     EXPECT_EQ(LoadingSceneController::ConstantUniqueIdentifier("abc"),
               "ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
-    EXPECT_EQ(LoadingSceneController::VersionForLanguage("1.4.2", true), "2.4.1");
+    EXPECT_EQ(LoadingSceneController::VersionForLanguage("1.4.2", true), "۱.۴.۲");
     EXPECT_EQ(LoadingSceneController::VersionForLanguage("1.4.2", false), "1.4.2");
     EXPECT_TRUE(LoadingSceneController::IsSafeServerUrl("https://example.org"));
     EXPECT_FALSE(LoadingSceneController::IsSafeServerUrl("http://example.org"));

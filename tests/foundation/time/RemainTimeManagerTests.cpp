@@ -22,7 +22,7 @@ struct RecordingText final : ICountdownText {
     void SetDynamicTextWithNumber(const std::string& key, int64_t number) override {
         shown.push_back(key + "(" + std::to_string(number) + ")");
     }
-    void SetTextWithoutLocalization(const std::string& text) override { shown.push_back(text); }
+    void SetNumberText(const std::string& text) override { shown.push_back(text); }
 };
 
 struct Countdowns : ::testing::Test {

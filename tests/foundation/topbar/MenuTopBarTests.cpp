@@ -87,8 +87,8 @@ TEST_F(TopBar, CountingWaitsRisesAndEndsOnTheAmount) {
         between = between || (shown > 100 && shown < 200);
     }
     EXPECT_TRUE(between) << "it counts through the amounts between";
-    EXPECT_EQ(Counting(), "200");
     EXPECT_EQ(Coins(), "200");
+    EXPECT_EQ(Counting(), "") << "the count gives way to the amount: no second copy stays";
 }
 
 TEST_F(TopBar, NegativeAmountsShowAsZero) {
@@ -109,7 +109,6 @@ TEST_F(TopBar, PersianDigitsFollowTheLanguage) {
     bar->SetCoins(1400, true);
     Speak(LanguageType::Fa);
     harness->StepSeconds(2);
-    EXPECT_EQ(Counting(), "۱۴۰۰");
     EXPECT_EQ(Coins(), "۱۴۰۰");
 }
 

@@ -252,16 +252,24 @@ TEST_F(Carousel, TheCardUsedToEnterIsCentredWhenTheMenuComesBack) {
     EXPECT_EQ(Centre(), 0);
 }
 
-TEST_F(Carousel, ALanguageSwitchRedrawsNumbersButNotTheTime) {
-    Show({Room(1, 1, "A"), Room(2, 2, "B")});
+// Every number of a card follows the language, its time too; a room without a time of its own
+// shows how long it waits for its players.
+TEST_F(Carousel, ALanguageSwitchRedrawsEveryNumberOfACard) {
+    auto waiting = Room(2, 2, "B");
+    waiting.room_time_sec.reset();
+    waiting.per_match_sec = 45;
+    Show({Room(1, 1, "A"), waiting});
     auto& card = Card(1);
+    EXPECT_EQ(card._timeText->Widget().GetText(), "45");
     localization->ChangeLanguage(LanguageType::Fa);
     EXPECT_EQ(card._participantsCountText->Widget().GetText(), "۴");
     EXPECT_EQ(card._entryText->Widget().GetText(), "۲۰۰");
     EXPECT_EQ(card.CoinReward()->_rewardAmountText->GetText(), "۳۶۰");
-    EXPECT_EQ(card._timeText->Widget().GetText(), "30");
+    EXPECT_EQ(card._timeText->Widget().GetText(), "۴۵");
+    EXPECT_EQ(Card(0)._timeText->Widget().GetText(), "۳۰");
     localization->ChangeLanguage(LanguageType::En);
     EXPECT_EQ(card._entryText->Widget().GetText(), "200");
+    EXPECT_EQ(card._timeText->Widget().GetText(), "45");
 }
 
 } // namespace

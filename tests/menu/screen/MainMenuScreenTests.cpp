@@ -5,7 +5,9 @@
 #include "tests/menu/screen/MenuScreen.hpp"
 
 #include "foundation/uikit/UiKit.hpp"
+#include "menu/leaderboard/LeaderboardDialogs.hpp"
 #include "menu/pages/ActivePageController.hpp"
+#include "menudialogs/profile/ProfileDialog.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/ui/Toggle.hpp"
 
@@ -119,6 +121,8 @@ TEST_F(MainMenu, TheMenuIsRebuiltFromTheInitDataAndCountsUpToTheCoinsWon) {
     EXPECT_EQ(CoinText(), "500") << "the counter waits before it counts";
     harness->StepSeconds(1.0);
     EXPECT_EQ(CoinText(), "650");
+    EXPECT_EQ(harness->TextOf("TopBar/CoinButton/Text/DecreaseCoinText"), "")
+        << "the counting leaves no second copy of the balance";
 
     // A name change reaches the bar.
     Data().UpdateUsername("Sara");
@@ -328,6 +332,61 @@ TEST_F(MainMenu, EveryButtonIsAtLeast120UnitsHigh) {
         ++checked;
     }
     EXPECT_GE(checked, 10);
+}
+
+// The profile bar opens the own profile, the top bar's trophy and the page's leaderboard button
+// the league leaderboard; offline the board shows its league and says its rows come online.
+TEST_F(MainMenu, TheProfileAndTheLeaderboardButtonsOpenTheirDialogs) {
+    auto user = User(300);
+    user.name = "Sara";
+    Data().SetUser(user);
+    OpenMenu();
+    ASSERT_TRUE(harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile"));
+    harness->StepSeconds(0.5);
+    auto* profile =
+        dynamic_cast<Dialogs::Concretes::Profile::ProfileDialog*>(Dialogs().CurrentDialog());
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(profile->GetUserBar(), nullptr);
+    EXPECT_EQ(profile->GetUserBar()->_usernameInputField->GetText(), "Sara");
+    EXPECT_EQ(EventCount(AnalyticsEventType::ProfileButtonClick), 1);
+    harness->SavePng(ShotPath("profile-from-menu-en.png"));
+    Dialogs().CloseAllDialogs();
+    harness->StepFrames(2);
+
+    for (const char* button :
+         {"TopBar/LeaderboardButton", "Pages/PageRoot/MainPage/PageLeaderboardButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(harness->Tap(button));
+        harness->StepSeconds(0.5);
+        ASSERT_EQ(Dialogs().OpenCount(), 2u);
+        EXPECT_EQ(DialogTitle(), "Leaderboard");
+        EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+                      Dialogs().CurrentDialog()->GetDialogBaseModel())
+                      ->Description(),
+                  "Leaderboards are shown in online play.");
+        Dialogs().CloseLastDialog();
+        harness->StepFrames(2);
+        auto* board =
+            dynamic_cast<Leaderboard::LeagueLeaderboardDialog*>(Dialogs().CurrentDialog());
+        ASSERT_NE(board, nullptr) << "the league board under the note";
+        EXPECT_TRUE(board->GetNode().ActiveInHierarchy());
+        Dialogs().CloseAllDialogs();
+        harness->StepFrames(2);
+    }
+}
+
+// Nothing to claim asks no server, and the player is told why.
+TEST_F(MainMenu, TheSideMenusFreeCoinsSayWhyThereIsNothingToTake) {
+    Data().SetUser(User(0));
+    Network().SetServerType(Network::ServerType::Offline);
+    OpenMenu();
+    auto claim = Controller().ClaimFreeCoins();
+    EXPECT_TRUE(claim.IsCompleted());
+    EXPECT_EQ(DialogTitle(), "Free coins");
+    EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+                  Dialogs().CurrentDialog()->GetDialogBaseModel())
+                  ->Description(),
+              "Free coins are given in online play.");
 }
 
 TEST_F(MainMenu, ScreenshotsInPersianAndEnglish) {

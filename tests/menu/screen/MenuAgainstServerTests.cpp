@@ -3,7 +3,10 @@
 // friendly-match invitation pushed over the event socket, an odd pack in the init data.
 #include "tests/menu/screen/OnlineMenu.hpp"
 
+#include "menu/leaderboard/LeaderboardDialogs.hpp"
 #include "menu/shop/ShopPageController.hpp"
+#include "menudialogs/profile/MiniProfile.hpp"
+#include "menudialogs/profile/ProfileDialog.hpp"
 
 namespace {
 
@@ -59,10 +62,14 @@ TEST_F(OnlineMenu, ARefusedFreeCoinClaimChangesNothingAndAGrantedOneAddsItsCoins
     TapDialogButton("OK");
     EXPECT_EQ(Data().User()->coins, 520);
 
-    // Taken once: a second claim asks the server nothing and opens nothing.
+    // Taken once: a second claim asks the server nothing and says the coins were taken.
     auto again = Controller().ClaimFreeCoins();
     EXPECT_TRUE(again.IsCompleted());
-    EXPECT_EQ(Dialogs().OpenCount(), 0u);
+    EXPECT_EQ(DialogTitle(), "Free coins");
+    EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+                  Dialogs().CurrentDialog()->GetDialogBaseModel())
+                  ->Description(),
+              "You have taken these free coins already.");
 }
 
 TEST_F(OnlineMenu, AnInvitationLightsItsBadgeAndNamesItsSender) {
@@ -98,6 +105,52 @@ TEST_F(OnlineMenu, AnOddPackInTheInitDataIsSkippedAndTheMenuOpensWithTheGoodOnes
     for (auto* item : shop.CoinShopItems())
         ids.push_back(item->Data()->Id);
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 3}));
+}
+
+// Online the profile bar opens the profile with the server's user, the trophy the league board
+// with the server's rows, and a row's bubble that player's mini profile.
+TEST_F(OnlineMenu, TheProfileTheLeagueBoardAndAMiniProfileOpenWithTheServersData) {
+    socket->SetReply(9, FS::Event::ApiReply::Data(
+                            R"({"TopUsers":[{"Name":"Ava","UserId":"u-1","Avatar":2,"Wins":9,)"
+                            R"("Trophy":900,"Rank":1},{"Name":"Bo","UserId":"u-2","Avatar":5,)"
+                            R"("Wins":7,"Trophy":850,"Rank":2}],"CurrentUserRank":3})"));
+    socket->SetReply(11, FS::Event::ApiReply::Data(
+                             R"({"AvatarSpriteId":2,"Username":"Ava","UserId":"u-1",)"
+                             R"("Trophies":900,"Wins":9,"League":2,"Likes":4})"));
+    StartToTheMenu();
+    ASSERT_TRUE(harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile"));
+    harness->StepSeconds(0.5);
+    auto* profile =
+        dynamic_cast<Dialogs::Concretes::Profile::ProfileDialog*>(Dialogs().CurrentDialog());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetUserBar()->_usernameInputField->GetText(), "Player");
+    Dialogs().CloseAllDialogs();
+    harness->StepFrames(2);
+
+    ASSERT_TRUE(harness->Tap("TopBar/LeaderboardButton"));
+    auto* board = [&]() -> Scenes::MainMenu::Leaderboard::LeagueLeaderboardDialog* {
+        Scenes::MainMenu::Leaderboard::LeagueLeaderboardDialog* shown = nullptr;
+        Drive([&] {
+            shown = dynamic_cast<Scenes::MainMenu::Leaderboard::LeagueLeaderboardDialog*>(
+                Dialogs().CurrentDialog());
+            return shown && shown->Scroller()->NumberOfCells() >= 2;
+        });
+        return shown;
+    }();
+    ASSERT_NE(board, nullptr);
+    harness->StepSeconds(0.5);
+    auto* ava = board->Scroller()->ViewForDataIndex(0);
+    ASSERT_NE(ava, nullptr);
+    ASSERT_TRUE(harness->Tap(*ava));
+    harness->StepSeconds(0.3);
+    ASSERT_TRUE(harness->Tap(board->_bubbleButton->bubble->Transform().GetNode()));
+    ASSERT_TRUE(Drive([&] {
+        return dynamic_cast<Dialogs::Concretes::Profile::MiniProfileDialog*>(
+                   Dialogs().CurrentDialog()) != nullptr;
+    }));
+    auto* mini =
+        dynamic_cast<Dialogs::Concretes::Profile::MiniProfileDialog*>(Dialogs().CurrentDialog());
+    EXPECT_EQ(mini->_usernameText->Widget().GetText(), "Ava");
 }
 
 } // namespace

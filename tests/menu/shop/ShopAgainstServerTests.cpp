@@ -463,6 +463,16 @@ TEST_F(ShopOnline, InPersianAmountsAreWrittenInPersianDigitsAndTheCardsRunRightT
     EXPECT_GT(items[0]->GetNode().Transform().Position().x,
               items[1]->GetNode().Transform().Position().x)
         << "the first pack at the right";
+    const auto price = harness->TextOf(items[0]->_button->GetNode().Path());
+    EXPECT_NE(price, "");
+    EXPECT_EQ(price.find_first_of("0123456789"), std::string::npos) << price;
+    // The packs' heading lies below the free items' cards, not on them.
+    const auto heading = harness->WorldRect("Pages/PageRoot/ShopPage/CoinItemsPanel/Title");
+    for (auto* free : Shop().FreeShopItems()) {
+        const auto card = free->GetNode().Transform().WorldRect();
+        EXPECT_TRUE(card.yMax() <= heading.yMin() + 0.5f || heading.yMax() <= card.yMin() + 0.5f)
+            << free->GetNode().Path();
+    }
     harness->SavePng(ShotPath("shop-fa.png"));
 }
 

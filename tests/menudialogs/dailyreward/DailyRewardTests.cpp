@@ -98,7 +98,12 @@ TEST_F(DailyReward, TheGameIsWonByTheServersCardAndARefusedClaimCanBeRetriedOrLe
     EXPECT_FALSE(game.closeButton->IsInteractable());
     harness->StepSeconds(3.5);
     ASSERT_TRUE(game.claimButton->GetNode().ActiveInHierarchy());
-    EXPECT_EQ(game.winPrizeText->Widget().GetText(), "0") << "Ambassador has no prize listed";
+    // The won cards show their name and the prize the table lists for them.
+    for (auto* card : game.WonCards()) {
+        ASSERT_TRUE(card->cardTitleImage->GetNode().ActiveInHierarchy());
+        EXPECT_NE(card->cardTitleImage->GetSprite(), nullptr);
+    }
+    EXPECT_EQ(game.winPrizeText->Widget().GetText(), "<sprite=3> 110");
     harness->SavePng(ShotPath(ShotName()));
 
     socket->SetReply(6, FS::Event::ApiReply::Error("closed"));
@@ -107,12 +112,14 @@ TEST_F(DailyReward, TheGameIsWonByTheServersCardAndARefusedClaimCanBeRetriedOrLe
     EXPECT_TRUE(Data().DailyReward->IsAvailable);
     EXPECT_EQ(Data().User()->coins, 500);
     EXPECT_TRUE(game.closeButton->GetNode().ActiveInHierarchy()) << "the player can leave";
+    // The server pays another amount than it listed: the player sees what was paid.
     socket->SetReply(
         6, FS::Event::ApiReply::Data(R"({"NextAvailableTime":"2026-01-02T00:00:00Z",)"
                                      R"("CoinsBefore":500,"CoinsAfter":560,"Prize":60})"));
     TapDialogButton("Retry");
     ASSERT_TRUE(Drive([&] { return !Data().DailyReward->IsAvailable; }));
     EXPECT_EQ(Data().User()->coins, 560);
+    EXPECT_EQ(game.winPrizeText->Widget().GetText(), "<sprite=3> 60");
     EXPECT_FALSE(HasDailyFloatButton());
     harness->StepSeconds(1.2);
     EXPECT_EQ(Game(), nullptr) << "closed a second after the claim";
@@ -187,6 +194,9 @@ TEST_F(DailyReward, InPersianThePrizesAreWrittenInPersianDigits) {
     ASSERT_NE(prize, nullptr);
     EXPECT_EQ(prize->cardRewardText->Widget().GetText(), "۱۰");
     EXPECT_EQ(prize->cardAmountText->Widget().GetText(), "x۳");
+    EXPECT_EQ(game.cardsContainer->Children().size(), 6u) << "the five prizes and the Anarchist";
+    EXPECT_EQ(harness->TextOf("Guide"), "کارت‌ها را برگردانید: اولین شخصیتی که سه بار بیاید "
+                                        "جایزه‌اش را می‌برد.");
 }
 
 } // namespace

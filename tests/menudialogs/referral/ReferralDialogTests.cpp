@@ -137,28 +137,38 @@ TEST_F(Referral, AFriendsCodeIsSentAsTypedOnce) {
     EXPECT_FALSE(Presenter()->EnteringCodeGiftIsAvailableToClaim());
 }
 
-TEST_F(Referral, WithoutTheGiftTheNoticeShowsInsteadOfTheField) {
+// The notice says why no code can be entered: only a player who took the gift is told it was
+// taken. Offline a new player has no code of their own to show or share either.
+TEST_F(Referral, WithoutTheGiftTheNoticeShowsInsteadOfTheFieldAndSaysWhy) {
     struct Case {
         const char* name;
         bool withEntry;
         bool taken;
+        bool offline;
+        const char* notice;
     };
-    for (const Case& c : {Case{"no entry", false, false}, Case{"taken", true, true}}) {
+    for (const Case& c : {Case{"no entry", false, false, false, "No gift for a friend's code now"},
+                          Case{"taken", true, true, false, "The gift for a friend's code is taken"},
+                          Case{"offline", false, false, true, "Friends' codes work in online play"}}) {
         SCOPED_TRACE(c.name);
+        const auto offers = data->FreeCoins;
         if (!c.withEntry) data->FreeCoins.pop_back();
         auto user = User();
         if (c.taken) user.UserFreeCoins = {GiftId};
+        if (c.offline) user.user_id.reset();
         data->SetUser(user);
+        network->SetServerType(c.offline ? Network::ServerType::Offline : Network::ServerType::Local);
         if (!screen) Open();
         auto* dialog = Show();
         EXPECT_TRUE(dialog->_notAvailableNotice->ActiveSelf());
+        EXPECT_EQ(harness->TextOf(dialog->_notAvailableNotice->Path()), c.notice);
         EXPECT_FALSE(dialog->_enterCodeInputField->GetNode().ActiveSelf());
         EXPECT_FALSE(dialog->_claimEnteredCodeButton->IsInteractable());
+        EXPECT_EQ(dialog->_localUserIdText->Widget().GetText(), c.offline ? "Online only" : "uSeR-42");
+        EXPECT_EQ(dialog->_shareCodeButton->IsInteractable(), !c.offline);
         dialogs->CloseAllDialogs();
         harness->StepFrames(2);
-        data->FreeCoins.push_back({});
-        data->FreeCoins.back().id = GiftId;
-        data->FreeCoins.back().type = FreeCoinType::enterRefferal;
+        data->FreeCoins = offers;
     }
 }
 

@@ -215,6 +215,20 @@ TEST_F(SideMenu, TheSwitchesMuteAtOnceAndShowTheStoredState) {
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->_soundToggle->IsOn());
     EXPECT_TRUE(settings->_musicToggle->IsOn()) << "the stored music mute shows";
+    // Each switch says its state: "On" while playing, "Off" over it when muted.
+    const auto shown = [](Platform::UI::Toggle& toggle) {
+        auto* muted = toggle.GetNode().Find("Muted");
+        auto* label = muted->ActiveInHierarchy() ? muted : toggle.GetNode().Find("Playing");
+        return label->GetComponentsInChildren<Platform::UI::Text>(false).at(0)->GetText();
+    };
+    EXPECT_EQ(shown(*settings->_soundToggle), "On");
+    EXPECT_EQ(shown(*settings->_musicToggle), "Off");
+    // The arrows point away from the flag, each to its own side.
+    const auto points = [](Platform::UI::Button& arrow) {
+        return arrow.GetNode().Find("Icon")->Transform().LocalScale().x;
+    };
+    EXPECT_GT(points(*settings->_previousFlagButton), 0) << "drawn pointing left";
+    EXPECT_LT(points(*settings->_nextFlagButton), 0) << "turned to point right";
     TapNode(settings->_soundToggle->GetNode());
     TapNode(settings->_musicToggle->GetNode());
     EXPECT_TRUE(audio->sound);

@@ -117,4 +117,36 @@ TEST(Event, CopiesAndMovesKeepTheirOwnListeners) {
     EXPECT_EQ(moved.Add([] {}), id + 1); // ids keep counting after a move
 }
 
+// A subscription removes its listener when it goes, follows its event through a move, and does
+// nothing once the event is gone.
+TEST(Event, ASubscriptionListensExactlyWhileItLives) {
+    std::string heard;
+    auto event = std::make_unique<Event<>>();
+    {
+        auto subscription = event->Subscribe([&] { heard += 's'; });
+        EXPECT_TRUE(subscription.IsActive());
+        event->Raise();
+    }
+    event->Raise();
+    EXPECT_EQ(heard, "s");
+    EXPECT_FALSE(event->HasListeners());
+
+    auto kept = event->Subscribe([&] { heard += 'k'; });
+    Platform::Core::Subscription taken = std::move(kept);
+    EXPECT_FALSE(kept.IsActive());
+    Event<> moved = std::move(*event);
+    moved.Raise();
+    taken.Reset();
+    moved.Raise();
+    EXPECT_EQ(heard, "sk");
+
+    auto outlived = moved.Subscribe([&] { heard += 'x'; });
+    event.reset();
+    {
+        Event<> gone = std::move(moved);
+    }
+    outlived.Reset(); // its event is gone: nothing to remove, nothing touched
+    EXPECT_FALSE(outlived.IsActive());
+}
+
 } // namespace

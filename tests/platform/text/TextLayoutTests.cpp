@@ -227,11 +227,14 @@ TEST(TextLayout, WrapsAtSpacesAlignsAndSpaces) {
     spaced.characterSpacing = 5;
     EXPECT_NEAR(LayoutText("abc", spaced).contentWidth, plain + 10, 0.01);
 
-    // A word longer than the line breaks inside rather than overflowing forever.
+    // A word longer than the line breaks inside rather than overflowing forever, and says so.
     LayoutSettings narrow = Plain(30);
     narrow.wrap = true;
     narrow.width = 40;
-    EXPECT_GT(LayoutText("abcdefghij", narrow).lines.size(), 2u);
+    const auto broken = LayoutText("abcdefghij", narrow);
+    EXPECT_GT(broken.lines.size(), 2u);
+    EXPECT_TRUE(broken.brokeWord);
+    EXPECT_FALSE(layout.brokeWord) << "wrapped at its spaces";
 }
 
 TEST(TextLayout, InvalidUtf8IsReplacedNotFatal) {

@@ -35,6 +35,31 @@ TEST_F(TextWidgetTest, AutoSizeShrinksUntilTheTextFits) {
     EXPECT_EQ(t.UsedFontSize(), 40);
 }
 
+// Lines break between words: a word that does not fit its line makes the text smaller instead of
+// being cut, as far as half the size; text that wraps at its spaces keeps its size.
+TEST_F(TextWidgetTest, AWordTooLongForItsLineShrinksTheTextInsteadOfBreaking) {
+    struct Case {
+        const char* text;
+        float width;
+        bool shrinks;
+        bool broken; // still cut at half the size
+    } const cases[] = {
+        {"Ambassador", 150, true, false},
+        {"Foreign aid", 190, false, false},
+        {"Steal: take two coins from a player.", 260, false, false},
+        {"Assassinate", 60, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& t = Make(c.text, {c.width, 400});
+        t.SetWordWrap(true);
+        EXPECT_EQ(t.UsedFontSize() < 40, c.shrinks) << t.UsedFontSize();
+        EXPECT_GE(t.UsedFontSize(), 20);
+        EXPECT_EQ(t.Layout().brokeWord, c.broken);
+        t.GetNode().Destroy();
+    }
+}
+
 TEST_F(TextWidgetTest, GlyphEffectsMoveHideAndResetWithTheText) {
     auto& t = Make("abc", {400, 100});
     ASSERT_EQ(t.GlyphCount(), 3u);

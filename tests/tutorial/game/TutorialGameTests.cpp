@@ -23,8 +23,9 @@ struct ScriptedGameCase {
 TEST_F(TutorialGame, EachShortScenarioIsPlayedByTapsToItsEndOfStepDialog) {
     Variant(Tutorial::TutorialVariant::New);
     for (const auto& c :
-         {ScriptedGameCase{0, "End Tutorial 1"}, ScriptedGameCase{1, "End Tutorial 2"},
-          ScriptedGameCase{2, "End Tutorial 3"}}) {
+         {ScriptedGameCase{0, "End of tutorial part 1"},
+          ScriptedGameCase{1, "End of tutorial part 2"},
+          ScriptedGameCase{2, "End of tutorial part 3"}}) {
         SCOPED_TRACE(c.scenario);
         Open(c.scenario);
         ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }))
@@ -36,8 +37,7 @@ TEST_F(TutorialGame, EachShortScenarioIsPlayedByTapsToItsEndOfStepDialog) {
                   static_cast<int32_t>(games->GetScenario(c.scenario).turnScenarios.size()));
         auto* dialog =
             TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
-        EXPECT_NE(dialog->_titleText->GetText().find("End Tutorial"), std::string::npos)
-            << dialog->_titleText->GetText();
+        EXPECT_EQ(dialog->_titleText->GetText(), c.title);
         // A finished scenario leaves nothing to resume.
         EXPECT_FALSE(ClientOfflineDataContainer::IsInGameTutorialLeftUnfinished());
     }
