@@ -291,7 +291,13 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                      text.SetText(look.number);
                      claim.modifyTexts.emplace_back(text);
                  }
-                 Node& tick = Centred(root, "Tick", {size.x * 0.38f, size.y * 0.4f}, {84, 84});
+                 // The result's tick sits inside the card's top corner: past the card's edge
+                 // it would lie on whatever stands beside the claim (a seat, the chain's edge).
+                 const float tickSize = size.x * 0.36f, inset = 10;
+                 Node& tick =
+                     Centred(root, "Tick",
+                             {size.x / 2 - tickSize / 2 - inset, size.y / 2 - tickSize / 2 - inset},
+                             {tickSize, tickSize});
                  auto& tickImage = tick.AddComponent<UI::Image>();
                  tickImage.SetSprite(OverlayArt::Tick());
                  tickImage.SetRaycastTarget(false);

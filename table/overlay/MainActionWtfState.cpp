@@ -30,6 +30,8 @@ using Platform::Tween::Sequence;
 namespace {
 
 constexpr float kResultRowHeight = 130;
+constexpr float kResultRowTop = -6;
+constexpr float kResultTextWidth = 160;
 constexpr const char* kResultContainerName = "ResultContainer";
 
 // The row a new result container takes under its token: the first free one, so that marks
@@ -46,6 +48,38 @@ int FreeResultRow(const Node& parent) {
     while (std::find(taken.begin(), taken.end(), row) != taken.end())
         ++row;
     return row;
+}
+
+bool IsResultContainer(const Node& node) { return node.Name().rfind(kResultContainerName, 0) == 0; }
+
+// A token's rows in the order they were made, from its top one down: a row that was emptied
+// and dropped leaves no gap, so later marks never slide down onto the local panel.
+void LayResultRows(Node& token) {
+    int row = 0;
+    for (const auto& child : token.Children()) {
+        if (!IsResultContainer(*child)) continue;
+        auto& t = child->Transform();
+        t.SetAnchoredPosition({t.AnchoredPosition().x, kResultRowTop - row++ * kResultRowHeight});
+    }
+}
+
+// Drops `node` and the result containers holding it that it leaves empty; the token they hung
+// under closes its rows up.
+void DropEmptyResultContainers(Node* node) {
+    while (node && IsResultContainer(*node) && node->ChildCount() == 0) {
+        Node* parent = node->Parent();
+        node->Destroy();
+        if (parent && !IsResultContainer(*parent)) LayResultRows(*parent);
+        node = parent;
+    }
+}
+
+// The token whose rows hold `node`, or none.
+const Node* TokenOfResult(const Node& node) {
+    const Node* at = &node;
+    while (at->Parent() && IsResultContainer(*at->Parent()))
+        at = at->Parent();
+    return IsResultContainer(*at) ? at->Parent() : nullptr;
 }
 
 void Reparent(Node* node, Node& parent) {
@@ -370,9 +404,7 @@ Node& MainActionWtfState::MakeResultContainer(Node& parent) {
     const int row = FreeResultRow(parent);
     Node& container =
         Scene::Instantiate(_resultContainer, parent, kResultContainerName + std::to_string(row));
-    auto& t = container.Transform();
-    t.SetAnchoredPosition(
-        {t.AnchoredPosition().x, t.AnchoredPosition().y - row * kResultRowHeight});
+    LayResultRows(parent);
     return container;
 }
 
@@ -380,10 +412,20 @@ Node& MainActionWtfState::GetPlayerResultContainer() {
     return MakeResultContainer(_playerTokenView->GetNode());
 }
 
-Node& MainActionWtfState::GetTargetResultContainer() {
+Node& MainActionWtfState::TargetTokenNode() {
     Node* target = _targetPlayerTokenTransform.Get();
-    if (!target) target = &_targetPlayerTokenView->GetNode();
-    return MakeResultContainer(*target);
+    return target ? *target : _targetPlayerTokenView->GetNode();
+}
+
+Node& MainActionWtfState::GetTargetResultContainer() {
+    return MakeResultContainer(TargetTokenNode());
+}
+
+Node* MainActionWtfState::BombRowUnder(const Node& token) const {
+    auto* icon = _instantiatedBombIcon.Get();
+    if (!icon || !icon->GetNode().ActiveSelf()) return nullptr;
+    Node* row = icon->GetNode().Parent();
+    return row && TokenOfResult(icon->GetNode()) == &token ? row : nullptr;
 }
 
 std::vector<TokenArrowPack*> MainActionWtfState::UsedArrowPacks() const {
@@ -445,10 +487,17 @@ void MainActionWtfState::ShowCardsForExchange(int32_t cardCount) {
 
 void MainActionWtfState::BurnedCardForTargetPlayerView(const GameLogic::DataModel::Card& card,
                                                        bool forFirstTarget) {
-    Node& container =
-        forFirstTarget ? GetTargetResultContainer() : GetArrowPackResultContainer(false);
+    // The card the bomb cost its holder lies beside the bomb, in the row the bomb already takes.
+    const auto used = UsedArrowPacks();
+    Node& token =
+        forFirstTarget || used.empty() ? TargetTokenNode() : used.back()->GetPlayerTokenTransform();
+    Node* bombRow = BombRowUnder(token);
+    Node& container = bombRow          ? *bombRow
+                      : forFirstTarget ? GetTargetResultContainer()
+                                       : GetArrowPackResultContainer(false);
     CardView& view = _cardFactory->Create(card, container);
-    view.SetSizeDelta({90, 126});
+    // Beside the bomb, a little smaller, so that the pair stays inside the chain's edge.
+    view.SetSizeDelta(bombRow ? Vector2{76, 106} : Vector2{90, 126});
     view.SetBackView(CardBackType::Question);
     view.HideImmediately();
     view.Show();
@@ -462,10 +511,8 @@ TweenPtr MainActionWtfState::ShowBombIconForPlayer(bool forPreviousTarget) {
     if (icon) {
         Node* old = icon->GetNode().Parent();
         icon->GetNode().SetParent(&container);
-        // The mark's old place under its token is empty now.
-        if (old && old != &container && old->ChildCount() == 0 &&
-            old->Name().rfind(kResultContainerName, 0) == 0)
-            old->Destroy();
+        // The mark's old place under its token is empty now, and so may be the row holding it.
+        if (old && old != &container) DropEmptyResultContainers(old);
     } else {
         Node& made = Scene::Instantiate(_bombIcon, container, "BombIcon");
         icon = made.GetComponent<WtfBombIcon>();
@@ -625,7 +672,7 @@ Scene::Template MakeResultContainerTemplate() {
     return [](Node& root) {
         root.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
         root.Transform().SetPivot({0.5f, 1});
-        root.Transform().SetAnchoredPosition({0, -6});
+        root.Transform().SetAnchoredPosition({0, kResultRowTop});
         root.Transform().SetSizeDelta({260, kResultRowHeight - 4});
         auto& row = root.AddComponent<UI::HorizontalLayoutGroup>();
         row.SetSpacing(8);
@@ -637,9 +684,13 @@ Scene::Template MakeResultContainerTemplate() {
 
 Scene::Template MakeResultTextTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({220, TableText::LineHeight(50)});
+        // No wider than a chain link's token: the first of two links shown in the chain keeps
+        // its text inside the chain's edge. A longer Latin text takes a second line; Persian
+        // lines are too tall for two in a row, so its text shrinks to the readable size.
+        root.Transform().SetSizeDelta({kResultTextWidth, TableText::LineHeight(50)});
         auto& text = root.AddComponent<UI::Text>();
         text.SetFontSize(50);
+        text.SetWordWrap(!TableText::IsRtl());
         text.SetStyle(UI::FontStyle::Bold);
         text.SetColor(Color::Hex(0xF7DC6F));
         text.SetAutoSize(true, TableText::kReadable);

@@ -135,6 +135,10 @@ public:
 
 private:
     Node& MakeResultContainer(Node& parent);
+    // The current target's token, where its result containers hang.
+    Node& TargetTokenNode();
+    // The row that holds the bomb under `token`, or none.
+    Node* BombRowUnder(const Node& token) const;
     Node& GetPlayerResultContainer();
     Node& GetTargetResultContainer();
     Node& GetArrowPackResultContainer(bool previousPack);
@@ -180,10 +184,12 @@ struct WtfStateLayout {
     Vector2 claim{540, 1240};
     Vector2 claimSize{170, 230};
     float arrowWidth = 86;
-    // The chain's clipping area, between the side seats' columns so that it never covers a
-    // seat's name or coins; the newest link shows at its right end.
-    Vector2 chainCentre{540, 1060};
-    Vector2 chainSize{460, 720};
+    // The chain's clipping area: inside the gap between the side seats' columns (x 320 to 760),
+    // under the top seat (1415) and above the raised lower panel (760), so that nothing of the
+    // chain covers a seat's cards, name or coins or the panel's header; the newest link shows
+    // at its right end.
+    Vector2 chainCentre{540, 1090};
+    Vector2 chainSize{420, 640};
     Vector2 smallBackground{540, 1100};
     Vector2 smallBackgroundSize{560, 460};
     Vector2 bigBackground{540, 1150};

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "platform/ui/Text.hpp"
 #include "tests/tour/checks/ScreenChecks.hpp"
 
@@ -114,6 +115,20 @@ const Case kCases[] = {
          Label(window, "Body", {0, -20, 800, 80}, "Half of me is hidden");
      },
      Tour::Check::Clipped, "Window/Body"},
+    {"a scrolled text cut by its viewport beside a picture", [](Screen& s,
+                                                                Tour::CheckSettings&) {
+         // Only the part inside the viewport is drawn, and that part lies on the card alone.
+         Picture(*s.card, "Seat", {0, 300, 300, 300}, Color::Hex(0x2A3150));
+         Node& chain = Place(*s.card, "Chain", {320, 300, 500, 300});
+         chain.AddComponent<UI::Image>();
+         chain.AddComponent<UI::Mask>().SetShowMaskGraphic(false);
+         auto& scroll = chain.AddComponent<UI::ScrollRect>();
+         Node& content = Place(chain, "Content", {-300, 0, 800, 300});
+         scroll.SetContent(&content);
+         scroll.SetViewport(&chain);
+         Label(content, "Claim", {100, 100, 500, 80}, "The claim card");
+     },
+     nullptr, ""},
     {"two texts over each other", [](Screen& s, Tour::CheckSettings&) {
          Label(*s.card, "Heading", {50, 400, 800, 100}, "Free coins");
          Label(*s.card, "Cards", {80, 420, 700, 100}, "Daily reward");

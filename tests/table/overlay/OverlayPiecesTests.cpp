@@ -131,4 +131,28 @@ TEST_F(ScriptedTurns, TheLostCardAndTheWinnerShowAboveTheTokensByWhoLost) {
     }
 }
 
+// Every claim's success tick, once the claim has opened and the tick slammed down, lies on
+// the claim card whole.
+TEST_F(ScriptedTurns, EachClaimsTickLiesInsideItsCard) {
+    LoadScripted();
+    for (const auto& claim : MakeActionClaimTemplates()) {
+        SCOPED_TRACE(GameLogic::GameActions::ToString(claim.actionType));
+        Platform::Scene::Node& node =
+            Platform::Scene::Instantiate(claim.build, table->Root(), "Claim");
+        auto* view = node.GetComponent<ActionClaimView>();
+        ASSERT_TRUE(view);
+        auto opened = view->AnimateShowing(0.1f);
+        auto tick = view->AnimateShowingTick(0.1f);
+        harness->StepSeconds(0.3);
+        const auto card = node.Find("Content")->Find("Panel")->Transform().WorldRect();
+        const auto mark = node.Find("Tick")->Transform().WorldRect();
+        EXPECT_TRUE(node.Find("Tick")->ActiveInHierarchy());
+        EXPECT_GE(mark.x, card.x);
+        EXPECT_LE(mark.xMax(), card.xMax());
+        EXPECT_GE(mark.y, card.y);
+        EXPECT_LE(mark.yMax(), card.yMax());
+        node.Destroy();
+    }
+}
+
 } // namespace

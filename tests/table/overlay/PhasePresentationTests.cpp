@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/async/Log.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
 #include "tests/table/overlay/OverlayTable.hpp"
@@ -286,6 +288,75 @@ TEST_F(ScriptedTurns, TheBombsChainGrowsWithEveryPassAndIsDefusedOrExplodes) {
     Finish(unchallenged);
     EXPECT_FALSE(state->BombIcon()->GetNode().ActiveSelf());
     EXPECT_NE(TextUnder(state->GetNode()).find("Defuse"), std::string::npos);
+}
+
+// The chain between the side seats' columns and above the raised lower panel (760 units):
+// after a pass and the bomb going off at its new holder, every mark under a link lies inside
+// it, the "Pass" in its token's first row and the lost card beside the bomb.
+TEST_F(ScriptedTurns, TheChainsMarksStayBetweenTheSeatsAndAboveTheLocalPanel) {
+    LoadScripted(Scenes::GameRoom::RoomMode::Plus, Tavrosk::MultiBuild::LanguageType::En, 4);
+    Finish(View().AnnounceTurnChanged(1, 1, nullptr));
+    auto anarchize = std::make_shared<MainActions::Anarchize>(1, 2);
+    Finish(View().AnnounceMainAction(
+        std::make_shared<MainActionResult>(
+            anarchize, Effects{std::make_shared<ActionEffects::LoseCoinEffect>(1, 5)}),
+        1, nullptr));
+    Finish(View().AnnounceCounterAction(
+        std::make_shared<CounterActions::BlockAnarchizing>(2, 0, false), 1, nullptr));
+    Finish(
+        View().AnnounceCounterActionChallenged(std::make_shared<Challenge>(-1, false), 1, nullptr));
+    anarchize->PreviousTargetPlayers.push_back(2);
+    anarchize->SetPreviousTargetPlayer(2);
+    anarchize->SetTargetPlayer(0);
+    auto result = std::make_shared<TurnResult>(
+        anarchize, nullptr, nullptr, nullptr, nullptr, nullptr,
+        Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
+            0, Card(7, CardType::Duke), ExpiringCardReasonType::Anarchize)});
+    Finish(View().AnnounceTurnResult(result, 1, nullptr));
+    harness->StepFrames(2);
+
+    auto* state = Overlay().MainState();
+    using Platform::Scene::Node;
+    Node* chainNode = state->GetNode().Find("ChainView");
+    ASSERT_TRUE(chainNode);
+    using Platform::Render::Rect;
+    const Rect chain = chainNode->Transform().WorldRect();
+    EXPECT_GE(chain.y, 760) << "above the raised lower panel";
+    for (const char* seat : {"Seat1", "Seat2", "Seat3"}) {
+        Node* frame = harness->Find("OtherPlayers")->Find(seat)->Find("Frame");
+        ASSERT_TRUE(frame) << seat;
+        const Rect r = frame->Transform().WorldRect();
+        const Rect both = r.Intersect(chain);
+        EXPECT_TRUE(both.width <= 0 || both.height <= 0) << seat << " under the chain";
+    }
+    int marks = 0;
+    std::string pass, card;
+    std::function<void(Node&)> visit = [&](Node& node) {
+        for (const auto& child : node.Children())
+            visit(*child);
+        Node* parent = node.Parent();
+        // The two links in view: the first target and the holder it passed to.
+        const std::string path = node.Path();
+        if (!parent || parent->Name().rfind("ResultContainer", 0) != 0 ||
+            node.Name().rfind("ResultContainer", 0) == 0 || !node.ActiveInHierarchy() ||
+            (path.find("TargetPlayerToken") == std::string::npos &&
+             path.find("TokenArrowPack") == std::string::npos))
+            return;
+        ++marks;
+        const Rect r = node.Transform().WorldRect();
+        EXPECT_GE(r.x, chain.x - 1) << path;
+        EXPECT_LE(r.xMax(), chain.xMax() + 1) << path;
+        EXPECT_GE(r.y, chain.y - 1) << path;
+        if (auto* text = node.GetComponent<Platform::UI::Text>();
+            text && text->GetText() == "Pass it on")
+            pass = parent->Name();
+        if (node.GetComponent<BaseCardView>()) card = parent->Name();
+    };
+    visit(*chainNode);
+    EXPECT_GE(marks, 3) << "the Pass, the bomb and the lost card";
+    EXPECT_EQ(pass, "ResultContainer0") << "the first row under the first target";
+    ASSERT_TRUE(state->BombIcon());
+    EXPECT_EQ(card, state->BombIcon()->GetNode().Parent()->Name()) << "the card beside the bomb";
 }
 
 TEST_F(ScriptedTurns, TheChainIsRebuiltAtOnceOnAResynchronisation) {

@@ -494,7 +494,10 @@ private:
                               Vector2{g.xMax() - inset * g.width, g.y + inset * g.height},
                               Vector2{g.x + inset * g.width, g.yMax() - inset * g.height},
                               Vector2{g.xMax() - inset * g.width, g.yMax() - inset * g.height}}) {
-                if (!Canvas().Contains(p)) continue;
+                // What a mask cuts away is not drawn and lies on nothing.
+                if (!Canvas().Contains(p) ||
+                    (t.drawn->state.clipped && !t.drawn->state.clip.Contains(p)))
+                    continue;
                 ++points;
                 // The topmost picture under this point.
                 for (size_t i = t.order; i-- > _top;) {
