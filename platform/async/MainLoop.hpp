@@ -45,6 +45,10 @@ public:
     ~MainLoop();
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
+    // Ends every pending wait through its abort path (as cancelled), as the destructor does; an
+    // owner of waiting work calls it while that work's state is still there. The loop stays
+    // usable, and the destructor ends what came after.
+    void Shutdown();
 
     // The loop created on this thread (there is one per thread at most).
     static MainLoop& Current();
@@ -174,7 +178,6 @@ private:
     size_t RunLocal();
     size_t PollIo();
     void ArmWake();
-    void Shutdown();
 
     struct Impl;
     std::unique_ptr<Impl> _impl;

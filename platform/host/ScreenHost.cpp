@@ -75,6 +75,9 @@ ScreenHost::~ScreenHost() {
     if (_debugFrames != 0) _loop->Frames().Unsubscribe(_debugFrames);
     _script.reset();
     _pump.reset();
+    // Waits still pending (a bot's pause, a screen's delay) end while the screens that own the
+    // waiting work are still there; ended after them, they would resume into freed objects.
+    _loop->Shutdown();
     _ui.reset();
     _scenes.reset();
     _project->Dispose();

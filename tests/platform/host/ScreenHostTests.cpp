@@ -5,6 +5,8 @@
 #include <chrono>
 
 #include "PointerRecorder.hpp"
+#include "platform/async/Awaitables.hpp"
+#include "platform/async/Forget.hpp"
 #include "platform/host/ScreenHost.hpp"
 
 namespace {
@@ -93,6 +95,63 @@ TEST(ScreenHost, AWindowShowsAFrameOnlyWhenItChangedWasExposedOrIsDrawnOver) {
     host->Debug().OnGui().Remove(panel);
     host->RunWindow(10);
     EXPECT_EQ(host->Ui().FramesShown(), 5u);
+}
+
+
+// A screen's component owns a thinker whose pause is still pending when the host goes, as a
+// bot mid-decision is: the pause ends while its owner is still there, never after.
+struct Probe {
+    bool ownerAlive = true;
+    bool resumed = false;
+    bool resumedIntoFreedOwner = false;
+};
+
+class Thinker {
+public:
+    explicit Thinker(std::shared_ptr<Probe> probe) : _probe(std::move(probe)) {}
+    ~Thinker() { _probe->ownerAlive = false; }
+    // `probe` is a copy in the frame: it tells what became of the owner without reading it.
+    Async::Task<> Think(std::shared_ptr<Probe> probe) {
+        const bool open = co_await Async::DelayUnlessCancelled(Async::Seconds(30));
+        probe->resumed = true;
+        if (!probe->ownerAlive) {
+            probe->resumedIntoFreedOwner = true;
+            co_return;
+        }
+        _answered = !open;
+    }
+
+private:
+    std::shared_ptr<Probe> _probe;
+    bool _answered = false;
+};
+
+class Thinking : public Scene::Component {
+public:
+    explicit Thinking(std::shared_ptr<Probe> probe)
+        : _thinker(std::make_unique<Thinker>(probe)), _probe(std::move(probe)) {}
+    void Start() override { Async::Forget(_thinker->Think(_probe)); }
+
+private:
+    std::unique_ptr<Thinker> _thinker;
+    std::shared_ptr<Probe> _probe;
+};
+
+TEST(ScreenHost, WaitsPendingWhenTheHostGoesEndBeforeTheScreensThatOwnThem) {
+    auto probe = std::make_shared<Probe>();
+    {
+        Host::ScreenHost host(Host::ScreenHost::Options{});
+        host.Scenes().Register(0, Scene::ScreenDefinition{"Thinking", {}, [probe](Scene::Screen& s) {
+                                                              s.Root().AddComponent<Thinking>(
+                                                                  probe);
+                                                          }});
+        host.Load(0);
+        host.StepFrames(3);
+        ASSERT_FALSE(probe->resumed) << "the pause is still pending";
+    }
+    EXPECT_TRUE(probe->resumed) << "the pending pause was left behind";
+    EXPECT_FALSE(probe->resumedIntoFreedOwner);
+    EXPECT_FALSE(probe->ownerAlive);
 }
 
 } // namespace
