@@ -191,22 +191,10 @@ TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) 
     ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
     ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
 
-    Testing::Support::TempFolder second;
-    Network::Game::Api::Login::UserInfoHandler secondInfo{
-        {second.Path() / "data", second.Path() / "config" / "userinfo.key"}};
-    Platform::Net::Http::HttpClientOptions plain;
-    plain.allowPlainHttp = true;
-    NetworkAdapter::Brokers::NetworkHttpBrocker broker{plain};
-    const std::string roomUri = server.BaseUrl() + "/core/ws/room/{0}";
-    Network::Game::GameApi api{
-        broker,
-        "Linux",
-        7,
-        3,
-        Network::Game::GameApiPlatform{"1.0.0", "com.zelk.game", "TestOS", "TestBox"},
-        secondInfo};
-    broker.SetApiBasicUri(server.BaseUrl());
-    api.SetGameCenterUrlAndRoomUri(server.BaseUrl() + "/", roomUri);
+    SecondDevice device(server.BaseUrl());
+    auto& api = device.api;
+    auto& broker = device.broker;
+    const std::string& roomUri = device.roomUri;
     ZelkTests::FixedLanguage language;
     auto login = api.Init(false, "second-device", std::nullopt, language);
     ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));

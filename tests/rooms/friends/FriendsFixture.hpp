@@ -41,6 +41,33 @@ inline std::string ShotDir() {
     return dir ? dir : "";
 }
 
+// A second player's device against the same server: its own user file, plain HTTP, and the
+// game API pointed at the server's REST and room sockets (log in with `api.Init`).
+struct SecondDevice {
+    explicit SecondDevice(const std::string& baseUrl)
+        : roomUri(baseUrl + "/core/ws/room/{0}"),
+          info({folder.Path() / "data", folder.Path() / "config" / "userinfo.key"}),
+          broker(PlainHttp()),
+          api(broker, "Linux", 7, 3,
+              Network::Game::GameApiPlatform{"1.0.0", "com.zelk.game", "TestOS", "TestBox"},
+              info) {
+        broker.SetApiBasicUri(baseUrl);
+        api.SetGameCenterUrlAndRoomUri(baseUrl + "/", roomUri);
+    }
+
+    static Platform::Net::Http::HttpClientOptions PlainHttp() {
+        Platform::Net::Http::HttpClientOptions plain;
+        plain.allowPlainHttp = true;
+        return plain;
+    }
+
+    const std::string roomUri;
+    Testing::Support::TempFolder folder;
+    Network::Game::Api::Login::UserInfoHandler info;
+    NetworkAdapter::Brokers::NetworkHttpBrocker broker;
+    Network::Game::GameApi api;
+};
+
 struct FriendsPage : MenuScreen {
     FS::FakeServer server;
     std::shared_ptr<FS::Rest::RestServer> rest = std::make_shared<FS::Rest::RestServer>();

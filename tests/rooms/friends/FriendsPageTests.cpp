@@ -430,21 +430,8 @@ TEST_F(FriendsPage, ASecondClientMeetsTheAppsPlayerInOneFriendlyMatch) {
     ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
     ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
 
-    Testing::Support::TempFolder second;
-    Network::Game::Api::Login::UserInfoHandler secondInfo{
-        {second.Path() / "data", second.Path() / "config" / "userinfo.key"}};
-    Platform::Net::Http::HttpClientOptions plain;
-    plain.allowPlainHttp = true;
-    NetworkAdapter::Brokers::NetworkHttpBrocker broker{plain};
-    Network::Game::GameApi api{
-        broker,
-        "Linux",
-        7,
-        3,
-        Network::Game::GameApiPlatform{"1.0.0", "com.zelk.game", "TestOS", "TestBox"},
-        secondInfo};
-    broker.SetApiBasicUri(server.BaseUrl());
-    api.SetGameCenterUrlAndRoomUri(server.BaseUrl() + "/", server.BaseUrl() + "/core/ws/room/{0}");
+    SecondDevice device(server.BaseUrl());
+    auto& api = device.api;
     ZelkTests::FixedLanguage language;
     auto login = api.Init(false, "second-device", std::nullopt, language);
     ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
