@@ -47,7 +47,7 @@ void InstallFloatButtons(Context& context) {
     Scenes::MainMenu::FloatButtons::InstallFloatButtonsWithDailyAd(
         context, Scenes::MainMenu::Rewards::DailyAdRewardFloatButtonTemplate());
 }
-// rooms/friends/: the play-with-friends page, tabs and rows.
+// menu/friends/: the play-with-friends page, tabs and rows.
 void InstallPwf(Context& context) { Scenes::MainMenu::Friends::InstallPwfPage(context); }
 // menu/: the menu's objects.
 void BuildMainMenu(Screen& screen) { Scenes::MainMenu::BuildMainMenu(screen); }

@@ -1,7 +1,7 @@
 #include "menu/friends/PwfView.hpp"
 
 #include "platform/scene/Screen.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::MainMenu::Friends {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The play-with-friends page of the menu: the tab row and the friends, create and join tabs
-// (rooms/friends), shown from the bottom bar, the main page's trophy button and an app link's
+// (menu/friends), shown from the bottom bar, the main page's trophy button and an app link's
 // join code. Every visit starts on the friends tab; the page's presenter, made when the page
 // gets its services, opens the selected tab's presenter and closes the one before.
 
 #include <memory>
 
 #include "menu/pages/PageController.hpp"
-#include "rooms/friends/PwfPresenter.hpp"
+#include "menu/friends/PwfPresenter.hpp"
 
 namespace Scenes::MainMenu::Friends {
 

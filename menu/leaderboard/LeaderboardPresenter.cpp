@@ -10,7 +10,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
-#include "rooms/friends/PwfPresenter.hpp"
+#include "menu/friends/PwfPresenter.hpp"
 
 namespace Scenes::MainMenu::Leaderboard {
 

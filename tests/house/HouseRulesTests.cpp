@@ -198,9 +198,9 @@ const std::vector<PlantedFault> plantedFaults = {
      "",
      "in the order, not in the tree: rules/rooms"},
     {"TestsNotBuilt",
-     {{"tests/menu/friends/CMakeLists.txt", "", ""}},
+     {{"tests/menu/mainpage/CMakeLists.txt", "", ""}},
      "",
-     "tests not in the build: tests/menu/friends"},
+     "tests not in the build: tests/menu/mainpage"},
 };
 
 struct PlantedFaults : ::testing::TestWithParam<PlantedFault> {};

@@ -1,7 +1,7 @@
 // The main menu as the app builds it: rebuilt from the init data at every load, its pages
 // sliding from the bottom bar, rooms entered offline and online, the earn-coin road, the prompt
 // queue's order, app links, and how it looks in both languages.
-#include "rooms/friends/PwfJoinGame.hpp"
+#include "menu/friends/PwfJoinGame.hpp"
 #include "tests/menu/screen/MenuScreen.hpp"
 
 #include "foundation/uikit/UiKit.hpp"

@@ -12,9 +12,9 @@
 #include "foundation/uikit/CustomWidgets.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
 #include "platform/ui/Text.hpp"
-#include "rooms/friends/PwfFriendRows.hpp"
-#include "rooms/friends/PwfFriendsPresenter.hpp"
-#include "rooms/friends/PwfTab.hpp"
+#include "menu/friends/PwfFriendRows.hpp"
+#include "menu/friends/PwfFriendsPresenter.hpp"
+#include "menu/friends/PwfTab.hpp"
 
 namespace Scenes::GameRoom {
 struct PwfMatchConfig;

@@ -12,7 +12,7 @@
 #include "platform/core/Event.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
-#include "rooms/friends/PwfFriendRows.hpp"
+#include "menu/friends/PwfFriendRows.hpp"
 
 namespace Scenes::Pwf {
 

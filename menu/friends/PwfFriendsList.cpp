@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfFriendsList.hpp"
+#include "menu/friends/PwfFriendsList.hpp"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/async/Forget.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Image.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -12,10 +12,10 @@
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
 #include "platform/ui/Button.hpp"
-#include "rooms/friends/PwfFriendRows.hpp"
-#include "rooms/friends/PwfFriendsPresenter.hpp"
-#include "rooms/friends/PwfTab.hpp"
-#include "rooms/friends/SearchFriendDialog.hpp"
+#include "menu/friends/PwfFriendRows.hpp"
+#include "menu/friends/PwfFriendsPresenter.hpp"
+#include "menu/friends/PwfTab.hpp"
+#include "menu/friends/SearchFriendDialog.hpp"
 
 namespace Scenes::Pwf {
 

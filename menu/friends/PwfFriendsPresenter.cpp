@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfFriendsPresenter.hpp"
+#include "menu/friends/PwfFriendsPresenter.hpp"
 
 #include "api/rest/NetworkHttpBrocker.hpp"
 #include "platform/async/Awaitables.hpp"

@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfPresenter.hpp"
+#include "menu/friends/PwfPresenter.hpp"
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
@@ -7,7 +7,7 @@
 #include "platform/core/Errors.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfTab.hpp"
+#include "menu/friends/PwfTab.hpp"
 
 #include "platform/tween/Tweens.hpp"
 

@@ -13,7 +13,7 @@
 #include "platform/async/CancellationToken.hpp"
 #include "platform/ui/InputField.hpp"
 #include "realtime/event/EventSocketServices.hpp"
-#include "rooms/friends/PwfCreateGame.hpp"
+#include "menu/friends/PwfCreateGame.hpp"
 
 namespace Scenes::Pwf {
 

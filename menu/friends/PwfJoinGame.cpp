@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfJoinGame.hpp"
+#include "menu/friends/PwfJoinGame.hpp"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/WithCancellation.hpp"
 #include "platform/ui/Layout.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -17,7 +17,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
-#include "rooms/friends/PwfModels.hpp"
+#include "menu/friends/PwfModels.hpp"
 
 namespace Scenes::Pwf {
 

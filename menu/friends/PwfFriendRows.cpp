@@ -1,11 +1,11 @@
-#include "rooms/friends/PwfFriendRows.hpp"
+#include "menu/friends/PwfFriendRows.hpp"
 
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfCreateGame.hpp"
+#include "menu/friends/PwfCreateGame.hpp"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "platform/async/GameClock.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/WithCancellation.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -10,7 +10,7 @@
 #include "platform/tween/Tween.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "rooms/friends/PwfModels.hpp"
+#include "menu/friends/PwfModels.hpp"
 
 namespace Scenes::Pwf {
 

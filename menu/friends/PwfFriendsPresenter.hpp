@@ -18,7 +18,7 @@
 #include "platform/async/Task.hpp"
 #include "platform/core/Event.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
-#include "rooms/friends/PwfModels.hpp"
+#include "menu/friends/PwfModels.hpp"
 
 namespace Scenes::Pwf {
 

@@ -2,7 +2,7 @@
 // player creates the match and plays it at the real table by taps, a second client of ours joins
 // it by its code and plays its seat with a bot over its own room socket, and each side
 // challenges a claim of the other.
-#include "tests/rooms/friends/FriendsFixture.hpp"
+#include "tests/menu/friends/FriendsFixture.hpp"
 
 #include "client/BotMatch.hpp"
 #include "client/ClientGameAgent.hpp"

@@ -8,9 +8,9 @@
 
 #include "platform/core/Event.hpp"
 #include "platform/scene/Screen.hpp"
-#include "rooms/friends/PwfCreateGame.hpp"
-#include "rooms/friends/PwfFriendsList.hpp"
-#include "rooms/friends/PwfJoinGame.hpp"
+#include "menu/friends/PwfCreateGame.hpp"
+#include "menu/friends/PwfFriendsList.hpp"
+#include "menu/friends/PwfJoinGame.hpp"
 
 namespace Scenes::Pwf {
 

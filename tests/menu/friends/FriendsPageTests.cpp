@@ -3,7 +3,7 @@
 // the create tab (invitations, the coin check, the room opened as creator), the join tab
 // (invitations pushed, picked, rejected and expired, the code checked, the room opened as joiner,
 // the app link's code), and a second client meeting the app's player in one friendly match.
-#include "tests/rooms/friends/FriendsFixture.hpp"
+#include "tests/menu/friends/FriendsFixture.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "rooms/friends/SearchFriendDialog.hpp"
+#include "menu/friends/SearchFriendDialog.hpp"
 
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "platform/ui/Image.hpp"
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 

@@ -1,4 +1,4 @@
-#include "rooms/friends/PwfLook.hpp"
+#include "menu/friends/PwfLook.hpp"
 
 #include "platform/render/Art.hpp"
 
