@@ -8,23 +8,24 @@
 #include "foundation/dialogs/DialogFactory.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/scene/SceneManager.hpp"
 
 namespace Foundation::Dialogs {
 
+// The dialogs' names for the kit's colours and sizes.
 struct Look {
-    static inline const Platform::Render::Color Backdrop =
-        Platform::Render::Color(0.02f, 0.03f, 0.06f, 0.66f);
-    static inline const Platform::Render::Color Card = Platform::Render::Color::Hex(0x1E2336);
-    static inline const Platform::Render::Color CardEdge = Platform::Render::Color::Hex(0x39406A);
-    static inline const Platform::Render::Color Title = Platform::Render::Color::Hex(0xF4C653);
-    static inline const Platform::Render::Color Body = Platform::Render::Color::Hex(0xE7E9F3);
-    static inline const Platform::Render::Color Error = Platform::Render::Color::Hex(0xFF6B6B);
-    static inline const Platform::Render::Color Field = Platform::Render::Color::Hex(0x2A3150);
-    // The smallest a title shrinks to: still readable on a phone (2.2 % of the canvas height).
-    static constexpr float TitleMinSize = 44;
+    static inline const Platform::Render::Color Backdrop = UiKit::Look::Colors::Backdrop;
+    static inline const Platform::Render::Color Card = UiKit::Look::Colors::Card;
+    static inline const Platform::Render::Color CardEdge = UiKit::Look::Colors::CardEdge;
+    static inline const Platform::Render::Color Title = UiKit::Look::Colors::Title;
+    static inline const Platform::Render::Color Body = UiKit::Look::Colors::Body;
+    static inline const Platform::Render::Color Error = UiKit::Look::Colors::Error;
+    static inline const Platform::Render::Color Field = UiKit::Look::Colors::Field;
+    // The smallest a title shrinks to: still readable on a phone.
+    static constexpr float TitleMinSize = UiKit::Look::Sizes::Body;
     // Body texts and button captions: as large as that, shrunk only where a text is long.
-    static constexpr float TextSize = 44;
+    static constexpr float TextSize = UiKit::Look::Sizes::Body;
 };
 
 // The parts every dialog is built of: the card (a rim, the card and the safe-area rect that

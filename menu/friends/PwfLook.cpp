@@ -11,33 +11,6 @@ using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Image;
 
-Image& Panel(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
-}
-
-RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold,
-                       Platform::UI::HorizontalAlignment align) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(align);
-    text.SetWordWrap(true);
-    text.SetRaycastTarget(false);
-    return node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-}
-
-void PlaceTop(Node& node, float y, Vector2 size, float x) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({x, -y});
-    t.SetSizeDelta(size);
-}
-
 Platform::UI::Button& TextButton(Node& parent, const char* name, Color color, const char* key,
                                  const char* english) {
     Node& node = parent.CreateChild(name);
@@ -86,13 +59,6 @@ Platform::UI::InputField& Input(Node& node, const char* placeholderKey,
         .SetDynamicText(placeholderKey, placeholderEnglish);
     shown.SetPlaceholder(&placeholder);
     return shown;
-}
-
-Image& Picture(Node& node, const char* icon) {
-    auto& image = node.AddComponent<Image>();
-    image.SetSprite(Platform::Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
-    return image;
 }
 
 } // namespace Scenes::Pwf::Look

@@ -6,6 +6,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Color.hpp"
 #include "platform/render/Geometry.hpp"
 #include "platform/scene/Node.hpp"
@@ -18,14 +19,11 @@ namespace Scenes::Pwf::Look {
 
 using Colors = Foundation::Dialogs::Look;
 
-Platform::UI::Image& Panel(Platform::Scene::Node& node, Platform::Render::Color color,
-                           float radius);
-// A text that follows the language: `key` with its English default (or empty).
-Foundation::Localization::RtlTmpLocalizer&
-Label(Platform::Scene::Node& node, float size, Platform::Render::Color color, bool bold,
-      Platform::UI::HorizontalAlignment align = Platform::UI::HorizontalAlignment::Center);
-// Anchored to the parent's top edge, `y` down, centred horizontally at `x` from the centre.
-void PlaceTop(Platform::Scene::Node& node, float y, Platform::Render::Vector2 size, float x = 0);
+using Foundation::UiKit::Look::Label;
+using Foundation::UiKit::Look::Panel;
+using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlaceTop;
+
 // A rounded button with a caption (key and English default) or an icon.
 Platform::UI::Button& TextButton(Platform::Scene::Node& parent, const char* name,
                                  Platform::Render::Color color, const char* key,
@@ -35,12 +33,10 @@ Platform::UI::Button& IconButton(Platform::Scene::Node& parent, const char* name
 // A one-line entry with its shown text and a placeholder key.
 Platform::UI::InputField& Input(Platform::Scene::Node& node, const char* placeholderKey,
                                 const char* placeholderEnglish);
-// A plain image (avatar, mark) that takes no touches.
-Platform::UI::Image& Picture(Platform::Scene::Node& node, const char* icon);
 
-inline const Platform::Render::Color Green = Platform::Render::Color::Hex(0x2E8B57);
-inline const Platform::Render::Color Red = Platform::Render::Color::Hex(0xB4436C);
-inline const Platform::Render::Color Blue = Platform::Render::Color::Hex(0x3D6FD1);
-inline const Platform::Render::Color Row = Platform::Render::Color::Hex(0x252B45);
+inline const Platform::Render::Color Green = Foundation::UiKit::Look::Colors::Green;
+inline const Platform::Render::Color Red = Foundation::UiKit::Look::Colors::Red;
+inline const Platform::Render::Color Blue = Foundation::UiKit::Look::Colors::Blue;
+inline const Platform::Render::Color Row = Foundation::UiKit::Look::Colors::Row;
 
 } // namespace Scenes::Pwf::Look

@@ -1,0 +1,83 @@
+#include "foundation/uikit/ViewKit.hpp"
+
+#include "platform/render/Art.hpp"
+
+namespace Foundation::UiKit::Look {
+
+using Foundation::Localization::LocalizeTextMode;
+using Foundation::Localization::RtlTmpLocalizer;
+using Platform::Render::Color;
+using Platform::Render::Vector2;
+using Platform::Scene::Node;
+using Platform::UI::Image;
+
+RtlTmpLocalizer& Label(Node& node, const TextLook& look) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(look.size);
+    text.SetColor(look.color);
+    text.SetStyle(look.bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
+    text.SetAlignment(look.align);
+    text.SetWordWrap(true);
+    text.SetRaycastTarget(false);
+    if (look.shrinkTo > 0 && look.shrinkTo < look.size) text.SetAutoSize(true, look.shrinkTo);
+    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
+    localizer.forceModifyNumbers = look.digits;
+    return localizer;
+}
+
+RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold,
+                       Platform::UI::HorizontalAlignment align) {
+    return Label(node, TextLook{.size = size, .color = color, .bold = bold, .align = align});
+}
+
+Image& Panel(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
+    image.SetColor(color);
+    return image;
+}
+
+Image& Picture(Node& node, const char* icon) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(Platform::Render::Art::Icon(icon));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+void PlaceTop(Node& node, float y, Vector2 size, float x) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 1}, {0.5f, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({x, -y});
+    t.SetSizeDelta(size);
+}
+
+void PlaceTopWide(Node& node, float y, float height, float margin) {
+    auto& t = node.Transform();
+    t.SetAnchors({0, 1}, {1, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -y});
+    t.SetSizeDelta({-2 * margin, height});
+}
+
+void Inset(Node& node, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
+           Vector2 offsetMax) {
+    auto& t = node.Transform();
+    t.SetAnchors(anchorMin, anchorMax);
+    t.SetOffsetMin(offsetMin);
+    t.SetOffsetMax(offsetMax);
+}
+
+Node& Box(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors(anchor, anchor);
+    node.Transform().SetAnchoredPosition(position);
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+Node& Place(Node& parent, const std::string& name, Vector2 at, Vector2 size) {
+    return Box(parent, name, at, {0, 0}, size);
+}
+
+} // namespace Foundation::UiKit::Look
