@@ -25,7 +25,7 @@
 #include "platform/async/Random.hpp"
 #include "platform/host/ScreenHost.hpp"
 #include "realtime/commands/GameSerializer.hpp"
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 #include "table/screen/TableInstaller.hpp"
 #include "table/seats/PlayerView.hpp"
 

@@ -11,7 +11,7 @@
 #include "contracts/rooms/IMessageSender.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "realtime/commands/ChatCommands.hpp"
-#include "table/chat/ChatInterfaces.hpp"
+#include "controls/chat/ChatInterfaces.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/Layout.hpp"
 #include "realtime/commands/ChatCommands.hpp"
 #include "realtime/commands/GameSerializer.hpp"
-#include "table/chat/ChatBubbleEffects.hpp"
+#include "controls/chat/ChatBubbleEffects.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 

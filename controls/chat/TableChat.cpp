@@ -6,7 +6,7 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "table/cards/TableLayers.hpp"
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 #include "table/endorsements/Endorsements.hpp"
 #include "table/endorsements/LikeNotifications.hpp"
 

@@ -7,7 +7,7 @@
 #include "controls/chat/PresetChat.hpp"
 #include "realtime/commands/ChatCommands.hpp"
 #include "realtime/commands/GameSerializer.hpp"
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "realtime/commands/ChatCommands.hpp"
 #include "realtime/commands/GameSerializer.hpp"
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 
 namespace {
 

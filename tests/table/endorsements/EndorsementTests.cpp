@@ -2,7 +2,7 @@
 // own card's mark, and likes sent over the event socket of the loopback server, stored and shown
 // only when the server took them.
 
-#include "tests/table/chat/ChatScreen.hpp"
+#include "tests/table/ChatScreen.hpp"
 #include "tests/table/endorsements/OnlineRoomDouble.hpp"
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"

@@ -2,7 +2,7 @@
 // local user, the liked player's seat name otherwise, and a stack that takes one new
 // notification every 0.5 s and lets the oldest go first.
 
-#include "tests/table/chat/ChatScreen.hpp"
+#include "tests/table/ChatScreen.hpp"
 #include "tests/table/endorsements/OnlineRoomDouble.hpp"
 
 #include "client/BotMatch.hpp"

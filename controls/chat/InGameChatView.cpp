@@ -1,4 +1,4 @@
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"

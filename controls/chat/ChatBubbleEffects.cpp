@@ -1,4 +1,4 @@
-#include "table/chat/ChatBubbleEffects.hpp"
+#include "controls/chat/ChatBubbleEffects.hpp"
 
 #include <algorithm>
 #include <cmath>

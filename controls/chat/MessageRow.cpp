@@ -1,4 +1,4 @@
-#include "table/chat/MessageRow.hpp"
+#include "controls/chat/MessageRow.hpp"
 
 #include "foundation/localization/LocalizeArg.hpp"
 #include "platform/render/Art.hpp"

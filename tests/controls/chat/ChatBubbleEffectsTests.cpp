@@ -1,9 +1,9 @@
 // The chat bubbles' text effects: the pop, the word-by-word reveal, and the letters' timings of
 // the contemptuous and hopeless effects, bounded by the glyphs laid out.
 
-#include "tests/table/chat/ChatScreen.hpp"
+#include "tests/table/ChatScreen.hpp"
 
-#include "table/chat/ChatBubbleEffects.hpp"
+#include "controls/chat/ChatBubbleEffects.hpp"
 
 namespace ChatTesting {
 namespace {

@@ -1,10 +1,10 @@
 // The free-text chat view: typing and sending, rows by sender, the notice dot, action lines that
 // go after 5 s, edits and deletions, and texts shown as typed.
 
-#include "tests/table/chat/ChatScreen.hpp"
+#include "tests/table/ChatScreen.hpp"
 
 #include "platform/ui/Canvas.hpp"
-#include "table/chat/InGameChatView.hpp"
+#include "controls/chat/InGameChatView.hpp"
 
 namespace ChatTesting {
 namespace {

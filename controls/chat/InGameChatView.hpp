@@ -13,8 +13,8 @@
 #include "platform/scene/Injection.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/InputField.hpp"
-#include "table/chat/ChatInterfaces.hpp"
-#include "table/chat/MessageRow.hpp"
+#include "controls/chat/ChatInterfaces.hpp"
+#include "controls/chat/MessageRow.hpp"
 
 namespace Scenes::Environment {
 
