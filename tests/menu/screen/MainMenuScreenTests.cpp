@@ -378,15 +378,19 @@ TEST_F(MainMenu, TheProfileAndTheLeaderboardButtonsOpenTheirDialogs) {
 // Nothing to claim asks no server, and the player is told why.
 TEST_F(MainMenu, TheSideMenusFreeCoinsSayWhyThereIsNothingToTake) {
     Data().SetUser(User(0));
-    Network().SetServerType(Network::ServerType::Offline);
-    OpenMenu();
-    auto claim = Controller().ClaimFreeCoins();
-    EXPECT_TRUE(claim.IsCompleted());
-    EXPECT_EQ(DialogTitle(), "Free coins");
-    EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-                  Dialogs().CurrentDialog()->GetDialogBaseModel())
-                  ->Description(),
-              "Free coins are given in online play.");
+    for (auto [server, said] :
+         {std::pair{Network::ServerType::Offline, "Free coins are given in online play."},
+          std::pair{Network::ServerType::Local, "There are no free coins to take now."}}) {
+        Network().SetServerType(server);
+        OpenMenu();
+        auto claim = Controller().ClaimFreeCoins();
+        EXPECT_TRUE(claim.IsCompleted());
+        EXPECT_EQ(DialogTitle(), "Free coins");
+        EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+                      Dialogs().CurrentDialog()->GetDialogBaseModel())
+                      ->Description(),
+                  said);
+    }
 }
 
 TEST_F(MainMenu, ScreenshotsInPersianAndEnglish) {
