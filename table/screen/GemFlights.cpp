@@ -73,42 +73,37 @@ void GemFlights::Transfer(int32_t targetIndex, int32_t receiverIndex, int32_t co
 }
 
 void GemFlights::FromBank(int32_t receiverIndex, int32_t coinsToMove, float seconds) {
-    if (coinsToMove <= 0) return;
-    auto receiver = _seats.SeatPtr(receiverIndex);
-    Settle();
-    auto* collector = _collector.Get();
-    auto* bank = _bank.Get();
-    if (!receiver) return;
-    if (seconds < 0.1f || !collector || !bank) {
-        receiver->SumGems(coinsToMove, true);
-        return;
-    }
-    auto flight = std::make_shared<Flight>();
-    flight->landingSeat = receiver;
-    flight->perCoin = 1;
-    flight->remaining = coinsToMove;
-    Fly(*collector, flight, bank->Transform().Position(),
-        receiver->GetCoinContainerTransform().Transform().Position(), EmissionDirection::Right);
+    WithBank(receiverIndex, coinsToMove, seconds, false);
 }
 
 void GemFlights::ToBank(int32_t payerIndex, int32_t coinsToMove, float seconds) {
+    WithBank(payerIndex, coinsToMove, seconds, true);
+}
+
+void GemFlights::WithBank(int32_t seatIndex, int32_t coinsToMove, float seconds, bool toBank) {
     if (coinsToMove <= 0) return;
-    auto payer = _seats.SeatPtr(payerIndex);
+    auto seat = _seats.SeatPtr(seatIndex);
     Settle();
     auto* collector = _collector.Get();
     auto* bank = _bank.Get();
-    if (!payer) return;
+    if (!seat) return;
+    const int32_t perCoin = toBank ? -1 : 1;
     if (seconds < 0.1f || !collector || !bank) {
-        payer->SumGems(-coinsToMove, true);
+        seat->SumGems(perCoin * coinsToMove, true);
         return;
     }
     auto flight = std::make_shared<Flight>();
-    flight->landingSeat = payer;
-    flight->perCoin = -1;
+    flight->landingSeat = seat;
+    flight->perCoin = perCoin;
     flight->remaining = coinsToMove;
-    const bool local = payerIndex == _s.localParticipant.Index;
-    Fly(*collector, flight, payer->GetCoinContainerTransform().Transform().Position(),
-        bank->Transform().Position(), local ? EmissionDirection::Up : EmissionDirection::Down);
+    const auto seatAt = seat->GetCoinContainerTransform().Transform().Position();
+    const auto bankAt = bank->Transform().Position();
+    if (!toBank) {
+        Fly(*collector, flight, bankAt, seatAt, EmissionDirection::Right);
+        return;
+    }
+    const bool local = seatIndex == _s.localParticipant.Index;
+    Fly(*collector, flight, seatAt, bankAt, local ? EmissionDirection::Up : EmissionDirection::Down);
 }
 
 } // namespace Scenes::Environment

@@ -37,6 +37,8 @@ private:
         int32_t remaining = 0;
         IPlayerViewPtr otherSeat;
     };
+    // A seat's coins from the bank, or to it.
+    void WithBank(int32_t seatIndex, int32_t coinsToMove, float seconds, bool toBank);
     // Starts `flight` as the one running flight, from `from` to `to`.
     void Fly(Foundation::Rewards::CoinCollector& collector, std::shared_ptr<Flight> flight,
              Platform::Render::Vector2 from, Platform::Render::Vector2 to,

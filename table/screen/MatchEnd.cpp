@@ -41,20 +41,18 @@ void MatchEnd::EndGame(EndGameCommandPtr endGameCommand) {
     }
 }
 
-const NetworkAdapter::Entities::EndMatchUserResult* MatchEnd::LocalResult() const {
-    if (!_endGameCommand || !_endGameCommand->Data) return nullptr;
-    for (const auto& result : _endGameCommand->Data->EndUsersResult)
-        if (result.UserId && *result.UserId == _s.localParticipant.UserId) return &result;
+const NetworkAdapter::Entities::EndMatchUserResult* MatchEnd::LocalResult() {
+    if (_endGameCommand && _endGameCommand->Data)
+        for (const auto& result : _endGameCommand->Data->EndUsersResult)
+            if (result.UserId && *result.UserId == _s.localParticipant.UserId) return &result;
+    Platform::Log::Error("The end of the match has no result for the local player.");
+    _leftGame.Raise();
     return nullptr;
 }
 
 void MatchEnd::ShowEndGamePanel() {
     const auto* result = LocalResult();
-    if (!result) {
-        Platform::Log::Error("The end of the match has no result for the local player.");
-        _leftGame.Raise();
-        return;
-    }
+    if (!result) return;
     const int32_t earnedCoins = result->CoinsAfter - result->CoinsBefor;
     const int32_t earnedXp = result->XpAfter - result->XpBefor;
     const int32_t earnedTrophy = result->TrophyAfter - result->TrophyBefor;
@@ -72,11 +70,7 @@ void MatchEnd::ShowEndGamePanel() {
 
 void MatchEnd::ShowLosePanelOnLeave() {
     const auto* result = LocalResult();
-    if (!result) {
-        Platform::Log::Error("The end of the match has no result for the local player.");
-        _leftGame.Raise();
-        return;
-    }
+    if (!result) return;
     // The winner when the result names one; before the match has one, the player's own.
     std::string name = _s.localParticipant.Username;
     int32_t avatar = _s.localParticipant.AvatarId;

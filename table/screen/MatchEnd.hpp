@@ -33,8 +33,8 @@ public:
 private:
     void ShowEndGamePanel();
     void ShowLosePanelOnLeave();
-    // The local user's result of the kept command, or none (logged).
-    const NetworkAdapter::Entities::EndMatchUserResult* LocalResult() const;
+    // The local user's result of the kept command; without one the table closes (logged).
+    const NetworkAdapter::Entities::EndMatchUserResult* LocalResult();
     void LeaveGame();
     void SendLeaveRequest();
     static void SetTimeScale(float scale);
