@@ -53,7 +53,9 @@ Json Args(const Calls::CounterActionChallenged& call) {
 Json Args(const Calls::CounterActionChallengeResult& call) {
     return One("challengeResult", ToJson(call.challengeResult.get()));
 }
-Json Args(const Calls::TurnResult& call) { return One("turnResult", ToJson(call.turnResult.get())); }
+Json Args(const Calls::TurnResult& call) {
+    return One("turnResult", ToJson(call.turnResult.get()));
+}
 Json Args(const Calls::TurnChanged& call) { return One("playerIndex", Json(call.playerIndex)); }
 Json Args(const Calls::EndGame& call) { return One("winnerPlayer", ToJson(call.winnerPlayer)); }
 Json Args(const Calls::Sync&) { return Json::object(); }
@@ -62,8 +64,8 @@ Json Args(const Calls::Sync&) { return Json::object(); }
 
 void HeadlessAnnouncementBus::Heard(const Calls::Any& call) {
     if (!_observer) return;
-    std::visit(
-        [this](const auto& c) { _observer(std::decay_t<decltype(c)>::kName, Args(c)); }, call);
+    std::visit([this](const auto& c) { _observer(std::decay_t<decltype(c)>::kName, Args(c)); },
+               call);
 }
 
 } // namespace ClientGame

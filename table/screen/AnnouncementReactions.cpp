@@ -147,9 +147,8 @@ void MainActionReaction::PlayEffects(const MainActionPtr& mainAction) {
         if (local)
             if (auto* container = _stage.zelkParticleContainer.Get()) {
                 const auto& localization = _stage.s.localizationContainer;
-                const bool persian =
-                    localization &&
-                    localization->GetLanguage() == Tavrosk::MultiBuild::LanguageType::Fa;
+                const bool persian = localization && localization->GetLanguage() ==
+                                                         Tavrosk::MultiBuild::LanguageType::Fa;
                 _stage.PlayParticle(persian ? Foundation::UiKit::ParticleType::ZelkPersian
                                             : Foundation::UiKit::ParticleType::ZelkEnglish,
                                     *container);
@@ -364,11 +363,11 @@ void AnnouncementReactions::Listen(Announcement::IGameAnnouncement& events) {
                                             Announcement::StartMode mode, float seconds) {
         if (owner.Get()) _start.On(data, holder, mode, seconds);
     });
-    add(events.MainActionHappened(), [owner, this](const MainActions::MainActionPtr& action,
-                                                   const Announcement::Effects& effects,
-                                                   float seconds) {
-        if (owner.Get()) _mainAction.On(action, effects, seconds);
-    });
+    add(events.MainActionHappened(),
+        [owner, this](const MainActions::MainActionPtr& action,
+                      const Announcement::Effects& effects, float seconds) {
+            if (owner.Get()) _mainAction.On(action, effects, seconds);
+        });
     add(events.CounterActionHappened(),
         [owner, this](const CounterActions::CounterActionPtr& counter, float) {
             if (owner.Get()) _counterAction.On(counter);

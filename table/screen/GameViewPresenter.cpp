@@ -120,9 +120,9 @@ Task<> GameViewPresenter::StartGame(GameData gameData, int32_t starterPlayerInde
     _reactions.Stage().tutorial = tutorial;
     auto& agent = *_s.clientGameAgent;
     agent.InitPlayersCount(static_cast<int32_t>(gameData.Players.size()), playerNames);
-    auto handlers = _seats.Build(gameData.Players.size(), _cardPanelContainer.Get(),
-                                 _localPlayersContainer.Get(), _otherPlayersContainer.Get(),
-                                 SeatHandlers());
+    auto handlers =
+        _seats.Build(gameData.Players.size(), _cardPanelContainer.Get(),
+                     _localPlayersContainer.Get(), _otherPlayersContainer.Get(), SeatHandlers());
     auto solver = _s.requirementSolverFactory->Create(handlers);
 
     const auto token = TokenOf(operationCancellationToken);

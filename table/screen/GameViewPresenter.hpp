@@ -150,11 +150,11 @@ private:
     StartWait _startWait{_s};
     GemFlights _flights{*this, _s, _seats, gemCollector, _bankTransform};
     MatchEnd _end{*this, _s, _seats, _audio, _winningView, _losingView, LeftGame, LeaveRequested};
-    AnnouncementReactions _reactions{ReactionStage{
-        *this, _s, _seats, _flights, _audio, _end,
-        PresenterEvents{GameStarted, MainActionHappened, TurnHolderChanged, CounterActionHappened,
-                        CounterActionChallenged},
-        _sceneAnimator, _zelkParticleContainer, _shuffleBackdrop}};
+    AnnouncementReactions _reactions{
+        ReactionStage{*this, _s, _seats, _flights, _audio, _end,
+                      PresenterEvents{GameStarted, MainActionHappened, TurnHolderChanged,
+                                      CounterActionHappened, CounterActionChallenged},
+                      _sceneAnimator, _zelkParticleContainer, _shuffleBackdrop}};
     std::vector<std::pair<ComponentRef<EndPanelBase>, uint64_t>> _panelListeners;
 };
 

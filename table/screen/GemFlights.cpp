@@ -103,7 +103,8 @@ void GemFlights::WithBank(int32_t seatIndex, int32_t coinsToMove, float seconds,
         return;
     }
     const bool local = seatIndex == _s.localParticipant.Index;
-    Fly(*collector, flight, seatAt, bankAt, local ? EmissionDirection::Up : EmissionDirection::Down);
+    Fly(*collector, flight, seatAt, bankAt,
+        local ? EmissionDirection::Up : EmissionDirection::Down);
 }
 
 } // namespace Scenes::Environment

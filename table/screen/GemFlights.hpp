@@ -15,7 +15,8 @@ class GemFlights {
 public:
     // `owner` is the table's presenter: a landing after it is gone moves nothing.
     GemFlights(Platform::Scene::Component& owner, const TableServices& services,
-               const TableSeats& seats, const ComponentRef<Foundation::Rewards::CoinCollector>& collector,
+               const TableSeats& seats,
+               const ComponentRef<Foundation::Rewards::CoinCollector>& collector,
                const NodeRef& bank)
         : _owner(owner), _s(services), _seats(seats), _collector(collector), _bank(bank) {}
 

@@ -38,9 +38,7 @@ public:
     void Clear();
 
     const std::map<int32_t, IPlayerViewPtr>& ByIndex() const { return _playerViews; }
-    const std::map<std::string, IPlayerViewPtr>& ByUserId() const {
-        return _userIdBasePlayerViews;
-    }
+    const std::map<std::string, IPlayerViewPtr>& ByUserId() const { return _userIdBasePlayerViews; }
     const std::vector<IPlayerViewPtr>& InOrder() const { return _seatOrder; }
     CardPanelPresenter* CardPanel() const { return _cardPanel.Get(); }
     IPlayerView* Seat(int32_t index) const;

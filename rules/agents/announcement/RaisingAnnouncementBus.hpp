@@ -135,13 +135,12 @@ public:
     Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr challengeResult,
                                                 float seconds, CtsPtr ct) override {
         return Timed([&] { CounterActionChallengeResult().Raise(challengeResult, seconds); },
-                     Calls::CounterActionChallengeResult{challengeResult}, seconds,
-                     std::move(ct));
+                     Calls::CounterActionChallengeResult{challengeResult}, seconds, std::move(ct));
     }
     Task<> AnnounceTurnResult(DataModel::TurnResultPtr turnResult, float seconds,
                               CtsPtr ct) override {
-        return Timed([&] { Resulted().Raise(turnResult, seconds); },
-                     Calls::TurnResult{turnResult}, seconds, std::move(ct));
+        return Timed([&] { Resulted().Raise(turnResult, seconds); }, Calls::TurnResult{turnResult},
+                     seconds, std::move(ct));
     }
     Task<> AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr ct) override {
         return Timed([&] { TurnHolderChanged().Raise(playerIndex, seconds); },
@@ -167,7 +166,7 @@ private:
     Derived& Self() { return static_cast<Derived&>(*this); }
 
     template <typename Call> void Tell(const Call& call) {
-        if constexpr (requires(Derived& bus) { bus.Heard(call); }) Self().Heard(call);
+        if constexpr (requires(Derived & bus) { bus.Heard(call); }) Self().Heard(call);
     }
 
     // Raises (and tells) now, so that a throwing listener fails the operation before any time
