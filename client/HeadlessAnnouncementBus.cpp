@@ -10,15 +10,29 @@ using Json = HeadlessAnnouncementBus::Json;
 
 namespace {
 
-Json Action(const GameLogic::GameActions::GameAction* action) { return ToJson(action); }
+using namespace GameLogic::DataModel;
+using namespace GameLogic::GameActions;
 
-// An operation of one argument, `name`.
-Json One(const char* name, Json value) {
+Json Action(const GameAction* action) { return ToJson(action); }
+
+// Each argument as the room-command serializer writes it.
+Json Value(const ChallengePtr& challenge) { return Action(challenge.get()); }
+Json Value(const CounterActions::CounterActionPtr& counter) { return Action(counter.get()); }
+Json Value(const ChallengeResultPtr& result) { return ToJson(result.get()); }
+Json Value(const MainActionResultPtr& result) { return ToJson(result.get()); }
+Json Value(const TurnResultPtr& result) { return ToJson(result.get()); }
+Json Value(const GameLogic::Announcement::Stats& stats) { return ToJson(stats); }
+Json Value(const std::vector<int32_t>& indexes) { return Json(indexes); }
+Json Value(int32_t index) { return Json(index); }
+Json Value(const PlayerData& player) { return ToJson(player); }
+
+template <typename Call>
+requires requires { Call::kArgument; }
+Json Args(const Call& call) {
     Json args = Json::object();
-    args[name] = std::move(value);
+    args[std::string(Call::kArgument)] = Value(call.value);
     return args;
 }
-
 Json Args(const Calls::StartGame& call) {
     Json args = Json::object();
     args["gameData"] = ToJson(call.gameData);
@@ -26,38 +40,6 @@ Json Args(const Calls::StartGame& call) {
     args["startMode"] = static_cast<int32_t>(call.startMode);
     return args;
 }
-Json Args(const Calls::MainAction& call) {
-    return One("mainActionResult", ToJson(call.mainActionResult.get()));
-}
-Json Args(const Calls::MainActionChallengeStats& call) {
-    return One("challengeStats", ToJson(call.challengeStats));
-}
-Json Args(const Calls::MainActionChallenged& call) {
-    return One("challenge", Action(call.challenge.get()));
-}
-Json Args(const Calls::MainActionChallengeResult& call) {
-    return One("challengeResult", ToJson(call.challengeResult.get()));
-}
-Json Args(const Calls::CounterAction& call) {
-    return One("counterAction", Action(call.counterAction.get()));
-}
-Json Args(const Calls::NewMainActionTargets& call) {
-    return One("newTargetIndexes", Json(call.newTargetIndexes));
-}
-Json Args(const Calls::CounterActionChallengeStats& call) {
-    return One("challengeStats", ToJson(call.challengeStats));
-}
-Json Args(const Calls::CounterActionChallenged& call) {
-    return One("challenge", Action(call.challenge.get()));
-}
-Json Args(const Calls::CounterActionChallengeResult& call) {
-    return One("challengeResult", ToJson(call.challengeResult.get()));
-}
-Json Args(const Calls::TurnResult& call) {
-    return One("turnResult", ToJson(call.turnResult.get()));
-}
-Json Args(const Calls::TurnChanged& call) { return One("playerIndex", Json(call.playerIndex)); }
-Json Args(const Calls::EndGame& call) { return One("winnerPlayer", ToJson(call.winnerPlayer)); }
 Json Args(const Calls::Sync&) { return Json::object(); }
 
 } // namespace

@@ -6,6 +6,7 @@
 // operation before any time passes. The subclass befriends the base for its two hooks, and adds
 // no virtual operation of its own.
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -16,60 +17,47 @@ namespace GameLogic::Announcement {
 
 // Each operation's arguments, named as the operation is.
 namespace Calls {
+// A name given as a template argument.
+template <size_t N> struct Name {
+    char text[N];
+    constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
+    constexpr std::string_view View() const { return {text, N - 1}; }
+};
+// An operation of one argument.
+template <Name Operation, Name Argument, typename T> struct OneArgument {
+    static constexpr std::string_view kName = Operation.View();
+    static constexpr std::string_view kArgument = Argument.View();
+    const T& value;
+};
+
 struct StartGame {
     static constexpr std::string_view kName = "AnnounceStartGame";
     const DataModel::GameData& gameData;
     int32_t turnHolderIndex;
     StartMode startMode;
 };
-struct MainAction {
-    static constexpr std::string_view kName = "AnnounceMainAction";
-    const DataModel::MainActionResultPtr& mainActionResult;
-};
-struct MainActionChallengeStats {
-    static constexpr std::string_view kName = "AnnounceMainActionChallengeStats";
-    const Stats& challengeStats;
-};
-struct MainActionChallenged {
-    static constexpr std::string_view kName = "AnnounceMainActionChallenged";
-    const GameActions::ChallengePtr& challenge;
-};
-struct MainActionChallengeResult {
-    static constexpr std::string_view kName = "AnnounceMainActionChallengeResult";
-    const GameActions::ChallengeResultPtr& challengeResult;
-};
-struct CounterAction {
-    static constexpr std::string_view kName = "AnnounceCounterAction";
-    const GameActions::CounterActions::CounterActionPtr& counterAction;
-};
-struct NewMainActionTargets {
-    static constexpr std::string_view kName = "AnnounceNewMainActionTargets";
-    const std::vector<int32_t>& newTargetIndexes;
-};
-struct CounterActionChallengeStats {
-    static constexpr std::string_view kName = "AnnounceCounterActionChallengeStats";
-    const Stats& challengeStats;
-};
-struct CounterActionChallenged {
-    static constexpr std::string_view kName = "AnnounceCounterActionChallenged";
-    const GameActions::ChallengePtr& challenge;
-};
-struct CounterActionChallengeResult {
-    static constexpr std::string_view kName = "AnnounceCounterActionChallengeResult";
-    const GameActions::ChallengeResultPtr& challengeResult;
-};
-struct TurnResult {
-    static constexpr std::string_view kName = "AnnounceTurnResult";
-    const DataModel::TurnResultPtr& turnResult;
-};
-struct TurnChanged {
-    static constexpr std::string_view kName = "AnnounceTurnChanged";
-    int32_t playerIndex;
-};
-struct EndGame {
-    static constexpr std::string_view kName = "AnnounceEndGame";
-    const DataModel::PlayerData& winnerPlayer;
-};
+using MainAction =
+    OneArgument<"AnnounceMainAction", "mainActionResult", DataModel::MainActionResultPtr>;
+using MainActionChallengeStats =
+    OneArgument<"AnnounceMainActionChallengeStats", "challengeStats", Stats>;
+using MainActionChallenged =
+    OneArgument<"AnnounceMainActionChallenged", "challenge", GameActions::ChallengePtr>;
+using MainActionChallengeResult = OneArgument<"AnnounceMainActionChallengeResult",
+                                              "challengeResult", GameActions::ChallengeResultPtr>;
+using CounterAction = OneArgument<"AnnounceCounterAction", "counterAction",
+                                  GameActions::CounterActions::CounterActionPtr>;
+using NewMainActionTargets =
+    OneArgument<"AnnounceNewMainActionTargets", "newTargetIndexes", std::vector<int32_t>>;
+using CounterActionChallengeStats =
+    OneArgument<"AnnounceCounterActionChallengeStats", "challengeStats", Stats>;
+using CounterActionChallenged =
+    OneArgument<"AnnounceCounterActionChallenged", "challenge", GameActions::ChallengePtr>;
+using CounterActionChallengeResult =
+    OneArgument<"AnnounceCounterActionChallengeResult", "challengeResult",
+                GameActions::ChallengeResultPtr>;
+using TurnResult = OneArgument<"AnnounceTurnResult", "turnResult", DataModel::TurnResultPtr>;
+using TurnChanged = OneArgument<"AnnounceTurnChanged", "playerIndex", int32_t>;
+using EndGame = OneArgument<"AnnounceEndGame", "winnerPlayer", DataModel::PlayerData>;
 struct Sync {
     static constexpr std::string_view kName = "AnnouncementSync";
 };
