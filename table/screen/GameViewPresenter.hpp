@@ -5,10 +5,10 @@
 // then turns the announcements into changes of the seats. A resynchronisation flushes the
 // seats and the rules engine lays them out again from the snapshot.
 //
-// Every announced step changes the seats: turn and target marks, coins flying between seats
-// and the bank, changed, exchanged and lost cards, eliminations, the danger frame, sounds and
-// particles; none of it blocks the rules engine. The end of the match acts by its reason: the
-// winning or losing panel, the eliminated player's choice to watch or leave, or the way back.
+// It composes one collaborator per job: the seats (TableSeats), the start's wait (StartWait),
+// the coin flights (GemFlights), the end of the match and leaving (MatchEnd), the sounds
+// (TableAudio), and one small reaction per announcement (AnnouncementReactions). None of the
+// reactions blocks the rules engine.
 
 #include <map>
 #include <memory>
@@ -29,9 +29,16 @@
 #include "table/announcement/GameViewAnnouncement.hpp"
 #include "table/endmatch/EndPanels.hpp"
 #include "table/intro/ShuffleIntro.hpp"
+#include "table/screen/AnnouncementReactions.hpp"
 #include "table/screen/FullscreenMessageView.hpp"
+#include "table/screen/GemFlights.hpp"
+#include "table/screen/MatchEnd.hpp"
 #include "table/screen/SceneAnimator.hpp"
 #include "table/screen/SeatFactories.hpp"
+#include "table/screen/StartWait.hpp"
+#include "table/screen/TableAudio.hpp"
+#include "table/screen/TableSeats.hpp"
+#include "table/screen/TableServices.hpp"
 #include "table/seats/ILocalPlayerView.hpp"
 #include "table/seats/SeatLayout.hpp"
 #include "table/seats/SpeechBoxes.hpp"
@@ -57,32 +64,7 @@ class GameViewPresenter : public Platform::Scene::Component,
                           public IGameViewMediator,
                           public Platform::Scene::IInjectable {
 public:
-    struct Services {
-        std::shared_ptr<ClientGame::ClientGameAgent> clientGameAgent;
-        std::shared_ptr<GameViewAnnouncement> gameAnnouncement;
-        std::shared_ptr<PlayerViewFactory> playerViewFactory;
-        std::shared_ptr<TimerController> timerController;
-        GameLogic::DataModel::AnnouncementTimesConfig announcementTimesConfig;
-        GameLogic::DataModel::DecisionTimesConfig decisionTimesConfig;
-        std::shared_ptr<ClientGame::GameRequirementSolverFactory> requirementSolverFactory;
-        std::vector<Participant> participants;
-        Participant localParticipant;
-        std::shared_ptr<Platform::DI::SignalBus> signalBus;
-        std::shared_ptr<Foundation::Audio::IGameAudioPlayer> gameAudioPlayer;
-        std::shared_ptr<Foundation::Audio::IGameAudioSetting> gameAudioSetting;
-        std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer;
-        std::shared_ptr<FullscreenMessageView> fullscreenMessageView;
-        std::shared_ptr<CardPanelPresenter::Factory> cardPanelFactory;
-        Scenes::GameRoom::RoomType roomType = Scenes::GameRoom::RoomType::Offline;
-        Scenes::GameRoom::RoomMode roomMode = Scenes::GameRoom::RoomMode::Classic;
-        std::shared_ptr<Dialogs::Concretes::IMiniProfileDialogPresenter> miniProfileDialogPresenter;
-        // Makes the shuffle intro of a new match; none lays the deal out at once.
-        std::function<std::shared_ptr<IShuffleIntro>()> shuffleIntro;
-        std::shared_ptr<Foundation::UiKit::ParticleManager> particleManager;
-        std::shared_ptr<ChatBoxStatesController> chatBoxStates;
-        std::shared_ptr<Foundation::Dialogs::IDialogsController> dialogsController;
-        std::shared_ptr<Foundation::InitData::ILeagueDataHandler> leagueDataHandler;
-    };
+    using Services = TableServices;
 
     // Presenter events for the tutorial, the controller and the other parts.
     Platform::Core::Event<> GameStarted;
@@ -117,16 +99,18 @@ public:
     void LocalPlayerOnLeaveButtonClicked();
     // A closed end panel: the player is done with the table.
     void RaiseEndGameEvent();
-    const auto& LastEndGameCommand() const { return _endGameCommand; }
+    const auto& LastEndGameCommand() const { return _end.LastEndGameCommand(); }
 
-    const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const override { return _playerViews; }
+    const std::map<int32_t, IPlayerViewPtr>& PlayerViews() const override {
+        return _seats.ByIndex();
+    }
     const std::map<std::string, IPlayerViewPtr>& UserIdBasePlayerViews() const override {
-        return _userIdBasePlayerViews;
+        return _seats.ByUserId();
     }
     // The seats in seat order (the local seat first).
-    const std::vector<IPlayerViewPtr>& SeatsInOrder() const { return _seatOrder; }
-    CardPanelPresenter* CardPanel() const { return _cardPanel.Get(); }
-    int32_t TurnHolderIndex() const;
+    const std::vector<IPlayerViewPtr>& SeatsInOrder() const { return _seats.InOrder(); }
+    CardPanelPresenter* CardPanel() const { return _seats.CardPanel(); }
+    int32_t TurnHolderIndex() const { return _seats.TurnHolderIndex(); }
 
     // Handlers of the seats' controls.
     void LocalPlayerViewOnMusicToggleClicked(bool value);
@@ -158,92 +142,20 @@ public:
     void OnDestroy() override;
 
 private:
-    static GameLogic::Task<>
-    ShowStartGameCountDownAnimation(std::shared_ptr<FullscreenMessageView> view,
-                                    double remainSecondsToStart,
-                                    Platform::Async::CancellationToken token);
-    void OnGameStarted(const GameData& gameData, int32_t turnHolderIndex,
-                       GameLogic::Announcement::StartMode startMode, float seconds);
-    void SetPlayersData(const std::vector<GameLogic::DataModel::PlayerData>& playersData,
-                        bool immediately);
-    void DestroyShuffleBackdrop();
-    void OnMainActionHappened(const MainActionPtr& mainAction,
-                              const GameLogic::Announcement::Effects& initialEffects,
-                              float seconds);
-    void OnStatsUpdated(const GameLogic::Announcement::Stats& challengeStats, bool mainWindow);
-    void TryAnnounceChallenge(const ChallengeStat& stat);
-    void OnChallengeResult(const GameLogic::GameActions::ChallengeResultPtr& result, float seconds,
-                           bool counterWindow);
-    void OnCounterActionHappened(const CounterActionPtr& counterAction, float seconds);
-    void OnCounterActionChallenged(const GameLogic::GameActions::ChallengePtr& challenge,
-                                   float seconds);
-    void OnResulted(const GameLogic::DataModel::TurnResultPtr& result, float seconds);
-    void OnTurnHolderChanged(int32_t turnHolderIndex, float seconds);
-    void GameAnnouncementOnSynced();
-    void CreateChallengeStatsForInGamePlayers();
-    void PassBombOn();
-    void UpdateAffectedPlayerViews(const GameLogic::Announcement::Effects& effectActions,
-                                   float seconds);
-    // The seats by player index: the steal's target and receiver, the bank's receiver or payer.
-    void TransferGems(int32_t targetIndex, int32_t receiverIndex, int32_t coinsToMove,
-                      float seconds);
-    void TransferGemsFromBank(int32_t receiverIndex, int32_t coinsToMove, float seconds);
-    void TransferGemsToBank(int32_t payerIndex, int32_t coinsToMove, float seconds);
-    struct GemFlight;
-    // Starts `flight` as the one running flight, from `from` to `to`.
-    void FlyGems(Foundation::Rewards::CoinCollector& collector, std::shared_ptr<GemFlight> flight,
-                 Platform::Render::Vector2 from, Platform::Render::Vector2 to,
-                 Foundation::Rewards::EmissionDirection direction);
-    IPlayerViewPtr SeatPtr(int32_t index) const;
-    // Stops the running flight; the coins that had not landed reach their counter at once.
-    void KillGemSequence();
-    void PlayMainActionEffects(const MainActionPtr& mainAction);
-    void PlayMainActionResultEffects(const GameLogic::DataModel::TurnResultPtr& turnResult);
-    void PlayParticle(Foundation::UiKit::ParticleType type, Platform::Scene::Node& parent);
-    void PlayMusic(Foundation::Audio::AudioLibraryMusic music);
-    void GameAnnouncementOnGameEnded(const GameLogic::DataModel::PlayerData& winner, float seconds);
-    void ShowEndGamePanel();
-    void ShowLosePanelOnLeave();
-    // The local user's result of the kept command, or none (logged).
-    const NetworkAdapter::Entities::EndMatchUserResult* LocalResult() const;
-    void LeaveGame();
-    void SendLeaveRequest();
-    void SetTimeScale(float scale);
-    IPlayerView* Seat(int32_t index) const;
-    ILocalPlayerView* LocalSeatControls() const;
-    void Subscribe();
-    void Unsubscribe();
+    SeatControlHandlers SeatHandlers();
 
     Services _s;
-    std::map<int32_t, IPlayerViewPtr> _playerViews;
-    std::map<std::string, IPlayerViewPtr> _userIdBasePlayerViews;
-    std::vector<IPlayerViewPtr> _seatOrder;
-    IPlayerViewPtr _localPlayerView;
-    IPlayerViewPtr _turnHolderPlayerView;
-    GameLogic::Player::IZelkPlayerPtr _targetPlayer;
-    ComponentRef<CardPanelPresenter> _cardPanel;
-    std::vector<ChallengeStat> _challengeStats;
-    MainActionPtr _mainAction;
-    CounterActionPtr _counterAction;
-    std::shared_ptr<const Network::Game::Room::Commands::ServerCommands::EndGameCommand>
-        _endGameCommand;
-    std::shared_ptr<IShuffleIntro> _shuffleAnimationManager;
-    // The one running coin flight and the counter changes its coins still owe.
-    struct GemFlight {
-        std::shared_ptr<Platform::Tween::Sequence> sequence;
-        IPlayerViewPtr landingSeat;
-        int32_t perCoin = 0;
-        int32_t remaining = 0;
-        IPlayerViewPtr otherSeat;
-    };
-    std::shared_ptr<GemFlight> _gemSequence;
-    // The game's music was faded out for the bomb's.
-    bool _mainTrackFaded = false;
+    TableAudio _audio{_s};
+    TableSeats _seats{_s};
+    StartWait _startWait{_s};
+    GemFlights _flights{*this, _s, _seats, gemCollector, _bankTransform};
+    MatchEnd _end{*this, _s, _seats, _audio, _winningView, _losingView, LeftGame, LeaveRequested};
+    AnnouncementReactions _reactions{
+        ReactionStage{*this, _s, _seats, _flights, _audio, _end,
+                      PresenterEvents{GameStarted, MainActionHappened, TurnHolderChanged,
+                                      CounterActionHappened, CounterActionChallenged},
+                      _sceneAnimator, _zelkParticleContainer, _shuffleBackdrop}};
     std::vector<std::pair<ComponentRef<EndPanelBase>, uint64_t>> _panelListeners;
-    // Each start announcement gets a number: a later one supersedes an earlier one's pause.
-    uint64_t _startGeneration = 0;
-    std::vector<std::function<void()>> _unsubscribe;
-    bool _tutorial = false;
 };
 
 } // namespace Scenes::Environment
