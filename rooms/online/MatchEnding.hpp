@@ -14,9 +14,9 @@
 #include <string>
 
 #include "contracts/rooms/GameRoomConfigBase.hpp"
+#include "contracts/rooms/RoomSignals.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/di/SignalBus.hpp"
-#include "contracts/rooms/RoomSignals.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "rooms/online/MonoNetworkRoom.hpp"
 #include "rooms/online/RoomAnalytics.hpp"

@@ -93,8 +93,8 @@ void MonoNetworkRoom::MatchMake(std::weak_ptr<IMatchMakingListener> listener,
         // The server may have pushed the match's tracker before this room listened (as soon as
         // it took the join or the create): the latest one it pushed is where the wait starts.
         if (_eventSocketServices)
-            if (auto kept =
-                    _eventSocketServices->EventListeners().LatestTracker(pwf->MatchConfig.TrackerId))
+            if (auto kept = _eventSocketServices->EventListeners().LatestTracker(
+                    pwf->MatchConfig.TrackerId))
                 _matchMaking->OnMatchMakingTrackerReceived(*kept);
     }
 }

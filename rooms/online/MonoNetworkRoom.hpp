@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "api/facade/GameApi.hpp"
-#include "contracts/rooms/GameRoomConfigBase.hpp"
 #include "client/RoomMessageSender.hpp"
+#include "contracts/rooms/GameRoomConfigBase.hpp"
 #include "online/matchmaking/MatchMaking.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Injection.hpp"

@@ -76,15 +76,17 @@ void OnlineGameRoom::Inject(Platform::DI::Context& container) {
             if (auto room = self.lock()) room->_ending->LostStep(why);
         }});
     std::weak_ptr<MatchResync> resync = _resync;
-    _ending = std::make_unique<MatchEnding>(
-        *this, *_analytics, *_dialogs,
-        MatchEnding::Services{_dataContainer, _signalBus, _roomConfig,
-                              [resync] {
-                                  if (auto r = resync.lock()) r->Cancel();
-                              },
-                              [self] {
-                                  if (auto room = self.lock()) room->_screenAwake.Release();
-                              }});
+    _ending =
+        std::make_unique<MatchEnding>(*this, *_analytics, *_dialogs,
+                                      MatchEnding::Services{_dataContainer, _signalBus, _roomConfig,
+                                                            [resync] {
+                                                                if (auto r = resync.lock())
+                                                                    r->Cancel();
+                                                            },
+                                                            [self] {
+                                                                if (auto room = self.lock())
+                                                                    room->_screenAwake.Release();
+                                                            }});
     _waiting = std::make_shared<WaitingRoom>(
         *this, *_dialogs,
         WaitingRoom::Services{_dataContainer, _roomConfig,
@@ -136,8 +138,9 @@ void OnlineGameRoom::FillCommandTable() {
     });
     _commands.On<EndGameCommand>(
         [this](const std::shared_ptr<EndGameCommand>& end) { _ending->Receive(end); });
-    _commands.On<EndMatchTagCommand>(
-        [this](const std::shared_ptr<EndMatchTagCommand>& tags) { _endMatchTagActions = tags->Data; });
+    _commands.On<EndMatchTagCommand>([this](const std::shared_ptr<EndMatchTagCommand>& tags) {
+        _endMatchTagActions = tags->Data;
+    });
     _commands.On<::ServerLikeCommand>([this](const std::shared_ptr<::ServerLikeCommand>& like) {
         _serverLike.Raise(like->UserId, like->LikeeUserId);
     });
@@ -476,8 +479,8 @@ void OnlineGameRoom::SendSyncRequest() {
 }
 
 void OnlineGameRoom::SendClientLikeCommand(const std::string& likeeUserId) {
-    Sender()->MessageSender(GameSerializer::Serialize(::ClientLikeCommand(GetUserId(), likeeUserId)),
-                            true);
+    Sender()->MessageSender(
+        GameSerializer::Serialize(::ClientLikeCommand(GetUserId(), likeeUserId)), true);
 }
 
 void OnlineGameRoom::Dispose() { MonoNetworkRoom::Dispose(); }

@@ -17,7 +17,8 @@ std::optional<RecoveryRoomData> RecoveryRecord::Resumable(Platform::Async::UtcTi
                                                           std::optional<double> expiryMinutes) {
     auto record = ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>();
     if (!record) return std::nullopt;
-    if ((expiryMinutes && record->IsExpired(now, *expiryMinutes)) || record->roomType != RoomType::Online) {
+    if ((expiryMinutes && record->IsExpired(now, *expiryMinutes)) ||
+        record->roomType != RoomType::Online) {
         Drop();
         return std::nullopt;
     }

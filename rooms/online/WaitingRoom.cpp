@@ -67,8 +67,8 @@ void WaitingRoom::Show() {
 std::string WaitingRoom::ShareText(const std::string& creatorUserName,
                                    const std::string& matchToken) const {
     const auto& config = _services.networkConfig;
-    const std::string link = (config ? config->ServerUrl() : std::string()) +
-                             "/Pages/joinRoom.html?code=" + matchToken;
+    const std::string link =
+        (config ? config->ServerUrl() : std::string()) + "/Pages/joinRoom.html?code=" + matchToken;
     const std::string format = _texts.Text("PwfShareDesc", "PwfShare");
     try {
         return Foundation::Localization::FormatComposite(format, {creatorUserName, "\n", link});
