@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures.hpp"
 #include "client/RoomMessageSender.hpp"
 #include "platform/async/Log.hpp"
@@ -51,16 +53,21 @@ struct RoomMessageSenderTest : ::testing::Test {
     std::vector<std::string> ReachedBeforeMarker() {
         const auto marker = "marker-" + std::to_string(++markers);
         socket->Send(marker, true);
+        auto at = [&](const std::vector<std::string>& all) {
+            return std::find_if(
+                all.begin() + static_cast<std::ptrdiff_t>(seen), all.end(),
+                [&](const std::string& text) { return text.find(marker) != std::string::npos; });
+        };
         EXPECT_TRUE(loop.loop.RunUntil(
             [&] {
-                auto s = Server();
-                return !s.received.empty() && s.received.back().find(marker) != std::string::npos;
+                const auto all = Server().received;
+                return at(all) != all.end();
             },
             10s));
         const auto all = Server().received;
-        std::vector<std::string> since(all.begin() + static_cast<std::ptrdiff_t>(seen),
-                                       all.end() - 1);
-        seen = all.size();
+        const auto end = at(all);
+        std::vector<std::string> since(all.begin() + static_cast<std::ptrdiff_t>(seen), end);
+        seen = static_cast<size_t>(end - all.begin()) + 1;
         return since;
     }
     int markers = 0;
