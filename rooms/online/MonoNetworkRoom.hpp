@@ -1,13 +1,13 @@
 #pragma once
 // The network side of one online room: it runs matchmaking for the room's configuration
-// through the session's MatchMaking, listens to the tracker pushes of the event socket while
-// matchmaking runs, takes over the room socket when the match is made or resumed, routes the
-// socket's events to the room's handlers, sends room messages, cancels or starts matchmaking
-// early, and closes everything when it goes.
+// through the session's MatchMaking (reporting to the room's IMatchMakingListener), listens to
+// the tracker pushes of the event socket while matchmaking runs, takes over the room socket
+// when the match is made or resumed, hands the socket's events to the room (one
+// RoomSocketEvent each, and the messages), gives the socket to the room's one sender while it
+// has one, cancels or starts matchmaking early, and closes everything when it goes.
 //
 // Also: the room's destruction always disposes it (unsubscribed from the
-// session's matchmaking and event socket, the socket closed); a reliable message made while
-// the socket reconnects goes to the session's resend queue instead of being dropped; a leave
+// session's matchmaking and event socket, the socket closed, the sender detached); a leave
 // while the socket reconnects ends the match locally (the leave is sent as far as it can be).
 
 #include <exception>
