@@ -318,34 +318,27 @@ void OnlineGameRoom::OnSocketEvent(RoomSocketEvent event) {
         Dispose();
         _dialogs->ShowGameFailed(_dialogs->Text(key, fallback));
     };
+    auto connection = [](const char* line, Platform::Core::Event<>& raised) {
+        Platform::Log::Info("{}", line);
+        raised.Raise();
+    };
     switch (event) {
     case RoomSocketEvent::Connected:
-        Platform::Log::Info("Connected.");
-        _connected.Raise();
-        break;
+        return connection("Connected.", _connected);
     case RoomSocketEvent::Reconnected:
-        Platform::Log::Info("Reconnected.");
-        _reconnected.Raise();
-        break;
+        return connection("Reconnected.", _reconnected);
     case RoomSocketEvent::Disconnected:
-        Platform::Log::Info("Disconnected.");
-        _disconnected.Raise();
-        break;
+        return connection("Disconnected.", _disconnected);
     case RoomSocketEvent::RoomNotFound:
-        closed("RoomNotFound", "Rejected", "Rejected");
-        break;
+        return closed("RoomNotFound", "Rejected", "Rejected");
     case RoomSocketEvent::AuthorizationFailed:
-        closed("AuthorizationFailed", "AuthorizationFailed", "Authorization Failed");
-        break;
+        return closed("AuthorizationFailed", "AuthorizationFailed", "Authorization Failed");
     case RoomSocketEvent::JoinRejected:
-        closed("Rejected", "Rejected", "Rejected");
-        break;
+        return closed("Rejected", "Rejected", "Rejected");
     case RoomSocketEvent::ForceClosed:
-        closed("ForceClosed", "Kicked", "Kicked");
-        break;
+        return closed("ForceClosed", "Kicked", "Kicked");
     case RoomSocketEvent::Left:
-        _ending->Left();
-        break;
+        return _ending->Left();
     }
 }
 

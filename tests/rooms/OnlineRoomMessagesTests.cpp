@@ -23,17 +23,22 @@ struct OnlineRoomMessages : OnlineRoomFixture {
         auto* room = Room();
         return room && room->IsGameStarted() && Table() != nullptr;
     }
+    // The menu, then a made match at its table; the room is kept while the test reads it.
+    std::shared_ptr<Platform::Scene::Component> ToTheTable() {
+        StartToTheMenu();
+        OpenOnlineRoom();
+        EXPECT_TRUE(Drive([&] { return TableStarted(); })) << DialogText();
+        return Room() ? Room()->shared_from_this() : nullptr;
+    }
     void Push(const Network::Game::Room::Commands::Command& command) {
         rooms->SendReliable(MatchOf(), UserId(), GameSerializer::Serialize(command));
     }
 };
 
 TEST_F(OnlineRoomMessages, EachKindTheServerSendsReachesItsOwnHandler) {
-    StartToTheMenu();
-    OpenOnlineRoom();
-    ASSERT_TRUE(Drive([&] { return TableStarted(); })) << DialogText();
+    auto keep = ToTheTable();
+    ASSERT_TRUE(keep);
     auto* room = Room();
-    auto keep = room->shared_from_this();
     auto toast = harness->Project().Resolve<Foundation::UiKit::TextToast>();
     std::vector<std::pair<std::string, std::string>> likes;
     room->OnServerLikeRecievedAction().Add([&](const std::string& liker, const std::string& likee) {
@@ -63,11 +68,9 @@ TEST_F(OnlineRoomMessages, EachKindTheServerSendsReachesItsOwnHandler) {
 }
 
 TEST_F(OnlineRoomMessages, EverythingTheRoomSendsGoesThroughOneSenderThatLogsItOnce) {
-    StartToTheMenu();
-    OpenOnlineRoom();
-    ASSERT_TRUE(Drive([&] { return TableStarted(); })) << DialogText();
+    auto keep = ToTheTable();
+    ASSERT_TRUE(keep);
     auto* room = Room();
-    auto keep = room->shared_from_this();
     Platform::Log::ScopedCapture log;
     using Network::Game::Room::Commands::Chat::ClientCommands::DefaultChatCommand;
     auto mine = [&] { return rooms->State(MatchOf(), UserId()).clientMessages; };
