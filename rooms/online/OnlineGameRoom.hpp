@@ -32,14 +32,9 @@
 #include "contracts/rooms/RoomSignals.hpp"
 #include "contracts/rooms/TableBindings.hpp"
 #include "controls/chat/InGameChatManager.hpp"
-#include "foundation/analytics/Analytics.hpp"
-#include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
-#include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/scenes/ScenesController.hpp"
-#include "foundation/uikit/UiKit.hpp"
 #include "platform/device/ScreenAwake.hpp"
-#include "platform/device/UrlOpener.hpp"
 #include "platform/di/SignalBus.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "realtime/commands/ServerCommands.hpp"
@@ -51,8 +46,6 @@
 #include "rooms/online/RoomCommandTable.hpp"
 #include "rooms/online/RoomDialogs.hpp"
 #include "rooms/online/WaitingRoom.hpp"
-#include "rooms/waiting/MatchMakingViewBase.hpp"
-#include "wire/config/NetworkConfig.hpp"
 
 namespace Scenes::GameRoom {
 
