@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "client/DecisionRequests.hpp"
+#include "client/IMessageSender.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "rules/agents/IGameLogger.hpp"
 
 namespace ClientGame {
-
-// The room's message sender: a serialized command, reliable (numbered and resent until the
-// server acknowledges it) or not. It drops the text when the room socket is not connected.
-using SendMessage = std::function<void(const std::string& date, bool reliable)>;
 
 class OnlineGameRequirementSolver final : public RequestSolver<OnlineGameRequirementSolver> {
 public:

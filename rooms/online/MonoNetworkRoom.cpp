@@ -45,7 +45,8 @@ void MonoNetworkRoom::Inject(Platform::DI::Context& container) {
     CancellingMatchMaking = false;
 }
 
-void MonoNetworkRoom::MatchMake(std::function<void(std::exception_ptr)> failed) {
+void MonoNetworkRoom::MatchMake(std::weak_ptr<IMatchMakingListener> listener,
+                                std::function<void(std::exception_ptr)> failed) {
     if (!_matchMaking || !_roomConfig) {
         if (failed)
             failed(std::make_exception_ptr(std::logic_error("matchmaking is not available")));
@@ -54,21 +55,26 @@ void MonoNetworkRoom::MatchMake(std::function<void(std::exception_ptr)> failed) 
     std::weak_ptr<MonoNetworkRoom> self =
         std::static_pointer_cast<MonoNetworkRoom>(shared_from_this());
     // The callbacks first: a failed request may report at once.
+    // The listener hears only while the room lives.
+    auto heard = [self, listener]() -> std::shared_ptr<IMatchMakingListener> {
+        auto r = self.lock();
+        return r && !r->IsDestroyed() ? listener.lock() : nullptr;
+    };
     _matchMaking->SetupPresenterCallBacks(
-        [self](const MatchParticipant& p) {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) r->ParticipantJoined(p);
+        [heard](const MatchParticipant& p) {
+            if (auto l = heard()) l->ParticipantJoined(p);
         },
-        [self](const MatchParticipant& p) {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) r->ParticipantLeft(p);
+        [heard](const MatchParticipant& p) {
+            if (auto l = heard()) l->ParticipantLeft(p);
         },
-        [self](const std::vector<MatchParticipant>& list) {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) r->TrackerEnded(list);
+        [heard](const std::vector<MatchParticipant>& list) {
+            if (auto l = heard()) l->TrackerEnded(list);
         },
-        [self] {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) r->MatchMakingCanceled();
+        [heard] {
+            if (auto l = heard()) l->MatchMakingCanceled();
         },
-        [self] {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) r->OnCancelMatchMakingFailed();
+        [heard] {
+            if (auto l = heard()) l->OnCancelMatchMakingFailed();
         },
         [self, failed](std::exception_ptr error) {
             if (auto r = self.lock(); r && !r->IsDestroyed() && failed) failed(error);
@@ -87,8 +93,8 @@ void MonoNetworkRoom::MatchMake(std::function<void(std::exception_ptr)> failed) 
         // The server may have pushed the match's tracker before this room listened (as soon as
         // it took the join or the create): the latest one it pushed is where the wait starts.
         if (_eventSocketServices)
-            if (auto kept =
-                    _eventSocketServices->EventListeners().LatestTracker(pwf->MatchConfig.TrackerId))
+            if (auto kept = _eventSocketServices->EventListeners().LatestTracker(
+                    pwf->MatchConfig.TrackerId))
                 _matchMaking->OnMatchMakingTrackerReceived(*kept);
     }
 }
@@ -116,6 +122,7 @@ void MonoNetworkRoom::CreateRoomSocketServices(std::shared_ptr<RoomSocket> socke
     if (!_roomSocketServices) return;
     if (_isListeningToMatchMakingEvents) UnlistenToMatchMakingEvents();
     SubscribeNetwork();
+    _sender->Attach(_roomSocketServices);
     _roomSocketServices->Init();
 }
 
@@ -149,20 +156,20 @@ void MonoNetworkRoom::SubscribeNetwork() {
     auto& s = *_roomSocketServices;
     std::weak_ptr<MonoNetworkRoom> self =
         std::static_pointer_cast<MonoNetworkRoom>(shared_from_this());
-    auto bind = [self](void (MonoNetworkRoom::*handler)()) {
-        return [self, handler] {
-            if (auto r = self.lock(); r && !r->IsDestroyed()) ((*r).*handler)();
+    auto bind = [self](RoomSocketEvent event) {
+        return [self, event] {
+            if (auto r = self.lock(); r && !r->IsDestroyed()) r->OnSocketEvent(event);
         };
     };
-    s.OnConnect = bind(&MonoNetworkRoom::OnConnect);
-    s.OnReconect = bind(&MonoNetworkRoom::OnReconnect);
-    s.OnDisconnect = bind(&MonoNetworkRoom::OnDisconnect);
-    s.OnRoomNotFound = bind(&MonoNetworkRoom::OnRoomNotFound);
-    s.OnAuthorizationFailed = bind(&MonoNetworkRoom::OnAuthorizationFailed);
-    s.OnRoomJoinReject = bind(&MonoNetworkRoom::OnRoomJoinReject);
-    s.OnForceClosed = bind(&MonoNetworkRoom::OnForceClosed);
+    s.OnConnect = bind(RoomSocketEvent::Connected);
+    s.OnReconect = bind(RoomSocketEvent::Reconnected);
+    s.OnDisconnect = bind(RoomSocketEvent::Disconnected);
+    s.OnRoomNotFound = bind(RoomSocketEvent::RoomNotFound);
+    s.OnAuthorizationFailed = bind(RoomSocketEvent::AuthorizationFailed);
+    s.OnRoomJoinReject = bind(RoomSocketEvent::JoinRejected);
+    s.OnForceClosed = bind(RoomSocketEvent::ForceClosed);
     // The session may end on another thread; the room acts on the main loop.
-    auto leave = bind(&MonoNetworkRoom::OnLeave);
+    auto leave = bind(RoomSocketEvent::Left);
     s.OnLeave = [leave] { OnMainLoop(leave); };
     s.OnMessage = [self](const std::string& data, bool reliable) {
         if (auto r = self.lock(); r && !r->IsDestroyed()) r->OnMessage(data, reliable);
@@ -195,6 +202,7 @@ void MonoNetworkRoom::Dispose() {
             _ownsMatchMakingCallbacks = false;
         }
         UnlistenToMatchMakingEvents();
+        _sender->Detach();
         if (!_roomSocketServices) return;
         UnsubscribeNetwork();
         _roomSocketServices->ForceClose();
@@ -207,18 +215,6 @@ void MonoNetworkRoom::Dispose() {
 
 void MonoNetworkRoom::SendRecovery() {
     if (_roomSocketServices) _roomSocketServices->SendRecovery();
-}
-
-void MonoNetworkRoom::SendMessage(const std::string& data, bool reliable) {
-    if (!_roomSocketServices) return;
-    // A reliable message made while reconnecting waits in the session's resend queue.
-    if (_roomSocketServices->IsConnected() || (reliable && _roomSocketServices->IsInit()))
-        _roomSocketServices->Send(data, reliable);
-}
-
-void MonoNetworkRoom::MessageSender(const std::string& data, bool reliable) {
-    SendMessage(data, reliable);
-    Platform::Log::Info("Message sent: {}", data);
 }
 
 std::string MonoNetworkRoom::GetUserId() const {
