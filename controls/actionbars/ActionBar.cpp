@@ -152,7 +152,8 @@ void ActionBar::Inject(DI::Context& container) {
     Init(container.TryResolve<GameLogic::Agents::IGameManagerMediator>(),
          container.TryResolve<Foundation::Dialogs::IDialogsController>(),
          container.TryResolve<Foundation::Audio::IGameAudioPlayer>());
-    if (auto localization = container.TryResolve<Foundation::Localization::ILocalizationContainer>())
+    if (auto localization =
+            container.TryResolve<Foundation::Localization::ILocalizationContainer>())
         if (auto* gems = _gemPresenter.Get()) gems->Init(*localization);
 }
 
@@ -170,8 +171,8 @@ void ActionBar::OnDestroy() {
 
 void ActionBar::OnHelpClicked() {
     if (_dialogsController)
-        _dialogsController->ShowDialog(std::make_shared<Foundation::Dialogs::CheatSheetDialogModel>(),
-                                       false);
+        _dialogsController->ShowDialog(
+            std::make_shared<Foundation::Dialogs::CheatSheetDialogModel>(), false);
 }
 
 void ActionBar::SetPlayer(IZelkPlayerPtr zelkPlayer) {
@@ -212,12 +213,11 @@ ActionBar::ResolvePickingMainAction(std::vector<MainActionType> availableMainAct
         bar->SetActionBarTextByActionType(type);
         // A target chosen here answers whatever `ct` says: an answer after the wait ended is
         // dropped by its source.
-        bar->_selectingTargetsBar->Show(bar->Players(targets),
-                                        [self, type, answer](const IZelkPlayerPtr& p) {
-                                            if (auto* owner = self.Get())
-                                                owner->Answer(answer, owner->GetMainAction(
-                                                                          type, p->GetIndex()));
-                                        });
+        bar->_selectingTargetsBar->Show(
+            bar->Players(targets), [self, type, answer](const IZelkPlayerPtr& p) {
+                if (auto* owner = self.Get())
+                    owner->Answer(answer, owner->GetMainAction(type, p->GetIndex()));
+            });
     });
     return AwaitAnswer(std::move(answer), std::move(ct));
 }
@@ -337,9 +337,15 @@ CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool 
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {
-    static const char* kKeys[] = {"",          "ActionBarIncome",      "ActionBarForeignAid",
-                                  "ActionBarZelk",    "ActionBarTax",  "ActionBarAssassinate",
-                                  "ActionBarExchange", "ActionBarSteal", "ActionBarAnarchize"};
+    static const char* kKeys[] = {"",
+                                  "ActionBarIncome",
+                                  "ActionBarForeignAid",
+                                  "ActionBarZelk",
+                                  "ActionBarTax",
+                                  "ActionBarAssassinate",
+                                  "ActionBarExchange",
+                                  "ActionBarSteal",
+                                  "ActionBarAnarchize"};
     const auto value = static_cast<int32_t>(actionType);
     if (value < 0 || value > 8) throw Core::ArgumentOutOfRange("actionType");
     return ShowActionBarText(kKeys[value], {});

@@ -36,22 +36,38 @@ std::vector<PlayerCardsContainer*> PlayerCardsContainersPresenter::GetTwoCardCon
     return set ? GetContainers(*set) : std::vector<PlayerCardsContainer*>{};
 }
 
-// The hand in the bar --------------------------------------------------------------------------------------
+// The hand in the bar
+// --------------------------------------------------------------------------------------
+
+std::vector<PlayerCardsContainer*> ActionBarHand::HandSlots() {
+    return _cardToggles.size() > 1 ? _slots->GetTwoCardContainers() : _slots->GetOneCardContainer();
+}
+
+template <typename F> void ActionBarHand::EachBurnedSlot(F place) {
+    auto* container = _burnedSlots.Get();
+    if (!container) return;
+    for (size_t i = 0; i < _burnedCardToggles.size() && i < container->ChildCount(); ++i) {
+        auto* toggle = _burnedCardToggles[i];
+        const auto& slot = container->Child(i).Transform();
+        const Vector2 position = slot.LocalPosition();
+        const Vector2 size = slot.SizeDelta();
+        toggle->GetNode().SetParent(container);
+        place(*toggle, position, size);
+    }
+}
 
 void ActionBarHand::AddCardToggles(const CardToggles& chosenCardToggles) {
     _cardToggles.insert(_cardToggles.end(), chosenCardToggles.begin(), chosenCardToggles.end());
 }
 
 SequencePtr ActionBarHand::TakeCardTogglesToCardContainer(const CardToggles& chosenCardToggles,
-                                                      float delay) {
+                                                          float delay) {
     AddCardToggles(chosenCardToggles);
     return ReformCardToggles(delay);
 }
 
 SequencePtr ActionBarHand::ReformCardToggles(float delay) {
-    auto containers = _cardToggles.size() > 1
-                          ? _slots->GetTwoCardContainers()
-                          : _slots->GetOneCardContainer();
+    auto containers = HandSlots();
     auto sequence = GetNewSequence();
     Node* set = _slots->ActiveCardContainer();
     for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
@@ -62,29 +78,25 @@ SequencePtr ActionBarHand::ReformCardToggles(float delay) {
 }
 
 void ActionBarHand::ReformCardTogglesImmediately() {
-    auto containers = _cardToggles.size() > 1
-                          ? _slots->GetTwoCardContainers()
-                          : _slots->GetOneCardContainer();
+    auto containers = HandSlots();
     Node* set = _slots->ActiveCardContainer();
     for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
         MoveCardToggleToCardContainerImmediately(*_cardToggles[i], containers[i]->LocalPosition(),
                                                  containers[i]->SizeDelta(), 0, *set);
 }
 
-void ActionBarHand::TakeCardTogglesToCardContainerImmediately(const CardToggles& chosenCardToggles) {
+void ActionBarHand::TakeCardTogglesToCardContainerImmediately(
+    const CardToggles& chosenCardToggles) {
     AddCardToggles(chosenCardToggles);
-    auto containers = _cardToggles.size() > 1
-                          ? _slots->GetTwoCardContainers()
-                          : _slots->GetOneCardContainer();
+    auto containers = HandSlots();
     for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
-        MoveCardToggleToCardContainerImmediately(*_cardToggles[i], {0, 0},
-                                                 containers[i]->SizeDelta(), 0,
-                                                 containers[i]->GetNode());
+        MoveCardToggleToCardContainerImmediately(
+            *_cardToggles[i], {0, 0}, containers[i]->SizeDelta(), 0, containers[i]->GetNode());
 }
 
-SequencePtr ActionBarHand::MoveCardToggleToCardContainer(CardToggle& cardToggle, Vector2 localPosition,
-                                                     Vector2 sizeDelta, float rotation,
-                                                     Node& parent) {
+SequencePtr ActionBarHand::MoveCardToggleToCardContainer(CardToggle& cardToggle,
+                                                         Vector2 localPosition, Vector2 sizeDelta,
+                                                         float rotation, Node& parent) {
     auto sequence = GetNewSequence();
     ComponentRef<CardToggle> ref(cardToggle);
     NodeRef parentRef(parent);
@@ -128,8 +140,9 @@ SequencePtr ActionBarHand::MoveCardToggleToCardContainer(CardToggle& cardToggle,
 }
 
 void ActionBarHand::MoveCardToggleToCardContainerImmediately(CardToggle& cardToggle,
-                                                         Vector2 localPosition, Vector2 sizeDelta,
-                                                         float rotation, Node& parent) {
+                                                             Vector2 localPosition,
+                                                             Vector2 sizeDelta, float rotation,
+                                                             Node& parent) {
     cardToggle.GetNode().SetParent(&parent);
     cardToggle.SetClickable(false);
     auto& transform = cardToggle.GetNode().Transform();
@@ -141,12 +154,13 @@ void ActionBarHand::MoveCardToggleToCardContainerImmediately(CardToggle& cardTog
     cardToggle.DeselectWithoutNotify();
 }
 
-TweenPtr ActionBarHand::MoveCardToLocalPosition(CardToggle& cardToggle, Vector2 targetLocalPosition) {
+TweenPtr ActionBarHand::MoveCardToLocalPosition(CardToggle& cardToggle,
+                                                Vector2 targetLocalPosition) {
     return Tween::DOLocalMove(cardToggle.GetNode(), targetLocalPosition, kMove);
 }
 
 void ActionBarHand::MoveCardToLocalPositionImmediately(CardToggle& cardToggle,
-                                                   Vector2 targetLocalPosition) {
+                                                       Vector2 targetLocalPosition) {
     cardToggle.GetNode().Transform().SetLocalPosition(targetLocalPosition);
 }
 
@@ -207,17 +221,10 @@ SequencePtr ActionBarHand::BurnCard(CardToggle& cardToggle) {
 
 SequencePtr ActionBarHand::ReformBurnedCards() {
     auto sequence = GetNewSequence();
-    auto* container = _burnedSlots.Get();
-    if (!container) return sequence;
-    for (size_t i = 0; i < _burnedCardToggles.size() && i < container->ChildCount(); ++i) {
-        auto* toggle = _burnedCardToggles[i];
-        const auto& slot = container->Child(i).Transform();
-        const Vector2 position = slot.LocalPosition();
-        const Vector2 size = slot.SizeDelta();
-        toggle->GetNode().SetParent(container);
-        sequence->Insert(0, MoveCardToLocalPosition(*toggle, position));
-        sequence->Insert(0, toggle->AnimateSize(size, kMove));
-    }
+    EachBurnedSlot([&](CardToggle& toggle, Vector2 position, Vector2 size) {
+        sequence->Insert(0, MoveCardToLocalPosition(toggle, position));
+        sequence->Insert(0, toggle.AnimateSize(size, kMove));
+    });
     return sequence;
 }
 
@@ -229,17 +236,10 @@ void ActionBarHand::BurnCardImmediately(CardToggle& cardToggle) {
 }
 
 void ActionBarHand::ReformBurnedCardsImmediately() {
-    auto* container = _burnedSlots.Get();
-    if (!container) return;
-    for (size_t i = 0; i < _burnedCardToggles.size() && i < container->ChildCount(); ++i) {
-        auto* toggle = _burnedCardToggles[i];
-        const auto& slot = container->Child(i).Transform();
-        const Vector2 position = slot.LocalPosition();
-        const Vector2 size = slot.SizeDelta();
-        toggle->GetNode().SetParent(container);
-        toggle->GetNode().Transform().SetLocalPosition(position);
-        toggle->GetNode().Transform().SetSizeDelta(size);
-    }
+    EachBurnedSlot([](CardToggle& toggle, Vector2 position, Vector2 size) {
+        toggle.GetNode().Transform().SetLocalPosition(position);
+        toggle.GetNode().Transform().SetSizeDelta(size);
+    });
 }
 
 SequencePtr ActionBarHand::GetNewSequence() {

@@ -89,6 +89,11 @@ public:
     void Clear();
 
 private:
+    // The one-card or two-card slots, for the hand's count.
+    std::vector<PlayerCardsContainer*> HandSlots();
+    // Parents each burned toggle to the burned row and calls `place(toggle, position, size)`.
+    template <typename F> void EachBurnedSlot(F place);
+
     const ComponentRef<PlayerCardsContainersPresenter>& _slots;
     const NodeRef& _burnedSlots;
     std::shared_ptr<Foundation::Audio::IGameAudioPlayer> _audioPlayer;

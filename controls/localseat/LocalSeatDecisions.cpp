@@ -37,8 +37,8 @@ template <typename T> GameLogic::Task<T> LocalSeatDecisions::Decide(CtsPtr ct, S
     // Everything is dropped before the waiting decision resumes as cancelled.
     Async::CancellationRegistration registration;
     if (ct)
-        registration = ct->Token().Register(
-            [drop = WhileThere([this] { CancelOperations(); }), decision] {
+        registration =
+            ct->Token().Register([drop = WhileThere([this] { CancelOperations(); }), decision] {
                 drop();
                 decision->Cancel();
             });
@@ -71,126 +71,118 @@ GameLogic::Task<T> LocalSeatDecisions::AwaitSelection(GameLogic::Task<std::strin
 
 GameLogic::Task<MainActionPtr>
 LocalSeatDecisions::PickAnAction(std::vector<MainActionType> availableMainActions, CtsPtr ct) {
-    return Decide<MainActionPtr>(
-        std::move(ct),
-        {{},
-         [this, availableMainActions](CtsPtr decision) {
-             AnimateMaximizingLowerPanel();
-             return _actionBar->ResolvePickingMainAction(availableMainActions, decision);
-         },
-         [this] {
-             AnimateMinimizingLowerPanel(WhileThere([this] {
-                 if (auto* bar = _actionBar.Get()) {
-                     bar->ShowWaitingForOthersText();
-                     bar->ResetSelectedButton();
-                 }
-             }));
-         }});
+    Steps<MainActionPtr> steps;
+    steps.ask = [this, availableMainActions](CtsPtr decision) {
+        AnimateMaximizingLowerPanel();
+        return _actionBar->ResolvePickingMainAction(availableMainActions, decision);
+    };
+    steps.close = [this] {
+        AnimateMinimizingLowerPanel(WhileThere([this] {
+            if (auto* bar = _actionBar.Get()) {
+                bar->ShowWaitingForOthersText();
+                bar->ResetSelectedButton();
+            }
+        }));
+    };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 GameLogic::Task<CounterActionPtr>
 LocalSeatDecisions::PickACounterAction(MainActionPtr mainAction,
                                        CounterActionType availableCounterAction, CtsPtr ct) {
-    return Decide<CounterActionPtr>(
-        std::move(ct),
-        {[this, mainAction] {
-             _actionBar->ShowActionBarText(
-                 "ActionBarPickCounterAction",
-                 {LocalizeArg(
-                     std::string(GameLogic::GameActions::ToString(mainAction->MainActionType())),
-                     true)});
-         },
-         [this, availableCounterAction](CtsPtr decision) {
-             AnimateMaximizingLowerPanel();
-             return _actionBar->ResolvePickingCounterAction(availableCounterAction, decision);
-         },
-         [this] { AnimateMinimizingLowerPanel({}); }});
+    Steps<CounterActionPtr> steps;
+    steps.show = [this, mainAction] {
+        const auto type = GameLogic::GameActions::ToString(mainAction->MainActionType());
+        _actionBar->ShowActionBarText("ActionBarPickCounterAction",
+                                      {LocalizeArg(std::string(type), true)});
+    };
+    steps.ask = [this, availableCounterAction](CtsPtr decision) {
+        AnimateMaximizingLowerPanel();
+        return _actionBar->ResolvePickingCounterAction(availableCounterAction, decision);
+    };
+    steps.close = [this] { AnimateMinimizingLowerPanel({}); };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 GameLogic::Task<ChallengePtr>
 LocalSeatDecisions::DecideToChallenge(std::shared_ptr<ICardAction> action, CtsPtr ct) {
-    return Decide<ChallengePtr>(
-        std::move(ct),
-        {[this, action] {
-             std::string name;
-             if (_s.gameManagerMediator)
-                 name = UI::Text::EscapeMarkup(
-                     _s.gameManagerMediator->GetIZelkPlayer(action->PlayerIndex())->Name());
-             _actionBar->ShowActionBarText(
-                 "ActionBarChallengeCard",
-                 {LocalizeArg(name),
-                  LocalizeArg(std::string(GameLogic::DataModel::ToString(action->CardType())),
-                              true)});
-         },
-         [this](CtsPtr decision) {
-             AnimateMaximizingLowerPanel();
-             return _actionBar->ResolveChallenging(decision);
-         },
-         [this] { AnimateMinimizingLowerPanel({}); }});
+    Steps<ChallengePtr> steps;
+    steps.show = [this, action] {
+        std::string name;
+        if (_s.gameManagerMediator)
+            name = UI::Text::EscapeMarkup(
+                _s.gameManagerMediator->GetIZelkPlayer(action->PlayerIndex())->Name());
+        const auto card = GameLogic::DataModel::ToString(action->CardType());
+        _actionBar->ShowActionBarText("ActionBarChallengeCard",
+                                      {LocalizeArg(name), LocalizeArg(std::string(card), true)});
+    };
+    steps.ask = [this](CtsPtr decision) {
+        AnimateMaximizingLowerPanel();
+        return _actionBar->ResolveChallenging(decision);
+    };
+    steps.close = [this] { AnimateMinimizingLowerPanel({}); };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 GameLogic::Task<std::shared_ptr<ICounterAct>>
 LocalSeatDecisions::PickACounterAct(MainActionPtr mainAction,
                                     CounterActionType availableCounterAction, CtsPtr ct) {
-    return Decide<std::shared_ptr<ICounterAct>>(
-        std::move(ct),
-        {{},
-         [this, mainAction, availableCounterAction](CtsPtr decision) {
-             AnimateMaximizingLowerPanel();
-             return _actionBar->ResolveChallengingOrPickingCounterAction(
-                 mainAction, availableCounterAction, decision);
-         },
-         [this] { AnimateMinimizingLowerPanel({}); }});
+    Steps<std::shared_ptr<ICounterAct>> steps;
+    steps.ask = [this, mainAction, availableCounterAction](CtsPtr decision) {
+        AnimateMaximizingLowerPanel();
+        return _actionBar->ResolveChallengingOrPickingCounterAction(
+            mainAction, availableCounterAction, decision);
+    };
+    steps.close = [this] { AnimateMinimizingLowerPanel({}); };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 GameLogic::Task<std::vector<Card>>
-LocalSeatDecisions::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards,
-                                                     CtsPtr ct) {
-    return Decide<std::vector<Card>>(
-        std::move(ct),
-        {{},
-         [this, additionalCards](CtsPtr decision) {
-             SetCardsMaximized(true);
-             auto& hand = _actionBar->Cards();
-             for (auto* item : hand.GetCardColorChangables())
-                 RemoveCardFromColorChangables(item);
-             auto cardsToMaximize = hand.TakeOutCardToggles();
-             KillActionBarCardsSequence();
-             const auto allowed = static_cast<int32_t>(_zelkPlayer->Cards().size());
-             auto answer = NewPendingAnswer<std::vector<Card>>();
-             std::weak_ptr<Async::TaskCompletionSource<std::vector<Card>>> weak = answer;
-             auto selection = _cardPanel->ExchangeSelectionTask(
-                 cardsToMaximize, allowed, additionalCards,
-                 [weak, decision](const std::vector<Card>& cards) {
-                     if (decision->IsCancellationRequested()) return;
-                     if (auto live = weak.lock()) live->TrySetResult(cards);
-                 });
-             return AwaitSelection(std::move(selection), std::move(answer), decision);
-         },
-         [this] { CloseCardChoice(true); }});
+LocalSeatDecisions::ExchangeCardsWithAdditionalCards(std::vector<Card> additionalCards, CtsPtr ct) {
+    Steps<std::vector<Card>> steps;
+    steps.ask = [this, additionalCards](CtsPtr decision) {
+        SetCardsMaximized(true);
+        auto& hand = _actionBar->Cards();
+        for (auto* item : hand.GetCardColorChangables())
+            RemoveCardFromColorChangables(item);
+        auto cardsToMaximize = hand.TakeOutCardToggles();
+        KillActionBarCardsSequence();
+        const auto allowed = static_cast<int32_t>(_zelkPlayer->Cards().size());
+        auto answer = NewPendingAnswer<std::vector<Card>>();
+        std::weak_ptr<Async::TaskCompletionSource<std::vector<Card>>> weak = answer;
+        auto selection =
+            _cardPanel->ExchangeSelectionTask(cardsToMaximize, allowed, additionalCards,
+                                              [weak, decision](const std::vector<Card>& cards) {
+                                                  if (decision->IsCancellationRequested()) return;
+                                                  if (auto live = weak.lock())
+                                                      live->TrySetResult(cards);
+                                              });
+        return AwaitSelection(std::move(selection), std::move(answer), decision);
+    };
+    steps.close = [this] { CloseCardChoice(true); };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 GameLogic::Task<Card> LocalSeatDecisions::PickOneCardForExpiring(
     GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason, CtsPtr ct) {
-    return Decide<Card>(
-        std::move(ct),
-        {{},
-         [this, reason](CtsPtr decision) {
-             KillActionBarCardsSequence();
-             if (Colors()) Colors()->AnimateColor(SeatIndex(), Section::All, kWhite, 0.25f);
-             SetCardsMaximized(true);
-             auto cardsToMaximize = _actionBar->Cards().TakeOutCardToggles();
-             auto answer = NewPendingAnswer<Card>();
-             std::weak_ptr<Async::TaskCompletionSource<Card>> weak = answer;
-             auto selection = _cardPanel->ExpireSelectionTask(
-                 cardsToMaximize, reason, [weak, decision](const std::vector<Card>& cards) {
-                     if (decision->IsCancellationRequested()) return;
-                     if (auto live = weak.lock(); live && !cards.empty())
-                         live->TrySetResult(cards.front());
-                 });
-             return AwaitSelection(std::move(selection), std::move(answer), decision);
-         },
-         [this] { CloseCardChoice(false); }});
+    Steps<Card> steps;
+    steps.ask = [this, reason](CtsPtr decision) {
+        KillActionBarCardsSequence();
+        if (Colors()) Colors()->AnimateColor(SeatIndex(), Section::All, kWhite, 0.25f);
+        SetCardsMaximized(true);
+        auto cardsToMaximize = _actionBar->Cards().TakeOutCardToggles();
+        auto answer = NewPendingAnswer<Card>();
+        std::weak_ptr<Async::TaskCompletionSource<Card>> weak = answer;
+        auto selection = _cardPanel->ExpireSelectionTask(
+            cardsToMaximize, reason, [weak, decision](const std::vector<Card>& cards) {
+                if (decision->IsCancellationRequested()) return;
+                if (auto live = weak.lock(); live && !cards.empty())
+                    live->TrySetResult(cards.front());
+            });
+        return AwaitSelection(std::move(selection), std::move(answer), decision);
+    };
+    steps.close = [this] { CloseCardChoice(false); };
+    return Decide(std::move(ct), std::move(steps));
 }
 
 void LocalSeatDecisions::CloseCardChoice(bool barsFirst) {

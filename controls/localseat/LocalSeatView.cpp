@@ -116,18 +116,19 @@ void LocalSeatView::SetupCardsAfterShuffle() {
     sequence->Append(bar->Cards().RevealCards());
     auto toggles = bar->Cards().TakeOutCardToggles();
     std::vector<ComponentRef<CardToggle>> refs(toggles.begin(), toggles.end());
-    sequence->Join(panel->MaximizeCardTogglesForShow(toggles, WhileThere([this, refs] {
-        auto* bar = _actionBar.Get();
-        auto* panel = _cardPanel.Get();
-        if (!bar || !panel) return;
-        CardToggles live;
-        for (const auto& ref : refs)
-            if (auto* toggle = ref.Get()) live.push_back(toggle);
-        _actionBarCardsSequence = Tween::Sequence::Create();
-        _actionBarCardsSequence->Append(panel->ResetCardPanel(0.5f));
-        _actionBarCardsSequence->Join(bar->Cards().TakeCardTogglesToCardContainer(live, 0.5f));
-        _actionBarCardsSequence->OnComplete(WhileThere([this] { EndTheDeal(); }));
-    })));
+    sequence->Join(panel->MaximizeCardTogglesForShow(
+        toggles, WhileThere([this, refs] {
+            auto* bar = _actionBar.Get();
+            auto* panel = _cardPanel.Get();
+            if (!bar || !panel) return;
+            CardToggles live;
+            for (const auto& ref : refs)
+                if (auto* toggle = ref.Get()) live.push_back(toggle);
+            _actionBarCardsSequence = Tween::Sequence::Create();
+            _actionBarCardsSequence->Append(panel->ResetCardPanel(0.5f));
+            _actionBarCardsSequence->Join(bar->Cards().TakeCardTogglesToCardContainer(live, 0.5f));
+            _actionBarCardsSequence->OnComplete(WhileThere([this] { EndTheDeal(); }));
+        })));
     if (Colors()) Colors()->AnimateToLastAppliedColor(SeatIndex(), Section::Cards, 0.25f);
 }
 
