@@ -242,18 +242,6 @@ void ActionBarHand::ReformBurnedCardsImmediately() {
     });
 }
 
-SequencePtr ActionBarHand::GetNewSequence() {
-    auto sequence = Tween::Sequence::Create();
-    _sequences.push_back(sequence);
-    return sequence;
-}
-
-void ActionBarHand::KillAllSequence() {
-    for (auto& sequence : _sequences)
-        sequence->Kill();
-    _sequences.clear();
-}
-
 void ActionBarHand::Clear() {
     _cardToggles.clear();
     _burnedCardToggles.clear();

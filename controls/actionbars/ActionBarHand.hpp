@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/actionbars/SequenceSet.hpp"
 #include "foundation/audio/GameAudioManager.hpp"
 #include "table/seats/PlayerView.hpp"
 
@@ -83,8 +84,8 @@ public:
     void ReformBurnedCardsImmediately();
 
     // A sequence the hand kills with the rest on `KillAllSequence`.
-    SequencePtr GetNewSequence();
-    void KillAllSequence();
+    SequencePtr GetNewSequence() { return _sequences.New(); }
+    void KillAllSequence() { _sequences.KillAll(); }
     // Forgets both rows (their toggles belong to the card panel).
     void Clear();
 
@@ -99,7 +100,7 @@ private:
     std::shared_ptr<Foundation::Audio::IGameAudioPlayer> _audioPlayer;
     CardToggles _burnedCardToggles;
     CardToggles _cardToggles;
-    std::vector<SequencePtr> _sequences;
+    SequenceSet _sequences;
 };
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -61,18 +61,6 @@ void LocalSeatParts::RemoveCardFromColorChangables(IColorChangable* item) {
     if (Colors() && item) Colors()->RemoveFromColorChangables(SeatIndex(), Section::Cards, item);
 }
 
-SequencePtr LocalSeatParts::GetNewSequence() {
-    auto sequence = Tween::Sequence::Create();
-    _sequences.push_back(sequence);
-    return sequence;
-}
-
-void LocalSeatParts::KillAllSequence() {
-    for (auto& sequence : _sequences)
-        sequence->Kill();
-    _sequences.clear();
-}
-
 void LocalSeatParts::SetCardsMaximized(bool maximized) {
     _cardsMaximized = maximized;
     _cardsMaximizationStateChanged.Raise(maximized);

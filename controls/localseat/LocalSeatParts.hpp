@@ -72,8 +72,8 @@ protected:
     PlayerViewColorChangeService* Colors() const { return _s.playerViewColorChangeService.get(); }
     void AddCardsToColorChangables(const std::vector<IColorChangable*>& list);
     void RemoveCardFromColorChangables(IColorChangable* item);
-    SequencePtr GetNewSequence();
-    void KillAllSequence();
+    SequencePtr GetNewSequence() { return _sequences.New(); }
+    void KillAllSequence() { _sequences.KillAll(); }
     void SetCardsMaximized(bool maximized);
     // Sends `toggles` back into the bar's hand with the bar's move.
     void TakeBackToTheHand(const CardToggles& toggles);
@@ -94,7 +94,7 @@ protected:
 private:
     std::shared_ptr<bool> _there = std::make_shared<bool>(true);
     TweenPtr _actionBarSequence;
-    std::vector<SequencePtr> _sequences;
+    SequenceSet _sequences;
 };
 
 } // namespace Scenes::Environment::LocalPlayer
