@@ -14,10 +14,6 @@ using namespace Platform;
 using GameLogic::Player::PlayerExtension;
 using Platform::Render::Vector2;
 
-namespace {
-constexpr float kMove = 0.5f;
-}
-
 // ActionBarText ---------------------------------------------------------------------------------
 
 TweenPtr ActionBarText::FadeIn(float duration, std::function<void()> onComplete) {
@@ -140,29 +136,6 @@ void LeaveGameBar::Hide() {
     GetNode().SetActive(false);
 }
 
-// PlayerCardsContainersPresenter ----------------------------------------------------------------
-
-std::vector<PlayerCardsContainer*>
-PlayerCardsContainersPresenter::GetContainers(Node& containerParent) const {
-    std::vector<PlayerCardsContainer*> containers;
-    for (size_t i = 0; i < containerParent.ChildCount(); ++i)
-        if (auto* slot = containerParent.Child(i).GetComponent<PlayerCardsContainer>())
-            containers.push_back(slot);
-    return containers;
-}
-
-std::vector<PlayerCardsContainer*> PlayerCardsContainersPresenter::GetOneCardContainer() {
-    _activeCardContainer = _oneCardContainer;
-    auto* set = _oneCardContainer.Get();
-    return set ? GetContainers(*set) : std::vector<PlayerCardsContainer*>{};
-}
-
-std::vector<PlayerCardsContainer*> PlayerCardsContainersPresenter::GetTwoCardContainers() {
-    _activeCardContainer = _twoCardContainer;
-    auto* set = _twoCardContainer.Get();
-    return set ? GetContainers(*set) : std::vector<PlayerCardsContainer*>{};
-}
-
 // ActionBar -------------------------------------------------------------------------------------
 
 void ActionBar::Init(
@@ -172,13 +145,15 @@ void ActionBar::Init(
     _gameManagerMediator = std::move(gameManagerMediator);
     _dialogsController = std::move(dialogsController);
     _audioPlayer = std::move(audioPlayer);
+    _hand.SetAudio(_audioPlayer);
 }
 
 void ActionBar::Inject(DI::Context& container) {
     Init(container.TryResolve<GameLogic::Agents::IGameManagerMediator>(),
          container.TryResolve<Foundation::Dialogs::IDialogsController>(),
          container.TryResolve<Foundation::Audio::IGameAudioPlayer>());
-    if (auto localization = container.TryResolve<Foundation::Localization::ILocalizationContainer>())
+    if (auto localization =
+            container.TryResolve<Foundation::Localization::ILocalizationContainer>())
         if (auto* gems = _gemPresenter.Get()) gems->Init(*localization);
 }
 
@@ -191,13 +166,13 @@ void ActionBar::Start() { HideBars(); }
 
 void ActionBar::OnDestroy() {
     if (auto* help = _helpButton.Get()) help->OnClick().Remove(_helpListener);
-    KillAllSequence();
+    _hand.KillAllSequence();
 }
 
 void ActionBar::OnHelpClicked() {
     if (_dialogsController)
-        _dialogsController->ShowDialog(std::make_shared<Foundation::Dialogs::CheatSheetDialogModel>(),
-                                       false);
+        _dialogsController->ShowDialog(
+            std::make_shared<Foundation::Dialogs::CheatSheetDialogModel>(), false);
 }
 
 void ActionBar::SetPlayer(IZelkPlayerPtr zelkPlayer) {
@@ -216,48 +191,46 @@ std::vector<IZelkPlayerPtr> ActionBar::Players(const std::vector<int32_t>& index
     return players;
 }
 
-GameLogic::Task<> ActionBar::ResolvePickingMainAction(
-    std::vector<MainActionType> availableMainActions,
-    std::function<void(MainActionPtr)> onActionPicked, CtsPtr ct) {
-    ComponentRef<ActionBar> self(*this);
-    _mainActionBar->Show(_player, availableMainActions,
-                         [self, onActionPicked, ct](MainActionType type) {
-                             auto* bar = self.Get();
-                             if (!bar || (ct && ct->IsCancellationRequested())) return;
-                             if (!GameLogic::Utils::LogicalExtension::IsTargetable(type)) {
-                                 auto record = bar->GetMainAction(type, -1);
-                                 bar->HideBars();
-                                 if (onActionPicked) onActionPicked(record);
-                                 return;
-                             }
-                             std::vector<int32_t> targets;
-                             for (auto index : bar->_gameManagerMediator->GetInGamePlayersIndexes())
-                                 if (index != bar->_player->GetIndex()) targets.push_back(index);
-                             bar->SetActionBarTextByActionType(type);
-                             // A target chosen here completes the decision whatever `ct` says:
-                             // the caller's own source makes a late report harmless.
-                             bar->_selectingTargetsBar->Show(
-                                 bar->Players(targets),
-                                 [self, type, onActionPicked](const IZelkPlayerPtr& p) {
-                                     auto* owner = self.Get();
-                                     if (!owner) return;
-                                     auto record = owner->GetMainAction(type, p->GetIndex());
-                                     owner->HideBars();
-                                     if (onActionPicked) onActionPicked(record);
-                                 });
-                         });
-    co_return;
+template <typename T> void ActionBar::Answer(const PendingAnswer<T>& answer, T record) {
+    HideBars();
+    answer->TrySetResult(std::move(record));
 }
 
-GameLogic::Task<> ActionBar::ResolvePickingCounterAction(
-    CounterActionType availableCounterAction,
-    std::function<void(CounterActionPtr)> onCounterActionPicked, CtsPtr ct) {
+GameLogic::Task<MainActionPtr>
+ActionBar::ResolvePickingMainAction(std::vector<MainActionType> availableMainActions, CtsPtr ct) {
+    auto answer = NewPendingAnswer<MainActionPtr>();
+    ComponentRef<ActionBar> self(*this);
+    _mainActionBar->Show(_player, availableMainActions, [self, answer, ct](MainActionType type) {
+        auto* bar = self.Get();
+        if (!bar || (ct && ct->IsCancellationRequested())) return;
+        if (!GameLogic::Utils::LogicalExtension::IsTargetable(type)) {
+            bar->Answer(answer, bar->GetMainAction(type, -1));
+            return;
+        }
+        std::vector<int32_t> targets;
+        for (auto index : bar->_gameManagerMediator->GetInGamePlayersIndexes())
+            if (index != bar->_player->GetIndex()) targets.push_back(index);
+        bar->SetActionBarTextByActionType(type);
+        // A target chosen here answers whatever `ct` says: an answer after the wait ended is
+        // dropped by its source.
+        bar->_selectingTargetsBar->Show(
+            bar->Players(targets), [self, type, answer](const IZelkPlayerPtr& p) {
+                if (auto* owner = self.Get())
+                    owner->Answer(answer, owner->GetMainAction(type, p->GetIndex()));
+            });
+    });
+    return AwaitAnswer(std::move(answer), std::move(ct));
+}
+
+GameLogic::Task<CounterActionPtr>
+ActionBar::ResolvePickingCounterAction(CounterActionType availableCounterAction, CtsPtr ct) {
+    auto answer = NewPendingAnswer<CounterActionPtr>();
     ComponentRef<ActionBar> self(*this);
     const auto eligible = Players(_gameManagerMediator->GetCounterActionEligibleTargetsIndexes());
     _counterActionBar->PickCounterAction(
         availableCounterAction, eligible,
-        [self, availableCounterAction, onCounterActionPicked, ct](CounterActionType type,
-                                                                  bool hasTarget, bool isCaptain) {
+        [self, availableCounterAction, answer, ct](CounterActionType type, bool hasTarget,
+                                                   bool isCaptain) {
             auto* bar = self.Get();
             if (!bar || (ct && ct->IsCancellationRequested())) return;
             if (type == CounterActionType::BlockAnarchizing && hasTarget) {
@@ -270,52 +243,45 @@ GameLogic::Task<> ActionBar::ResolvePickingCounterAction(
                         targets.push_back(index);
                 bar->_selectingTargetsBar->Show(
                     bar->Players(targets),
-                    [self, availableCounterAction, onCounterActionPicked](const IZelkPlayerPtr& p) {
-                        auto* owner = self.Get();
-                        if (!owner) return;
-                        auto record =
-                            owner->GetCounterAction(availableCounterAction, false, p->GetIndex());
-                        owner->HideBars();
-                        if (onCounterActionPicked) onCounterActionPicked(record);
+                    [self, availableCounterAction, answer](const IZelkPlayerPtr& p) {
+                        if (auto* owner = self.Get())
+                            owner->Answer(answer, owner->GetCounterAction(availableCounterAction,
+                                                                          false, p->GetIndex()));
                     });
                 return;
             }
-            auto record = bar->GetCounterAction(type, isCaptain, -1);
-            bar->HideBars();
-            if (onCounterActionPicked) onCounterActionPicked(record);
+            bar->Answer(answer, bar->GetCounterAction(type, isCaptain, -1));
         });
-    co_return;
+    return AwaitAnswer(std::move(answer), std::move(ct));
 }
 
-GameLogic::Task<> ActionBar::ResolveChallenging(
-    std::function<void(GameLogic::GameActions::ChallengePtr)> onChallengePicked, CtsPtr ct) {
+GameLogic::Task<GameLogic::GameActions::ChallengePtr> ActionBar::ResolveChallenging(CtsPtr ct) {
+    auto answer = NewPendingAnswer<GameLogic::GameActions::ChallengePtr>();
     ComponentRef<ActionBar> self(*this);
     _counterActionBar->PickChallenge(
-        [self, onChallengePicked, ct](GameLogic::GameActions::ChallengePtr challenge) {
+        [self, answer, ct](GameLogic::GameActions::ChallengePtr challenge) {
             auto* bar = self.Get();
             if (!bar || (ct && ct->IsCancellationRequested())) return;
-            bar->HideBars();
-            if (onChallengePicked) onChallengePicked(challenge);
+            bar->Answer(answer, std::move(challenge));
         });
-    co_return;
+    return AwaitAnswer(std::move(answer), std::move(ct));
 }
 
-GameLogic::Task<> ActionBar::ResolveChallengingOrPickingCounterAction(
-    MainActionPtr, CounterActionType availableCounterAction,
-    std::function<void(std::shared_ptr<GameLogic::GameActions::ICounterAct>)>
-        onCounterActionPicked,
-    CtsPtr ct) {
+GameLogic::Task<std::shared_ptr<GameLogic::GameActions::ICounterAct>>
+ActionBar::ResolveChallengingOrPickingCounterAction(MainActionPtr,
+                                                    CounterActionType availableCounterAction,
+                                                    CtsPtr ct) {
+    auto answer = NewPendingAnswer<std::shared_ptr<GameLogic::GameActions::ICounterAct>>();
     ComponentRef<ActionBar> self(*this);
     const auto eligible = Players(_gameManagerMediator->GetCounterActionEligibleTargetsIndexes());
     _counterActionBar->PickCounterAct(
         eligible, availableCounterAction,
-        [self, onCounterActionPicked, ct](std::shared_ptr<GameLogic::GameActions::ICounterAct> act) {
+        [self, answer, ct](std::shared_ptr<GameLogic::GameActions::ICounterAct> act) {
             auto* bar = self.Get();
             if (!bar || (ct && ct->IsCancellationRequested())) return;
-            bar->HideBars();
-            if (onCounterActionPicked) onCounterActionPicked(act);
+            bar->Answer(answer, std::move(act));
         });
-    co_return;
+    return AwaitAnswer(std::move(answer), std::move(ct));
 }
 
 void ActionBar::HideBars() {
@@ -371,218 +337,18 @@ CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool 
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {
-    static const char* kKeys[] = {"",          "ActionBarIncome",      "ActionBarForeignAid",
-                                  "ActionBarZelk",    "ActionBarTax",  "ActionBarAssassinate",
-                                  "ActionBarExchange", "ActionBarSteal", "ActionBarAnarchize"};
+    static const char* kKeys[] = {"",
+                                  "ActionBarIncome",
+                                  "ActionBarForeignAid",
+                                  "ActionBarZelk",
+                                  "ActionBarTax",
+                                  "ActionBarAssassinate",
+                                  "ActionBarExchange",
+                                  "ActionBarSteal",
+                                  "ActionBarAnarchize"};
     const auto value = static_cast<int32_t>(actionType);
     if (value < 0 || value > 8) throw Core::ArgumentOutOfRange("actionType");
     return ShowActionBarText(kKeys[value], {});
-}
-
-// The hand --------------------------------------------------------------------------------------
-
-void ActionBar::AddCardToggles(const CardToggles& chosenCardToggles) {
-    _cardToggles.insert(_cardToggles.end(), chosenCardToggles.begin(), chosenCardToggles.end());
-}
-
-SequencePtr ActionBar::TakeCardTogglesToCardContainer(const CardToggles& chosenCardToggles,
-                                                      float delay) {
-    AddCardToggles(chosenCardToggles);
-    return ReformCardToggles(delay);
-}
-
-SequencePtr ActionBar::ReformCardToggles(float delay) {
-    auto containers = _cardToggles.size() > 1
-                          ? playerCardsContainersPresenter->GetTwoCardContainers()
-                          : playerCardsContainersPresenter->GetOneCardContainer();
-    auto sequence = GetNewSequence();
-    Node* set = playerCardsContainersPresenter->ActiveCardContainer();
-    for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
-        sequence->Insert(delay, MoveCardToggleToCardContainer(*_cardToggles[i],
-                                                              containers[i]->LocalPosition(),
-                                                              containers[i]->SizeDelta(), 0, *set));
-    return sequence;
-}
-
-void ActionBar::ReformCardTogglesImmediately() {
-    auto containers = _cardToggles.size() > 1
-                          ? playerCardsContainersPresenter->GetTwoCardContainers()
-                          : playerCardsContainersPresenter->GetOneCardContainer();
-    Node* set = playerCardsContainersPresenter->ActiveCardContainer();
-    for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
-        MoveCardToggleToCardContainerImmediately(*_cardToggles[i], containers[i]->LocalPosition(),
-                                                 containers[i]->SizeDelta(), 0, *set);
-}
-
-void ActionBar::TakeCardTogglesToCardContainerImmediately(const CardToggles& chosenCardToggles) {
-    AddCardToggles(chosenCardToggles);
-    auto containers = _cardToggles.size() > 1
-                          ? playerCardsContainersPresenter->GetTwoCardContainers()
-                          : playerCardsContainersPresenter->GetOneCardContainer();
-    for (size_t i = 0; i < _cardToggles.size() && i < containers.size(); ++i)
-        MoveCardToggleToCardContainerImmediately(*_cardToggles[i], {0, 0},
-                                                 containers[i]->SizeDelta(), 0,
-                                                 containers[i]->GetNode());
-}
-
-SequencePtr ActionBar::MoveCardToggleToCardContainer(CardToggle& cardToggle, Vector2 localPosition,
-                                                     Vector2 sizeDelta, float rotation,
-                                                     Node& parent) {
-    auto sequence = GetNewSequence();
-    ComponentRef<CardToggle> ref(cardToggle);
-    NodeRef parentRef(parent);
-    sequence->InsertCallback(0, [ref, parentRef] {
-        auto* toggle = ref.Get();
-        auto* to = parentRef.Get();
-        if (!toggle || !to) return;
-        toggle->GetNode().SetParent(to);
-        toggle->SetClickable(false);
-    });
-    // The moves are made when the sequence starts, from where the toggle then is.
-    auto move = Tween::Tweens::To<float>(
-        [] { return 0.0f; },
-        [ref, localPosition, sizeDelta, rotation, started = std::make_shared<bool>(false),
-         from = std::make_shared<Vector2>(), fromSize = std::make_shared<Vector2>(),
-         fromAngle = std::make_shared<float>()](const float& t) {
-            auto* toggle = ref.Get();
-            if (!toggle) return;
-            auto& transform = toggle->GetNode().Transform();
-            if (!*started) {
-                *started = true;
-                *from = transform.LocalPosition();
-                *fromSize = transform.SizeDelta();
-                *fromAngle = transform.LocalEulerAngles().z;
-            }
-            transform.SetLocalPosition({from->x + (localPosition.x - from->x) * t,
-                                        from->y + (localPosition.y - from->y) * t});
-            transform.SetSizeDelta({fromSize->x + (sizeDelta.x - fromSize->x) * t,
-                                    fromSize->y + (sizeDelta.y - fromSize->y) * t});
-            auto angles = transform.LocalEulerAngles();
-            angles.z = *fromAngle + (rotation - *fromAngle) * t;
-            transform.SetLocalEulerAngles(angles);
-        },
-        1.0f, kMove);
-    move->SetLink([ref] { return ref.IsAlive(); });
-    move->OnComplete([ref] {
-        if (auto* toggle = ref.Get()) toggle->DeselectWithoutNotify();
-    });
-    sequence->Insert(0, move);
-    return sequence;
-}
-
-void ActionBar::MoveCardToggleToCardContainerImmediately(CardToggle& cardToggle,
-                                                         Vector2 localPosition, Vector2 sizeDelta,
-                                                         float rotation, Node& parent) {
-    cardToggle.GetNode().SetParent(&parent);
-    cardToggle.SetClickable(false);
-    auto& transform = cardToggle.GetNode().Transform();
-    transform.SetLocalPosition(localPosition);
-    auto angles = transform.LocalEulerAngles();
-    angles.z = rotation;
-    transform.SetLocalEulerAngles(angles);
-    transform.SetSizeDelta(sizeDelta);
-    cardToggle.DeselectWithoutNotify();
-}
-
-TweenPtr ActionBar::MoveCardToLocalPosition(CardToggle& cardToggle, Vector2 targetLocalPosition) {
-    return Tween::DOLocalMove(cardToggle.GetNode(), targetLocalPosition, kMove);
-}
-
-void ActionBar::MoveCardToLocalPositionImmediately(CardToggle& cardToggle,
-                                                   Vector2 targetLocalPosition) {
-    cardToggle.GetNode().Transform().SetLocalPosition(targetLocalPosition);
-}
-
-void ActionBar::SetCardsClickable(bool clickable) {
-    for (auto* toggle : _cardToggles)
-        toggle->SetClickable(clickable);
-}
-
-SequencePtr ActionBar::RevealCards() {
-    auto sequence = GetNewSequence();
-    for (auto* toggle : _cardToggles)
-        sequence->Join(toggle->Show());
-    return sequence;
-}
-
-CardToggle* ActionBar::TakeOutCardToggle(const Card& card) {
-    auto it = std::find_if(_cardToggles.begin(), _cardToggles.end(),
-                           [&](CardToggle* toggle) { return toggle->GetCard() == card; });
-    if (it == _cardToggles.end()) return nullptr;
-    CardToggle* toggle = *it;
-    _cardToggles.erase(it);
-    return toggle;
-}
-
-CardToggles ActionBar::TakeOutCardToggles() {
-    CardToggles toggles;
-    toggles.swap(_cardToggles);
-    return toggles;
-}
-
-std::vector<Node*> ActionBar::GetTwoCardsContainerTransforms() {
-    std::vector<Node*> nodes;
-    for (auto* slot : playerCardsContainersPresenter->GetTwoCardContainers())
-        nodes.push_back(&slot->GetNode());
-    return nodes;
-}
-
-std::vector<IColorChangable*> ActionBar::GetCardColorChangables() const {
-    return {_cardToggles.begin(), _cardToggles.end()};
-}
-
-// Burned cards ----------------------------------------------------------------------------------
-
-bool ActionBar::IsBurnedBefore(const Card& card) const {
-    return std::any_of(_burnedCardToggles.begin(), _burnedCardToggles.end(),
-                       [&](CardToggle* toggle) { return toggle->GetCard() == card; });
-}
-
-SequencePtr ActionBar::BurnCard(CardToggle& cardToggle) {
-    _burnedCardToggles.push_back(&cardToggle);
-    if (_audioPlayer)
-        _audioPlayer->PlaySound(Foundation::Audio::AudioLibrarySounds::BurnCardSoundObject);
-    cardToggle.SetClickable(false);
-    cardToggle.AnimateGrayingOut();
-    cardToggle.DeselectWithoutNotify();
-    return ReformBurnedCards();
-}
-
-SequencePtr ActionBar::ReformBurnedCards() {
-    auto sequence = GetNewSequence();
-    auto* container = _burnedCardsContainer.Get();
-    if (!container) return sequence;
-    for (size_t i = 0; i < _burnedCardToggles.size() && i < container->ChildCount(); ++i) {
-        auto* toggle = _burnedCardToggles[i];
-        const auto& slot = container->Child(i).Transform();
-        const Vector2 position = slot.LocalPosition();
-        const Vector2 size = slot.SizeDelta();
-        toggle->GetNode().SetParent(container);
-        sequence->Insert(0, MoveCardToLocalPosition(*toggle, position));
-        sequence->Insert(0, toggle->AnimateSize(size, kMove));
-    }
-    return sequence;
-}
-
-void ActionBar::BurnCardImmediately(CardToggle& cardToggle) {
-    BurnCard(cardToggle)->Kill();
-    cardToggle.AnimateGrayingOut()->Complete();
-    ReformCardTogglesImmediately();
-    ReformBurnedCardsImmediately();
-}
-
-void ActionBar::ReformBurnedCardsImmediately() {
-    auto* container = _burnedCardsContainer.Get();
-    if (!container) return;
-    for (size_t i = 0; i < _burnedCardToggles.size() && i < container->ChildCount(); ++i) {
-        auto* toggle = _burnedCardToggles[i];
-        const auto& slot = container->Child(i).Transform();
-        const Vector2 position = slot.LocalPosition();
-        const Vector2 size = slot.SizeDelta();
-        toggle->GetNode().SetParent(container);
-        toggle->GetNode().Transform().SetLocalPosition(position);
-        toggle->GetNode().Transform().SetSizeDelta(size);
-    }
 }
 
 // Coins and the rest ----------------------------------------------------------------------------
@@ -593,7 +359,7 @@ void ActionBar::SetGems(int32_t gems) {
 }
 
 SequencePtr ActionBar::SumGems(int32_t amount, bool immediately) {
-    auto sequence = GetNewSequence();
+    auto sequence = _hand.GetNewSequence();
     _viewCoinsCount = std::max(0, _viewCoinsCount + amount);
     auto* presenter = _gemPresenter.Get();
     if (!immediately && presenter) {
@@ -669,22 +435,9 @@ void ActionBar::HideLeaveGameBar() {
 }
 
 void ActionBar::Flush() {
-    KillAllSequence();
+    _hand.KillAllSequence();
     HideBars();
-    _cardToggles.clear();
-    _burnedCardToggles.clear();
-}
-
-SequencePtr ActionBar::GetNewSequence() {
-    auto sequence = Tween::Sequence::Create();
-    _sequences.push_back(sequence);
-    return sequence;
-}
-
-void ActionBar::KillAllSequence() {
-    for (auto& sequence : _sequences)
-        sequence->Kill();
-    _sequences.clear();
+    _hand.Clear();
 }
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -2,16 +2,18 @@
 // The bar at the bottom of the local seat: the hand as card toggles, the burned cards, the
 // coin counter, a header line with its countdown slider, and four sub-bars of which at most
 // one shows: main action, targets, counteraction, watch or leave. Each resolve operation shows
-// its sub-bar and returns at once; the person's choice comes back later, once, as a finished
-// rules record, unless the caller's source was cancelled by then.
+// its sub-bar and ends with the person's choice, a finished rules record, or cancelled with
+// the caller's source.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/actionbars/ActionBarHand.hpp"
 #include "controls/actionbars/CounterActionBar.hpp"
 #include "controls/actionbars/MainActionBar.hpp"
+#include "controls/actionbars/PendingAnswer.hpp"
 #include "controls/actionbars/SelectingTargetsBar.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
@@ -79,30 +81,6 @@ private:
     uint64_t _continueListener = 0, _leaveListener = 0;
 };
 
-// One layout slot of the hand.
-class PlayerCardsContainer final : public Platform::Scene::Component {
-public:
-    Platform::Render::Vector2 LocalPosition() const {
-        return GetNode().Transform().LocalPosition();
-    }
-    Platform::Render::Vector2 SizeDelta() const { return GetNode().Transform().SizeDelta(); }
-};
-
-// The two layout sets of the hand: one card, two cards.
-class PlayerCardsContainersPresenter final : public Platform::Scene::Component {
-public:
-    NodeRef _oneCardContainer;
-    NodeRef _twoCardContainer;
-
-    std::vector<PlayerCardsContainer*> GetContainers(Node& containerParent) const;
-    std::vector<PlayerCardsContainer*> GetOneCardContainer();
-    std::vector<PlayerCardsContainer*> GetTwoCardContainers();
-    Node* ActiveCardContainer() const { return _activeCardContainer.Get(); }
-
-private:
-    NodeRef _activeCardContainer;
-};
-
 class ActionBar : public Platform::Scene::Component, public Platform::Scene::IInjectable {
 public:
     // Template references.
@@ -125,60 +103,28 @@ public:
     void SetPlayer(IZelkPlayerPtr zelkPlayer);
     void Setup(bool isAnarchistRoom);
 
-    // The four questions; the tutorial's bar overrides them and highlights the scripted answer.
-    virtual GameLogic::Task<> ResolvePickingMainAction(
-        std::vector<MainActionType> availableMainActions,
-        std::function<void(MainActionPtr)> onActionPicked, CtsPtr ct);
-    virtual GameLogic::Task<> ResolvePickingCounterAction(
-        CounterActionType availableCounterAction,
-        std::function<void(CounterActionPtr)> onCounterActionPicked, CtsPtr ct);
-    virtual GameLogic::Task<>
-    ResolveChallenging(std::function<void(GameLogic::GameActions::ChallengePtr)> onChallengePicked,
-                       CtsPtr ct);
-    virtual GameLogic::Task<> ResolveChallengingOrPickingCounterAction(
-        MainActionPtr gameAction, CounterActionType availableCounterAction,
-        std::function<void(std::shared_ptr<GameLogic::GameActions::ICounterAct>)>
-            onCounterActionPicked,
-        CtsPtr ct);
+    // The four questions. Each shows its sub-bar and ends with the person's answer, a finished
+    // rules record; it ends cancelled once `ct` is. A pick made after `ct` was cancelled is not
+    // reported; a target chosen after the pick is not checked again. The tutorial's bar
+    // overrides them to point at the scripted answer.
+    virtual GameLogic::Task<MainActionPtr>
+    ResolvePickingMainAction(std::vector<MainActionType> availableMainActions, CtsPtr ct);
+    virtual GameLogic::Task<CounterActionPtr>
+    ResolvePickingCounterAction(CounterActionType availableCounterAction, CtsPtr ct);
+    virtual GameLogic::Task<GameLogic::GameActions::ChallengePtr> ResolveChallenging(CtsPtr ct);
+    virtual GameLogic::Task<std::shared_ptr<GameLogic::GameActions::ICounterAct>>
+    ResolveChallengingOrPickingCounterAction(MainActionPtr gameAction,
+                                             CounterActionType availableCounterAction, CtsPtr ct);
 
     void HideBars();
     MainActionPtr GetMainAction(MainActionType actionType, int32_t targetPlayer) const;
     CounterActionPtr GetCounterAction(CounterActionType actionType, bool captain,
                                       int32_t targetPlayer) const;
 
-    // The hand.
-    void AddCardToggles(const CardToggles& chosenCardToggles);
-    SequencePtr TakeCardTogglesToCardContainer(const CardToggles& chosenCardToggles, float delay);
-    SequencePtr ReformCardToggles(float delay);
-    void ReformCardTogglesImmediately();
-    void TakeCardTogglesToCardContainerImmediately(const CardToggles& chosenCardToggles);
-    SequencePtr MoveCardToggleToCardContainer(CardToggle& cardToggle,
-                                              Platform::Render::Vector2 localPosition,
-                                              Platform::Render::Vector2 sizeDelta, float rotation,
-                                              Node& parent);
-    void MoveCardToggleToCardContainerImmediately(CardToggle& cardToggle,
-                                                  Platform::Render::Vector2 localPosition,
-                                                  Platform::Render::Vector2 sizeDelta,
-                                                  float rotation, Node& parent);
-    TweenPtr MoveCardToLocalPosition(CardToggle& cardToggle,
-                                     Platform::Render::Vector2 targetLocalPosition);
-    void MoveCardToLocalPositionImmediately(CardToggle& cardToggle,
-                                            Platform::Render::Vector2 targetLocalPosition);
-    void SetCardsClickable(bool clickable);
-    SequencePtr RevealCards();
-    CardToggle* TakeOutCardToggle(const Card& card);
-    CardToggles TakeOutCardToggles();
-    std::vector<Node*> GetTwoCardsContainerTransforms();
-    std::vector<IColorChangable*> GetCardColorChangables() const;
-    const CardToggles& Hand() const { return _cardToggles; }
-    const CardToggles& Burned() const { return _burnedCardToggles; }
-
-    // Burned cards.
-    bool IsBurnedBefore(const Card& card) const;
-    SequencePtr BurnCard(CardToggle& cardToggle);
-    void BurnCardImmediately(CardToggle& cardToggle);
-    SequencePtr ReformBurnedCards();
-    void ReformBurnedCardsImmediately();
+    // The hand and the burned cards.
+    ActionBarHand& Cards() { return _hand; }
+    const CardToggles& Hand() const { return _hand.Hand(); }
+    const CardToggles& Burned() const { return _hand.Burned(); }
 
     // Coins.
     void SetGems(int32_t gems);
@@ -204,8 +150,6 @@ public:
     void HideLeaveGameBar();
 
     void Flush();
-    SequencePtr GetNewSequence();
-    void KillAllSequence();
 
     void Awake() override;
     void Start() override;
@@ -220,11 +164,11 @@ protected:
 private:
     void OnHelpClicked();
     std::vector<IZelkPlayerPtr> Players(const std::vector<int32_t>& indexes) const;
+    // Hides the bars, then gives the answer to the question waiting on it.
+    template <typename T> void Answer(const PendingAnswer<T>& answer, T record);
 
-    CardToggles _burnedCardToggles;
-    CardToggles _cardToggles;
+    ActionBarHand _hand{playerCardsContainersPresenter, _burnedCardsContainer};
     int32_t _viewCoinsCount = 0;
-    std::vector<SequencePtr> _sequences;
     uint64_t _helpListener = 0;
 };
 

@@ -48,52 +48,41 @@ std::vector<MainActionType> TutorialActionBar::Narrow(const std::vector<MainActi
     return offer;
 }
 
-Task<>
-TutorialActionBar::ResolvePickingMainAction(std::vector<MainActionType> availableMainActions,
-                                            std::function<void(MainActionPtr)> onActionPicked,
-                                            GameLogic::CtsPtr ct) {
+template <typename T> Task<T> TutorialActionBar::Forced(Task<T> answer, Kind kind) {
     auto keep = shared_from_this();
+    auto force = Force(kind);
+    co_await force;
+    co_return co_await answer;
+}
+
+Task<TutorialActionBar::MainActionPtr>
+TutorialActionBar::ResolvePickingMainAction(std::vector<MainActionType> availableMainActions,
+                                            GameLogic::CtsPtr ct) {
     if (auto controller = _controller.lock())
         availableMainActions =
             Narrow(controller->GetTutorialScenario().availableMainActions, availableMainActions);
-    auto base = ActionBar::ResolvePickingMainAction(std::move(availableMainActions),
-                                                    std::move(onActionPicked), ct);
-    co_await base;
-    auto force = Force(Kind::MainAction);
-    co_await force;
+    return Forced(ActionBar::ResolvePickingMainAction(std::move(availableMainActions), ct),
+                  Kind::MainAction);
 }
 
-Task<> TutorialActionBar::ResolvePickingCounterAction(
-    CounterActionType availableCounterAction,
-    std::function<void(CounterActionPtr)> onCounterActionPicked, GameLogic::CtsPtr ct) {
-    auto keep = shared_from_this();
-    auto base = ActionBar::ResolvePickingCounterAction(availableCounterAction,
-                                                       std::move(onCounterActionPicked), ct);
-    co_await base;
-    auto force = Force(Kind::CounterAction);
-    co_await force;
+Task<TutorialActionBar::CounterActionPtr>
+TutorialActionBar::ResolvePickingCounterAction(CounterActionType availableCounterAction,
+                                               GameLogic::CtsPtr ct) {
+    return Forced(ActionBar::ResolvePickingCounterAction(availableCounterAction, ct),
+                  Kind::CounterAction);
 }
 
-Task<> TutorialActionBar::ResolveChallenging(
-    std::function<void(GameLogic::GameActions::ChallengePtr)> onChallengePicked,
-    GameLogic::CtsPtr ct) {
-    auto keep = shared_from_this();
-    auto base = ActionBar::ResolveChallenging(std::move(onChallengePicked), ct);
-    co_await base;
-    auto force = Force(Kind::Challenge);
-    co_await force;
+Task<GameLogic::GameActions::ChallengePtr>
+TutorialActionBar::ResolveChallenging(GameLogic::CtsPtr ct) {
+    return Forced(ActionBar::ResolveChallenging(ct), Kind::Challenge);
 }
 
-Task<> TutorialActionBar::ResolveChallengingOrPickingCounterAction(
-    MainActionPtr gameAction, CounterActionType availableCounterAction,
-    std::function<void(std::shared_ptr<GameLogic::GameActions::ICounterAct>)> onCounterActionPicked,
-    GameLogic::CtsPtr ct) {
-    auto keep = shared_from_this();
-    auto base = ActionBar::ResolveChallengingOrPickingCounterAction(
-        std::move(gameAction), availableCounterAction, std::move(onCounterActionPicked), ct);
-    co_await base;
-    auto force = Force(Kind::CounterAct);
-    co_await force;
+Task<std::shared_ptr<GameLogic::GameActions::ICounterAct>>
+TutorialActionBar::ResolveChallengingOrPickingCounterAction(
+    MainActionPtr gameAction, CounterActionType availableCounterAction, GameLogic::CtsPtr ct) {
+    return Forced(ActionBar::ResolveChallengingOrPickingCounterAction(std::move(gameAction),
+                                                                      availableCounterAction, ct),
+                  Kind::CounterAct);
 }
 
 std::vector<Node*> TutorialActionBar::AdditionalHighlights(const TutorialDecisions& d) const {

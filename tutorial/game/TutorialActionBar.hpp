@@ -24,21 +24,19 @@ public:
               Scenes::Environment::IGameViewMediator* gameViewMediator);
     void Inject(Platform::DI::Context& container) override;
 
-    GameLogic::Task<> ResolvePickingMainAction(std::vector<MainActionType> availableMainActions,
-                                               std::function<void(MainActionPtr)> onActionPicked,
-                                               GameLogic::CtsPtr ct) override;
-    GameLogic::Task<>
+    // Each shows the regular bar, points at the scripted answer, then ends with the answer.
+    GameLogic::Task<MainActionPtr>
+    ResolvePickingMainAction(std::vector<MainActionType> availableMainActions,
+                             GameLogic::CtsPtr ct) override;
+    GameLogic::Task<CounterActionPtr>
     ResolvePickingCounterAction(CounterActionType availableCounterAction,
-                                std::function<void(CounterActionPtr)> onCounterActionPicked,
                                 GameLogic::CtsPtr ct) override;
-    GameLogic::Task<>
-    ResolveChallenging(std::function<void(GameLogic::GameActions::ChallengePtr)> onChallengePicked,
-                       GameLogic::CtsPtr ct) override;
-    GameLogic::Task<> ResolveChallengingOrPickingCounterAction(
-        MainActionPtr gameAction, CounterActionType availableCounterAction,
-        std::function<void(std::shared_ptr<GameLogic::GameActions::ICounterAct>)>
-            onCounterActionPicked,
-        GameLogic::CtsPtr ct) override;
+    GameLogic::Task<GameLogic::GameActions::ChallengePtr>
+    ResolveChallenging(GameLogic::CtsPtr ct) override;
+    GameLogic::Task<std::shared_ptr<GameLogic::GameActions::ICounterAct>>
+    ResolveChallengingOrPickingCounterAction(MainActionPtr gameAction,
+                                             CounterActionType availableCounterAction,
+                                             GameLogic::CtsPtr ct) override;
 
     // The offer of a tutorial main action: the scenario's list narrowed to what the rules allow,
     // in the scenario's order.
@@ -50,6 +48,8 @@ public:
 private:
     enum class Kind { MainAction, CounterAction, Challenge, CounterAct };
     GameLogic::Task<> Force(Kind kind);
+    // Forces `kind` on the regular bar's open question, then waits for its answer.
+    template <typename T> GameLogic::Task<T> Forced(GameLogic::Task<T> answer, Kind kind);
     // Slot 0 is the decision's message, slot 1 the before-target message.
     GameLogic::Task<> ShowMessage(const std::string& key, MessageLength length, int slot);
     void CloseMessage(int slot);
