@@ -506,17 +506,17 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             {CardType::Contessa, "Contessa", "Contessa", "CardInfoContessa",
              "Blocks assassination.", 0xB4436C}};
         Node& strip = safeArea.CreateChild("Cards");
-        // Three across, two rows: each card wide enough for the longest name at a readable size.
-        Look::Inset(strip, {0, 1}, {1, 1}, {30, -460}, {-30, -180});
-        auto& layout = strip.AddComponent<Platform::UI::GridLayoutGroup>();
-        layout.SetCellSize({270, 120});
-        layout.SetSpacing({14, 16});
-        layout.SetConstraint(Platform::UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
-        layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+        // Two across in three rows, the last one centred: each card wide enough for the longest
+        // name at a readable size.
+        Look::Inset(strip, {0, 1}, {1, 1}, {30, -512}, {-30, -180});
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
             Node& card = strip.CreateChild(std::string(ch.name) + "Card");
-            card.Transform().SetSizeDelta({270, 120});
+            const auto index = static_cast<int>(&ch - characters);
+            const float x = index == 4 ? 0 : (index % 2 == 0 ? -208 : 208);
+            card.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+            card.Transform().SetAnchoredPosition({x, -50 - 116.0f * static_cast<float>(index / 2)});
+            card.Transform().SetSizeDelta({380, 100});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
@@ -537,7 +537,7 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             dialog._guideCards.emplace_back(&guide);
 
             Node& info = safeArea.CreateChild(std::string(ch.name) + "Info");
-            Look::Inset(info, {0, 0}, {1, 1}, {50, 60}, {-50, -490});
+            Look::Inset(info, {0, 0}, {1, 1}, {50, 60}, {-50, -550});
             Look::Panel(info, Look::Colors::Field, 30).SetRaycastTarget(false);
             Node& title = info.CreateChild("Name");
             Look::PlaceTop(title, 30, {700, 90});
