@@ -9,12 +9,9 @@
 
 namespace Foundation::Dialogs {
 
-using Foundation::Localization::RtlTmpLocalizer;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
-using Platform::UI::Button;
-using Platform::UI::Image;
 namespace Kit = Foundation::UiKit::Look;
 
 Node& Card(Node& root, Vector2 size) {
@@ -36,7 +33,7 @@ Node& Card(Node& root, Vector2 size) {
     return safeArea;
 }
 
-Button& CloseButton(Node& safeArea) {
+Platform::UI::Button& CloseButton(Node& safeArea) {
     Node& close = safeArea.CreateChild("Close");
     auto& t = close.Transform();
     t.SetAnchors({1, 1}, {1, 1});
@@ -44,13 +41,13 @@ Button& CloseButton(Node& safeArea) {
     // A finger's width (9 % of the screen's), in the corner beside the title's band.
     t.SetAnchoredPosition({-60, -60});
     t.SetSizeDelta({Kit::SmallestTap, Kit::SmallestTap});
-    auto& back = close.AddComponent<Image>();
+    auto& back = close.AddComponent<Platform::UI::Image>();
     back.SetShape(Platform::UI::ShapeKind::Circle);
     back.SetColor(Kit::Colors::Field);
     Node& icon = close.CreateChild("Icon");
     icon.Transform().SetSizeDelta({48, 48});
     Kit::Picture(icon, "close");
-    auto& button = close.AddComponent<Button>();
+    auto& button = close.AddComponent<Platform::UI::Button>();
     button.SetTargetGraphic(&back);
     return button;
 }
@@ -70,8 +67,8 @@ Node& ButtonRow(Node& safeArea, float bottom) {
     return row;
 }
 
-RtlTmpLocalizer& Title(Node& safeArea, const std::string& key, const std::string& english,
-                       float y) {
+Localization::RtlTmpLocalizer& Title(Node& safeArea, const std::string& key,
+                                     const std::string& english, float y) {
     Node& title = safeArea.CreateChild("Title");
     Kit::PlaceTopWide(title, y, 100, 160);
     auto& text = Kit::Label(title, {.size = 54,
@@ -87,7 +84,7 @@ CaptionedButton CaptionButton(Node& parent, const std::string& name, Vector2 siz
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta(size);
     auto& image = Kit::Panel(node, color, 30);
-    auto& button = node.AddComponent<Button>();
+    auto& button = node.AddComponent<Platform::UI::Button>();
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
@@ -103,17 +100,17 @@ CaptionedButton CaptionButton(Node& parent, const std::string& name, Vector2 siz
     return {node, button, caption};
 }
 
-Button& IconButton(Node& parent, const std::string& name, const std::string& icon, float size,
-                   Color color) {
+Platform::UI::Button& IconButton(Node& parent, const std::string& name, const std::string& icon,
+                                 float size, Color color) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});
-    auto& back = node.AddComponent<Image>();
+    auto& back = node.AddComponent<Platform::UI::Image>();
     back.SetShape(Platform::UI::ShapeKind::Circle);
     back.SetColor(color);
     Node& picture = node.CreateChild("Icon");
     picture.Transform().SetSizeDelta({size * 0.5f, size * 0.5f});
     Kit::Picture(picture, icon.c_str());
-    auto& button = node.AddComponent<Button>();
+    auto& button = node.AddComponent<Platform::UI::Button>();
     button.SetTargetGraphic(&back);
     return button;
 }
@@ -151,7 +148,7 @@ Platform::UI::InputField& Field(Node& parent, const std::string& name, float fon
 UiKit::LoadingIcon& Spinner(Node& parent, const std::string& name, float size, Color color) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});
-    auto& ring = node.AddComponent<Image>();
+    auto& ring = node.AddComponent<Platform::UI::Image>();
     ring.SetShape(Platform::UI::ShapeKind::Ring);
     ring.SetRingThickness(0.28f);
     ring.SetType(Platform::UI::ImageType::Filled);

@@ -13,10 +13,8 @@ using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
 using Platform::UI::Image;
 using Platform::UI::Text;
-using Platform::UI::VerticalAlignment;
 
 namespace Kit = Foundation::UiKit::Look;
 using Kit::Panel;

@@ -631,7 +631,6 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
         Look::Inset(nextCaption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});
         Look::Label(nextCaption, {.size = Look::Sizes::Smallest,
                                   .color = Look::Colors::Muted,
-                                  .bold = false,
                                   .align = HorizontalAlignment::Left,
                                   .digits = true})
             .SetDynamicText("NextLeague", "Next league:");

@@ -269,7 +269,6 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             lt.SetOffsetMax({0, 0});
             Look::Label(label, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,
-                                .bold = false,
                                 .align = Platform::UI::HorizontalAlignment::Left,
                                 .digits = true})
                 .SetDynamicText(key, english);

@@ -85,7 +85,6 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         Look::Inset(desc, {0, 0}, {1, 1}, {30, 140}, {-30, -20});
         item._descText = &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                              .color = Look::Colors::Body,
-                                             .bold = false,
                                              .align = HorizontalAlignment::Left,
                                              .digits = true});
         Node& age = root.CreateChild("CreationTime");
@@ -96,7 +95,6 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         age.Transform().SetSizeDelta({330, 56});
         item._creationTime = &Look::Label(age, {.size = Look::Sizes::Smallest,
                                                 .color = Look::Colors::Muted,
-                                                .bold = false,
                                                 .align = HorizontalAlignment::Right,
                                                 .digits = true});
         Node& row = root.CreateChild("Buttons");
@@ -326,10 +324,7 @@ InboxPanel& Panel(Node& parent, const char* name) {
     panel._readItemsContainer = read;
     Node& none = node.CreateChild("NoItem");
     none.Transform().Stretch();
-    Look::Label(none, {.size = Look::Sizes::Smallest,
-                       .color = Look::Colors::Muted,
-                       .bold = false,
-                       .digits = true})
+    Look::Label(none, {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
         .SetDynamicText("InboxEmpty", "Nothing here yet");
     none.SetActive(false);
     panel._noItemPanel = none;

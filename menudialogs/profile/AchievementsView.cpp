@@ -72,10 +72,8 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         countText.SetTextWithoutLocalization("0");
         Node& caption = cell.CreateChild("Caption");
         Look::PlaceTop(caption, 124, {cellWidth - 20, 56});
-        Look::Label(caption, {.size = Look::Sizes::Smallest,
-                              .color = Look::Colors::Muted,
-                              .bold = false,
-                              .digits = true})
+        Look::Label(caption,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText(cells[i].key, cells[i].english);
         if (i == 0) view._trophyCountText = &countText;
         if (i == 1) view._winCountText = &countText;

@@ -135,10 +135,8 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
     Node& warning = root.CreateChild("Warning");
     // Two lines where a language needs them.
     place(warning, 72, 140, 30);
-    Look::Label(warning, {.size = Look::Sizes::Smallest,
-                          .color = Color::Hex(0xF5B041),
-                          .bold = false,
-                          .digits = true})
+    Look::Label(warning,
+                {.size = Look::Sizes::Smallest, .color = Color::Hex(0xF5B041), .digits = true})
         .SetDynamicText("LinkWarningDesc", "Link your account so you do not lose it");
     // A section: its text at the start, its button at the end.
     auto section = [&](const char* name, float y, const char* buttonName)
@@ -153,7 +151,6 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
         t.SetOffsetMax({-300, 0});
         auto& label = Look::Label(text, {.size = Look::Sizes::Smallest,
                                          .color = Look::Colors::Body,
-                                         .bold = false,
                                          .align = HorizontalAlignment::Left});
         auto& button =
             Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Colors::Green);

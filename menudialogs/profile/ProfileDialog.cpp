@@ -282,10 +282,8 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
         vitrin.Transform().Stretch();
         Node& empty = vitrin.CreateChild("Empty");
         Look::PlaceTopWide(empty, 700, 200, 100);
-        Look::Label(empty, {.size = Look::Sizes::Smallest,
-                            .color = Look::Colors::Muted,
-                            .bold = false,
-                            .digits = true})
+        Look::Label(empty,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("VitrinEmpty", "Nothing in your showcase yet");
         vitrin.SetActive(false);
 

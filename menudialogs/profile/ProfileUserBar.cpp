@@ -206,7 +206,6 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     place(changes, left, 140, width - left, 60);
     auto& changesText = Look::Label(changes, {.size = Look::Sizes::Smallest,
                                               .color = Look::Colors::Muted,
-                                              .bold = false,
                                               .align = HorizontalAlignment::Left,
                                               .digits = true});
     changes.SetActive(false);
@@ -217,7 +216,6 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {164, 0});
     Look::Label(idCaption, {.size = Look::Sizes::Smallest,
                             .color = Look::Colors::Muted,
-                            .bold = false,
                             .align = HorizontalAlignment::Left,
                             .digits = true})
         .SetDynamicText("UserIdCaption", "ID");
@@ -412,10 +410,8 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         Look::Title(safeArea, "UserInfoTitle", "Choose a name");
         Node& desc = safeArea.CreateChild("Description");
         Look::PlaceTopWide(desc, 160, 100, 70);
-        Look::Label(desc, {.size = Look::Sizes::Smallest,
-                           .color = Look::Colors::Body,
-                           .bold = false,
-                           .digits = true})
+        Look::Label(desc,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
             .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
         auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
         auto* picker = bar.GetNode().Parent();
@@ -426,16 +422,13 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         field.SetContentType(Platform::UI::InputField::ContentType::Name);
         Node& message = safeArea.CreateChild("SubmitMessage");
         Look::PlaceTopWide(message, 810, 70, 70);
-        auto& messageText = Look::Label(message, {.size = Look::Sizes::Smallest,
-                                                  .color = Look::Colors::Body,
-                                                  .bold = false,
-                                                  .digits = true});
+        auto& messageText = Look::Label(
+            message, {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true});
         Node& remaining = safeArea.CreateChild("RemainingChanges");
         Look::PlaceTopWide(remaining, 880, 60, 70);
-        auto& remainingText = Look::Label(remaining, {.size = Look::Sizes::Smallest,
-                                                      .color = Look::Colors::Muted,
-                                                      .bold = false,
-                                                      .digits = true});
+        auto& remainingText = Look::Label(
+            remaining,
+            {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true});
         auto& submit =
             Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Colors::Green);
         submit.SetText("Submit", true);

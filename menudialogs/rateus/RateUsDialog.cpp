@@ -101,10 +101,8 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
         dialog._closeButton = &Look::CloseButton(safeArea);
         Node& desc = safeArea.CreateChild("Description");
         Look::PlaceTop(desc, 170, {760, 100});
-        Look::Label(desc, {.size = Look::Sizes::Smallest,
-                           .color = Look::Colors::Body,
-                           .bold = false,
-                           .digits = true})
+        Look::Label(desc,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
             .SetDynamicText("RateUsDesc", "Rate us from one to five stars");
         Node& row = safeArea.CreateChild("Stars");
         Look::PlaceTop(row, 320, {800, 180});

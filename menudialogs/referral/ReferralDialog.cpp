@@ -173,10 +173,8 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
 
         Node& codeLabel = safeArea.CreateChild("CodeLabel");
         Look::PlaceTop(codeLabel, 170, {780, 60});
-        Look::Label(codeLabel, {.size = Look::Sizes::Smallest,
-                                .color = Look::Colors::Muted,
-                                .bold = false,
-                                .digits = true})
+        Look::Label(codeLabel,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralYourCode", "Your code");
         Node& code = safeArea.CreateChild("Code");
         Look::PlaceTop(code, 240, {520, 120});
@@ -193,10 +191,8 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
 
         Node& enterLabel = safeArea.CreateChild("EnterLabel");
         Look::PlaceTop(enterLabel, 530, {780, 60});
-        Look::Label(enterLabel, {.size = Look::Sizes::Smallest,
-                                 .color = Look::Colors::Muted,
-                                 .bold = false,
-                                 .digits = true})
+        Look::Label(enterLabel,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralEnterCode", "A friend's code");
         auto& field = Look::Field(safeArea, "CodeField", 40, "ReferralCodeHint", "Friend's code");
         Look::PlaceTop(field.GetNode(), 600, {520, 120});
@@ -206,10 +202,8 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
         // Up to three lines where the field was.
         Look::PlaceTop(notice, 580, {520, 165});
         notice.Transform().SetAnchoredPosition({-130, -580});
-        Look::Label(notice, {.size = Look::Sizes::Smallest,
-                             .color = Look::Colors::Muted,
-                             .bold = false,
-                             .digits = true})
+        Look::Label(notice,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralGiftTaken", "The gift for a friend's code is taken");
         notice.SetActive(false);
         dialog._notAvailableNotice = notice;
@@ -254,7 +248,6 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             Look::Inset(amount, {0, 0}, {1, 0.5f}, {150, 8}, {-300, 0});
             item._prizeText = &Look::Label(amount, {.size = Look::Sizes::Smallest,
                                                     .color = Look::Colors::Title,
-                                                    .bold = false,
                                                     .align = HorizontalAlignment::Left,
                                                     .digits = true});
             Node& claims = slot.CreateChild("Claims");

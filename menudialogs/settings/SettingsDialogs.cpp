@@ -548,7 +548,6 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             Look::Inset(text, {0, 0}, {1, 1}, {40, 40}, {-40, -140});
             Look::Label(text, {.size = Look::Sizes::Smallest,
                                .color = Look::Colors::Body,
-                               .bold = false,
                                .align = HorizontalAlignment::Left,
                                .digits = true})
                 .SetDynamicText(ch.info, ch.infoEnglish);
