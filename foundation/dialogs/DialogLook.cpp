@@ -115,6 +115,22 @@ Platform::UI::Button& IconButton(Node& parent, const std::string& name, const st
     return button;
 }
 
+Node& IconDisc(Node& parent, const char* icon, Color color, float x, float size) {
+    Node& disc = parent.CreateChild("Icon");
+    auto& t = disc.Transform();
+    t.SetAnchors({0, 0.5f}, {0, 0.5f});
+    t.SetAnchoredPosition({x, 0});
+    t.SetSizeDelta({size, size});
+    auto& circle = disc.AddComponent<Platform::UI::Image>();
+    circle.SetShape(Platform::UI::ShapeKind::Circle);
+    circle.SetColor(color);
+    circle.SetRaycastTarget(false);
+    Node& picture = disc.CreateChild("Picture");
+    picture.Transform().SetSizeDelta({size * 0.64f, size * 0.64f});
+    Kit::Picture(picture, icon);
+    return disc;
+}
+
 Platform::UI::InputField& Field(Node& parent, const std::string& name, float fontSize,
                                 const std::string& placeholderKey,
                                 const std::string& placeholderEnglish) {

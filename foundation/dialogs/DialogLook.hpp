@@ -58,6 +58,10 @@ TextButtonComponent& TextButton(Platform::Scene::Node& parent, const std::string
 Platform::UI::Button& IconButton(Platform::Scene::Node& parent, const std::string& name,
                                  const std::string& icon, float size,
                                  Platform::Render::Color color);
+// A disc of `color` with an icon on it, `size` across, centred `x` in from the parent's start
+// edge (the rows of a menu-like dialog).
+Platform::Scene::Node& IconDisc(Platform::Scene::Node& parent, const char* icon,
+                                Platform::Render::Color color, float x, float size);
 // A one-line text field with a localized placeholder.
 Platform::UI::InputField& Field(Platform::Scene::Node& parent, const std::string& name,
                                 float fontSize, const std::string& placeholderKey,
@@ -76,6 +80,7 @@ using Dialogs::Card;
 using Dialogs::CloseButton;
 using Dialogs::Field;
 using Dialogs::IconButton;
+using Dialogs::IconDisc;
 using Dialogs::Spinner;
 using Dialogs::TextButton;
 using Dialogs::Title;

@@ -57,20 +57,7 @@ Button& Row(Node& parent, const char* name, const char* icon, Color color, const
     auto& back = Look::Panel(node, Look::Colors::Field, 30);
     auto& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&back);
-    Node& disc = node.CreateChild("Icon");
-    auto& d = disc.Transform();
-    d.SetAnchors({0, 0.5f}, {0, 0.5f});
-    d.SetAnchoredPosition({80, 0});
-    d.SetSizeDelta({96, 96});
-    auto& circle = disc.AddComponent<Platform::UI::Image>();
-    circle.SetShape(Platform::UI::ShapeKind::Circle);
-    circle.SetColor(color);
-    circle.SetRaycastTarget(false);
-    Node& picture = disc.CreateChild("Picture");
-    picture.Transform().SetSizeDelta({60, 60});
-    auto& image = picture.AddComponent<Platform::UI::Image>();
-    image.SetSprite(Platform::Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
+    Look::IconDisc(node, icon, color, 80, 96);
     Node& label = node.CreateChild("Label");
     Look::Inset(label, {0, 0}, {1, 1}, {160, 10}, {-30, -10});
     Look::Label(label, {.size = Look::Sizes::Smallest,
