@@ -1,7 +1,5 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 
-#include "foundation/localization/LanguageBaseRect.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -15,117 +13,36 @@ using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
 using Platform::UI::Image;
 using Platform::UI::Text;
-using Platform::UI::VerticalAlignment;
+
+namespace Kit = Foundation::UiKit::Look;
+using Kit::Panel;
+using Kit::PlaceTop;
+using Kit::PlaceTopWide;
 
 namespace {
-
-// Anchored to the parent's top edge, centred, `y` down from it.
-void PlaceTop(Node& node, float y, Vector2 size) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -y});
-    t.SetSizeDelta(size);
-}
-
-// Stretched across the parent's width with `margin` on both sides, `y` down from the top.
-void PlaceTopWide(Node& node, float y, float height, float margin) {
-    auto& t = node.Transform();
-    t.SetAnchors({0, 1}, {1, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -y});
-    t.SetSizeDelta({-2 * margin, height});
-}
 
 // The title's band above the divider: room for two lines of a title shrunk to fit.
 void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
 
-Image& Panel(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
-}
-
-Text& Label(Node& node, float size, Color color, bool bold,
-            HorizontalAlignment align = HorizontalAlignment::Center,
-            VerticalAlignment vertical = VerticalAlignment::Middle) {
+// A text the dialog fills itself with what is already localized: no localizer of its own.
+Text& PlainText(Node& node, float size, Color color, bool bold) {
     auto& text = node.AddComponent<Text>();
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    text.SetWordWrap(true);
     text.SetFontSize(size);
     text.SetColor(color);
     text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(align, vertical);
-    text.SetWordWrap(true);
     return text;
 }
 
 RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
                                 bool digits = false) {
-    Label(node, size, color, bold);
-    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-    localizer.forceModifyNumbers = digits;
-    return localizer;
+    return Kit::Label(node, {.size = size, .color = color, .bold = bold, .digits = digits});
 }
 
 } // namespace
-
-Node& Card(Node& root, Vector2 size) {
-    root.Transform().Stretch();
-    Node& safeArea = root.CreateChild("SafeArea");
-    safeArea.Transform().SetSizeDelta(size);
-    Node& rim = safeArea.CreateChild("Rim");
-    rim.Transform().Stretch();
-    rim.Transform().SetOffsetMin({-4, -4});
-    rim.Transform().SetOffsetMax({4, 4});
-    Panel(rim, Look::CardEdge, 44).SetRaycastTarget(false);
-    Node& card = safeArea.CreateChild("Background");
-    card.Transform().Stretch();
-    Panel(card, Look::Card, 40);
-    // Drawn left to right; in Persian the close button and the button order mirror.
-    auto& mirror = safeArea.AddComponent<Localization::LanguageBaseRect>();
-    mirror.IsBaseArrangementRTL = false;
-    mirror.symmetryChildren = true;
-    return safeArea;
-}
-
-Button& CloseButton(Node& safeArea) {
-    Node& close = safeArea.CreateChild("Close");
-    auto& t = close.Transform();
-    t.SetAnchors({1, 1}, {1, 1});
-    t.SetPivot({0.5f, 0.5f});
-    // A finger's width (9 % of the screen's), in the corner beside the title's band.
-    t.SetAnchoredPosition({-60, -60});
-    t.SetSizeDelta({100, 100});
-    auto& back = close.AddComponent<Image>();
-    back.SetShape(Platform::UI::ShapeKind::Circle);
-    back.SetColor(Look::Field);
-    Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({48, 48});
-    auto& picture = icon.AddComponent<Image>();
-    picture.SetSprite(Platform::Render::Art::Icon("close"));
-    picture.SetRaycastTarget(false);
-    auto& button = close.AddComponent<Button>();
-    button.SetTargetGraphic(&back);
-    return button;
-}
-
-Node& ButtonRow(Node& safeArea, float bottom) {
-    Node& row = safeArea.CreateChild("Buttons");
-    auto& t = row.Transform();
-    t.SetAnchors({0, 0}, {1, 0});
-    t.SetPivot({0.5f, 0});
-    t.SetAnchoredPosition({0, bottom});
-    t.SetSizeDelta({-80, 116});
-    auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-    layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
-    layout.SetSpacing(28);
-    layout.SetChildControl(false, false);
-    layout.SetChildForceExpand(false, false);
-    return row;
-}
 
 namespace {
 
@@ -139,18 +56,19 @@ Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Label(label, Look::TextSize, Color::White(), true).SetAutoSize(true, 38);
+    PlainText(label, Kit::Sizes::Button, Color::White(), true)
+        .SetAutoSize(true, Kit::Sizes::Smallest);
     label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, captionKey);
     return button;
 }
 
-CodeInputField& Field(Node& parent, float y) {
+CodeInputField& CodeField(Node& parent, float y) {
     Node& node = parent.CreateChild("CodeField");
     PlaceTopWide(node, y, 110, 70);
     Panel(node, Look::Field, 24);
     Node& text = node.CreateChild("Text");
     text.Transform().Stretch();
-    auto& shown = Label(text, 48, Color::White(), true);
+    auto& shown = PlainText(text, 48, Color::White(), true);
     shown.SetCharacterSpacing(8);
     auto& field = node.AddComponent<CodeInputField>();
     field._textComponent = &shown;
@@ -173,11 +91,11 @@ CodeParts CodeEntry(Node& safeArea) {
     Node& desc = safeArea.CreateChild("Description");
     PlaceTopWide(desc, 170, 130, 64);
     auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
-    descText.Widget().SetAutoSize(true, 38);
-    auto& field = Field(safeArea, 330);
+    descText.Widget().SetAutoSize(true, Kit::Sizes::Smallest);
+    auto& field = CodeField(safeArea, 330);
     Node& error = safeArea.CreateChild("Error");
     PlaceTopWide(error, 460, 70, 64);
-    auto& errorText = LocalizedLabel(error, 32, Look::Error, false, true);
+    auto& errorText = LocalizedLabel(error, Kit::Sizes::Smallest, Look::Error, false, true);
     return {titleText, descText, field, errorText};
 }
 
@@ -195,7 +113,7 @@ Platform::Scene::Template DialogButtonTemplate() {
         Node& label = root.CreateChild("Label");
         label.Transform().Stretch();
         auto& localizer = LocalizedLabel(label, Look::TextSize, Color::White(), true, true);
-        localizer.Widget().SetAutoSize(true, 40);
+        localizer.Widget().SetAutoSize(true, Kit::Sizes::Smallest);
         auto& dialogButton = root.AddComponent<DialogButton>();
         dialogButton._image = &image;
         dialogButton._text = &localizer;
@@ -208,7 +126,7 @@ Platform::Scene::Template MessageDialogTemplate() {
         Node& safeArea = Card(root, {800, 750});
         Node& title = safeArea.CreateChild("Title");
         TitleBand(title);
-        auto& titleText = Label(title, 54, Look::Title, true);
+        auto& titleText = PlainText(title, 54, Look::Title, true);
         titleText.SetAutoSize(true, Look::TitleMinSize);
         Node& divider = safeArea.CreateChild("Divider");
         PlaceTopWide(divider, 172, 4, 70);
@@ -218,8 +136,8 @@ Platform::Scene::Template MessageDialogTemplate() {
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
         d.SetOffsetMax({-64, -200});
-        auto& descriptionText = Label(description, Look::TextSize, Look::Body, false);
-        descriptionText.SetAutoSize(true, 40);
+        auto& descriptionText = PlainText(description, Look::TextSize, Look::Body, false);
+        descriptionText.SetAutoSize(true, Kit::Sizes::Smallest);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);
         auto& close = CloseButton(safeArea);
@@ -256,7 +174,7 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         const auto code = CodeEntry(safeArea);
         Node& timer = safeArea.CreateChild("ExpiryTimer");
         PlaceTop(timer, 540, {400, 70});
-        auto& timerText = LocalizedLabel(timer, 40, Look::Title, true, true);
+        auto& timerText = LocalizedLabel(timer, Kit::Sizes::Body, Look::Title, true, true);
         Node& row = ButtonRow(safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {300, 112}, DialogButton{}._neutralButtonSprite, "Check");
@@ -294,7 +212,7 @@ Platform::Scene::Template CheatSheetDialogTemplate() {
         Panel(content, Look::Card, 40);
         Node& title = content.CreateChild("Title");
         PlaceTopWide(title, 40, 90, 110);
-        Label(title, 52, Look::Title, true);
+        PlainText(title, 52, Look::Title, true);
         title.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, "CheatSheet");
         auto& close = CloseButton(content);
         auto& dialog = root.AddComponent<CheatSheetDialog>();

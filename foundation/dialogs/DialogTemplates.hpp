@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/dialogs/DialogFactory.hpp"
+#include "foundation/dialogs/DialogLook.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/uikit/ViewKit.hpp"
@@ -27,13 +28,6 @@ struct Look {
     // Body texts and button captions: as large as that, shrunk only where a text is long.
     static constexpr float TextSize = UiKit::Look::Sizes::Body;
 };
-
-// The parts every dialog is built of: the card (a rim, the card and the safe-area rect that
-// sizes it, mirrored in Persian) under a stretched `root`, its close button at the top corner,
-// and the row of buttons `bottom` up from its foot.
-Platform::Scene::Node& Card(Platform::Scene::Node& root, Platform::Render::Vector2 size);
-Platform::UI::Button& CloseButton(Platform::Scene::Node& safeArea);
-Platform::Scene::Node& ButtonRow(Platform::Scene::Node& safeArea, float bottom);
 
 Platform::Scene::Template DialogButtonTemplate();
 Platform::Scene::Template MessageDialogTemplate();

@@ -30,11 +30,11 @@ std::string Digits(int64_t number) {
 // --- row ---
 
 const LeaderboardItem::Style& LeaderboardItem::DefaultStyle() {
-    static const Style style{Look::FieldColor,     Color::Hex(0x2F5E48), Look::Slate,
-                             Look::Accent,         Color::Hex(0xC9A227), Color::Hex(0x3D6FD1),
+    static const Style style{Look::Colors::Field,  Color::Hex(0x2F5E48), Look::Colors::Slate,
+                             Look::Colors::Green,  Color::Hex(0xC9A227), Color::Hex(0x3D6FD1),
                              Color::Hex(0xD9822B), Color::White(),       Color::Hex(0xFFE58A),
                              Color::Hex(0xCFE0FF), Color::Hex(0xFFD2A6), Color::White(),
-                             Look::TitleColor};
+                             Look::Colors::Title};
     return style;
 }
 
@@ -83,7 +83,7 @@ void LeaderboardItem::OnPointerClick(Platform::UI::PointerEventData& e) {
 Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
     return [width](Node& root) {
         root.Transform().SetSizeDelta({width, Height});
-        auto& background = Look::Panel(root, Look::FieldColor, 26);
+        auto& background = Look::Panel(root, Look::Colors::Field, 26);
         // Left to right as drawn; a row mirrors itself in a right-to-left language.
         auto place = [](Node& node, float x, float w, float h) {
             auto& t = node.Transform();
@@ -99,9 +99,10 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         rankBack.SetRaycastTarget(false);
         Node& rankTextNode = rank.CreateChild("Text");
         rankTextNode.Transform().Stretch();
-        auto& rankText = Look::Label(rankTextNode, 38, Color::White(), true);
+        auto& rankText = Look::Label(
+            rankTextNode,
+            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
         rankText.Widget().SetWordWrap(false);
-        rankText.Widget().SetAutoSize(true, 18);
         Node& avatar = root.CreateChild("Avatar");
         place(avatar, 132, 104, 104);
         auto& avatarImage = avatar.AddComponent<Platform::UI::Image>();
@@ -113,17 +114,20 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         lt.SetSizeDelta({44, 44});
         auto& levelBack = level.AddComponent<Platform::UI::Image>();
         levelBack.SetShape(Platform::UI::ShapeKind::Circle);
-        levelBack.SetColor(Look::Accent);
+        levelBack.SetColor(Look::Colors::Green);
         levelBack.SetRaycastTarget(false);
         Node& levelTextNode = level.CreateChild("Text");
         levelTextNode.Transform().Stretch();
-        auto& levelText = Look::Label(levelTextNode, 24, Color::White(), true);
+        auto& levelText = Look::Label(
+            levelTextNode,
+            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
         Node& name = root.CreateChild("Username");
         place(name, 256, width - 256 - 330, 100);
-        auto& nameText =
-            Look::Label(name, 38, Color::White(), true, HorizontalAlignment::Left, false);
+        auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
+                                            .color = Color::White(),
+                                            .bold = true,
+                                            .align = HorizontalAlignment::Left});
         nameText.Widget().SetWordWrap(false);
-        nameText.Widget().SetAutoSize(true, 22);
         auto stat = [&](const char* statName, const char* icon, float x) -> RtlTmpLocalizer& {
             Node& node = root.CreateChild(statName);
             place(node, x, 150, 100);
@@ -140,9 +144,12 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
             vt.SetAnchors({0, 0}, {1, 1});
             vt.SetOffsetMin({52, 0});
             vt.SetOffsetMax({0, 0});
-            auto& text = Look::Label(value, 36, Look::TitleColor, true, HorizontalAlignment::Left);
+            auto& text = Look::Label(value, {.size = Look::Sizes::Smallest,
+                                             .color = Look::Colors::Title,
+                                             .bold = true,
+                                             .align = HorizontalAlignment::Left,
+                                             .digits = true});
             text.Widget().SetWordWrap(false);
-            text.Widget().SetAutoSize(true, 20);
             return text;
         };
         auto& trophies = stat("Trophies", "trophy", width - 330);
@@ -513,7 +520,8 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
         mirror->symmetryBaseTransform = true;
 
     auto arrow = [&](const char* name, float rotation, bool atTop) -> LeaderboardArrowButton& {
-        auto& button = Look::IconButton(safeArea, name, "back", Look::ButtonHeight, Look::Slate);
+        auto& button =
+            Look::IconButton(safeArea, name, "back", Look::ButtonHeight, Look::Colors::Slate);
         auto& t = button.GetNode().Transform();
         t.SetAnchors({1, atTop ? 1.0f : 0.0f}, {1, atTop ? 1.0f : 0.0f});
         t.SetPivot({1, atTop ? 1.0f : 0.0f});
@@ -528,14 +536,14 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
     dialog._topArrowButton = &arrow("TopArrow", -90, true);
     dialog._downArrowButton = &arrow("DownArrow", 90, false);
 
-    dialog._loadingIcon = &Look::Spinner(viewport, "LoadingIcon", 120, Look::TitleColor);
+    dialog._loadingIcon = &Look::Spinner(viewport, "LoadingIcon", 120, Look::Colors::Title);
 
     // The "Show profile" bubble, placed on a tapped row when it opens.
     Node& bubbleRoot = safeArea.CreateChild("Bubble");
     bubbleRoot.Transform().SetSizeDelta({320, 0});
     Node& bubble = bubbleRoot.CreateChild("Body");
     bubble.Transform().Stretch();
-    auto& bubbleBack = Look::Panel(bubble, Look::TitleColor, 30);
+    auto& bubbleBack = Look::Panel(bubble, Look::Colors::Title, 30);
     auto& bubbleClick = bubble.AddComponent<Platform::UI::Button>();
     bubbleClick.SetTargetGraphic(&bubbleBack);
     Node& bubbleText = bubble.CreateChild("Text");
@@ -543,7 +551,7 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
     auto& bubbleLabel = bubbleText.AddComponent<Platform::UI::Text>();
     bubbleLabel.SetFontSize(36);
     bubbleLabel.SetStyle(Platform::UI::FontStyle::Bold);
-    bubbleLabel.SetColor(Look::CardColor);
+    bubbleLabel.SetColor(Look::Colors::Card);
     bubbleLabel.SetAlignment(HorizontalAlignment::Center);
     bubbleLabel.SetRaycastTarget(false);
     auto& bubbleButton = bubbleRoot.AddComponent<Foundation::Rewards::BubbleButton>();
@@ -555,7 +563,8 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
     });
     dialog._bubbleButton = &bubbleButton;
 
-    auto& info = Look::IconButton(safeArea, "InfoButton", "info", Look::ButtonHeight, Look::Slate);
+    auto& info =
+        Look::IconButton(safeArea, "InfoButton", "info", Look::ButtonHeight, Look::Colors::Slate);
     auto& it = info.GetNode().Transform();
     it.SetAnchors({0, 1}, {0, 1});
     it.SetAnchoredPosition({76, -76});
@@ -603,9 +612,13 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
             t.SetPivot({0.5f, 1});
             t.SetOffsetMin({240, -y - h});
             t.SetOffsetMax({-10, -y});
-            return Look::Label(node, size, color, bold, HorizontalAlignment::Left);
+            return Look::Label(node, {.size = std::max(size, Look::Sizes::Smallest),
+                                      .color = color,
+                                      .bold = bold,
+                                      .align = HorizontalAlignment::Left,
+                                      .digits = true});
         };
-        auto& name = text("LeagueName", 10, 70, 52, Look::TitleColor, true);
+        auto& name = text("LeagueName", 10, 70, 52, Look::Colors::Title, true);
         auto& range = text("TrophyRange", 84, 56, 36, Color::White(), false);
         Node& next = headerNode.CreateChild("NextLeague");
         auto& nt = next.Transform();
@@ -613,15 +626,21 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
         nt.SetPivot({0.5f, 1});
         nt.SetOffsetMin({240, -220});
         nt.SetOffsetMax({-10, -150});
-        Look::Panel(next, Look::FieldColor, 22);
+        Look::Panel(next, Look::Colors::Field, 22);
         Node& nextCaption = next.CreateChild("Caption");
         Look::Inset(nextCaption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});
-        Look::Label(nextCaption, 30, Look::Muted, false, HorizontalAlignment::Left)
+        Look::Label(nextCaption, {.size = Look::Sizes::Smallest,
+                                  .color = Look::Colors::Muted,
+                                  .align = HorizontalAlignment::Left,
+                                  .digits = true})
             .SetDynamicText("NextLeague", "Next league:");
         Node& nextName = next.CreateChild("Name");
         Look::Inset(nextName, {0.5f, 0}, {1, 1}, {0, 0}, {-20, 0});
-        auto& nextText =
-            Look::Label(nextName, 34, Color::White(), true, HorizontalAlignment::Right);
+        auto& nextText = Look::Label(nextName, {.size = Look::Sizes::Smallest,
+                                                .color = Color::White(),
+                                                .bold = true,
+                                                .align = HorizontalAlignment::Right,
+                                                .digits = true});
         auto& header = headerNode.AddComponent<LeagueLeaderboardHeader>();
         header._leagueImage = &leagueImage;
         header._leagueName = &name;

@@ -199,7 +199,7 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
         dialog._grid = &layout;
         for (size_t i = 0; i < leagueCount; ++i) {
             Node& node = grid.CreateChild("League" + std::to_string(i));
-            auto& back = Look::Panel(node, Look::FieldColor, 28);
+            auto& back = Look::Panel(node, Look::Colors::Field, 28);
             Node& highlight = node.CreateChild("Highlight");
             highlight.Transform().Stretch();
             auto& glow = highlight.AddComponent<Platform::UI::Image>();
@@ -213,7 +213,10 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             image.SetRaycastTarget(false);
             Node& name = node.CreateChild("Name");
             Look::PlaceTopWide(name, 180, 60, 10);
-            auto& nameText = Look::Label(name, 36, Color::White(), true);
+            auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
+                                                .color = Color::White(),
+                                                .bold = true,
+                                                .digits = true});
             auto& button = node.AddComponent<Platform::UI::Button>();
             button.SetTargetGraphic(&back);
             auto& item = node.AddComponent<LeagueInfoItem>();
@@ -227,7 +230,7 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
         // The details of the league shown.
         Node& details = safeArea.CreateChild("Details");
         Look::PlaceTopWide(details, 780, 640, 40);
-        Look::Panel(details, Look::FieldColor, 30);
+        Look::Panel(details, Look::Colors::Field, 30);
         Node& icon = details.CreateChild("LeagueIcon");
         auto& it = icon.Transform();
         it.SetAnchors({0, 1}, {0, 1});
@@ -245,13 +248,16 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             auto& t = node.Transform();
             t.SetOffsetMin({260, t.OffsetMin().y});
             t.SetOffsetMax({-30, t.OffsetMax().y});
-            auto& text =
-                Look::Label(node, size, color, bold, Platform::UI::HorizontalAlignment::Left);
+            auto& text = Look::Label(node, {.size = std::max(size, Look::Sizes::Smallest),
+                                            .color = color,
+                                            .bold = bold,
+                                            .align = Platform::UI::HorizontalAlignment::Left,
+                                            .digits = true});
             if (key) text.SetDynamicText(key, english);
             return text;
         };
-        auto& caption = line("LeagueNameTitle", 40, 32, Look::Muted, false);
-        auto& name = line("LeagueName", 100, 50, Look::TitleColor, true);
+        auto& caption = line("LeagueNameTitle", 40, 32, Look::Colors::Muted, false);
+        auto& name = line("LeagueName", 100, 50, Look::Colors::Title, true);
         auto row = [&](const char* name, float y, const char* key,
                        const char* english) -> Foundation::Localization::RtlTmpLocalizer& {
             Node& node = details.CreateChild(name);
@@ -261,15 +267,21 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             lt.SetAnchors({0, 0}, {0.6f, 1});
             lt.SetOffsetMin({10, 0});
             lt.SetOffsetMax({0, 0});
-            Look::Label(label, 36, Look::BodyColor, false, Platform::UI::HorizontalAlignment::Left)
+            Look::Label(label, {.size = Look::Sizes::Smallest,
+                                .color = Look::Colors::Body,
+                                .align = Platform::UI::HorizontalAlignment::Left,
+                                .digits = true})
                 .SetDynamicText(key, english);
             Node& value = node.CreateChild("Value");
             auto& vt = value.Transform();
             vt.SetAnchors({0.6f, 0}, {1, 1});
             vt.SetOffsetMin({0, 0});
             vt.SetOffsetMax({-10, 0});
-            return Look::Label(value, 42, Color::White(), true,
-                               Platform::UI::HorizontalAlignment::Right);
+            return Look::Label(value, {.size = Look::Sizes::Smallest,
+                                       .color = Color::White(),
+                                       .bold = true,
+                                       .align = Platform::UI::HorizontalAlignment::Right,
+                                       .digits = true});
         };
         auto& range = row("TrophyRange", 270, "LeagueTrophyRange", "Trophies");
         auto& win = row("TrophyPerWin", 370, "LeagueTrophyPerWin", "Trophies for a win");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/dialogs/DialogLook.hpp"
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Text.hpp"
@@ -11,7 +11,7 @@
 
 namespace Dialogs::Concretes::DailyReward {
 
-using Foundation::Dialogs::Look;
+namespace Look = Foundation::Dialogs::Parts;
 using Foundation::Localization::LocalizeTextMode;
 using Foundation::Localization::RtlTmpLocalizer;
 using Platform::Render::Color;
@@ -29,22 +29,12 @@ Image& Fill(Node& node, Color color, Platform::UI::ShapeKind shape, float radius
     return image;
 }
 
-RtlTmpLocalizer& Label(Node& node, float size, Color color) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(Platform::UI::FontStyle::Bold);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    text.SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Coin()});
-    return node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-}
-
-void Place(Node& node, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& t = node.Transform();
-    t.SetAnchors(anchor, anchor);
-    t.SetAnchoredPosition(position);
-    t.SetSizeDelta(size);
+// A bold line that may show the coin picture (<sprite=3>) beside an amount.
+RtlTmpLocalizer& PrizeText(Node& node, float size, Color color) {
+    auto& text = Look::Label(node, {.size = size, .color = color, .bold = true});
+    text.Widget().SetWordWrap(false);
+    text.Widget().SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Coin()});
+    return text;
 }
 
 // The character's name in the band a face leaves for it, as on the table's cards.
@@ -63,18 +53,15 @@ Image& TitleBand(Node& face) {
 Platform::Scene::Template HeaderTemplate(bool anarchist) {
     return [anarchist](Node& root) {
         root.Transform().SetSizeDelta({130, 230});
-        Node& picture = root.CreateChild("Card");
-        Place(picture, {0.5f, 1}, {0, -70}, {96, 135});
+        Node& picture = Look::Box(root, "Card", {0.5f, 1}, {0, -70}, {96, 135});
         auto& image = picture.AddComponent<Image>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
         auto& title = TitleBand(picture);
-        Node& amount = root.CreateChild("Amount");
-        Place(amount, {0.5f, 1}, {0, -162}, {130, 48});
-        auto& amountText = Label(amount, 42, Look::Body);
-        Node& reward = root.CreateChild("Reward");
-        Place(reward, {0.5f, 0}, {0, 24}, {130, 50});
-        auto& rewardText = Label(reward, 44, Look::Title);
+        Node& amount = Look::Box(root, "Amount", {0.5f, 1}, {0, -162}, {130, 48});
+        auto& amountText = PrizeText(amount, Look::Sizes::Smallest, Look::Colors::Body);
+        Node& reward = Look::Box(root, "Reward", {0.5f, 0}, {0, 24}, {130, 50});
+        auto& rewardText = PrizeText(reward, 44, Look::Colors::Title);
         if (anarchist) {
             // The Anarchist wins nothing: it only fills the board.
             image.SetSprite(CardsSprite::Face(DailyRewardCardType::Anarchist));
@@ -100,7 +87,7 @@ Platform::Scene::Template CardTemplate() {
         glow.Transform().Stretch();
         glow.Transform().SetOffsetMin({-10, -10});
         glow.Transform().SetOffsetMax({10, 10});
-        Fill(glow, Look::Title, Platform::UI::ShapeKind::RoundedRectangle, 18);
+        Fill(glow, Look::Colors::Title, Platform::UI::ShapeKind::RoundedRectangle, 18);
         glow.SetActive(false);
         Node& face = root.CreateChild("Face");
         face.Transform().Stretch();
@@ -145,8 +132,7 @@ std::shared_ptr<Platform::Render::Sprite> SoftShadow() {
 }
 
 Image& Shadow(Node& parent, const char* name, Vector2 size, Color color) {
-    Node& node = parent.CreateChild(name);
-    Place(node, {0.5f, 0.5f}, {0, -14}, size);
+    Node& node = Look::Box(parent, name, {0.5f, 0.5f}, {0, -14}, size);
     auto& image = node.AddComponent<Image>();
     image.SetSprite(SoftShadow());
     image.SetType(Platform::UI::ImageType::Sliced);
@@ -156,42 +142,18 @@ Image& Shadow(Node& parent, const char* name, Vector2 size, Color color) {
     return image;
 }
 
-Node& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size,
-                  Color color) {
-    Node& node = parent.CreateChild(name);
-    Place(node, anchor, at, size);
-    auto& back = node.AddComponent<Image>();
-    back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, size.y / 2);
-    back.SetColor(color);
-    node.AddComponent<Platform::UI::Button>().SetTargetGraphic(&back);
-    node.AddComponent<Platform::UI::CanvasGroup>();
-    return node;
-}
-
 } // namespace
 
 Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
     return [](Node& root) {
-        root.Transform().Stretch();
-        Node& safeArea = root.CreateChild("SafeArea");
-        safeArea.Transform().SetSizeDelta({980, 1640});
-        Node& rim = safeArea.CreateChild("Rim");
-        rim.Transform().Stretch();
-        rim.Transform().SetOffsetMin({-4, -4});
-        rim.Transform().SetOffsetMax({4, 4});
-        Fill(rim, Look::CardEdge, Platform::UI::ShapeKind::RoundedRectangle, 44);
-        Node& card = safeArea.CreateChild("Background");
-        card.Transform().Stretch();
-        Fill(card, Look::Card, Platform::UI::ShapeKind::RoundedRectangle, 40)
-            .SetRaycastTarget(true);
+        Node& safeArea = Look::Card(root, {980, 1640});
 
-        Node& title = safeArea.CreateChild("Title");
-        Place(title, {0.5f, 1}, {0, -70}, {700, 90});
-        Label(title, 56, Look::Title).SetDynamicText("DailyRewardTitle", "Daily reward");
+        Node& title = Look::Box(safeArea, "Title", {0.5f, 1}, {0, -70}, {700, 90});
+        PrizeText(title, 56, Look::Colors::Title)
+            .SetDynamicText("DailyRewardTitle", "Daily reward");
 
         auto& dialog = root.AddComponent<DailyRewardDialog>();
-        Node& header = safeArea.CreateChild("Prizes");
-        Place(header, {0.5f, 1}, {0, -250}, {920, 230});
+        Node& header = Look::Box(safeArea, "Prizes", {0.5f, 1}, {0, -250}, {920, 230});
         auto& row = header.AddComponent<Platform::UI::HorizontalLayoutGroup>();
         row.SetSpacing(14);
         row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
@@ -200,25 +162,20 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         dialog.cardsContainer = header;
 
         // How the game is played, between the prizes and the board.
-        Node& guide = safeArea.CreateChild("Guide");
-        Place(guide, {0.5f, 1}, {0, -455}, {860, 140});
-        auto& guideText = Label(guide, 42, Look::Body);
-        guideText.Widget().SetWordWrap(true);
-        guideText.Widget().SetStyle(Platform::UI::FontStyle::Regular);
+        Node& guide = Look::Box(safeArea, "Guide", {0.5f, 1}, {0, -455}, {860, 140});
+        auto& guideText = Look::Label(guide, Look::Sizes::Body, Look::Colors::Body);
         guideText.SetDynamicText("DailyRewardGuide",
                                  "Turn the cards: the first character to show three times wins "
                                  "its prize.");
 
         // Where the shadows wait, the board's rectangle below the board.
-        Node& shadows = safeArea.CreateChild("Shadows");
-        Place(shadows, {0.5f, 0.5f}, {0, -200}, {660, 900});
+        Node& shadows = Look::Box(safeArea, "Shadows", {0.5f, 0.5f}, {0, -200}, {660, 900});
         dialog.shadowViewParent = shadows;
         const Color shadowColor(0, 0, 0, 0.5f);
         dialog.cardShadowImage = &Shadow(shadows, "CardShadow", {330, 420}, shadowColor);
         dialog.baseShadowImage = &Shadow(shadows, "BaseShadow", {740, 980}, shadowColor);
 
-        Node& board = safeArea.CreateChild("Board");
-        Place(board, {0.5f, 0.5f}, {0, -200}, {660, 900});
+        Node& board = Look::Box(safeArea, "Board", {0.5f, 0.5f}, {0, -200}, {660, 900});
         auto& grid = board.AddComponent<Platform::UI::GridLayoutGroup>();
         grid.SetCellSize({150, 210});
         grid.SetSpacing({20, 20});
@@ -226,8 +183,7 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         grid.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         dialog.mainCardsContainer = board;
         dialog.boardGrid = &grid;
-        Node& collect = safeArea.CreateChild("CollectPoint");
-        Place(collect, {0.5f, 0.5f}, {0, -200}, {10, 10});
+        Node& collect = Look::Box(safeArea, "CollectPoint", {0.5f, 0.5f}, {0, -200}, {10, 10});
         dialog.collectPoint = collect;
 
         Node& win = safeArea.CreateChild("WinBackground");
@@ -239,31 +195,23 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         Node& won = safeArea.CreateChild("WonCards");
         won.Transform().Stretch();
         dialog.winedCardsContainer = won;
-        Node& winPoint = safeArea.CreateChild("WinCollectPoint");
-        Place(winPoint, {0.5f, 0.5f}, {0, 120}, {10, 10});
+        Node& winPoint = Look::Box(safeArea, "WinCollectPoint", {0.5f, 0.5f}, {0, 120}, {10, 10});
         dialog.winCollectPoint = winPoint;
-        Node& prize = safeArea.CreateChild("WinPrize");
-        Place(prize, {0.5f, 0.5f}, {0, -380}, {700, 120});
-        dialog.winPrizeText = &Label(prize, 96, Look::Title);
+        Node& prize = Look::Box(safeArea, "WinPrize", {0.5f, 0.5f}, {0, -380}, {700, 120});
+        dialog.winPrizeText = &PrizeText(prize, 96, Look::Colors::Title);
         prize.SetActive(false);
 
-        Node& claim =
-            RoundButton(safeArea, "Claim", {0.5f, 0}, {0, 140}, {420, 130}, Color::Hex(0x2E8B57));
-        Node& claimText = claim.CreateChild("Text");
-        claimText.Transform().Stretch();
-        Label(claimText, 50, Color::White()).SetDynamicText("DailyRewardClaim", "Claim");
-        claim.SetActive(false);
-        dialog.claimButton = claim.GetComponent<Platform::UI::Button>();
-        dialog.claimButtonGroup = claim.GetComponent<Platform::UI::CanvasGroup>();
+        auto claim = Look::CaptionButton(safeArea, "Claim", {420, 130}, Look::Colors::Green);
+        claim.node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        claim.node.Transform().SetAnchoredPosition({0, 140});
+        claim.caption.SetDynamicText("DailyRewardClaim", "Claim");
+        claim.node.SetActive(false);
+        dialog.claimButton = &claim.button;
+        dialog.claimButtonGroup = &claim.node.AddComponent<Platform::UI::CanvasGroup>();
 
-        Node& close = RoundButton(safeArea, "Close", {1, 1}, {-70, -70}, {120, 120}, Look::Field);
-        Node& icon = close.CreateChild("Icon");
-        icon.Transform().SetSizeDelta({56, 56});
-        auto& picture = icon.AddComponent<Image>();
-        picture.SetSprite(Platform::Render::Art::Icon("close"));
-        picture.SetRaycastTarget(false);
-        dialog.closeButton = close.GetComponent<Platform::UI::Button>();
-        dialog.closeButtonGroup = close.GetComponent<Platform::UI::CanvasGroup>();
+        auto& close = Look::CloseButton(safeArea);
+        dialog.closeButton = &close;
+        dialog.closeButtonGroup = &close.GetNode().AddComponent<Platform::UI::CanvasGroup>();
 
         dialog.headerTemplate = HeaderTemplate(false);
         dialog.anarchistHeaderTemplate = HeaderTemplate(true);

@@ -1,7 +1,6 @@
 #include "menudialogs/earncoin/EarnCoinDialog.hpp"
 
-#include "foundation/dialogs/DialogTemplates.hpp"
-#include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/dialogs/DialogLook.hpp"
 #include "foundation/time/CountdownFormat.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -13,7 +12,7 @@
 
 namespace Dialogs::Concretes::EarnCoin {
 
-using Foundation::Dialogs::Look;
+namespace Look = Foundation::Dialogs::Parts;
 using Foundation::Localization::LocalizeTextMode;
 using Foundation::Localization::RtlTmpLocalizer;
 using Platform::Async::Duration;
@@ -127,35 +126,6 @@ void EarnCoinDialog::StartDailyRewardItemTimer(Duration span) {
 
 namespace {
 
-Image& Panel(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
-}
-
-RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold, HorizontalAlignment align) {
-    auto& text = node.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(align);
-    text.SetWordWrap(true);
-    text.SetRaycastTarget(false);
-    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-    localizer.forceModifyNumbers = true;
-    return localizer;
-}
-
-// Anchored to the top edge of the parent, `y` down from it, centred.
-void PlaceTop(Node& node, float y, Vector2 size) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -y});
-    t.SetSizeDelta(size);
-}
-
 struct ItemLook {
     const char* name;
     const char* icon;
@@ -167,30 +137,21 @@ struct ItemLook {
 // A wide row: an icon disc at the start, the label beside it (mirrored in Persian with the card).
 template <typename Item> Item& MakeItem(Node& parent, float y, const ItemLook& look) {
     Node& node = parent.CreateChild(look.name);
-    PlaceTop(node, y, {800, 180});
-    auto& back = Panel(node, Look::Field, 36);
+    Look::PlaceTop(node, y, {800, 180});
+    auto& back = Look::Panel(node, Look::Colors::Field, 36);
     auto& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&back);
-    Node& disc = node.CreateChild("Icon");
-    auto& d = disc.Transform();
-    d.SetAnchors({0, 0.5f}, {0, 0.5f});
-    d.SetAnchoredPosition({110, 0});
-    d.SetSizeDelta({130, 130});
-    auto& circle = disc.AddComponent<Image>();
-    circle.SetShape(Platform::UI::ShapeKind::Circle);
-    circle.SetColor(look.iconColor);
-    circle.SetRaycastTarget(false);
-    Node& picture = disc.CreateChild("Picture");
-    picture.Transform().SetSizeDelta({84, 84});
-    auto& image = picture.AddComponent<Image>();
-    image.SetSprite(Platform::Render::Art::Icon(look.icon));
-    image.SetRaycastTarget(false);
+    Look::IconDisc(node, look.icon, look.iconColor, 110, 130);
     Node& label = node.CreateChild("Label");
     auto& l = label.Transform();
     l.SetAnchors({0, 0}, {1, 1});
     l.SetOffsetMin({210, 20});
     l.SetOffsetMax({-40, -20});
-    Label(label, 46, Look::Body, true, HorizontalAlignment::Left)
+    Look::Label(label, {.size = Look::Sizes::Button,
+                        .color = Look::Colors::Body,
+                        .bold = true,
+                        .align = HorizontalAlignment::Left,
+                        .digits = true})
         .SetDynamicText(look.key, look.english);
     auto& item = node.AddComponent<Item>();
     item._button = &button;
@@ -201,26 +162,12 @@ template <typename Item> Item& MakeItem(Node& parent, float y, const ItemLook& l
 
 Platform::Scene::Template EarnCoinDialog::MakeTemplate() {
     return [](Node& root) {
-        root.Transform().Stretch();
-        Node& safeArea = root.CreateChild("SafeArea");
-        safeArea.Transform().SetSizeDelta({900, 1160});
-        Node& rim = safeArea.CreateChild("Rim");
-        rim.Transform().Stretch();
-        rim.Transform().SetOffsetMin({-4, -4});
-        rim.Transform().SetOffsetMax({4, 4});
-        Panel(rim, Look::CardEdge, 44).SetRaycastTarget(false);
-        Node& card = safeArea.CreateChild("Background");
-        card.Transform().Stretch();
-        Panel(card, Look::Card, 40);
+        Node& safeArea = Look::Card(root, {900, 1160});
 
-        Node& title = safeArea.CreateChild("Title");
-        PlaceTop(title, 50, {600, 110});
-        auto& titleText = Label(title, 56, Look::Title, true, HorizontalAlignment::Center);
-        titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
-        titleText.SetDynamicText("EarnCoinTitle", "Get more coins");
+        Look::Title(safeArea, "EarnCoinTitle", "Get more coins", 50);
         Node& desc = safeArea.CreateChild("Description");
-        PlaceTop(desc, 170, {780, 90});
-        Label(desc, 38, Look::Body, false, HorizontalAlignment::Center)
+        Look::PlaceTop(desc, 170, {780, 90});
+        Look::Label(desc, {.size = Look::Sizes::Body, .color = Look::Colors::Body, .digits = true})
             .SetDynamicText("EarnCoinDesc", "Pick a way to get coins");
 
         const ItemLook shop{"ShopItem", "shop", Color::Hex(0x2E8B57), "EarnCoinShop", "Shop"};
@@ -241,36 +188,19 @@ Platform::Scene::Template EarnCoinDialog::MakeTemplate() {
         t.SetPivot({1, 0.5f});
         t.SetAnchoredPosition({-36, 0});
         t.SetSizeDelta({260, 90});
-        Panel(timer, Look::Card, 24).SetRaycastTarget(false);
+        Look::Panel(timer, Look::Colors::Card, 24).SetRaycastTarget(false);
         Node& timerText = timer.CreateChild("Text");
         timerText.Transform().Stretch();
-        timed._timerText = &Label(timerText, 40, Look::Title, true, HorizontalAlignment::Center);
+        timed._timerText = &Look::Label(timerText, {.size = Look::Sizes::Smallest,
+                                                    .color = Look::Colors::Title,
+                                                    .bold = true,
+                                                    .digits = true});
         timed._timerObject = timer;
         timer.SetActive(false);
         dialog._dailyRewardItem = &timed;
         dialog._referralItem = &MakeItem<EarnCoinItem>(safeArea, 920, referral);
 
-        Node& close = safeArea.CreateChild("Close");
-        auto& c = close.Transform();
-        c.SetAnchors({1, 1}, {1, 1});
-        c.SetAnchoredPosition({-70, -70});
-        c.SetSizeDelta({120, 120});
-        auto& back = close.AddComponent<Image>();
-        back.SetShape(Platform::UI::ShapeKind::Circle);
-        back.SetColor(Look::Field);
-        Node& icon = close.CreateChild("Icon");
-        icon.Transform().SetSizeDelta({56, 56});
-        auto& picture = icon.AddComponent<Image>();
-        picture.SetSprite(Platform::Render::Art::Icon("close"));
-        picture.SetRaycastTarget(false);
-        auto& button = close.AddComponent<Button>();
-        button.SetTargetGraphic(&back);
-        dialog._closeButton = &button;
-
-        // Drawn left to right; in Persian the rows and the close button mirror.
-        auto& mirror = safeArea.AddComponent<Foundation::Localization::LanguageBaseRect>();
-        mirror.IsBaseArrangementRTL = false;
-        mirror.symmetryChildren = true;
+        dialog._closeButton = &Look::CloseButton(safeArea);
     };
 }
 

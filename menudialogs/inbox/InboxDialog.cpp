@@ -79,18 +79,24 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
         element.SetPreferredHeight(300);
         element.SetPreferredWidth(820);
-        Look::Panel(root, Look::FieldColor, 28);
+        Look::Panel(root, Look::Colors::Field, 28);
         auto& item = root.AddComponent<InboxItem>();
         Node& desc = root.CreateChild("Description");
         Look::Inset(desc, {0, 0}, {1, 1}, {30, 140}, {-30, -20});
-        item._descText = &Look::Label(desc, 36, Look::BodyColor, false, HorizontalAlignment::Left);
+        item._descText = &Look::Label(desc, {.size = Look::Sizes::Smallest,
+                                             .color = Look::Colors::Body,
+                                             .align = HorizontalAlignment::Left,
+                                             .digits = true});
         Node& age = root.CreateChild("CreationTime");
         Look::Inset(age, {0, 0}, {0, 0}, {30, 150}, {280, 200});
         age.Transform().SetAnchors({1, 1}, {1, 1});
         age.Transform().SetPivot({1, 1});
         age.Transform().SetAnchoredPosition({-24, -4});
-        age.Transform().SetSizeDelta({260, 50});
-        item._creationTime = &Look::Label(age, 28, Look::Muted, false, HorizontalAlignment::Right);
+        age.Transform().SetSizeDelta({330, 56});
+        item._creationTime = &Look::Label(age, {.size = Look::Sizes::Smallest,
+                                                .color = Look::Colors::Muted,
+                                                .align = HorizontalAlignment::Right,
+                                                .digits = true});
         Node& row = root.CreateChild("Buttons");
         Look::Inset(row, {0, 0}, {1, 0}, {20, 10}, {-20, 130});
         auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
@@ -99,8 +105,8 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
         for (int i = 0; i < ButtonSlots; ++i) {
-            auto& button =
-                Look::TextButton(row, "Button" + std::to_string(i), {250, 120}, Look::Accent);
+            auto& button = Look::TextButton(row, "Button" + std::to_string(i), {250, 120},
+                                            Look::Colors::Green);
             button.GetNode().SetActive(false);
             item._buttons.emplace_back(&button);
         }
@@ -248,16 +254,19 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
     t.SetPivot({0.5f, 1});
     t.SetAnchoredPosition({x, -165});
     t.SetSizeDelta({380, 120});
-    auto& back = Look::Panel(node, Look::FieldColor, 26);
+    auto& back = Look::Panel(node, Look::Colors::Field, 26);
     auto& toggle = node.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
     Node& on = node.CreateChild("Selected");
     on.Transform().Stretch();
-    Look::Panel(on, Look::Accent, 26).SetRaycastTarget(false);
+    Look::Panel(on, Look::Colors::Green, 26).SetRaycastTarget(false);
     selected = on;
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Look::Label(label, 40, Color::White(), true).SetDynamicText(key, english);
+    Look::Label(
+        label,
+        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
+        .SetDynamicText(key, english);
     Node& notice = node.CreateChild("Badge");
     auto& b = notice.Transform();
     b.SetAnchors({1, 1}, {1, 1});
@@ -267,7 +276,7 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
     dot.Transform().Stretch();
     auto& image = dot.AddComponent<Platform::UI::Image>();
     image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Look::ErrorColor);
+    image.SetColor(Look::Colors::Error);
     image.SetRaycastTarget(false);
     dot.SetActive(false);
     badge = notice;
@@ -287,7 +296,11 @@ Node& Section(Node& parent, const char* name, const char* key, const char* engli
     Node& header = node.CreateChild("Header");
     header.Transform().SetSizeDelta({820, 60});
     node.AddComponent<Platform::UI::LayoutElement>();
-    Look::Label(header, 34, Look::Muted, true, HorizontalAlignment::Left)
+    Look::Label(header, {.size = Look::Sizes::Smallest,
+                         .color = Look::Colors::Muted,
+                         .bold = true,
+                         .align = HorizontalAlignment::Left,
+                         .digits = true})
         .SetDynamicText(key, english);
     return node;
 }
@@ -311,7 +324,8 @@ InboxPanel& Panel(Node& parent, const char* name) {
     panel._readItemsContainer = read;
     Node& none = node.CreateChild("NoItem");
     none.Transform().Stretch();
-    Look::Label(none, 40, Look::Muted, false).SetDynamicText("InboxEmpty", "Nothing here yet");
+    Look::Label(none, {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
+        .SetDynamicText("InboxEmpty", "Nothing here yet");
     none.SetActive(false);
     panel._noItemPanel = none;
     return panel;

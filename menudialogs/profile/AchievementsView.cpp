@@ -59,7 +59,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     for (int i = 0; i < 3; ++i) {
         Node& cell = row.CreateChild(cells[i].name);
         cell.Transform().SetSizeDelta({cellWidth, 170});
-        Look::Panel(cell, Look::FieldColor, 26);
+        Look::Panel(cell, Look::Colors::Field, 26);
         Node& icon = cell.CreateChild("Icon");
         Look::PlaceTop(icon, 16, {52, 52});
         auto& image = icon.AddComponent<Platform::UI::Image>();
@@ -67,11 +67,14 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         image.SetRaycastTarget(false);
         Node& count = cell.CreateChild("Count");
         Look::PlaceTop(count, 70, {cellWidth - 20, 56});
-        auto& countText = Look::Label(count, 46, Look::TitleColor, true);
+        auto& countText = Look::Label(
+            count, {.size = 46, .color = Look::Colors::Title, .bold = true, .digits = true});
         countText.SetTextWithoutLocalization("0");
         Node& caption = cell.CreateChild("Caption");
-        Look::PlaceTop(caption, 124, {cellWidth - 20, 40});
-        Look::Label(caption, 30, Look::Muted, false).SetDynamicText(cells[i].key, cells[i].english);
+        Look::PlaceTop(caption, 124, {cellWidth - 20, 56});
+        Look::Label(caption,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
+            .SetDynamicText(cells[i].key, cells[i].english);
         if (i == 0) view._trophyCountText = &countText;
         if (i == 1) view._winCountText = &countText;
         if (i == 2) {
@@ -81,7 +84,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     }
     Node& badge = root.CreateChild("LeagueBadge");
     Look::PlaceTop(badge, 190, {width, 140});
-    Look::Panel(badge, Look::FieldColor, 26);
+    Look::Panel(badge, Look::Colors::Field, 26);
     Node& icon = badge.CreateChild("LeagueIcon");
     auto& it = icon.Transform();
     it.SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -95,8 +98,11 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     nt.SetAnchors({0, 0}, {1, 1});
     nt.SetOffsetMin({160, 10});
     nt.SetOffsetMax({-30, -10});
-    auto& leagueText =
-        Look::Label(name, 44, Color::White(), true, Platform::UI::HorizontalAlignment::Left);
+    auto& leagueText = Look::Label(name, {.size = 44,
+                                          .color = Color::White(),
+                                          .bold = true,
+                                          .align = Platform::UI::HorizontalAlignment::Left,
+                                          .digits = true});
     view._leagueBadge = badge;
     view._leagueIcon = &leagueIcon;
     view._leagueText = &leagueText;

@@ -114,17 +114,18 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         auto& avatarBack = avatarNode.AddComponent<Platform::UI::Image>();
         avatarBack.SetShape(Platform::UI::ShapeKind::Ring);
         avatarBack.SetRingThickness(0.08f);
-        avatarBack.SetColor(Look::TitleColor);
+        avatarBack.SetColor(Look::Colors::Title);
         Node& picture = avatarNode.CreateChild("Picture");
         picture.Transform().SetSizeDelta({216, 216});
         auto& avatar = picture.AddComponent<Platform::UI::Image>();
         avatar.SetPreserveAspect(true);
         Node& name = safeArea.CreateChild("Username");
         Look::PlaceTopWide(name, 320, 90, 70);
-        auto& nameText = Look::Label(name, 50, Color::White(), true);
+        auto& nameText =
+            Look::Label(name, {.size = 50, .color = Color::White(), .bold = true, .digits = true});
         Node& likes = safeArea.CreateChild("Likes");
         Look::PlaceTop(likes, 420, {260, 80});
-        Look::Panel(likes, Look::FieldColor, 40);
+        Look::Panel(likes, Look::Colors::Field, 40);
         Node& heart = likes.CreateChild("Icon");
         auto& ht = heart.Transform();
         ht.SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -136,20 +137,28 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         heartImage.SetRaycastTarget(false);
         Node& likesCount = likes.CreateChild("Count");
         Look::Inset(likesCount, {0, 0}, {1, 1}, {90, 0}, {-20, 0});
-        auto& likesText = Look::Label(likesCount, 40, Look::TitleColor, true);
+        auto& likesText = Look::Label(likesCount, {.size = Look::Sizes::Smallest,
+                                                   .color = Look::Colors::Title,
+                                                   .bold = true,
+                                                   .digits = true});
         auto& achievements = AchievementsView::Build(safeArea, 760);
         Look::PlaceTop(achievements.GetNode(), 520, {760, 330});
         // The add-friend button with its two labels.
-        auto& add =
-            Look::TextButton(safeArea, "AddToFriends", {560, Look::ButtonHeight}, Look::Accent);
+        auto& add = Look::TextButton(safeArea, "AddToFriends", {560, Look::ButtonHeight},
+                                     Look::Colors::Green);
         Look::PlaceTop(add.GetNode(), 880, {560, Look::ButtonHeight});
         if (auto* text = add._text.Get()) text->GetNode().SetActive(false);
         Node& addLabel = add.GetNode().CreateChild("AddFriendText");
         addLabel.Transform().Stretch();
-        Look::Label(addLabel, 40, Color::White(), true).SetDynamicText("AddFriend", "Add friend");
+        Look::Label(
+            addLabel,
+            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
+            .SetDynamicText("AddFriend", "Add friend");
         Node& friendLabel = add.GetNode().CreateChild("IsFriendText");
         friendLabel.Transform().Stretch();
-        Look::Label(friendLabel, 40, Color::White(), true)
+        Look::Label(
+            friendLabel,
+            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
             .SetDynamicText("AlreadyFriend", "Already a friend");
         friendLabel.SetActive(false);
         auto& spinner = Look::Spinner(add.GetNode(), "LoadingIcon", 70, Color::White());
@@ -165,10 +174,13 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         reportButton.GetNode().Transform().Stretch();
         Node& reported = report.CreateChild("AlreadyReported");
         reported.Transform().Stretch();
-        Look::Panel(reported, Look::FieldColor, 30);
+        Look::Panel(reported, Look::Colors::Field, 30);
         Node& reportedText = reported.CreateChild("Text");
         reportedText.Transform().Stretch();
-        Look::Label(reportedText, 38, Look::Muted, true)
+        Look::Label(reportedText, {.size = Look::Sizes::Smallest,
+                                   .color = Look::Colors::Muted,
+                                   .bold = true,
+                                   .digits = true})
             .SetDynamicText("PlayerReported", "Reported");
         reported.SetActive(false);
         auto& close = Look::CloseButton(safeArea);

@@ -149,13 +149,16 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         lt.SetPivot({0.5f, 0});
         lt.SetAnchoredPosition({0, 8});
         lt.SetSizeDelta({-20, Look::ButtonHeight});
-        Look::Panel(label, Look::Accent, 26).SetRaycastTarget(false);
+        Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
         Node& labelText = label.CreateChild("Text");
         labelText.Transform().Stretch();
-        Look::Label(labelText, 36, Color::White(), true).SetDynamicText("Selected", "Selected");
+        Look::Label(
+            labelText,
+            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
+            .SetDynamicText("Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
-        auto& select =
-            Look::TextButton(content, "SelectButton", {size - 20, Look::ButtonHeight}, Look::Slate);
+        auto& select = Look::TextButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
+                                        Look::Colors::Slate);
         select.SetText("Select", true);
         auto& st = select.GetNode().Transform();
         st.SetAnchors({0.5f, 0}, {0.5f, 0});
@@ -402,7 +405,8 @@ ProfileAvatarSelectBar& ProfileAvatarSelectBar::Build(Node& parent,
     auto& snap = root.AddComponent<Platform::UI::HorizontalScrollSnap>();
     snap.SetContent(&content);
     auto arrow = [&](const char* name, float anchorX, float flip) -> Platform::UI::Button& {
-        auto& button = Look::IconButton(picker, name, "back", Look::ButtonHeight, Look::Slate);
+        auto& button =
+            Look::IconButton(picker, name, "back", Look::ButtonHeight, Look::Colors::Slate);
         auto& t = button.GetNode().Transform();
         t.SetAnchors({anchorX, 0.5f}, {anchorX, 0.5f});
         t.SetPivot({anchorX, 0.5f});

@@ -121,17 +121,22 @@ void ProfileConnectionPanel::SetEmailSectionAsVerified(const std::string& email)
 
 ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width) {
     Node& root = parent.CreateChild("ConnectionPanel");
-    root.Transform().SetSizeDelta({width, 560});
-    Look::Panel(root, Look::FieldColor, 28);
+    root.Transform().SetSizeDelta({width, 630});
+    Look::Panel(root, Look::Colors::Field, 28);
     auto place = [](Node& node, float y, float height, float margin) {
         Look::PlaceTopWide(node, y, height, margin);
     };
     Node& desc = root.CreateChild("Description");
-    place(desc, 20, 60, 30);
-    auto& descText = Look::Label(desc, 38, Look::TitleColor, true);
+    place(desc, 16, 56, 30);
+    auto& descText = Look::Label(desc, {.size = Look::Sizes::Smallest,
+                                        .color = Look::Colors::Title,
+                                        .bold = true,
+                                        .digits = true});
     Node& warning = root.CreateChild("Warning");
-    place(warning, 80, 56, 30);
-    Look::Label(warning, 30, Color::Hex(0xF5B041), false)
+    // Two lines where a language needs them.
+    place(warning, 72, 140, 30);
+    Look::Label(warning,
+                {.size = Look::Sizes::Smallest, .color = Color::Hex(0xF5B041), .digits = true})
         .SetDynamicText("LinkWarningDesc", "Link your account so you do not lose it");
     // A section: its text at the start, its button at the end.
     auto section = [&](const char* name, float y, const char* buttonName)
@@ -144,22 +149,23 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
         t.SetAnchors({0, 0}, {1, 1});
         t.SetOffsetMin({10, 0});
         t.SetOffsetMax({-300, 0});
-        auto& label =
-            Look::Label(text, 32, Look::BodyColor, false, HorizontalAlignment::Left, false);
-        auto& button = Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Accent);
-        if (auto* caption = button._text.Get()) caption->Widget().SetFontSize(32);
+        auto& label = Look::Label(text, {.size = Look::Sizes::Smallest,
+                                         .color = Look::Colors::Body,
+                                         .align = HorizontalAlignment::Left});
+        auto& button =
+            Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Colors::Green);
         auto& bt = button.GetNode().Transform();
         bt.SetAnchors({1, 0.5f}, {1, 0.5f});
         bt.SetPivot({1, 0.5f});
         bt.SetAnchoredPosition({0, 0});
         return {&row, {&label, &button}};
     };
-    auto phone = section("CellphoneSection", 150, "CellphoneButton");
-    auto email = section("EmailSection", 285, "EmailButton");
+    auto phone = section("CellphoneSection", 222, "CellphoneButton");
+    auto email = section("EmailSection", 357, "EmailButton");
     Node& recovery = root.CreateChild("RecoveryPanel");
-    place(recovery, 420, Look::ButtonHeight, 24);
-    auto& recoveryButton =
-        Look::TextButton(recovery, "RecoveryButton", {520, Look::ButtonHeight}, Look::Slate);
+    place(recovery, 492, Look::ButtonHeight, 24);
+    auto& recoveryButton = Look::TextButton(recovery, "RecoveryButton", {520, Look::ButtonHeight},
+                                            Look::Colors::Slate);
     recoveryButton.SetText("RecoverAccount", true);
     auto& panel = root.AddComponent<ProfileConnectionPanel>();
     panel._warningText = warning;

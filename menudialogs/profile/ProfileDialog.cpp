@@ -235,13 +235,16 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
             auto& element = tab.AddComponent<Platform::UI::LayoutElement>();
             element.SetMinWidth(selector._deselectedSize.x);
             element.SetMinHeight(selector._deselectedSize.y);
-            auto& back = Look::Panel(tab, Look::FieldColor, 30);
+            auto& back = Look::Panel(tab, Look::Colors::Field, 30);
             Node& on = tab.CreateChild("Selected");
             on.Transform().Stretch();
-            Look::Panel(on, Look::Accent, 30).SetRaycastTarget(false);
+            Look::Panel(on, Look::Colors::Green, 30).SetRaycastTarget(false);
             Node& label = tab.CreateChild("Label");
             label.Transform().Stretch();
-            auto& text = Look::Label(label, 40, Color::White(), true);
+            auto& text = Look::Label(label, {.size = Look::Sizes::Smallest,
+                                             .color = Color::White(),
+                                             .bold = true,
+                                             .digits = true});
             text.SetDynamicText(key, english);
             auto& toggle = tab.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
@@ -269,7 +272,7 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
         auto& achievements = AchievementsView::Build(page, 880);
         Look::PlaceTop(achievements.GetNode(), 590, {880, 330});
         auto& connection = ProfileConnectionPanel::Build(page, 880);
-        Look::PlaceTop(connection.GetNode(), 960, {880, 560});
+        Look::PlaceTop(connection.GetNode(), 930, {880, 630});
         auto& panel = page.AddComponent<UserProfilePanel>();
         panel._profileDialogUserBar = &userBar;
         panel._achievements = &achievements;
@@ -279,7 +282,8 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
         vitrin.Transform().Stretch();
         Node& empty = vitrin.CreateChild("Empty");
         Look::PlaceTopWide(empty, 700, 200, 100);
-        Look::Label(empty, 42, Look::Muted, false)
+        Look::Label(empty,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("VitrinEmpty", "Nothing in your showcase yet");
         vitrin.SetActive(false);
 

@@ -159,11 +159,13 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     lt.SetSizeDelta({90, 90});
     auto& levelBack = level.AddComponent<Platform::UI::Image>();
     levelBack.SetShape(Platform::UI::ShapeKind::Circle);
-    levelBack.SetColor(Look::Accent);
+    levelBack.SetColor(Look::Colors::Green);
     levelBack.SetRaycastTarget(false);
     Node& levelTextNode = level.CreateChild("Text");
     levelTextNode.Transform().Stretch();
-    auto& levelText = Look::Label(levelTextNode, 38, Color::White(), true);
+    auto& levelText = Look::Label(
+        levelTextNode,
+        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
     Node& change = avatar.GetNode().CreateChild("Change");
     auto& cht = change.Transform();
     cht.SetAnchors({0, 0}, {0, 0});
@@ -171,7 +173,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     cht.SetSizeDelta({64, 64});
     auto& changeBack = change.AddComponent<Platform::UI::Image>();
     changeBack.SetShape(Platform::UI::ShapeKind::Circle);
-    changeBack.SetColor(Look::Slate);
+    changeBack.SetColor(Look::Colors::Slate);
     changeBack.SetRaycastTarget(false);
     Node& changeIcon = change.CreateChild("Icon");
     changeIcon.Transform().SetSizeDelta({36, 36});
@@ -187,36 +189,44 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
         t.SetSizeDelta({w, h});
     };
     const float left = 270;
-    const float fieldWidth = width - left - 300;
+    const float fieldWidth = width - left - 340;
     auto& field = Look::Field(root, "Username", 44, "EnterYourName", "Your name");
     place(field.GetNode(), left, 10, fieldWidth, Look::ButtonHeight);
     field.SetCharacterLimit(25);
     field.SetContentType(Platform::UI::InputField::ContentType::Name);
     field.SetInteractable(false);
-    auto& edit = Look::TextButton(root, "Edit", {155, Look::ButtonHeight}, Look::Slate);
+    auto& edit = Look::TextButton(root, "Edit", {195, Look::ButtonHeight}, Look::Colors::Slate);
     edit.SetText("Edit", true);
-    if (auto* text = edit._text.Get()) text->Widget().SetFontSize(32);
-    place(edit.GetNode(), left + fieldWidth + 12, 10, 155, Look::ButtonHeight);
-    auto& submit = Look::IconButton(root, "Submit", "check", Look::ButtonHeight, Look::Accent);
-    place(submit.GetNode(), left + fieldWidth + 180, 10, Look::ButtonHeight, Look::ButtonHeight);
+    place(edit.GetNode(), left + fieldWidth + 12, 10, 195, Look::ButtonHeight);
+    auto& submit =
+        Look::IconButton(root, "Submit", "check", Look::ButtonHeight, Look::Colors::Green);
+    place(submit.GetNode(), left + fieldWidth + 220, 10, Look::ButtonHeight, Look::ButtonHeight);
     submit.GetNode().SetActive(false);
     Node& changes = root.CreateChild("UsernameChanges");
     place(changes, left, 140, width - left, 60);
-    auto& changesText = Look::Label(changes, 32, Look::Muted, false, HorizontalAlignment::Left);
+    auto& changesText = Look::Label(changes, {.size = Look::Sizes::Smallest,
+                                              .color = Look::Colors::Muted,
+                                              .align = HorizontalAlignment::Left,
+                                              .digits = true});
     changes.SetActive(false);
     Node& idRow = root.CreateChild("UserIdRow");
     place(idRow, left, 220, width - left, Look::ButtonHeight);
-    Look::Panel(idRow, Look::FieldColor, 24);
+    Look::Panel(idRow, Look::Colors::Field, 24);
     Node& idCaption = idRow.CreateChild("Caption");
-    Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {114, 0});
-    Look::Label(idCaption, 32, Look::Muted, false, HorizontalAlignment::Left)
+    Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {164, 0});
+    Look::Label(idCaption, {.size = Look::Sizes::Smallest,
+                            .color = Look::Colors::Muted,
+                            .align = HorizontalAlignment::Left,
+                            .digits = true})
         .SetDynamicText("UserIdCaption", "ID");
     Node& id = idRow.CreateChild("UserId");
-    Look::Inset(id, {0, 0}, {1, 1}, {120, 0}, {-150, 0});
-    auto& idText = Look::Label(id, 34, Color::White(), true, HorizontalAlignment::Left, false);
-    auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Slate);
+    Look::Inset(id, {0, 0}, {1, 1}, {170, 0}, {-150, 0});
+    auto& idText = Look::Label(id, {.size = Look::Sizes::Smallest,
+                                    .color = Color::White(),
+                                    .bold = true,
+                                    .align = HorizontalAlignment::Left});
+    auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Colors::Slate);
     copy.SetText("CopyId", true);
-    if (auto* text = copy._text.Get()) text->Widget().SetFontSize(30);
     auto& ct = copy.GetNode().Transform();
     ct.SetAnchors({1, 0.5f}, {1, 0.5f});
     ct.SetPivot({1, 0.5f});
@@ -400,7 +410,8 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         Look::Title(safeArea, "UserInfoTitle", "Choose a name");
         Node& desc = safeArea.CreateChild("Description");
         Look::PlaceTopWide(desc, 160, 100, 70);
-        Look::Label(desc, 36, Look::BodyColor, false)
+        Look::Label(desc,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
             .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
         auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
         auto* picker = bar.GetNode().Parent();
@@ -411,12 +422,15 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         field.SetContentType(Platform::UI::InputField::ContentType::Name);
         Node& message = safeArea.CreateChild("SubmitMessage");
         Look::PlaceTopWide(message, 810, 70, 70);
-        auto& messageText = Look::Label(message, 34, Look::BodyColor, false);
+        auto& messageText = Look::Label(
+            message, {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true});
         Node& remaining = safeArea.CreateChild("RemainingChanges");
         Look::PlaceTopWide(remaining, 880, 60, 70);
-        auto& remainingText = Look::Label(remaining, 30, Look::Muted, false);
+        auto& remainingText = Look::Label(
+            remaining,
+            {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true});
         auto& submit =
-            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Accent);
+            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Colors::Green);
         submit.SetText("Submit", true);
         auto& st = submit.GetNode().Transform();
         st.SetAnchors({0.5f, 0}, {0.5f, 0});

@@ -101,7 +101,8 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
         dialog._closeButton = &Look::CloseButton(safeArea);
         Node& desc = safeArea.CreateChild("Description");
         Look::PlaceTop(desc, 170, {760, 100});
-        Look::Label(desc, 38, Look::BodyColor, false)
+        Look::Label(desc,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
             .SetDynamicText("RateUsDesc", "Rate us from one to five stars");
         Node& row = safeArea.CreateChild("Stars");
         Look::PlaceTop(row, 320, {800, 180});
@@ -113,7 +114,7 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
         for (int i = 0; i < 5; ++i) {
             Node& node = row.CreateChild("Star" + std::to_string(i + 1));
             node.Transform().SetSizeDelta({146, 170});
-            auto& back = Look::Panel(node, Look::FieldColor, 26);
+            auto& back = Look::Panel(node, Look::Colors::Field, 26);
             auto& star = node.AddComponent<RateStar>();
             auto& button = node.AddComponent<Platform::UI::Button>();
             button.SetTargetGraphic(&back);
@@ -123,13 +124,13 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
             icon.Transform().SetAnchoredPosition({0, 18});
             auto& empty = icon.AddComponent<Platform::UI::Image>();
             empty.SetSprite(Platform::Render::Art::Icon("star"));
-            empty.SetColor(Look::Slate);
+            empty.SetColor(Look::Colors::Slate);
             empty.SetRaycastTarget(false);
             Node& fill = icon.CreateChild("Filler");
             fill.Transform().Stretch();
             auto& filler = fill.AddComponent<Platform::UI::Image>();
             filler.SetSprite(Platform::Render::Art::Icon("star"));
-            filler.SetColor(Look::TitleColor);
+            filler.SetColor(Look::Colors::Title);
             filler.SetRaycastTarget(false);
             star._fillerImage = &filler;
             Node& number = node.CreateChild("Number");
@@ -138,17 +139,20 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
             t.SetPivot({0.5f, 0});
             t.SetAnchoredPosition({0, 6});
             t.SetSizeDelta({0, 44});
-            star._numberText = &Look::Label(number, 32, Look::BodyColor, true);
+            star._numberText = &Look::Label(number, {.size = Look::Sizes::Smallest,
+                                                     .color = Look::Colors::Body,
+                                                     .bold = true,
+                                                     .digits = true});
             dialog._rateStars.emplace_back(&star);
         }
-        auto& submit = Look::TextButton(safeArea, "Submit", {320, 130}, Look::Accent);
+        auto& submit = Look::TextButton(safeArea, "Submit", {320, 130}, Look::Colors::Green);
         auto& s = submit.GetNode().Transform();
         s.SetAnchors({0.5f, 0}, {0.5f, 0});
         s.SetPivot({0.5f, 0});
         s.SetAnchoredPosition({180, 80});
         submit.SetText("RateUsSubmit", true);
         dialog._submitButton = submit._button;
-        auto& later = Look::TextButton(safeArea, "Later", {320, 130}, Look::Slate);
+        auto& later = Look::TextButton(safeArea, "Later", {320, 130}, Look::Colors::Slate);
         auto& l = later.GetNode().Transform();
         l.SetAnchors({0.5f, 0}, {0.5f, 0});
         l.SetPivot({0.5f, 0});
@@ -208,7 +212,7 @@ Platform::Scene::Template FeedbackDialog::MakeTemplate() {
         auto& field = Look::Field(safeArea, "FeedbackField", 38, "FeedbackHint", "Your comment");
         Look::Inset(field.GetNode(), {0, 0}, {1, 1}, {50, 260}, {-50, -200});
         dialog._inputField = &field;
-        auto& submit = Look::TextButton(safeArea, "Submit", {360, 130}, Look::Accent);
+        auto& submit = Look::TextButton(safeArea, "Submit", {360, 130}, Look::Colors::Green);
         auto& s = submit.GetNode().Transform();
         s.SetAnchors({0.5f, 0}, {0.5f, 0});
         s.SetPivot({0.5f, 0});

@@ -173,16 +173,17 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
 
         Node& codeLabel = safeArea.CreateChild("CodeLabel");
         Look::PlaceTop(codeLabel, 170, {780, 60});
-        Look::Label(codeLabel, 34, Look::Muted, false)
+        Look::Label(codeLabel,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralYourCode", "Your code");
         Node& code = safeArea.CreateChild("Code");
         Look::PlaceTop(code, 240, {520, 120});
-        Look::Panel(code, Look::FieldColor, 26).SetRaycastTarget(false);
+        Look::Panel(code, Look::Colors::Field, 26).SetRaycastTarget(false);
         Node& codeText = code.CreateChild("Text");
         codeText.Transform().Stretch();
         dialog._localUserIdText =
-            &Look::Label(codeText, 44, Look::TitleColor, true, HorizontalAlignment::Center, false);
-        auto& share = Look::TextButton(safeArea, "Share", {280, 120}, Look::Accent);
+            &Look::Label(codeText, {.size = 44, .color = Look::Colors::Title, .bold = true});
+        auto& share = Look::TextButton(safeArea, "Share", {280, 120}, Look::Colors::Green);
         Look::PlaceTop(share.GetNode(), 240, {280, 120});
         share.GetNode().Transform().SetAnchoredPosition({0, -380});
         share.SetText("ReferralShare", true);
@@ -190,20 +191,23 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
 
         Node& enterLabel = safeArea.CreateChild("EnterLabel");
         Look::PlaceTop(enterLabel, 530, {780, 60});
-        Look::Label(enterLabel, 34, Look::Muted, false)
+        Look::Label(enterLabel,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralEnterCode", "A friend's code");
         auto& field = Look::Field(safeArea, "CodeField", 40, "ReferralCodeHint", "Friend's code");
         Look::PlaceTop(field.GetNode(), 600, {520, 120});
         field.GetNode().Transform().SetAnchoredPosition({-130, -600});
         dialog._enterCodeInputField = &field;
         Node& notice = safeArea.CreateChild("NotAvailable");
-        Look::PlaceTop(notice, 600, {520, 120});
-        notice.Transform().SetAnchoredPosition({-130, -600});
-        Look::Label(notice, 34, Look::Muted, false)
+        // Up to three lines where the field was.
+        Look::PlaceTop(notice, 580, {520, 165});
+        notice.Transform().SetAnchoredPosition({-130, -580});
+        Look::Label(notice,
+                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralGiftTaken", "The gift for a friend's code is taken");
         notice.SetActive(false);
         dialog._notAvailableNotice = notice;
-        auto& claim = Look::TextButton(safeArea, "ClaimCode", {240, 120}, Look::Accent);
+        auto& claim = Look::TextButton(safeArea, "ClaimCode", {240, 120}, Look::Colors::Green);
         Look::PlaceTop(claim.GetNode(), 600, {240, 120});
         claim.GetNode().Transform().SetAnchoredPosition({270, -600});
         claim.SetText("ReferralClaim", true);
@@ -218,13 +222,13 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
         layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
         Node& arrows = safeArea.CreateChild("Arrows");
         Look::Inset(arrows, {0, 0}, {0, 1}, {10, 60}, {36, -800});
-        Look::Panel(arrows, Look::Slate, 12).SetRaycastTarget(false);
+        Look::Panel(arrows, Look::Colors::Slate, 12).SetRaycastTarget(false);
         dialog._arrows = arrows;
         for (int i = 0; i < Slots; ++i) {
             Node& slot = ladder.CreateChild("Prize" + std::to_string(i));
             slot.Transform().SetSizeDelta({820, 130});
             slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
-            Look::Panel(slot, Look::FieldColor, 26).SetRaycastTarget(false);
+            Look::Panel(slot, Look::Colors::Field, 26).SetRaycastTarget(false);
             auto& item = slot.AddComponent<ReferralPrizeItem>();
             Node& picture = slot.CreateChild("Picture");
             auto& p = picture.Transform();
@@ -235,12 +239,17 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             item._prizeImage->SetRaycastTarget(false);
             Node& title = slot.CreateChild("Title");
             Look::Inset(title, {0, 0.5f}, {1, 1}, {150, 0}, {-300, -8});
-            item._titleText =
-                &Look::Label(title, 34, Look::BodyColor, true, HorizontalAlignment::Left);
+            item._titleText = &Look::Label(title, {.size = Look::Sizes::Smallest,
+                                                   .color = Look::Colors::Body,
+                                                   .bold = true,
+                                                   .align = HorizontalAlignment::Left,
+                                                   .digits = true});
             Node& amount = slot.CreateChild("Amount");
             Look::Inset(amount, {0, 0}, {1, 0.5f}, {150, 8}, {-300, 0});
-            item._prizeText =
-                &Look::Label(amount, 34, Look::TitleColor, false, HorizontalAlignment::Left);
+            item._prizeText = &Look::Label(amount, {.size = Look::Sizes::Smallest,
+                                                    .color = Look::Colors::Title,
+                                                    .align = HorizontalAlignment::Left,
+                                                    .digits = true});
             Node& claims = slot.CreateChild("Claims");
             auto& c = claims.Transform();
             c.SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -248,15 +257,18 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             c.SetAnchoredPosition({-20, 0});
             c.SetSizeDelta({240, 120});
             item._ClaimsParent = claims;
-            auto& claimButton = Look::TextButton(claims, "Claim", {240, 120}, Look::Accent);
+            auto& claimButton = Look::TextButton(claims, "Claim", {240, 120}, Look::Colors::Green);
             claimButton.SetText("ReferralClaim", true);
             item._claimButton = claimButton._button;
             Node& mask = claims.CreateChild("Claimed");
             mask.Transform().Stretch();
-            Look::Panel(mask, Look::Slate, 26).SetRaycastTarget(false);
+            Look::Panel(mask, Look::Colors::Slate, 26).SetRaycastTarget(false);
             Node& maskText = mask.CreateChild("Label");
             maskText.Transform().Stretch();
-            Look::Label(maskText, 32, Look::Muted, true)
+            Look::Label(maskText, {.size = Look::Sizes::Smallest,
+                                   .color = Look::Colors::Muted,
+                                   .bold = true,
+                                   .digits = true})
                 .SetDynamicText("ReferralClaimed", "Claimed");
             item._alreadyClaimedMaskObject = mask;
             dialog._prizeItems.emplace_back(&item);

@@ -54,26 +54,17 @@ Button& Row(Node& parent, const char* name, const char* icon, Color color, const
     auto& element = node.AddComponent<Platform::UI::LayoutElement>();
     element.SetPreferredHeight(130);
     element.SetPreferredWidth(760);
-    auto& back = Look::Panel(node, Look::FieldColor, 30);
+    auto& back = Look::Panel(node, Look::Colors::Field, 30);
     auto& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&back);
-    Node& disc = node.CreateChild("Icon");
-    auto& d = disc.Transform();
-    d.SetAnchors({0, 0.5f}, {0, 0.5f});
-    d.SetAnchoredPosition({80, 0});
-    d.SetSizeDelta({96, 96});
-    auto& circle = disc.AddComponent<Platform::UI::Image>();
-    circle.SetShape(Platform::UI::ShapeKind::Circle);
-    circle.SetColor(color);
-    circle.SetRaycastTarget(false);
-    Node& picture = disc.CreateChild("Picture");
-    picture.Transform().SetSizeDelta({60, 60});
-    auto& image = picture.AddComponent<Platform::UI::Image>();
-    image.SetSprite(Platform::Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
+    Look::IconDisc(node, icon, color, 80, 96);
     Node& label = node.CreateChild("Label");
     Look::Inset(label, {0, 0}, {1, 1}, {160, 10}, {-30, -10});
-    Look::Label(label, 42, Look::BodyColor, true, HorizontalAlignment::Left)
+    Look::Label(label, {.size = Look::Sizes::Smallest,
+                        .color = Look::Colors::Body,
+                        .bold = true,
+                        .align = HorizontalAlignment::Left,
+                        .digits = true})
         .SetDynamicText(key, english);
     return button;
 }
@@ -221,7 +212,7 @@ Platform::Scene::Template SettingsBurgerDialog::MakeTemplate() {
             dot.Transform().Stretch();
             auto& image = dot.AddComponent<Platform::UI::Image>();
             image.SetShape(Platform::UI::ShapeKind::Circle);
-            image.SetColor(Look::ErrorColor);
+            image.SetColor(Look::Colors::Error);
             image.SetRaycastTarget(false);
             dot.SetActive(false);
             dialog._inboxBadge = badge;
@@ -326,7 +317,11 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     node.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
     Node& label = node.CreateChild("Label");
     Look::Inset(label, {0, 0}, {1, 1}, {20, 0}, {-220, 0});
-    Look::Label(label, 42, Look::BodyColor, true, HorizontalAlignment::Left)
+    Look::Label(label, {.size = Look::Sizes::Smallest,
+                        .color = Look::Colors::Body,
+                        .bold = true,
+                        .align = HorizontalAlignment::Left,
+                        .digits = true})
         .SetDynamicText(key, english);
     Node& box = node.CreateChild("Switch");
     auto& b = box.Transform();
@@ -335,18 +330,24 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     b.SetAnchoredPosition({-20, 0});
     b.SetSizeDelta({180, 120});
     // Playing shows as a green "On"; the muted graphic covers it with a red "Off".
-    auto& back = Look::Panel(box, Look::Accent, 60);
+    auto& back = Look::Panel(box, Look::Colors::Green, 60);
     auto& toggle = box.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
     Node& playing = box.CreateChild("Playing");
     playing.Transform().Stretch();
-    Look::Label(playing, 32, Color::White(), true).SetDynamicText("Unmuted", "On");
+    Look::Label(
+        playing,
+        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
+        .SetDynamicText("Unmuted", "On");
     Node& on = box.CreateChild("Muted");
     on.Transform().Stretch();
-    Look::Panel(on, Look::ErrorColor, 60).SetRaycastTarget(false);
+    Look::Panel(on, Look::Colors::Error, 60).SetRaycastTarget(false);
     Node& text = on.CreateChild("Label");
     text.Transform().Stretch();
-    Look::Label(text, 32, Color::White(), true).SetDynamicText("Muted", "Off");
+    Look::Label(
+        text,
+        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
+        .SetDynamicText("Muted", "Off");
     toggle.SetGraphic(&on);
     return toggle;
 }
@@ -368,9 +369,10 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         language.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(140);
         dialog._languageParent = language;
         dialog._previousFlagButton =
-            &Look::IconButton(language, "Previous", "back", 120, Look::Slate);
+            &Look::IconButton(language, "Previous", "back", 120, Look::Colors::Slate);
         dialog._previousFlagButton.Get()->GetNode().Transform().SetAnchoredPosition({-260, 0});
-        dialog._nextFlagButton = &Look::IconButton(language, "Next", "back", 120, Look::Slate);
+        dialog._nextFlagButton =
+            &Look::IconButton(language, "Next", "back", 120, Look::Colors::Slate);
         dialog._nextFlagButton.Get()->GetNode().Transform().SetAnchoredPosition({260, 0});
         // Each arrow points away from the flag, to its own side, in either direction.
         for (auto [button, outward] : {std::pair{dialog._previousFlagButton.Get(), 1.0f},
@@ -384,11 +386,12 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         }
         Node& flag = language.CreateChild("Flag");
         flag.Transform().SetSizeDelta({360, 120});
-        Look::Panel(flag, Look::FieldColor, 30).SetRaycastTarget(false);
+        Look::Panel(flag, Look::Colors::Field, 30).SetRaycastTarget(false);
         Node& flagText = flag.CreateChild("Label");
         flagText.Transform().Stretch();
-        dialog._currentFlag = &Look::Label(flagText, 44, Look::TitleColor, true);
-        auto& confirm = Look::TextButton(safeArea, "Confirm", {400, 130}, Look::Accent);
+        dialog._currentFlag = &Look::Label(
+            flagText, {.size = 44, .color = Look::Colors::Title, .bold = true, .digits = true});
+        auto& confirm = Look::TextButton(safeArea, "Confirm", {400, 130}, Look::Colors::Green);
         auto& c = confirm.GetNode().Transform();
         c.SetAnchors({0.5f, 0}, {0.5f, 0});
         c.SetPivot({0.5f, 0});
@@ -490,17 +493,17 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             {CardType::Contessa, "Contessa", "Contessa", "CardInfoContessa",
              "Blocks assassination.", 0xB4436C}};
         Node& strip = safeArea.CreateChild("Cards");
-        Look::Inset(strip, {0, 1}, {1, 1}, {30, -380}, {-30, -180});
-        auto& layout = strip.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-        layout.SetSpacing(8);
-        layout.SetChildControl(false, false);
-        layout.SetChildForceExpand(false, false);
-        layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+        // Two across in three rows, the last one centred: each card wide enough for the longest
+        // name at a readable size.
+        Look::Inset(strip, {0, 1}, {1, 1}, {30, -512}, {-30, -180});
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
             Node& card = strip.CreateChild(std::string(ch.name) + "Card");
-            // Five across the dialog (840 wide), each wide enough for the longest name.
-            card.Transform().SetSizeDelta({160, 190});
+            const auto index = static_cast<int>(&ch - characters);
+            const float x = index == 4 ? 0 : (index % 2 == 0 ? -208 : 208);
+            card.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
+            card.Transform().SetAnchoredPosition({x, -50 - 116.0f * static_cast<float>(index / 2)});
+            card.Transform().SetSizeDelta({380, 100});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
@@ -510,8 +513,10 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             label.Transform().Stretch();
             label.Transform().SetOffsetMin({8, 0});
             label.Transform().SetOffsetMax({-8, 0});
-            auto& name = Look::Label(label, 26, Color::White(), true);
-            name.Widget().SetAutoSize(true, 18);
+            auto& name = Look::Label(label, {.size = Look::Sizes::Smallest,
+                                             .color = Color::White(),
+                                             .bold = true,
+                                             .digits = true});
             name.SetDynamicText(ch.name, ch.english);
             auto& guide = card.AddComponent<GuideCard>();
             guide._type = ch.type;
@@ -519,14 +524,19 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
             dialog._guideCards.emplace_back(&guide);
 
             Node& info = safeArea.CreateChild(std::string(ch.name) + "Info");
-            Look::Inset(info, {0, 0}, {1, 1}, {50, 60}, {-50, -420});
-            Look::Panel(info, Look::FieldColor, 30).SetRaycastTarget(false);
+            Look::Inset(info, {0, 0}, {1, 1}, {50, 60}, {-50, -550});
+            Look::Panel(info, Look::Colors::Field, 30).SetRaycastTarget(false);
             Node& title = info.CreateChild("Name");
             Look::PlaceTop(title, 30, {700, 90});
-            Look::Label(title, 50, Look::TitleColor, true).SetDynamicText(ch.name, ch.english);
+            Look::Label(title,
+                        {.size = 50, .color = Look::Colors::Title, .bold = true, .digits = true})
+                .SetDynamicText(ch.name, ch.english);
             Node& text = info.CreateChild("Text");
             Look::Inset(text, {0, 0}, {1, 1}, {40, 40}, {-40, -140});
-            Look::Label(text, 40, Look::BodyColor, false, HorizontalAlignment::Left)
+            Look::Label(text, {.size = Look::Sizes::Smallest,
+                               .color = Look::Colors::Body,
+                               .align = HorizontalAlignment::Left,
+                               .digits = true})
                 .SetDynamicText(ch.info, ch.infoEnglish);
             auto& panel = info.AddComponent<GuideCardInfo>();
             panel.type = ch.type;

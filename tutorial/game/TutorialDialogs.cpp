@@ -143,8 +143,8 @@ Platform::Scene::Template TutorialEndOfStepDialogTemplate() {
         auto& title =
             Label(Box(card, "Title", {0.5f, 1}, {0, -100}, {760, 110}), 52, Look::Title, true);
         title.SetAutoSize(true, Look::TitleMinSize);
-        auto& description = Label(Box(card, "Description", {0.5f, 0.5f}, {0, 30}, {760, 380}), 40,
-                                  Look::Body, false);
+        auto& description = Label(Box(card, "Description", {0.5f, 0.5f}, {0, 30}, {760, 380}),
+                                  Look::TextSize, Look::Body, false);
         auto& watch = CaptionButton(card, "WatchAgain", {-200, 110}, {340, 120},
                                     Color::Hex(0x4A5785), "TutorialWatchAgain");
         auto& gotIt = CaptionButton(card, "GotIt", {200, 110}, {340, 120}, Color::Hex(0x27AE60),
@@ -200,7 +200,7 @@ TutorialDialogRow& TutorialDialog::CreateRow(const std::string& title, int32_t s
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Title");
     label.Transform().Stretch();
-    auto& text = Label(label, 40, Color::White(), true);
+    auto& text = Label(label, Look::TextSize, Color::White(), true);
     SetShownText(&text, title);
     auto& row = node.AddComponent<TutorialDialogRow>();
     row._button = ComponentRef<Button>(button);
@@ -317,9 +317,9 @@ Platform::Scene::Template TutorialMessageDialogTemplate() {
         auto& titleText = Label(title, 52, Look::Title, true);
         title.SetActive(false);
         Node& description = safeArea.CreateChild("Description");
-        auto& descriptionText = Label(description, 40, Look::Body, false);
+        auto& descriptionText = Label(description, Look::TextSize, Look::Body, false);
         descriptionText.SetLineSpacing(10);
-        descriptionText.SetAutoSize(true, 28);
+        descriptionText.SetAutoSize(true, Foundation::UiKit::Look::Sizes::Smallest);
         Node& row = Foundation::Dialogs::ButtonRow(safeArea, Fit::ButtonsBottom);
         auto& close = Foundation::Dialogs::CloseButton(safeArea);
 
