@@ -95,6 +95,7 @@ private:
         _exchanging = false;
         auto& targets = *bar._selectingTargetsBar.Get();
         if (Shown(&targets) && !targets.Buttons().empty()) {
+            if (!_seen.count("target")) _run.Wait(0.7); // the tokens grow in
             Once("target");
             return Tap(targets.Buttons().front()->GetNode());
         }
