@@ -194,10 +194,11 @@ struct WtfStateLayout {
     Vector2 chainSize{420, 640};
     Vector2 smallBackground{540, 1100};
     Vector2 smallBackgroundSize{560, 460};
-    // Behind a challenge: its lower edge above the local seat's speech box at its tallest
-    // (four lines, up to 810), whose badge and name would lie under it.
-    Vector2 bigBackground{540, 1205};
-    Vector2 bigBackgroundSize{1010, 750};
+    // Behind a challenge: in the gap between the side seats' columns, under the top seat's
+    // speech box (a long line reaches down to about 1370) and above the local seat's at its
+    // tallest (five Persian lines, up to 860), so that no box or name lies half under it.
+    Vector2 bigBackground{540, 1120};
+    Vector2 bigBackgroundSize{440, 480};
     Vector2 outsideCard{540, 1720};
     int packs = 5;
 };
