@@ -282,7 +282,7 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  emblemImage.SetPreserveAspect(true);
                  emblemImage.SetRaycastTarget(false);
                  Node& name =
-                     Centred(content, "ActionName", {0, -size.y * 0.13f},
+                     Centred(content, "ActionName", {0, -size.y * 0.15f},
                              {size.x - 12, TableText::LineHeight(TableText::kReadable + 2)});
                  // The card is wide enough for the longest one-word name at the readable size;
                  // a longer one shrinks, no further than still reads.
