@@ -148,13 +148,7 @@ TEST_F(ScriptedTurns, ABlockedClaimKeepsItsNameAndItsBlockerInsideTheCard) {
 // across the area's left edge are hidden whole; none of what stands beside the tokens shows
 // across that edge.
 TEST_F(ScriptedTurns, AScrolledChainShowsNoPartCutAtItsEdge) {
-    LoadScripted(Scenes::GameRoom::RoomMode::Plus, Tavrosk::MultiBuild::LanguageType::En, 4);
-    Finish(View().AnnounceTurnChanged(1, 1, nullptr));
-    auto anarchize = std::make_shared<MainActions::Anarchize>(1, 2);
-    Finish(View().AnnounceMainAction(
-        std::make_shared<MainActionResult>(
-            anarchize, Effects{std::make_shared<ActionEffects::LoseCoinEffect>(1, 5)}),
-        1, nullptr));
+    Anarchized(1, 2);
     auto* state = Overlay().MainState();
     Node* chain = state->GetNode().Find("ChainView");
     ASSERT_TRUE(chain);
