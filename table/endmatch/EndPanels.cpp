@@ -520,7 +520,8 @@ std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates
         t.build = [shared = std::move(t.build)](Node& root) {
             shared(root);
             if (auto* amount = root.Find("Amount"))
-                if (auto* text = amount->GetComponent<Text>()) text->SetFontSize(TableText::kReadable);
+                if (auto* text = amount->GetComponent<Text>())
+                    text->SetFontSize(TableText::kReadable);
         };
     templates.push_back(
         {RewardType::Trophy, [](Node& root) {

@@ -275,8 +275,7 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  Node& content = ClaimCard(root, size, look.colour);
                  const Vector2 emblemAt{0, size.y * 0.2f};
                  const float emblemSize = size.y * 0.5f;
-                 Node& emblem =
-                     Centred(content, "Emblem", emblemAt, {emblemSize, emblemSize});
+                 Node& emblem = Centred(content, "Emblem", emblemAt, {emblemSize, emblemSize});
                  auto& emblemImage = emblem.AddComponent<UI::Image>();
                  emblemImage.SetSprite(OverlayArt::ActionEmblem(look.type));
                  emblemImage.SetPreserveAspect(true);

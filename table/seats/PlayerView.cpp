@@ -653,8 +653,7 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
 
         // The speech box, drawn over the seat's other parts.
         Node& boxNode = Platform::Scene::Instantiate(
-            MakePlayerBoxTemplate(look.boxCentre, look.boxWidth, look.boxRoom), root,
-            "PlayerBox");
+            MakePlayerBoxTemplate(look.boxCentre, look.boxWidth, look.boxRoom), root, "PlayerBox");
         if (auto* box = boxNode.GetComponent<PlayerBox>())
             view.SetPlayerBox(std::shared_ptr<IPlayerBox>(box->shared_from_this(),
                                                           static_cast<IPlayerBox*>(box)));

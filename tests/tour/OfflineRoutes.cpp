@@ -145,7 +145,9 @@ void Match(TourRun& run, Deal deal) {
 
 void Table(TourRun& run) { Match(run, {}); }
 void OtherTable(TourRun& run) { Match(run, {.otherRoom = true, .seed = 2}); }
-void TwoSeats(TourRun& run) { Match(run, {.otherRoom = true, .seed = 2, .seats = 2, .winnable = true}); }
+void TwoSeats(TourRun& run) {
+    Match(run, {.otherRoom = true, .seed = 2, .seats = 2, .winnable = true});
+}
 void SixSeats(TourRun& run) { Match(run, {.seed = 4, .seats = 6}); }
 
 } // namespace

@@ -76,7 +76,8 @@ private:
                 _run.Wait(1.2); // its result shows
                 Once("challenge");
             }
-        for (const auto* state : table.FindComponents<Scenes::Environment::MainActionWtfState>(false))
+        for (const auto* state :
+             table.FindComponents<Scenes::Environment::MainActionWtfState>(false))
             if (state->BombIcon() && Shown(state->BombIcon()) && !_seen.count("bomb")) {
                 _run.Wait(1); // it lands over its first holder
                 Once("bomb");

@@ -51,13 +51,18 @@ TEST_P(ChallengePanel, LeavesEverySeatsNameAndSpeechBoxUncovered) {
     LoadScripted(Scenes::GameRoom::RoomMode::Classic, language, seats);
     Finish(View().AnnounceTurnChanged(0, 1, nullptr));
     auto tax = std::make_shared<MainActions::Tax>(0, false);
-    Finish(View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), 1, nullptr));
-    auto challenged = View().AnnounceMainActionChallenged(std::make_shared<Challenge>(1, true), 1,
-                                                          nullptr);
+    Finish(
+        View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), 1, nullptr));
+    auto challenged =
+        View().AnnounceMainActionChallenged(std::make_shared<Challenge>(1, true), 1, nullptr);
     harness->StepSeconds(3.2); // the panel is up, the claim challenged on it
     Node* panel = Overlay().MainState()->GetNode().Find("BigBackground/Background");
     ASSERT_TRUE(panel && panel->ActiveInHierarchy());
 
+    const char* kPersian =
+        "کارتی را که با آن مالیات می‌گیری نشان بده!<br>"
+        "تو دوک نداری";
+    const char* kEnglish = "Show me that card!<br>you don't have Ambassador";
     using Scenes::Environment::PlayerBox;
     std::vector<PlayerBox*> boxes;
     for (const char* side : {"LocalPlayer", "OtherPlayers"}) {
@@ -71,9 +76,8 @@ TEST_P(ChallengePanel, LeavesEverySeatsNameAndSpeechBoxUncovered) {
         const bool local = box->GetNode().Path().find("LocalPlayer") != std::string::npos;
         if (local)
             box->Show(Scenes::Environment::ChallengePlayerBoxData(
-                          "Dara", language == Tavrosk::MultiBuild::LanguageType::Fa
-                                      ? "کارتی را که با آن مالیات می‌گیری نشان بده!<br>تو دوک نداری"
-                                      : "Show me that card!<br>you don't have Ambassador"),
+                          "Dara",
+                          language == Tavrosk::MultiBuild::LanguageType::Fa ? kPersian : kEnglish),
                       0);
         else
             box->Show(Scenes::Environment::PlayerBoxData("Let me see what else is there."), 0);
@@ -83,8 +87,7 @@ TEST_P(ChallengePanel, LeavesEverySeatsNameAndSpeechBoxUncovered) {
 
     const Rect back = RectOf(*panel);
     for (auto* box : boxes)
-        EXPECT_FALSE(Meet(back, RectOf(box->GetNode())))
-            << box->GetNode().Path();
+        EXPECT_FALSE(Meet(back, RectOf(box->GetNode()))) << box->GetNode().Path();
     Node* others = harness->Find("OtherPlayers");
     ASSERT_TRUE(others);
     for (int32_t seat = 1; seat < seats; ++seat) {
@@ -111,7 +114,8 @@ TEST_F(ScriptedTurns, ABlockedClaimKeepsItsNameAndItsBlockerInsideTheCard) {
     LoadScripted();
     Finish(View().AnnounceTurnChanged(0, 1, nullptr));
     auto steal = std::make_shared<MainActions::Steal>(0, 1, false);
-    Finish(View().AnnounceMainAction(std::make_shared<MainActionResult>(steal, Effects{}), 1, nullptr));
+    Finish(View().AnnounceMainAction(std::make_shared<MainActionResult>(steal, Effects{}), 1,
+                                     nullptr));
     auto block = std::make_shared<CounterActions::BlockStealingCaptain>(1, false);
     Finish(View().AnnounceCounterAction(block, 1, nullptr));
     auto result = std::make_shared<TurnResult>(

@@ -108,8 +108,9 @@ struct ScriptedTurns : OverlayTable {
         auto anarchize = std::make_shared<MainActions::Anarchize>(actor, target);
         Finish(View().AnnounceMainAction(
             std::make_shared<MainActionResult>(
-                anarchize, std::vector<ActionEffects::ActionEffectPtr>{
-                               std::make_shared<ActionEffects::LoseCoinEffect>(actor, 5)}),
+                anarchize,
+                std::vector<ActionEffects::ActionEffectPtr>{
+                    std::make_shared<ActionEffects::LoseCoinEffect>(actor, 5)}),
             1, nullptr));
         return anarchize;
     }
