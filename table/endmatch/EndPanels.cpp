@@ -515,6 +515,14 @@ Node& Avatar(Node& card, const char* name, Vector2 centre, ComponentRef<Image>& 
 std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates() {
     auto templates = Foundation::Rewards::MakeRewardViewTemplates();
     std::erase_if(templates, [](const auto& t) { return t.type == RewardType::Trophy; });
+    // The panel's amounts are read at the table's readable size; the menu's labels are smaller.
+    for (auto& t : templates)
+        t.build = [shared = std::move(t.build)](Node& root) {
+            shared(root);
+            if (auto* amount = root.Find("Amount"))
+                if (auto* text = amount->GetComponent<Text>())
+                    text->SetFontSize(TableText::kReadable);
+        };
     templates.push_back(
         {RewardType::Trophy, [](Node& root) {
              root.Transform().SetSizeDelta({220, 72});
@@ -531,7 +539,8 @@ std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates
              iconImage.SetColor(Color::Hex(0xF4C653));
              view.iconTransform = NodeRef(icon);
              view._rewardIconImage2 = ComponentRef<Image>(iconImage);
-             auto& amount = Label(root, "Amount", {40, 0}, {150, 64}, 40, Color::White());
+             auto& amount =
+                 Label(root, "Amount", {40, 0}, {150, 64}, TableText::kReadable, Color::White());
              amount.SetStyle(Platform::UI::FontStyle::Bold);
              view._rewardAmountText2 = ComponentRef<Text>(amount);
              Node& blast = Place(root, "Blast", {-80, 0}, {0, 0});

@@ -102,9 +102,13 @@ SequencePtr ActionClaimView::AnimateShowingBlock(const std::string& playerName, 
     NodeRef markRef(mark.GetNode());
     ComponentRef<UI::Text> nameRef = _blockerNameText;
     auto sequence = Sequence::Create();
-    sequence->AppendCallback([markRef, nameRef, playerName] {
+    auto amounts = modifyTexts;
+    sequence->AppendCallback([markRef, nameRef, playerName, amounts] {
         if (auto* m = markRef.Get()) m->SetActive(true);
         if (auto* name = nameRef.Get()) name->SetText(playerName);
+        // The blocker's name stands in the amount's row: a blocked action earns nothing.
+        for (const auto& ref : amounts)
+            if (auto* amount = ref.Get()) amount->GetNode().SetActive(false);
     });
     sequence->Append(Slam(mark, duration));
     return sequence;
@@ -113,6 +117,8 @@ SequencePtr ActionClaimView::AnimateShowingBlock(const std::string& playerName, 
 void ActionClaimView::TryHidingBlock() {
     if (auto* mark = _blockIndicator.Get())
         if (mark->GetNode().ActiveSelf()) mark->GetNode().SetActive(false);
+    for (auto& ref : modifyTexts)
+        if (auto* amount = ref.Get()) amount->GetNode().SetActive(true);
 }
 
 SequencePtr ActionClaimView::AnimateShowingTick(float duration) {
@@ -267,17 +273,20 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  claim._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
                  claim._actionType = look.type;
                  Node& content = ClaimCard(root, size, look.colour);
-                 Node& emblem = Centred(content, "Emblem", {0, size.y * 0.2f},
-                                        {size.x * 0.66f, size.x * 0.66f});
+                 const Vector2 emblemAt{0, size.y * 0.2f};
+                 const float emblemSize = size.y * 0.5f;
+                 Node& emblem = Centred(content, "Emblem", emblemAt, {emblemSize, emblemSize});
                  auto& emblemImage = emblem.AddComponent<UI::Image>();
                  emblemImage.SetSprite(OverlayArt::ActionEmblem(look.type));
                  emblemImage.SetPreserveAspect(true);
                  emblemImage.SetRaycastTarget(false);
                  Node& name =
-                     Centred(content, "ActionName", {0, -size.y * 0.13f},
+                     Centred(content, "ActionName", {0, -size.y * 0.15f},
                              {size.x - 12, TableText::LineHeight(TableText::kReadable + 2)});
-                 // A short name reads at the readable size; a long one shrinks to the card.
-                 Label(name, TableText::kReadable + 2, Color::Hex(0xFDFEFE)).SetAutoSize(true, 28);
+                 // The card is wide enough for the longest one-word name at the readable size;
+                 // a longer one shrinks, no further than still reads.
+                 Label(name, TableText::kReadable + 2, Color::Hex(0xFDFEFE))
+                     .SetAutoSize(true, TableText::kReadable - 1);
                  auto& localizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
                      Foundation::Localization::LocalizeTextMode::Constant,
                      GameLogic::GameActions::ToString(look.type));
@@ -301,13 +310,18 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  auto& tickImage = tick.AddComponent<UI::Image>();
                  tickImage.SetSprite(OverlayArt::Tick());
                  tickImage.SetRaycastTarget(false);
-                 Node& block = Centred(root, "Block", {0, 0}, {size.x, size.x});
+                 // The block mark strikes the emblem and leaves the action's name readable;
+                 // the blocker's name takes the amount's row, inside the card (below it, it
+                 // would lie across the card's edge and the tokens under the claim).
+                 Node& block = Centred(root, "Block", emblemAt, {emblemSize, emblemSize});
                  auto& blockImage = block.AddComponent<UI::Image>();
                  blockImage.SetSprite(OverlayArt::BlockMark());
                  blockImage.SetRaycastTarget(false);
-                 Node& blocker = Centred(block, "BlockerName", {0, -size.y * 0.46f},
-                                        {size.x + 60, TableText::LineHeight(TableText::kReadable)});
+                 Node& blocker =
+                     Centred(block, "BlockerName", {0, -size.y * 0.36f - emblemAt.y},
+                             {size.x - 12, TableText::LineHeight(TableText::kReadable)});
                  auto& blockerText = Label(blocker, TableText::kReadable + 2, Color::Hex(0xFADBD8));
+                 blockerText.SetAutoSize(true, 28);
                  TableText::FollowLanguage(blockerText);
                  // The blocker's name is a user's text.
                  blockerText.SetRichText(false);

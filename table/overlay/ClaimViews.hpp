@@ -130,7 +130,7 @@ private:
 };
 
 // One claim per main action type, and the challenge claim, of `size`.
-std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size = {180, 240});
+std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size = {228, 240});
 Platform::Scene::Template MakeChallengingClaimTemplate(Vector2 size = {170, 220});
 // The character's round picture as a badge (the challenge claim's own when no maker is bound).
 void MakePlainCardBadge(CardType cardType, Node& parent);

@@ -12,6 +12,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Layout.hpp"
 #include "rules/Errors.hpp"
 #include "table/overlay/OverlayArt.hpp"
@@ -120,6 +121,39 @@ void MainActionWtfState::Awake() {
     if (auto* scroll = _scrollRect.Get())
         if (auto* content = scroll->Content())
             _scrollContentInitialSize = content->Transform().SizeDelta();
+}
+
+namespace {
+
+// The left edge of what a part draws.
+float InkLeft(Node& part) {
+    float left = part.Transform().WorldRect().x;
+    for (auto* graphic : part.GetComponentsInChildren<UI::Graphic>(false))
+        if (graphic->GetNode().ActiveInHierarchy())
+            left = std::min(left, graphic->GetNode().Transform().WorldRect().x);
+    return left;
+}
+
+} // namespace
+
+// The chain scrolls by whole links, so its tokens never stand across the area's left edge, but
+// the claim and the arrows beside them do: a part the scroll pushed past that edge is hidden
+// whole rather than shown cut. Out of the chain every part shows.
+void MainActionWtfState::LateUpdate(const Platform::Scene::FrameInfo&) {
+    auto* scroll = _scrollRect.Get();
+    Node* content = scroll ? scroll->Content() : nullptr;
+    if (!content) return;
+    const float edge = scroll->GetNode().Transform().WorldRect().x - 1;
+    auto fit = [&](Node* part) {
+        auto* group = part ? part->GetComponent<UI::CanvasGroup>() : nullptr;
+        if (!group) return;
+        const bool cut = part->IsChildOf(*content) && InkLeft(*part) < edge;
+        group->SetAlpha(cut ? 0.0f : 1.0f);
+    };
+    fit(_claimContainer.Get());
+    if (auto* arrow = _arrowPanel.Get()) fit(&arrow->GetNode());
+    for (auto& ref : _tokenArrowPacks)
+        if (auto* pack = ref.Get()) fit(pack->GetNode().Find("Arrow"));
 }
 
 void MainActionWtfState::OnDestroy() {
@@ -744,8 +778,11 @@ Scene::Template MakeMainActionWtfStateTemplate(WtfStateLayout layout) {
         }
 
         Node& claim = Placed(root, "ClaimContainer", layout.claim, layout.claimSize);
+        // The chain hides these when it scrolls them past its edge.
+        claim.AddComponent<UI::CanvasGroup>().SetBlocksRaycasts(false);
         Node& arrow =
             Scene::Instantiate(MakeArrowPanelTemplate(layout.arrowWidth), root, "ArrowPanel");
+        arrow.AddComponent<UI::CanvasGroup>().SetBlocksRaycasts(false);
         arrow.Transform().SetAnchors({0, 0}, {0, 0});
         arrow.Transform().SetAnchoredPosition(layout.playerToken);
         Node& target = Scene::Instantiate(MakePlayerTokenTemplate(layout.tokenSize), root,

@@ -129,6 +129,7 @@ public:
     Color _aggressiveColor = Color::Hex(0xEC7063);
 
     void Awake() override;
+    void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
     void OnDestroy() override;
 
     class Factory;
@@ -181,7 +182,8 @@ struct WtfStateLayout {
     Vector2 tokenSize{150, 190};
     Vector2 playerToken{540, 1050};
     Vector2 targetToken{660, 1050};
-    Vector2 claim{540, 1240};
+    // The claim stands clear of the tokens' rings under it and of the top seat above it.
+    Vector2 claim{540, 1285};
     Vector2 claimSize{170, 230};
     float arrowWidth = 86;
     // The chain's clipping area: inside the gap between the side seats' columns (x 320 to 760),
@@ -192,8 +194,11 @@ struct WtfStateLayout {
     Vector2 chainSize{420, 640};
     Vector2 smallBackground{540, 1100};
     Vector2 smallBackgroundSize{560, 460};
-    Vector2 bigBackground{540, 1150};
-    Vector2 bigBackgroundSize{1010, 860};
+    // Behind a challenge: in the gap between the side seats' columns, under the top seat's
+    // speech box (a long line reaches down to about 1370) and above the local seat's at its
+    // tallest (five Persian lines, up to 860), so that no box or name lies half under it.
+    Vector2 bigBackground{540, 1120};
+    Vector2 bigBackgroundSize{440, 480};
     Vector2 outsideCard{540, 1720};
     int packs = 5;
 };

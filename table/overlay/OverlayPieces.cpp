@@ -2,6 +2,7 @@
 
 #include "foundation/uikit/UiExtension.hpp"
 #include "platform/tween/Shortcuts.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "table/overlay/OverlayArt.hpp"
 #include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
@@ -342,6 +343,8 @@ Scene::Template MakeTokenArrowPackTemplate(Vector2 tokenSize) {
         Node& arrowNode = root.CreateChild("Arrow");
         arrowNode.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
         arrowNode.Transform().SetAnchoredPosition({arrow / 2, 0});
+        // The chain hides the arrow when it scrolls it past its edge.
+        arrowNode.AddComponent<UI::CanvasGroup>().SetBlocksRaycasts(false);
         Platform::Scene::Instantiate(MakeArrowPanelTemplate(arrow - 8), arrowNode, "ArrowPanel");
         Node& token =
             Platform::Scene::Instantiate(MakePlayerTokenTemplate(tokenSize), root, "PlayerToken");

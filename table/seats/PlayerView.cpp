@@ -463,6 +463,7 @@ SeatLook SeatLook::Local() {
     look.maximizeScale = 1.1f;
     look.boxCentre = {128, look.size.y / 2 + 10};
     look.boxWidth = 420;
+    look.boxRoom = 0;
     return look;
 }
 
@@ -652,7 +653,7 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
 
         // The speech box, drawn over the seat's other parts.
         Node& boxNode = Platform::Scene::Instantiate(
-            MakePlayerBoxTemplate(look.boxCentre, look.boxWidth), root, "PlayerBox");
+            MakePlayerBoxTemplate(look.boxCentre, look.boxWidth, look.boxRoom), root, "PlayerBox");
         if (auto* box = boxNode.GetComponent<PlayerBox>())
             view.SetPlayerBox(std::shared_ptr<IPlayerBox>(box->shared_from_this(),
                                                           static_cast<IPlayerBox*>(box)));

@@ -210,6 +210,8 @@ struct SeatLook {
     // seat): it grows upwards with its line.
     Platform::Render::Vector2 boxCentre{0, -246};
     float boxWidth = 292;
+    // Up to the name's lower edge; a taller box reaches down past the seat (0: no limit).
+    float boxRoom = 278;
 
     static SeatLook Remote() { return {}; }
     // The placeholder local seat: wide, at the bottom, its cards large and face up.

@@ -1,5 +1,7 @@
 #include "table/seats/SpeechBoxes.hpp"
 
+#include <algorithm>
+
 #include "foundation/localization/LocalizeArg.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -282,10 +284,14 @@ void PlayerBox::FitToText() {
     }
     const float height = kStrip + row + lineHeight + kPad;
     root->Transform().SetSizeDelta({root->Transform().SizeDelta().x, height});
+    // A remote seat's name stands above its bubble: a long line reaches down, not over it.
+    const float below = _roomAbove > 0 ? std::max(0.0f, height - _roomAbove) : 0.0f;
+    root->Transform().SetAnchoredPosition({_bottom.x, _bottom.y - below});
 }
 
-Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width) {
-    return [bottom, width](Node& root) {
+Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width,
+                                                float roomAbove) {
+    return [bottom, width, roomAbove](Node& root) {
         // The bubble stands on its lower edge and grows with its text; its badge and name
         // row read in the language's direction.
         const bool rtl = TableText::IsRtl();
@@ -294,6 +300,8 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom
         root.Transform().SetAnchoredPosition(bottom);
         root.Transform().SetSizeDelta({width, kStrip + kRow + kRow + kPad});
         auto& box = root.AddComponent<PlayerBox>();
+        box._bottom = bottom;
+        box._roomAbove = roomAbove;
         Node& rect = root.CreateChild("Box");
         rect.Transform().Stretch();
         rect.Transform().SetPivot({0.5f, 0});

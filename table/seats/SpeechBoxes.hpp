@@ -63,6 +63,10 @@ public:
     Platform::Scene::ComponentRef<Platform::UI::Text> _topColoredUsernameText;
     Platform::Scene::ComponentRef<Platform::UI::Text> _topColoredDescText;
     Platform::Scene::NodeRef _challengeBackgroundObject;
+    // Where the bubble stands, and how far it may grow up from there before it reaches what
+    // lies above it (0: as far as it needs); a taller bubble reaches down past its lower edge.
+    Platform::Render::Vector2 _bottom{0, 0};
+    float _roomAbove = 0;
     Color _challengeUsernameTextColor = Color::Hex(0xFDEDEC);
     Color _challengeDescTextColor = Color::White();
 
@@ -109,8 +113,10 @@ private:
     Platform::Tween::SequencePtr _sequence;
 };
 
-// The bubble of a seat, its lower edge's middle at `bottom` of the seat (design units).
-Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width);
+// The bubble of a seat, its lower edge's middle at `bottom` of the seat (design units), growing
+// up at most `roomAbove` (0: no limit), then down.
+Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom, float width,
+                                                float roomAbove = 0);
 
 class ChatBoxStatesController : public std::enable_shared_from_this<ChatBoxStatesController> {
 public:

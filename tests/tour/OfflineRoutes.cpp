@@ -2,10 +2,15 @@
 // side menu, the language switched live in the settings, and the table of an offline match.
 #include "tests/tour/Routes.hpp"
 
+#include <memory>
+
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Random.hpp"
+#include "platform/testing/ScreenHarness.hpp"
+#include "rooms/offline/OfflineGameRoom.hpp"
+#include "rooms/screen/GameRoomScreen.hpp"
 #include "tests/tour/TableWalk.hpp"
 #include "tests/tour/Walks.hpp"
 
@@ -71,14 +76,53 @@ void Switch(TourRun& run) {
     SwitchLanguage(run);
 }
 
+// How one match is dealt: the room, the seed of the deal and the bots' moves, and the seats
+// (0: as the room deals).
+struct Deal {
+    bool otherRoom = false;
+    uint64_t seed = 3;
+    int seats = 0;
+    // Two seats dealt by hand so that the player can win: the player holds the Ambassador and
+    // the Duke, the bot a last Contessa (its Captain already lost).
+    bool winnable = false;
+};
+
+// The offline room deals four seats at random; the tour's own deal gives the room another
+// count, or a deal of its own.
+void DealSeats(TourRun& run, const Deal& deal) {
+    using namespace Scenes::GameRoom;
+    using GameLogic::DataModel::Card;
+    using GameLogic::DataModel::CardType;
+    auto config = OfflineGameRoom::DefaultConfig();
+    config.FillRandomlyOnStart = false;
+    if (deal.winnable) {
+        GameLogic::DataModel::PlayerData player, bot;
+        player.Index = 0;
+        player.Coins = 2;
+        player.Cards = {Card(4, CardType::Ambassador), Card(1, CardType::Duke)};
+        bot.Index = 1;
+        bot.Coins = 2;
+        bot.Cards = {Card(13, CardType::Contessa)};
+        bot.BurnedCard = {Card(10, CardType::Captain)};
+        config.GameData.Players = {player, bot};
+        config.FillDeckCards();
+    } else {
+        config.FillGameDataRandomly(deal.seats, 2);
+    }
+    auto templates = std::make_shared<GameRoomTemplates>(GameRoomTemplates::Default());
+    templates->offlineGameRoom = OfflineGameRoom::MakeTemplate(std::move(config));
+    run.Harness().Project().BindInstance(templates);
+}
+
 // An offline match in the Plus room (the carousel's centre at the first visit) or in the Classic
 // one, played to its end panel and back to the menu.
-void Match(TourRun& run, bool otherRoom) {
+void Match(TourRun& run, Deal deal) {
     // The same deal and the same bots' moves at every run.
-    Platform::Async::Random::SeedGlobal(otherRoom ? 2 : 3);
+    Platform::Async::Random::SeedGlobal(deal.seed);
+    if (deal.seats) DealSeats(run, deal);
     // A player who saw the Plus room freed on an earlier visit finds the Classic room in the
     // carousel's centre.
-    if (otherRoom) Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
+    if (deal.otherRoom) Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
     ToTheMenu(run);
     run.Tap(CentredCard(run) + "/Body/StartButton", 1);
     // The first Plus room tells of the Anarchist first.
@@ -99,8 +143,12 @@ void Match(TourRun& run, bool otherRoom) {
     run.Stop("menu-after");
 }
 
-void Table(TourRun& run) { Match(run, false); }
-void OtherTable(TourRun& run) { Match(run, true); }
+void Table(TourRun& run) { Match(run, {}); }
+void OtherTable(TourRun& run) { Match(run, {.otherRoom = true, .seed = 2}); }
+void TwoSeats(TourRun& run) {
+    Match(run, {.otherRoom = true, .seed = 2, .seats = 2, .winnable = true});
+}
+void SixSeats(TourRun& run) { Match(run, {.seed = 4, .seats = 6}); }
 
 } // namespace
 
@@ -113,6 +161,8 @@ std::vector<Route> OfflineRoutes() {
         {"offline-switch", Road::Offline, false, Switch},
         {"offline-table", Road::Offline, false, Table},
         {"offline-table-other", Road::Offline, false, OtherTable},
+        {"offline-table-two", Road::Offline, false, TwoSeats},
+        {"offline-table-six", Road::Offline, false, SixSeats},
     };
 }
 

@@ -9,6 +9,7 @@
 #include "table/cards/CardPanelPresenter.hpp"
 #include "table/endmatch/EndPanels.hpp"
 #include "table/overlay/ChallengingWtfState.hpp"
+#include "table/overlay/MainActionWtfState.hpp"
 #include "tests/tour/Walks.hpp"
 
 namespace Tour {
@@ -68,12 +69,18 @@ private:
         _run.Wait(settle);
     }
 
-    // The challenge and block panels, when they first come.
+    // The challenge and block panels and the Anarchist's bomb, when they first come.
     void StopAtViews(Platform::Scene::Screen& table) {
         for (const auto* state : table.FindComponents<Scenes::Environment::ChallengingWtfState>(false))
             if (Shown(state)) {
                 _run.Wait(1.2); // its result shows
                 Once("challenge");
+            }
+        for (const auto* state :
+             table.FindComponents<Scenes::Environment::MainActionWtfState>(false))
+            if (state->BombIcon() && Shown(state->BombIcon()) && !_seen.count("bomb")) {
+                _run.Wait(1); // it lands over its first holder
+                Once("bomb");
             }
         if (auto* blocker = table.FindDeep("BlockerName");
             blocker && blocker->ActiveInHierarchy() && !_seen.count("block")) {
@@ -86,15 +93,16 @@ private:
         auto& bar = *seat.GetActionBar();
         if (panel && panel->IsMaximized()) {
             _run.Wait(1); // the cards come up
-            Once(_exchanging ? "exchange" : "lose-card");
-            if (auto* task = panel->TaskOf(seat.Receipt()))
+            auto* task = panel->TaskOf(seat.Receipt());
+            Once(dynamic_cast<Scenes::Environment::ExchangeTask*>(task) ? "exchange" : "lose-card");
+            if (task)
                 for (auto* toggle : task->CardTogglesList())
                     if (toggle->Clickable() && !toggle->Selected()) return Tap(toggle->GetNode());
             return;
         }
-        _exchanging = false;
         auto& targets = *bar._selectingTargetsBar.Get();
         if (Shown(&targets) && !targets.Buttons().empty()) {
+            if (!_seen.count("target")) _run.Wait(0.7); // the tokens grow in
             Once("target");
             return Tap(targets.Buttons().front()->GetNode());
         }
@@ -115,7 +123,6 @@ private:
                     !(type == MainActionType::Exchange && _challenged))
                     continue;
                 if (character && !_tried.insert(type).second) continue;
-                _exchanging = type == MainActionType::Exchange;
                 return Tap(button->GetNode());
             }
             return;
@@ -144,7 +151,6 @@ private:
     TourRun& _run;
     std::set<std::string> _seen;
     std::set<MainActionType> _tried;
-    bool _exchanging = false;
     bool _challenged = false;
 };
 

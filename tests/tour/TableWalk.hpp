@@ -2,7 +2,8 @@
 // The offline match at the table as a person plays it: each character's action once, one
 // challenge, every other question accepted, the first card offered; a stop at each new thing
 // the table asks or shows (the action and decision bars, the target choice, the challenge and
-// block panels, the card loss, the exchange, watch-or-leave, the end panel).
+// block panels, the card loss, the exchange, the Anarchist's bomb, watch-or-leave, the end
+// panel).
 
 #include "tests/tour/TourRun.hpp"
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "rules/gameactions/ActionEffects.hpp"
 #include "table/announcement/OverlayPresentations.hpp"
 #include "table/intro/ShuffleIntro.hpp"
 #include "tests/table/TableFixture.hpp"
@@ -96,6 +97,22 @@ struct ScriptedTurns : OverlayTable {
         harness->StepFrames(3);
         // The start countdown of the far start would cover the overlay.
         if (auto* message = harness->Find("FullscreenMessage")) message->SetActive(false);
+    }
+    // A Plus table in English where `actor` has anarchized `target`: the bomb over its first
+    // holder, the chain not yet passed on.
+    std::shared_ptr<MainActions::Anarchize> Anarchized(int32_t actor, int32_t target,
+                                                       int32_t seats = 4) {
+        LoadScripted(Scenes::GameRoom::RoomMode::Plus, Tavrosk::MultiBuild::LanguageType::En,
+                     seats);
+        Finish(View().AnnounceTurnChanged(actor, 1, nullptr));
+        auto anarchize = std::make_shared<MainActions::Anarchize>(actor, target);
+        Finish(View().AnnounceMainAction(
+            std::make_shared<MainActionResult>(
+                anarchize,
+                std::vector<ActionEffects::ActionEffectPtr>{
+                    std::make_shared<ActionEffects::LoseCoinEffect>(actor, 5)}),
+            1, nullptr));
+        return anarchize;
     }
 };
 

@@ -294,13 +294,7 @@ TEST_F(ScriptedTurns, TheBombsChainGrowsWithEveryPassAndIsDefusedOrExplodes) {
 // after a pass and the bomb going off at its new holder, every mark under a link lies inside
 // it, the "Pass" in its token's first row and the lost card beside the bomb.
 TEST_F(ScriptedTurns, TheChainsMarksStayBetweenTheSeatsAndAboveTheLocalPanel) {
-    LoadScripted(Scenes::GameRoom::RoomMode::Plus, Tavrosk::MultiBuild::LanguageType::En, 4);
-    Finish(View().AnnounceTurnChanged(1, 1, nullptr));
-    auto anarchize = std::make_shared<MainActions::Anarchize>(1, 2);
-    Finish(View().AnnounceMainAction(
-        std::make_shared<MainActionResult>(
-            anarchize, Effects{std::make_shared<ActionEffects::LoseCoinEffect>(1, 5)}),
-        1, nullptr));
+    auto anarchize = Anarchized(1, 2);
     Finish(View().AnnounceCounterAction(
         std::make_shared<CounterActions::BlockAnarchizing>(2, 0, false), 1, nullptr));
     Finish(
