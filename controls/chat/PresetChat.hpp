@@ -195,7 +195,6 @@ private:
     std::shared_ptr<Scenes::GameRoom::IConnectionEvent> _connection;
     std::vector<ChatPackageDto> _chatPackages;
     std::vector<ComponentRef<ChatContentItem>> _items;
-    std::vector<std::shared_ptr<ChatMessagePresenter>> _seatPresenters;
     bool _checked = false;
     bool _connected = true;
     std::vector<std::function<void()>> _unsubscribe;

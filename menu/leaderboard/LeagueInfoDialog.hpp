@@ -86,7 +86,6 @@ public:
     }
     void Initialize(std::shared_ptr<LeagueInfoDialogModel> model);
     void UpdateLeagueInfo(const LeagueData& data);
-    bool IsInCooldown() const { return isInCooldown; }
     // The league whose details are shown.
     int32_t ShownLeagueId() const { return _shownLeagueId; }
 

@@ -107,7 +107,6 @@ public:
     ChatManager() const {
         return _inGameChatManager;
     }
-    const std::optional<std::string>& ShownDialog() const { return _shownDialog; }
 
     static Platform::Scene::Template MakeTemplate();
 

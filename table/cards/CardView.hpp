@@ -85,7 +85,6 @@ public:
     // Back to the pool (when it came from one), then the flip stops where it stands.
     virtual void Dispose();
 
-    float HoldDuration() const { return _holdDurationForShowingInfo; }
     double HoldCardStartingTime = 0;
 
     // Template references.
