@@ -55,7 +55,6 @@ public:
     const GameLogic::DataModel::PlayerData& Winner() const { return _winner; }
     int32_t Turns() const { return _turns; }
     ClientGameAgent& Agent() { return *_agent; }
-    HeadlessAnnouncementBus& Bus() { return *_bus; }
     const std::vector<Network::Game::Room::Commands::DataModel::Participant>& Participants() const {
         return _participants;
     }

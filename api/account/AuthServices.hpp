@@ -33,7 +33,6 @@ public:
 
     bool IsAuth() const { return UserInfo && UserInfo->userId; }
     void ChangeLanguage(std::string language) { gameCenter.ChangeLanguage(std::move(language)); }
-    const TavroskGameCenterBrocker& GameCenter() const { return gameCenter; }
     // Makes the record the current one here and at the REST broker.
     void SetLoginInfoExternaly(UserInfoPtr userInfo);
 

@@ -46,9 +46,6 @@ public:
     // The session ends within the renewal margin (or cannot be told).
     bool NeedsRenewal(const NetworkAdapter::Json::DateTime& validUntil) const;
 
-    UserInfoHandler& GetUserInfoHandler() { return _userInfoHandler; }
-    const std::string& AppVersion() const { return _appVersion; }
-
 private:
     Task<void> RunLogin(bool forceLogin, std::string uuid, NetworkAdapter::Json::Text region);
     Task<UserInfoPtr> LoginBrask(std::string userId, std::string gcToken);

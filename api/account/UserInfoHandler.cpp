@@ -270,10 +270,6 @@ std::shared_ptr<UserInfo> UserInfoHandler::CurrentUserInfo() {
     return _currentUserInfo;
 }
 
-void UserInfoHandler::SetCurrentUserInfo(std::shared_ptr<UserInfo> userInfo) {
-    _currentUserInfo = std::move(userInfo);
-}
-
 void UserInfoHandler::FillUserInfo() {
     _currentUserInfo = std::make_shared<UserInfo>();
     const auto path = GetPath();

@@ -36,8 +36,6 @@ public:
 
     // The cached record, loaded from the file on first use (an empty record when none).
     std::shared_ptr<NetworkAdapter::Entities::UserInfo> CurrentUserInfo();
-    // Replaces the cached record without saving.
-    void SetCurrentUserInfo(std::shared_ptr<NetworkAdapter::Entities::UserInfo> userInfo);
 
     // Writes the current record; on failure returns the reason and leaves the previous file.
     std::optional<std::string> SaveUserInfo();

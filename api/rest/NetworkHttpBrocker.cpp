@@ -25,11 +25,6 @@ size_t NetworkHttpBrocker::SubscribeUnauthorizedCall(std::function<void()> handl
 }
 
 void NetworkHttpBrocker::UnsubscribeUnauthorizedCall(size_t id) { _unauthorized.erase(id); }
-
-void NetworkHttpBrocker::SetHttpOptions(Platform::Net::Http::HttpClientOptions options) {
-    _http = std::make_unique<Platform::Net::Http::HttpClient>(std::move(options));
-}
-
 void NetworkHttpBrocker::RaiseUnauthorized() {
     // Handlers may subscribe or unsubscribe while we run: call a snapshot.
     auto handlers = _unauthorized;

@@ -50,7 +50,6 @@ public:
     void UnsubscribeUnauthorizedCall(size_t id);
 
     const Platform::Net::Http::HttpClientOptions& HttpOptions() const { return _http->Options(); }
-    void SetHttpOptions(Platform::Net::Http::HttpClientOptions options);
 
     template <typename T> Platform::Async::Task<T> Get(std::string url) {
         co_return Decode<T>(co_await Send("GET", std::move(url), std::nullopt));

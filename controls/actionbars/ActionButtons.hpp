@@ -62,7 +62,6 @@ public:
     bool IsInteractable() const;
     bool ToastShown() const;
     const std::string& ToastKey() const;
-    float FinalAlpha() const { return _finalAlpha; }
 
     // The toast button's services.
     void Inject(Platform::DI::Context& container) override;

@@ -18,44 +18,6 @@ using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 
-namespace {
-
-Core::Event<>& CloseHub() {
-    static Core::Event<> hub;
-    return hub;
-}
-Core::Event<int32_t>& SendHub() {
-    static Core::Event<int32_t> hub;
-    return hub;
-}
-Core::Event<const std::string&, int32_t>& ReceiveHub() {
-    static Core::Event<const std::string&, int32_t> hub;
-    return hub;
-}
-
-} // namespace
-
-uint64_t OnPresetChatPanelClose::Register(std::function<void()> callback) {
-    return CloseHub().Add(std::move(callback));
-}
-void OnPresetChatPanelClose::UnRegister(uint64_t id) { CloseHub().Remove(id); }
-void OnPresetChatPanelClose::Invoke() { CloseHub().Raise(); }
-
-uint64_t OnPresetChatMessageSend::Register(std::function<void(int32_t)> callback) {
-    return SendHub().Add(std::move(callback));
-}
-void OnPresetChatMessageSend::UnRegister(uint64_t id) { SendHub().Remove(id); }
-void OnPresetChatMessageSend::Invoke(int32_t chatId) { SendHub().Raise(chatId); }
-
-uint64_t
-OnPresetChatMessageReceive::Register(std::function<void(const std::string&, int32_t)> callback) {
-    return ReceiveHub().Add(std::move(callback));
-}
-void OnPresetChatMessageReceive::UnRegister(uint64_t id) { ReceiveHub().Remove(id); }
-void OnPresetChatMessageReceive::Invoke(const std::string& userId, int32_t chatId) {
-    ReceiveHub().Raise(userId, chatId);
-}
-
 bool IsChatCategory(int32_t categoryId) { return categoryId >= 1 && categoryId <= kChatCategories; }
 
 const ChatCategoryLook& ChatLookOf(int32_t categoryId) {

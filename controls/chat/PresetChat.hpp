@@ -19,6 +19,7 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/StaticEvent.hpp"
 #include "platform/scene/Injection.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Button.hpp"
@@ -36,22 +37,10 @@ using Platform::Scene::ComponentRef;
 using Platform::Scene::NodeRef;
 
 // The hubs: static, so they outlive the table; only enabled panels are registered.
-struct OnPresetChatPanelClose {
-    static uint64_t Register(std::function<void()> callback);
-    static void UnRegister(uint64_t id);
-    static void Invoke();
-};
-struct OnPresetChatMessageSend {
-    static uint64_t Register(std::function<void(int32_t chatId)> callback);
-    static void UnRegister(uint64_t id);
-    static void Invoke(int32_t chatId);
-};
-struct OnPresetChatMessageReceive {
-    static uint64_t
-    Register(std::function<void(const std::string& userId, int32_t chatId)> callback);
-    static void UnRegister(uint64_t id);
-    static void Invoke(const std::string& userId, int32_t chatId);
-};
+struct OnPresetChatPanelClose : Platform::Core::StaticEvent<OnPresetChatPanelClose> {};
+struct OnPresetChatMessageSend : Platform::Core::StaticEvent<OnPresetChatMessageSend, int32_t> {};
+struct OnPresetChatMessageReceive
+    : Platform::Core::StaticEvent<OnPresetChatMessageReceive, const std::string&, int32_t> {};
 
 inline constexpr int kChatCategories = 6;
 // Category 1 default, 2 blue, 3 green, 4 purple, 5 red, 6 yellow: the bubble's colour and its
@@ -206,7 +195,6 @@ private:
     std::shared_ptr<Scenes::GameRoom::IConnectionEvent> _connection;
     std::vector<ChatPackageDto> _chatPackages;
     std::vector<ComponentRef<ChatContentItem>> _items;
-    std::vector<std::shared_ptr<ChatMessagePresenter>> _seatPresenters;
     bool _checked = false;
     bool _connected = true;
     std::vector<std::function<void()>> _unsubscribe;

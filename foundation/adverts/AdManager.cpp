@@ -29,26 +29,6 @@ void ShowIssue(const AdServices& s, const std::string& descKey) {
 }
 } // namespace
 
-DailyAdNotice::Id DailyAdNotice::Register(std::function<void()> action) {
-    const auto id = _next++;
-    _actions[id] = std::move(action);
-    return id;
-}
-void DailyAdNotice::UnRegister(Id id) { _actions.erase(id); }
-void DailyAdNotice::Invoke() const {
-    auto copy = _actions;
-    for (auto& [id, action] : copy)
-        if (action) action();
-}
-DailyAdNotice& OnDailyAdIsRewardedSucceed() {
-    static DailyAdNotice notice;
-    return notice;
-}
-DailyAdNotice& OnDailyAdIsRewardedFailed() {
-    static DailyAdNotice notice;
-    return notice;
-}
-
 RewardedAdProvider::RewardedAdProvider(
     std::shared_ptr<Platform::Services::IRewardedAdNetwork> network, std::string appId,
     std::string rewardedAdUnitId)
@@ -121,11 +101,11 @@ Task<bool> RewardedAdProvider::ClaimDailyAd() {
             user.DailyAd = *claimed;
             _s.data->SetUser(user);
         }
-        OnDailyAdIsRewardedSucceed().Invoke();
+        OnDailyAdIsRewardedSucceed::Invoke();
         co_return true;
     }
     co_await UpdateDailyAdData();
-    OnDailyAdIsRewardedFailed().Invoke();
+    OnDailyAdIsRewardedFailed::Invoke();
     co_return false;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/core/StaticEvent.hpp"
 #include "platform/services/RewardedAds.hpp"
 #include "wire/records/InitDataRecords.hpp"
 
@@ -50,19 +51,8 @@ public:
 };
 
 // Class-wide callback lists the menu listens to.
-class DailyAdNotice {
-public:
-    using Id = uint64_t;
-    Id Register(std::function<void()> action);
-    void UnRegister(Id id);
-    void Invoke() const;
-
-private:
-    std::map<Id, std::function<void()>> _actions;
-    Id _next = 1;
-};
-DailyAdNotice& OnDailyAdIsRewardedSucceed();
-DailyAdNotice& OnDailyAdIsRewardedFailed();
+struct OnDailyAdIsRewardedSucceed : Platform::Core::StaticEvent<OnDailyAdIsRewardedSucceed> {};
+struct OnDailyAdIsRewardedFailed : Platform::Core::StaticEvent<OnDailyAdIsRewardedFailed> {};
 
 class RewardedAdProvider final : public IAdProvider {
 public:

@@ -59,7 +59,6 @@ public:
     }
 
     TermStore& Store() const { return *_store; }
-    std::shared_ptr<TermStore> StorePtr() const { return _store; }
 
 private:
     std::vector<LocalizationTextContainer> _textContainers;

@@ -74,9 +74,6 @@ std::string NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(std::string_v
     return Convert(text, persian);
 }
 
-std::string NumbersLocalizationUtils::ToPersianDigits(std::string_view text) {
-    return Convert(text, true);
-}
 std::string NumbersLocalizationUtils::ToAsciiDigits(std::string_view text) {
     return Convert(text, false);
 }

@@ -14,7 +14,6 @@ public:
     static std::string ModifyNumbersBasedOnLanguage(std::string_view text);
     static std::string ModifyNumbersBasedOnLanguage(std::string_view text, bool persian);
 
-    static std::string ToPersianDigits(std::string_view text);
     static std::string ToAsciiDigits(std::string_view text);
 };
 

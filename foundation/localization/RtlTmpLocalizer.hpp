@@ -69,7 +69,6 @@ public:
     Platform::UI::Text& Widget() const;
     const std::string& DynamicKey() const { return _dynamicKey; }
     LocalizeTextMode Mode() const { return _localizeTextMode; }
-    const std::string& ConstantKey() const { return _constantKey; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -48,7 +48,6 @@ public:
     // Sets the term's text in one language (adding the term when new).
     void SetTerm(const std::string& key, const std::string& languageName, const std::string& text);
     bool HasTerm(const std::string& key) const { return _terms.count(key) != 0; }
-    size_t TermCount() const { return _terms.size(); }
     std::vector<std::string> Keys() const;
 
     // False, changing nothing, for a language the store does not know.

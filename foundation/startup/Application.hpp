@@ -70,7 +70,6 @@ public:
 
     // Opens the loading screen (the start-up runs from its first frame).
     void Start();
-    Wiring::ProjectAssets& Assets() { return _assets; }
     const ApplicationOptions& Options() const { return _options; }
 
 private:

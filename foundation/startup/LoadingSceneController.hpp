@@ -74,7 +74,6 @@ public:
     void ShowErrorDialog(const std::string& message);
 
     const std::string& DeviceId() const { return _uuid; }
-    int Passes() const { return _passes; }
 
     // Base64 of the SHA-256 of the UTF-8 bytes of `uniqueId` (44 characters).
     static std::string ConstantUniqueIdentifier(const std::string& uniqueId);

@@ -61,7 +61,6 @@ public:
     void ShowCoinAnimation(Platform::Render::Vector3 position, int32_t initialCoins,
                            int32_t finalCoins, Platform::Scene::Node* parent,
                            RenderMode canvasRenderMode, float duration) override;
-    int32_t FinalCoins() const { return _finalCoins; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -115,11 +115,6 @@ void ZelkPwfFriendRow::SetSelection(bool selected) {
     if (auto* mark = _selectionStatus.Get()) mark->SetActive(selected);
 }
 
-bool ZelkPwfFriendRow::IsEditModeShown() const {
-    auto* panel = _selectionPanel.Get();
-    return panel && panel->ActiveSelf();
-}
-
 bool ZelkPwfFriendRow::IsSelectionShown() const {
     auto* mark = _selectionStatus.Get();
     return mark && mark->ActiveSelf();

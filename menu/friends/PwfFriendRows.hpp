@@ -102,7 +102,6 @@ public:
 
     void SetEditModeActive(bool active) override;
     void SetSelection(bool selected) override;
-    bool IsEditModeShown() const;
     bool IsSelectionShown() const;
 
     // A wide row: avatar, name, trophies, the online dot, the selection box at the end.

@@ -92,9 +92,6 @@ public:
     void UpdateFriends(const std::vector<FriendViewModel>& friends) override;
     void OpenSearchFriendDialog();
     void CallRemoveFriends();
-    Foundation::Dialogs::IDialogContent* SearchDialog() const {
-        return _searchFriendDialogModel ? _searchFriendDialog : nullptr;
-    }
 
     void Awake() override;
 

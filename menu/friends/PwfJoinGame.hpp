@@ -122,7 +122,6 @@ public:
         _invitationRowFactory = std::move(factory);
     }
     const std::vector<IPwfInvitationRow*>& Rows() const { return _rows; }
-    IPwfInvitationRow* SelectedRow() const { return _selectedRow; }
     std::string Code() const;
     bool CanJoin() const;
 

@@ -204,11 +204,6 @@ Platform::Tween::TweenPtr LeaderboardArrowButton::FadeOut(float duration,
     return Fade(0, duration, std::move(onComplete));
 }
 
-float LeaderboardArrowButton::Opacity() const {
-    auto* group = _canvasGroup.Get();
-    return group ? group->Alpha() : 1;
-}
-
 // --- header ---
 
 void LeagueLeaderboardHeader::Setup(const LeagueData& current,

@@ -96,7 +96,6 @@ public:
 
     Platform::Tween::TweenPtr FadeIn(float duration, std::function<void()> onComplete) override;
     Platform::Tween::TweenPtr FadeOut(float duration, std::function<void()> onComplete) override;
-    float Opacity() const;
 
     void Awake() override;
     void OnDestroy() override;

@@ -18,29 +18,10 @@ using Platform::Render::Color;
 using Platform::Scene::Node;
 
 namespace {
-std::map<uint64_t, std::function<void(LeagueInfoItem&)>>& Hub() {
-    static std::map<uint64_t, std::function<void(LeagueInfoItem&)>> actions;
-    return actions;
-}
 std::string Digits(const std::string& text) {
     return NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text);
 }
 } // namespace
-
-uint64_t OnLeagueInfoItemClicked::Register(std::function<void(LeagueInfoItem&)> action) {
-    static uint64_t next = 0;
-    Hub()[++next] = std::move(action);
-    return next;
-}
-
-void OnLeagueInfoItemClicked::UnRegister(uint64_t id) { Hub().erase(id); }
-
-void OnLeagueInfoItemClicked::Invoke(LeagueInfoItem& item) {
-    // A copy: an action may unregister itself.
-    auto actions = Hub();
-    for (auto& [id, action] : actions)
-        if (action) action(item);
-}
 
 // --- item ---
 

@@ -16,6 +16,7 @@
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/StaticEvent.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -62,12 +63,8 @@ private:
 };
 
 // The items report their taps here; the open information dialog listens.
-class OnLeagueInfoItemClicked {
-public:
-    static uint64_t Register(std::function<void(LeagueInfoItem&)> action);
-    static void UnRegister(uint64_t id);
-    static void Invoke(LeagueInfoItem& item);
-};
+struct OnLeagueInfoItemClicked
+    : Platform::Core::StaticEvent<OnLeagueInfoItemClicked, LeagueInfoItem&> {};
 
 class LeagueInfoDialog final : public Foundation::Dialogs::DialogContentDisplayHandler {
 public:
@@ -89,7 +86,6 @@ public:
     }
     void Initialize(std::shared_ptr<LeagueInfoDialogModel> model);
     void UpdateLeagueInfo(const LeagueData& data);
-    bool IsInCooldown() const { return isInCooldown; }
     // The league whose details are shown.
     int32_t ShownLeagueId() const { return _shownLeagueId; }
 

@@ -37,7 +37,6 @@ public:
     PageController& GetPageController(PageType pageType) const;
     std::vector<PageController*> GetPageControllers() const;
     PageType GetActivePageType() const { return _activePageType; }
-    bool IsSliding() const { return _pageChangeSequence && _pageChangeSequence->IsActive(); }
 
     void Awake() override;
 

@@ -27,16 +27,16 @@ void DailyAdRewardFloatButtonView::Initialize(
 }
 
 void DailyAdRewardFloatButtonView::OnEnable() {
-    _succeed = Foundation::Adverts::OnDailyAdIsRewardedSucceed().Register([this] { UpdateData(); });
-    _failed = Foundation::Adverts::OnDailyAdIsRewardedFailed().Register([this] { UpdateData(); });
+    _succeed = Foundation::Adverts::OnDailyAdIsRewardedSucceed::Register([this] { UpdateData(); });
+    _failed = Foundation::Adverts::OnDailyAdIsRewardedFailed::Register([this] { UpdateData(); });
     if (auto* message = showMessageButton.Get())
         _messageListener = message->OnClick().Add([this] { ShowWaitForEndTimerMessage(_s); });
     UpdateData();
 }
 
 void DailyAdRewardFloatButtonView::OnDisable() {
-    Foundation::Adverts::OnDailyAdIsRewardedSucceed().UnRegister(_succeed);
-    Foundation::Adverts::OnDailyAdIsRewardedFailed().UnRegister(_failed);
+    Foundation::Adverts::OnDailyAdIsRewardedSucceed::UnRegister(_succeed);
+    Foundation::Adverts::OnDailyAdIsRewardedFailed::UnRegister(_failed);
     if (auto* message = showMessageButton.Get(); message && _messageListener)
         message->OnClick().Remove(_messageListener);
     _succeed = _failed = _messageListener = 0;

@@ -44,7 +44,7 @@ private:
     DailyAdReloader _reloader;
     std::shared_ptr<Platform::Async::CancellationTokenSource> _alive =
         std::make_shared<Platform::Async::CancellationTokenSource>();
-    Foundation::Adverts::DailyAdNotice::Id _succeed = 0, _failed = 0;
+    Foundation::Adverts::OnDailyAdIsRewardedSucceed::Id _succeed = 0, _failed = 0;
     uint64_t _messageListener = 0;
     bool _waiting = false;
 };

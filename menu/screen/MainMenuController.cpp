@@ -401,13 +401,6 @@ void MainMenuController::ShowTutorialList() {
     ShowNamedEmptyDialog(*_s.dialogs, _s.localization.get(), "TutorialTitle", "Tutorial");
 }
 
-void MainMenuController::ReplayTutorialStep(int32_t step) {
-    _s.tutorial->LoadTutorialScene(step);
-    auto event = std::make_shared<AnalyticsBaseEventModel>(AnalyticsEventType::TutorialStepClick);
-    event->AddPostfixToEventName(std::to_string(step));
-    Fire(event);
-}
-
 // A refused claim (IsSuccess false) is no claim: nothing is recorded, the coins stay, and the
 // player sees why.
 Task<void> MainMenuController::ClaimFreeCoins() {

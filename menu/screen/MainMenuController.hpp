@@ -101,7 +101,6 @@ public:
     void ShowDailyRewardDialog();
     void ShowDailyAdEntry();
     void ShowTutorialList();
-    void ReplayTutorialStep(int32_t step);
     // The side menu's free coins (the social offer): claimed once on the server.
     Platform::Async::Task<void> ClaimFreeCoins();
     void ShowFreeGiftDialog(int32_t previous, int32_t current, Platform::Scene::Node* parent);

@@ -39,31 +39,6 @@ ShopItemViewDeserializer ShopItemViewDeserializer::Read(const std::string& json)
     return out;
 }
 
-namespace {
-struct Hub {
-    std::map<OnPromotedShopItemTimerEnd::Id, std::function<void()>> actions;
-    OnPromotedShopItemTimerEnd::Id next = 1;
-};
-Hub& PromotionHub() {
-    static Hub hub;
-    return hub;
-}
-} // namespace
-
-OnPromotedShopItemTimerEnd::Id OnPromotedShopItemTimerEnd::Register(std::function<void()> action) {
-    auto& hub = PromotionHub();
-    hub.actions[hub.next] = std::move(action);
-    return hub.next++;
-}
-void OnPromotedShopItemTimerEnd::UnRegister(Id id) { PromotionHub().actions.erase(id); }
-void OnPromotedShopItemTimerEnd::Invoke() {
-    // A handler may unregister (or register) while the hub runs.
-    auto actions = PromotionHub().actions;
-    for (auto& [id, action] : actions)
-        if (PromotionHub().actions.count(id) && action) action();
-}
-size_t OnPromotedShopItemTimerEnd::Count() { return PromotionHub().actions.size(); }
-
 void ShopItem::Inject(Platform::DI::Context& container) {
     _localizationContainer =
         container.TryResolve<Foundation::Localization::ILocalizationContainer>();

@@ -17,6 +17,7 @@
 #include "menudialogs/buyable/BuyableItemView.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/core/Event.hpp"
+#include "platform/core/StaticEvent.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/scene/Injection.hpp"
 #include "platform/scene/SceneManager.hpp"
@@ -53,14 +54,7 @@ struct ShopItemViewDeserializer {
 };
 
 // Raised when any promotion's countdown reaches its end; the page listens while it is shown.
-class OnPromotedShopItemTimerEnd {
-public:
-    using Id = uint64_t;
-    static Id Register(std::function<void()> action);
-    static void UnRegister(Id id);
-    static void Invoke();
-    static size_t Count();
-};
+struct OnPromotedShopItemTimerEnd : Platform::Core::StaticEvent<OnPromotedShopItemTimerEnd> {};
 
 class ShopItemButton final : public BuyableItem::BuyableItemView {
 public:

@@ -82,17 +82,17 @@ void ShopPageController::Start() {
 
 void ShopPageController::OnEnable() {
     _promotionListener = OnPromotedShopItemTimerEnd::Register([this] { OnPromotedItemTimerEnd(); });
-    _adSucceedListener = Foundation::Adverts::OnDailyAdIsRewardedSucceed().Register(
+    _adSucceedListener = Foundation::Adverts::OnDailyAdIsRewardedSucceed::Register(
         [this] { UpdateDailyAdItemData(); });
-    _adFailedListener = Foundation::Adverts::OnDailyAdIsRewardedFailed().Register(
+    _adFailedListener = Foundation::Adverts::OnDailyAdIsRewardedFailed::Register(
         [this] { UpdateDailyAdItemData(); });
     UpdateDailyAdItemData();
 }
 
 void ShopPageController::OnDisable() {
     OnPromotedShopItemTimerEnd::UnRegister(_promotionListener);
-    Foundation::Adverts::OnDailyAdIsRewardedSucceed().UnRegister(_adSucceedListener);
-    Foundation::Adverts::OnDailyAdIsRewardedFailed().UnRegister(_adFailedListener);
+    Foundation::Adverts::OnDailyAdIsRewardedSucceed::UnRegister(_adSucceedListener);
+    Foundation::Adverts::OnDailyAdIsRewardedFailed::UnRegister(_adFailedListener);
     _promotionListener = _adSucceedListener = _adFailedListener = 0;
 }
 

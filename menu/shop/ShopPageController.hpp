@@ -132,7 +132,8 @@ private:
     std::shared_ptr<Platform::Async::CancellationTokenSource> _alive =
         std::make_shared<Platform::Async::CancellationTokenSource>();
     OnPromotedShopItemTimerEnd::Id _promotionListener = 0;
-    Foundation::Adverts::DailyAdNotice::Id _adSucceedListener = 0, _adFailedListener = 0;
+    Foundation::Adverts::OnDailyAdIsRewardedSucceed::Id _adSucceedListener = 0,
+                                                        _adFailedListener = 0;
     Platform::Core::Subscription _languageListener;
 };
 

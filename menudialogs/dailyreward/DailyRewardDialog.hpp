@@ -144,7 +144,6 @@ public:
     const std::vector<DailyRewardCardPresenter*>& InBoardCards() const { return inBoardCards; }
     const std::vector<DailyRewardCardType>& CardsListToSelect() const { return cardsListToSelect; }
     const std::vector<DailyRewardCardPresenter*>& WonCards() const { return wonCards; }
-    bool IsClaiming() const { return _claiming; }
     // Random generator for the sequence (the clock-seeded one when none is set).
     static void SetSequenceRandom(std::shared_ptr<Platform::Async::Random> random);
 

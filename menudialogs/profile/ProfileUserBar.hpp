@@ -68,7 +68,6 @@ public:
     void SetRemainingUsernameChangeTimes(int32_t remaining);
     void SetUserId(const std::string& userId);
     Platform::Render::Vector3 GetCopyButtonToastPosition() const;
-    const std::string& CurrentUsername() const { return _currentUsername; }
     bool IsSubmitShown() const;
 
     void Awake() override;

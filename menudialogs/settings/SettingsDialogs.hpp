@@ -74,7 +74,6 @@ public:
     std::string SupportSubject() const;
     std::string SupportEmail() const;
     void OnSupportButtonClicked();
-    Inbox::InboxDialogPresenter* InboxPresenter() const { return _inbox.get(); }
 
     static Platform::Scene::Template MakeTemplate();
 

@@ -53,7 +53,6 @@ public:
     std::string GetMarket() const;
     // Releases the store connection (the app quits).
     void Dispose();
-    bool IsInitialized() const { return _isInitialized; }
 
 private:
     Platform::Async::Task<bool> Connect();

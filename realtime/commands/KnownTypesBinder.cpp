@@ -29,9 +29,6 @@ const Registry& TheRegistry() {
 } // namespace
 
 const std::vector<std::string_view>& KnownTypesBinder::KnownTypes() { return TheRegistry().names; }
-
-bool KnownTypesBinder::IsKnown(std::string_view typeName) { return Find(typeName) != nullptr; }
-
 std::string_view KnownTypesBinder::BindToType(std::string_view typeName) {
     return Bind(typeName).name;
 }

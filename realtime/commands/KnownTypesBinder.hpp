@@ -13,7 +13,6 @@ class KnownTypesBinder {
 public:
     // Every known short name, each once.
     static const std::vector<std::string_view>& KnownTypes();
-    static bool IsKnown(std::string_view typeName);
     // The registry's entry for the name; throws UnknownTypeError when there is none.
     static std::string_view BindToType(std::string_view typeName);
     // The table's row of the name (KnownTypes.hpp); throws UnknownTypeError when there is none.

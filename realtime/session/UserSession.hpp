@@ -50,7 +50,6 @@ public:
     int PingTimeout() const { return pingTimeout; }
     int SessionTimeout() const { return sessionTimeout; }
     const std::deque<NetworkRoomPacket>& SendQueue() const { return sendQ; }
-    bool IsServer() const { return server; }
 
     // A new session id: 32 lowercase hexadecimal digits.
     static std::string NewSessionId();

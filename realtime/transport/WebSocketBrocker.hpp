@@ -64,8 +64,6 @@ public:
     void Send(std::string message);
     void Dispose();
 
-    bool IsDisposed() const { return _disposed; }
-
 private:
     WebSocketBrocker() = default;
     bool IsCompressed() const;

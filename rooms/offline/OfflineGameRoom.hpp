@@ -81,7 +81,6 @@ public:
     const GameLogic::DataModel::AnnouncementTimesConfig& AnnouncementTimes() const {
         return _announcementTimes;
     }
-    const GameStartTime& StartTime() const { return _startTime; }
     // The end command fired last for the local player; none before the first.
     const std::shared_ptr<EndGameCommand>& EndCommand() const { return _endGameCommand; }
 

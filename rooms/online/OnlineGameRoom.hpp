@@ -99,7 +99,6 @@ public:
     ChatManager() const {
         return _inGameChatManager;
     }
-    const std::optional<std::string>& ShownDialog() const { return _dialogs->Shown(); }
 
     static Platform::Scene::Template MakeTemplate();
 

@@ -122,16 +122,6 @@ void ActionFailedBadge::SetFailReason(MainActionFailReason failReason) {
     if (auto* sign = _challengeSign.Get()) sign->SetActive(!blocked);
 }
 
-bool ActionFailedBadge::BlockSignShown() const {
-    auto* sign = _blockSign.Get();
-    return sign && sign->ActiveSelf();
-}
-
-bool ActionFailedBadge::ChallengeSignShown() const {
-    auto* sign = _challengeSign.Get();
-    return sign && sign->ActiveSelf();
-}
-
 ActionFailedBadge& ActionFailedBadge::Factory::Create(MainActionType actionType,
                                                       MainActionFailReason failReason,
                                                       Node& parent) {

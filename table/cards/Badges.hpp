@@ -72,8 +72,6 @@ public:
     void SetActionType(MainActionType mainActionType);
     // The block sign exactly for Countered, the challenge sign otherwise.
     void SetFailReason(MainActionFailReason failReason);
-    bool BlockSignShown() const;
-    bool ChallengeSignShown() const;
 
     class Factory;
 

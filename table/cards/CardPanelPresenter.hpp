@@ -156,15 +156,12 @@ public:
 
     SelectingCardsTask* TaskOf(const std::string& receipt) const;
     bool IsMaximized() const;
-    const std::string& DeclarationText() const;
-    const std::string& DecisionText() const;
 
     // A sequence the panel keeps until the next flush (and kills then).
     SequencePtr GetNewSequence();
     // Every widget made since the last flush goes back to its pool; every kept sequence stops;
     // every task is forgotten.
     virtual void Flush();
-    size_t TrackedCount() const { return _cardViews.size(); }
 
     // Template references.
     NodeRef _rightHiddenContainer;

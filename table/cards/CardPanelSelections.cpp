@@ -233,18 +233,6 @@ bool CardPanelPresenter::IsMaximized() const {
     return background && background->GetNode().ActiveSelf();
 }
 
-const std::string& CardPanelPresenter::DeclarationText() const {
-    static const std::string none;
-    auto* text = _declarationMessage.Get();
-    return text ? text->Widget().GetText() : none;
-}
-
-const std::string& CardPanelPresenter::DecisionText() const {
-    static const std::string none;
-    auto* text = _decisionMessage.Get();
-    return text ? text->Widget().GetText() : none;
-}
-
 // Maximising ------------------------------------------------------------------------------------
 
 Node* CardPanelPresenter::MaximizationLayer() const {

@@ -94,50 +94,15 @@ CardToggle::Factory::Factory(
     Platform::Scene::Template toggleTemplate, Node& holder,
     std::shared_ptr<CharacterVisualContainer> characterVisualContainer,
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization)
-    : _template(std::move(toggleTemplate)), _holder(holder),
-      _characterVisualContainer(std::move(characterVisualContainer)),
-      _localization(std::move(localization)) {
-    _pool = std::make_unique<DI::ObjectPool<CardToggle>>(
-        [this] { return Make(); }, 0,
-        [this](CardToggle& toggle) {
-            toggle.OnSpawned(weak_from_this());
-            toggle.GetNode().SetActive(true);
-        },
-        [this](CardToggle& toggle) {
-            toggle.OnDespawned();
-            if (auto* holder = _holder.Get(); holder && !toggle.IsDestroyed()) {
-                toggle.GetNode().SetParent(holder, false);
-                toggle.GetNode().SetActive(false);
-            }
-        });
-}
-
-void CardToggle::Factory::Prepare(size_t count) { _pool->Prefill(count); }
-
-std::shared_ptr<CardToggle> CardToggle::Factory::Make() {
-    auto* holder = _holder.Get();
-    if (!holder) throw std::logic_error("the card toggle holder is gone");
-    Node& node = Platform::Scene::Instantiate(_template, *holder, "CardToggle");
-    node.SetActive(false);
-    auto toggle = node.GetComponentShared<CardToggle>();
-    toggle->Init(_characterVisualContainer, _localization);
-    return toggle;
-}
+    : CardViewPool(std::move(toggleTemplate), holder, "CardToggle",
+                   std::move(characterVisualContainer), std::move(localization)) {}
 
 CardToggle& CardToggle::Factory::Create(const Card& card, Node& parent) {
-    auto toggle = _pool->Spawn();
-    while (toggle->IsDestroyed())
-        toggle = _pool->Spawn();
-    toggle->GetNode().SetParent(&parent);
-    toggle->GetNode().SetName(std::string(GameLogic::DataModel::ToString(card.Type)) + "Toggle");
-    toggle->SetCard(card);
-    toggle->ShowImmediately();
-    return *toggle;
-}
-
-bool CardToggle::Factory::Despawn(BaseCardView& view) {
-    auto* toggle = dynamic_cast<CardToggle*>(&view);
-    return toggle && _pool->Despawn(toggle);
+    CardToggle& toggle = Spawn(parent);
+    toggle.GetNode().SetName(std::string(GameLogic::DataModel::ToString(card.Type)) + "Toggle");
+    toggle.SetCard(card);
+    toggle.ShowImmediately();
+    return toggle;
 }
 
 // The template ----------------------------------------------------------------------------------

@@ -54,30 +54,14 @@ private:
     bool _selected = false;
 };
 
-// The pool of toggles: made under the holder from the template (13 up front), more on demand;
-// a disposed toggle goes back under the holder, inactive.
-class CardToggle::Factory final : public ICardViewPool,
-                                  public std::enable_shared_from_this<CardToggle::Factory> {
+// The pool of toggles.
+class CardToggle::Factory final : public CardViewPool<CardToggle> {
 public:
-    static constexpr size_t kPrepared = 13;
-
     Factory(Platform::Scene::Template toggleTemplate, Node& holder,
             std::shared_ptr<CharacterVisualContainer> characterVisualContainer,
             std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization);
-    void Prepare(size_t count = kPrepared);
     // A toggle from the pool under `parent` (keeping its place on screen), showing `card`.
     CardToggle& Create(const Card& card, Node& parent);
-    bool Despawn(BaseCardView& view) override;
-    size_t NumActive() const { return _pool->NumActive(); }
-
-private:
-    std::shared_ptr<CardToggle> Make();
-
-    Platform::Scene::Template _template;
-    NodeRef _holder;
-    std::shared_ptr<CharacterVisualContainer> _characterVisualContainer;
-    std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localization;
-    std::unique_ptr<Platform::DI::ObjectPool<CardToggle>> _pool;
 };
 
 // A face-up card with a coloured frame and a tick that show its selection.

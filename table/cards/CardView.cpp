@@ -316,46 +316,9 @@ CardView::Factory::Factory(
     Platform::Scene::Template cardTemplate, Node& holder, Platform::Scene::Template cardContainer,
     std::shared_ptr<CharacterVisualContainer> characterVisualContainer,
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization)
-    : _template(std::move(cardTemplate)), _holder(holder), _cardContainer(std::move(cardContainer)),
-      _characterVisualContainer(std::move(characterVisualContainer)),
-      _localization(std::move(localization)) {
-    _pool = std::make_unique<DI::ObjectPool<CardView>>(
-        [this] { return Make(); }, 0,
-        [this](CardView& view) {
-            view.OnSpawned(weak_from_this());
-            view.GetNode().SetActive(true);
-        },
-        [this](CardView& view) {
-            view.OnDespawned();
-            // Back under the holder, so that no parent that goes takes the view with it.
-            if (auto* holder = _holder.Get(); holder && !view.IsDestroyed()) {
-                view.GetNode().SetParent(holder, false);
-                view.GetNode().SetActive(false);
-            }
-        });
-}
-
-void CardView::Factory::Prepare(size_t count) { _pool->Prefill(count); }
-
-std::shared_ptr<CardView> CardView::Factory::Make() {
-    auto* holder = _holder.Get();
-    if (!holder) throw std::logic_error("the card view holder is gone");
-    Node& node = Platform::Scene::Instantiate(_template, *holder, "CardView");
-    node.SetActive(false);
-    auto view = node.GetComponentShared<CardView>();
-    view->Init(_characterVisualContainer, _localization);
-    ++_made;
-    return view;
-}
-
-CardView& CardView::Factory::Create(Node& parent) {
-    auto view = _pool->Spawn();
-    // A view destroyed with its screen stays dead; take a live one.
-    while (view->IsDestroyed())
-        view = _pool->Spawn();
-    view->GetNode().SetParent(&parent);
-    return *view;
-}
+    : CardViewPool(std::move(cardTemplate), holder, "CardView", std::move(characterVisualContainer),
+                   std::move(localization)),
+      _cardContainer(std::move(cardContainer)) {}
 
 CardView& CardView::Factory::Create(const Card& card, Node& parent) {
     CardView& view = Create(parent);
@@ -366,11 +329,6 @@ CardView& CardView::Factory::Create(const Card& card, Node& parent) {
 
 Node& CardView::Factory::CreateCardInContainer(Node& parent) {
     return Platform::Scene::Instantiate(_cardContainer, parent, "CardContainer");
-}
-
-bool CardView::Factory::Despawn(BaseCardView& view) {
-    auto* card = dynamic_cast<CardView*>(&view);
-    return card && _pool->Despawn(card);
 }
 
 } // namespace Scenes::Environment

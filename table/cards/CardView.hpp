@@ -7,6 +7,7 @@
 // never destroyed during a match.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/localization/ILocalizationContainer.hpp"
@@ -84,7 +85,6 @@ public:
     // Back to the pool (when it came from one), then the flip stops where it stands.
     virtual void Dispose();
 
-    float HoldDuration() const { return _holdDurationForShowingInfo; }
     double HoldCardStartingTime = 0;
 
     // Template references.
@@ -163,39 +163,89 @@ Platform::Scene::Template MakeCardViewTemplate(std::shared_ptr<CardSpriteContain
 // An empty card slot (the overlay lays exchange cards out in such slots).
 Platform::Scene::Template MakeCardSlotTemplate(Vector2 size = {256, 360});
 
-// The pool of card views: made under the holder from the template (13 up front), more on
-// demand; a disposed view goes back under the holder, inactive.
-class CardView::Factory final : public ICardViewPool,
-                                public std::enable_shared_from_this<CardView::Factory> {
+// A pool of card widgets of one kind: made under the holder from the template (13 up front),
+// more on demand; a disposed widget goes back under the holder, inactive, so that no parent that
+// goes takes it with it. Made and owned by a shared pointer (the widgets find their way back
+// through it).
+template <typename View>
+class CardViewPool : public ICardViewPool, public std::enable_shared_from_this<CardViewPool<View>> {
 public:
     static constexpr size_t kPrepared = 13;
 
+    // Fills the pool (after the factory is owned by a shared pointer).
+    void Prepare(size_t count = kPrepared) { _pool->Prefill(count); }
+    bool Despawn(BaseCardView& view) override {
+        auto* pooled = dynamic_cast<View*>(&view);
+        return pooled && _pool->Despawn(pooled);
+    }
+    size_t NumActive() const { return _pool->NumActive(); }
+    size_t NumTotal() const { return _pool->NumTotal(); }
+
+protected:
+    // `name` names each widget made (and the holder in the error when it is gone).
+    CardViewPool(Platform::Scene::Template viewTemplate, Node& holder, std::string name,
+                 std::shared_ptr<CharacterVisualContainer> characterVisualContainer,
+                 std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization)
+        : _template(std::move(viewTemplate)), _holder(holder), _name(std::move(name)),
+          _characterVisualContainer(std::move(characterVisualContainer)),
+          _localization(std::move(localization)),
+          _pool(std::make_unique<Platform::DI::ObjectPool<View>>(
+              [this] { return Make(); }, 0,
+              [this](View& view) {
+                  view.OnSpawned(this->weak_from_this());
+                  view.GetNode().SetActive(true);
+              },
+              [this](View& view) {
+                  view.OnDespawned();
+                  if (auto* home = _holder.Get(); home && !view.IsDestroyed()) {
+                      view.GetNode().SetParent(home, false);
+                      view.GetNode().SetActive(false);
+                  }
+              })) {}
+
+    // A live widget from the pool under `parent`: one destroyed with its screen stays dead.
+    View& Spawn(Node& parent) {
+        auto view = _pool->Spawn();
+        while (view->IsDestroyed())
+            view = _pool->Spawn();
+        view->GetNode().SetParent(&parent);
+        return *view;
+    }
+
+private:
+    std::shared_ptr<View> Make() {
+        auto* home = _holder.Get();
+        if (!home) throw std::logic_error("the " + _name + " holder is gone");
+        Node& node = Platform::Scene::Instantiate(_template, *home, _name);
+        node.SetActive(false);
+        auto view = node.GetComponentShared<View>();
+        view->Init(_characterVisualContainer, _localization);
+        return view;
+    }
+
+    Platform::Scene::Template _template;
+    NodeRef _holder;
+    std::string _name;
+    std::shared_ptr<CharacterVisualContainer> _characterVisualContainer;
+    std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localization;
+    std::unique_ptr<Platform::DI::ObjectPool<View>> _pool;
+};
+
+// The pool of card views, and the empty containers the overlay lays them out in.
+class CardView::Factory final : public CardViewPool<CardView> {
+public:
     Factory(Platform::Scene::Template cardTemplate, Node& holder,
             Platform::Scene::Template cardContainer,
             std::shared_ptr<CharacterVisualContainer> characterVisualContainer,
             std::shared_ptr<Foundation::Localization::ILocalizationContainer> localization);
-    // Fills the pool (after the factory is owned by a shared pointer).
-    void Prepare(size_t count = kPrepared);
 
-    CardView& Create(Node& parent);
+    CardView& Create(Node& parent) { return Spawn(parent); }
     // Names the view after the card's type ("DukeCardView") and shows the card.
     CardView& Create(const Card& card, Node& parent);
     Node& CreateCardInContainer(Node& parent);
 
-    bool Despawn(BaseCardView& view) override;
-    size_t NumActive() const { return _pool->NumActive(); }
-    size_t NumTotal() const { return _pool->NumTotal(); }
-
 private:
-    std::shared_ptr<CardView> Make();
-
-    Platform::Scene::Template _template;
-    NodeRef _holder;
     Platform::Scene::Template _cardContainer;
-    std::shared_ptr<CharacterVisualContainer> _characterVisualContainer;
-    std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localization;
-    std::unique_ptr<Platform::DI::ObjectPool<CardView>> _pool;
-    int _made = 0;
 };
 
 // "DukeCardView" and the like.

@@ -66,8 +66,6 @@ public:
     const std::vector<GameLogic::AI::IPlayerDecisionsHandlerPtr>& Handlers() const {
         return _handlers;
     }
-    // Made when play starts; none before.
-    const GameLogic::CtsPtr& GameCancellationSource() const { return _cancellationTokenSource; }
 
     void GameAnnouncementOnMainActionHappened(
         const GameLogic::GameActions::MainActions::MainActionPtr& mainAction,

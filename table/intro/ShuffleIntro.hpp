@@ -66,7 +66,6 @@ public:
     void DestroySelf_AnimationEvent();
 
     const Platform::Tween::SequencePtr& GiveCardsSequence() const { return _giveCardsSequence; }
-    float PartialLength() const { return _partialAnimationLength; }
 
     // The template's clip player: the trigger "Start" plays the shuffle.
     Platform::Animation::Animator animator;

@@ -67,7 +67,6 @@ public:
     void SetCookingState(bool value) { _isCooking = value; }
     bool IsRotating() const { return _isRotating; }
     bool IsCooking() const { return _isCooking; }
-    int ClockTimer() const { return _clockTimer; }
 
     // Cooking spins every gear backwards, fast; rotating ticks them in frames 1 to 23 of 44.
     void Update(const Platform::Scene::FrameInfo& frame) override;
@@ -116,7 +115,6 @@ public:
     SequencePtr DoBounce(Vector2 startScale, float duration);
 
     bool IsHovering() const { return _isHovering; }
-    Vector2 OffScreenWorldPosition() const { return _offScreenWorldPosition; }
     float ModelScale() const;
 
     // Template references and settings.

@@ -108,7 +108,6 @@ public:
     void TargetLastArrowPack();
     std::vector<TokenArrowPack*> UsedArrowPacks() const;
     TokenArrowPack* LastArrowPack() const { return _lastArrowPack.Get(); }
-    Platform::UI::ScrollRect& ScrollView() const { return *_scrollRect; }
 
     // Template references.
     ComponentRef<PlayerTokenView> _playerTokenView;

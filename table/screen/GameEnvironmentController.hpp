@@ -56,7 +56,6 @@ public:
 
     bool Starting() const { return _starting; }
     const GameLogic::CtsPtr& CurrentOperation() const { return _cancellationTokenSource; }
-    size_t QueuedOperations() const { return _tasksQueue.size(); }
 
     void Start() override;
     void OnDestroy() override;

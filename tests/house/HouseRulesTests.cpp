@@ -198,9 +198,9 @@ const std::vector<PlantedFault> plantedFaults = {
      "",
      "in the order, not in the tree: rules/rooms"},
     {"TestsNotBuilt",
-     {{"tests/menu/mainpage/CMakeLists.txt", "", ""}},
+     {{"tests/menu/unbuilt/CMakeLists.txt", "", ""}},
      "",
-     "tests not in the build: tests/menu/mainpage"},
+     "tests not in the build: tests/menu/unbuilt"},
 };
 
 struct PlantedFaults : ::testing::TestWithParam<PlantedFault> {};

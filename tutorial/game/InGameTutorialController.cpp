@@ -11,7 +11,6 @@
 #include "platform/core/Errors.hpp"
 #include "realtime/commands/RecordJson.hpp"
 #include "realtime/commands/RecordReaders.hpp"
-#include "tutorial/game/TutorialDecisionHandler.hpp"
 #include "wire/json/Json.hpp"
 
 namespace Tutorial {

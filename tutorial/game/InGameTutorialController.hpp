@@ -35,6 +35,7 @@
 #include "realtime/socketapi/ServerServices.hpp"
 #include "rules/datamodel/ChallengeStat.hpp"
 #include "table/screen/GameViewPresenter.hpp"
+#include "tutorial/game/TutorialDecisionHandler.hpp"
 #include "tutorial/game/TutorialScenarios.hpp"
 #include "wire/config/NetworkConfig.hpp"
 
@@ -62,6 +63,7 @@ Platform::DI::Installer TutorialRoomBindings(std::shared_ptr<TutorialScenarioCon
 
 class InGameTutorialController final
     : public IInGameTutorialController,
+      public TutorialDecisionSource,
       public std::enable_shared_from_this<InGameTutorialController> {
 public:
     using Participant = Network::Game::Room::Commands::DataModel::Participant;
@@ -98,11 +100,11 @@ public:
     // The next scripted decision, which must be `playerIndex`'s. A mismatch ends the scenario
     // and fails with "The tutorial is not going by the plan, expected PlayerIndex is {0} but {1}
     // requested."; none when the script is over (the question is then never answered).
-    const TutorialDecisions* GetTutorialDecision(int32_t playerIndex);
+    const TutorialDecisions* GetTutorialDecision(int32_t playerIndex) override;
     // A seat's script check failed: ends the scenario with the end-of-step dialog.
-    void ScriptFailed(const std::string& what);
+    void ScriptFailed(const std::string& what) override;
     // Completes (cancelled) when the running game stops.
-    Platform::Async::Task<void> WhenStopped();
+    Platform::Async::Task<void> WhenStopped() override;
 
     bool IsNewVariant() const;
     int32_t TurnIndex() const { return _turnIndex; }
@@ -113,8 +115,7 @@ public:
     }
     Scenes::Environment::GameViewPresenter* Presenter() const { return _presenter.Get(); }
 
-    // A seat's challenge decision became known (re-raised from the presenter).
-    Platform::Core::Event<const GameLogic::DataModel::ChallengeStat&> CounterActionChallenged;
+    // CounterActionChallenged (of the decision source) re-raises the presenter's.
 
     // The saved game of the New variant ("TutorialGameData": the scenario and the game at the
     // start of the turn of the last main action); none when absent, unreadable or of another

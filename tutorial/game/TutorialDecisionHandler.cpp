@@ -17,7 +17,7 @@ using GameLogic::DataModel::Card;
 using GameLogic::Player::PlayerExtension;
 
 TutorialDecisionHandler::TutorialDecisionHandler(
-    GameLogic::Player::IZelkPlayerPtr player, std::shared_ptr<InGameTutorialController> controller,
+    GameLogic::Player::IZelkPlayerPtr player, std::shared_ptr<TutorialDecisionSource> controller,
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer,
     std::shared_ptr<Foundation::Dialogs::IDialogsController> dialogsController)
     : _player(std::move(player)), _controller(controller),

@@ -4,14 +4,36 @@
 // rules engine asks), waits for another seat when the script says so, shows the decision's
 // message with the table nearly stopped, and answers exactly the scripted choice.
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "client/ai/IPlayerDecisionsHandler.hpp"
+#include "foundation/dialogs/DialogsController.hpp"
+#include "foundation/localization/ILocalizationContainer.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/core/Event.hpp"
+#include "rules/datamodel/ChallengeStat.hpp"
 #include "rules/player/IZelkPlayer.hpp"
-#include "tutorial/game/InGameTutorialController.hpp"
+#include "tutorial/game/TutorialScenarios.hpp"
 
 namespace Tutorial {
+
+// The game that runs the script, as its seats' handlers see it (the controller): the handler
+// sits below it, so it knows the controller only through this.
+class TutorialDecisionSource {
+public:
+    virtual ~TutorialDecisionSource() = default;
+    // The next scripted decision, which must be `playerIndex`'s; none once the script is over.
+    virtual const TutorialDecisions* GetTutorialDecision(int32_t playerIndex) = 0;
+    // A seat's script check failed: ends the scenario.
+    virtual void ScriptFailed(const std::string& what) = 0;
+    // Completes (cancelled) when the running game stops.
+    virtual Platform::Async::Task<void> WhenStopped() = 0;
+
+    // A seat's challenge decision became known.
+    Platform::Core::Event<const GameLogic::DataModel::ChallengeStat&> CounterActionChallenged;
+};
 
 class TutorialDecisionHandler final : public GameLogic::AI::IPlayerDecisionsHandler {
 public:
@@ -19,7 +41,7 @@ public:
 
     TutorialDecisionHandler(
         GameLogic::Player::IZelkPlayerPtr player,
-        std::shared_ptr<InGameTutorialController> controller,
+        std::shared_ptr<TutorialDecisionSource> controller,
         std::shared_ptr<Foundation::Localization::ILocalizationContainer> localizationContainer,
         std::shared_ptr<Foundation::Dialogs::IDialogsController> dialogsController);
     ~TutorialDecisionHandler() override;
@@ -64,7 +86,7 @@ private:
 
     GameLogic::Player::IZelkPlayerPtr _player;
     // Weak: the controller holds the table, whose seats hold this handler.
-    std::weak_ptr<InGameTutorialController> _controller;
+    std::weak_ptr<TutorialDecisionSource> _controller;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;
     std::shared_ptr<Foundation::Dialogs::IDialogsController> _dialogsController;
     std::shared_ptr<Platform::Async::TaskCompletionSource<bool>> _priorChallengeDecisionMade;

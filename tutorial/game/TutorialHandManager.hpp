@@ -41,10 +41,6 @@ public:
     void SetIsStarted(bool state) { _isStarted = state; }
     bool IsStarted() const { return _isStarted; }
     bool Mirrored() const { return _mirrored; }
-    bool Animating() const {
-        return (_startSequence && _startSequence->IsActive()) ||
-               (_animationSequence && _animationSequence->IsActive());
-    }
     // The name of the animation the hand plays now (the tap or the rest pose).
     const char* CurrentAnimation() const { return _currentAnimation; }
     void PlayAnimationSequence();

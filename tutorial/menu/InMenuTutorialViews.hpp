@@ -102,8 +102,6 @@ public:
     void SetActive(bool active);
     // Ends any transition and deactivates the view without a fade.
     void DeactivateAtOnce();
-    bool NextButtonAvailable() const { return _nextButtonAvailable; }
-    bool PreviousButtonAvailable() const { return _previousButtonAvailable; }
 
 private:
     void CompleteTransition();
@@ -117,7 +115,6 @@ public:
     ComponentRef<Platform::UI::CanvasGroup> _canvasGroup;
     float GetHeight() const { return GetNode().Transform().SizeDelta().y; }
     float GetScaledHeight() const { return GetHeight() * _scaleFactor; }
-    float ScaleFactor() const { return _scaleFactor; }
     // Grows the view from nothing to `endValue` over `duration`; a zero duration sets the scale
     // at once and returns an empty sequence.
     Platform::Tween::TweenPtr ScaleUp(float endValue, float duration);

@@ -125,12 +125,6 @@ Platform::Async::UtcTimePoint DateTime::ToUtcTimePoint() const {
     return Platform::Async::UtcTimePoint(std::chrono::duration_cast<Clock>(Ticks{since}));
 }
 
-DateTime DateTime::AddTicks(int64_t delta) const {
-    DateTime result = *this;
-    result.ticks += delta;
-    return result;
-}
-
 std::string DateTime::ToIsoString() const {
     const int64_t days = ticks / TicksPerDay;
     int64_t rest = ticks % TicksPerDay;

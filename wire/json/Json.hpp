@@ -57,7 +57,6 @@ struct DateTime {
     // The clock's time of this date; JsonReadError outside the clock's years (1678 to 2262),
     // such as 0001-01-01, a server's usual "no date".
     Platform::Async::UtcTimePoint ToUtcTimePoint() const;
-    DateTime AddTicks(int64_t delta) const;
     // ISO 8601 with up to seven fraction digits, trailing zeros left out.
     std::string ToIsoString() const;
     // Throws JsonReadError on anything but yyyy-MM-ddTHH:mm:ss[.f{1,7}][Z|+hh:mm|-hh:mm].

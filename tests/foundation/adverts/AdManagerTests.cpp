@@ -105,7 +105,7 @@ TEST_F(Adverts, NotLoadedShowsAnErrorAndASecondManagerIsRefused) {
 
 TEST_F(Adverts, RewardIsClaimedFromTheServerAndCoinsMoveOnTheButton) {
     int succeeded = 0;
-    const auto id = OnDailyAdIsRewardedSucceed().Register([&] { ++succeeded; });
+    const auto id = OnDailyAdIsRewardedSucceed::Register([&] { ++succeeded; });
     network->Events.rewardedClosed("unit", true);
     harness->StepFrames(2);
     EXPECT_EQ(server->claims, 1);
@@ -120,7 +120,7 @@ TEST_F(Adverts, RewardIsClaimedFromTheServerAndCoinsMoveOnTheButton) {
     EXPECT_EQ(data->User()->coins, 150);
     EXPECT_EQ(animations, (std::vector<std::pair<int, int>>{{100, 150}}));
     EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::DailyAdRewardFirstWatch(), 1);
-    OnDailyAdIsRewardedSucceed().UnRegister(id);
+    OnDailyAdIsRewardedSucceed::UnRegister(id);
 }
 
 TEST_F(Adverts, NoRewardClaimsNothingAndARefusedClaimRereadsAndShowsOneError) {
@@ -132,14 +132,14 @@ TEST_F(Adverts, NoRewardClaimsNothingAndARefusedClaimRereadsAndShowsOneError) {
     harness->StepFrames(2);
     server->refuse = true;
     int failed = 0;
-    const auto id = OnDailyAdIsRewardedFailed().Register([&] { ++failed; });
+    const auto id = OnDailyAdIsRewardedFailed::Register([&] { ++failed; });
     network->Events.rewardedClosed("unit", true);
     harness->StepFrames(2);
     EXPECT_EQ(server->reads, 1);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(dialogs->OpenCount(), 1u);
     EXPECT_EQ(data->User()->coins, 100);
-    OnDailyAdIsRewardedFailed().UnRegister(id);
+    OnDailyAdIsRewardedFailed::UnRegister(id);
 }
 
 } // namespace
