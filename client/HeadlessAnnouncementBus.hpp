@@ -20,6 +20,7 @@ public:
     using Observer = std::function<void(std::string_view operation, Json args)>;
 
     explicit HeadlessAnnouncementBus(Observer observer = {}) : _observer(std::move(observer)) {}
+    void SetObserver(Observer observer) { _observer = std::move(observer); }
 
 private:
     friend class GameLogic::Announcement::RaisingAnnouncementBus<HeadlessAnnouncementBus>;
