@@ -15,59 +15,26 @@ using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
 using Platform::UI::Image;
 using Platform::UI::Text;
-using Platform::UI::VerticalAlignment;
 
 namespace {
 
-// Anchored to the parent's top edge, centred, `y` down from it.
-void PlaceTop(Node& node, float y, Vector2 size) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -y});
-    t.SetSizeDelta(size);
-}
-
-// Stretched across the parent's width with `margin` on both sides, `y` down from the top.
-void PlaceTopWide(Node& node, float y, float height, float margin) {
-    auto& t = node.Transform();
-    t.SetAnchors({0, 1}, {1, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -y});
-    t.SetSizeDelta({-2 * margin, height});
-}
+namespace Kit = UiKit::Look;
+using Kit::Panel;
+using Kit::PlaceTop;
+using Kit::PlaceTopWide;
 
 // The title's band above the divider: room for two lines of a title shrunk to fit.
 void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
 
-Image& Panel(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
-}
-
-Text& Label(Node& node, float size, Color color, bool bold,
-            HorizontalAlignment align = HorizontalAlignment::Center,
-            VerticalAlignment vertical = VerticalAlignment::Middle) {
-    auto& text = node.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(align, vertical);
-    text.SetWordWrap(true);
-    return text;
+Text& Label(Node& node, float size, Color color, bool bold) {
+    return Kit::PlainText(node, {.size = size, .color = color, .bold = bold});
 }
 
 RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
                                 bool digits = false) {
-    Label(node, size, color, bold);
-    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-    localizer.forceModifyNumbers = digits;
-    return localizer;
+    return Kit::Label(node, {.size = size, .color = color, .bold = bold, .digits = digits});
 }
 
 } // namespace

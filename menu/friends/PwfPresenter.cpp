@@ -3,11 +3,11 @@
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/friends/PwfLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 
@@ -187,6 +187,15 @@ Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     return picker;
 }
 
+// A captioned button that fills the place laid out for it.
+Platform::UI::Button& FillingButton(Node& place, const char* name, Color color, const char* key,
+                                    const char* english) {
+    auto made = Look::TextButton(place, name, color);
+    made.caption.SetDynamicText(key, english);
+    made.button.GetNode().Transform().Stretch();
+    return made.button;
+}
+
 void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
     view._viewPanel = panel;
     Node& bar = panel.CreateChild("Buttons");
@@ -199,19 +208,14 @@ void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
         t.SetSizeDelta({width, 120});
         return node;
     };
-    auto stretch = [](Platform::UI::Button& b) -> Platform::UI::Button& {
-        b.GetNode().Transform().Stretch();
-        return b;
-    };
-    view._searchFriendButton = &stretch(Look::TextButton(place("SearchPlace", -300, 340), "Search",
-                                                         Look::Blue, "SearchFriend", "Add friend"));
-    view._editButton = &stretch(Look::TextButton(place("EditPlace", 200, 300), "Edit",
-                                                 Look::Colors::CardEdge, "EditFriends", "Edit"));
-    view._discardEditsButton =
-        &stretch(Look::TextButton(place("DiscardPlace", 50, 250), "Discard", Look::Colors::CardEdge,
-                                  "DiscardEdits", "Cancel"));
-    view._removeFriendsButton = &stretch(Look::TextButton(place("RemovePlace", 330, 250), "Remove",
-                                                          Look::Red, "RemoveFriends", "Remove"));
+    view._searchFriendButton = &FillingButton(place("SearchPlace", -300, 340), "Search", Look::Blue,
+                                              "SearchFriend", "Add friend");
+    view._editButton = &FillingButton(place("EditPlace", 200, 300), "Edit", Look::Colors::CardEdge,
+                                      "EditFriends", "Edit");
+    view._discardEditsButton = &FillingButton(place("DiscardPlace", 50, 250), "Discard",
+                                              Look::Colors::CardEdge, "DiscardEdits", "Cancel");
+    view._removeFriendsButton = &FillingButton(place("RemovePlace", 330, 250), "Remove", Look::Red,
+                                               "RemoveFriends", "Remove");
     auto& mirror = bar.AddComponent<Foundation::Localization::LanguageBaseRect>();
     mirror.IsBaseArrangementRTL = false;
     mirror.symmetryChildren = true;
@@ -246,8 +250,7 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     c.SetAnchoredPosition({0, 40});
     c.SetSizeDelta({420, 130});
     view._createButton =
-        &Look::TextButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
-    view._createButton->GetNode().Transform().Stretch();
+        &FillingButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
 }
 
 void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
@@ -284,8 +287,7 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._entryText = &PlainLine(panel, "Entry", 280, 40, Look::Colors::Title);
     Node& joinPlace = panel.CreateChild("JoinPlace");
     Look::PlaceTop(joinPlace, 350, {420, 130});
-    view._joinButton = &Look::TextButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
-    view._joinButton->GetNode().Transform().Stretch();
+    view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
     view._errorText = &PlainLine(panel, "Error", 490, 34, Look::Colors::Error);
     Node& invitations = panel.CreateChild("InvitationsTitle");
     Look::PlaceTop(invitations, 560, {900, 60});

@@ -1,6 +1,7 @@
 #include "tutorial/menu/InMenuTutorialViews.hpp"
 
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -18,39 +19,21 @@ using Platform::UI::Text;
 
 namespace {
 
-Node& Box(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(anchor, anchor);
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
+namespace Kit = Foundation::UiKit::Look;
+using Kit::Box;
 
 RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold, const char* key = nullptr) {
-    auto& text = node.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center,
-                      Platform::UI::VerticalAlignment::Middle);
-    text.SetWordWrap(true);
-    return key ? node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, key)
-               : node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
+    return Kit::Label(node, {.size = size, .color = color, .bold = bold, .key = key});
 }
 
 Button& CaptionButton(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size,
                       Color color, const char* key, RtlTmpLocalizer** caption = nullptr) {
-    Node& node = Box(parent, name, anchor, at, size);
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 26);
-    image.SetColor(color);
-    auto& button = node.AddComponent<Button>();
-    button.SetTargetGraphic(&image);
-    Node& label = node.CreateChild("Label");
-    label.Transform().Stretch();
-    auto& localizer = Label(label, 36, Color::White(), true, key);
-    if (caption) *caption = &localizer;
-    return button;
+    auto made = Kit::TextButton(parent, name, color, size);
+    made.button.GetNode().Transform().SetAnchors(anchor, anchor);
+    made.button.GetNode().Transform().SetAnchoredPosition(at);
+    made.caption.SetDynamicText(key);
+    if (caption) *caption = &made.caption;
+    return made.button;
 }
 
 void SetAction(ComponentRef<Button>& ref, std::function<void()> action) {
