@@ -86,10 +86,12 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& time = Stat(body, "Time", "clock", 140);
 
         Node& winCaption = body.CreateChild("WinCaption");
-        PlaceTop(winCaption, 370, {520, 76});
-        CardText(winCaption, 38, Ink, false).SetDynamicText("CatalogWinPrize", "Win prize");
+        // A line of Persian's height over the rewards.
+        PlaceTop(winCaption, 346, {520, 96});
+        CardText(winCaption, Look::Sizes::Body, Ink, false)
+            .SetDynamicText("CatalogWinPrize", "Win prize");
         Node& rewards = body.CreateChild("Rewards");
-        PlaceTop(rewards, 450, {560, 110});
+        PlaceTop(rewards, 450, {560, 112});
         Panel(rewards, Pill, 40).SetRaycastTarget(false);
         auto& layout = rewards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
         layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);

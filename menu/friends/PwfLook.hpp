@@ -17,6 +17,7 @@
 namespace Scenes::Pwf::Look {
 
 namespace Colors = Foundation::UiKit::Look::Colors;
+namespace Sizes = Foundation::UiKit::Look::Sizes;
 
 using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::Input;
@@ -24,6 +25,7 @@ using Foundation::UiKit::Look::Label;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
 using Foundation::UiKit::Look::PlaceTop;
+using Foundation::UiKit::Look::PlainText;
 using Foundation::UiKit::Look::TextButton;
 
 inline const Platform::Render::Color Green = Colors::Green;

@@ -92,6 +92,7 @@ namespace {
 
 constexpr float PanelTop = 360;    // below the top bar and the tab row
 constexpr float PanelBottom = 250; // above the bottom bar
+constexpr float LineHeight = 96;   // a line of Persian at the body size
 
 Platform::UI::Toggle& TabToggle(Node& row, const char* name, const char* key, const char* english,
                                 Platform::UI::ToggleGroup& group, bool on) {
@@ -105,7 +106,7 @@ Platform::UI::Toggle& TabToggle(Node& row, const char* name, const char* key, co
     Look::Panel(highlight, Look::Colors::CardEdge, 30).SetRaycastTarget(false);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Look::Label(label, 40, Look::Colors::Body, true).SetDynamicText(key, english);
+    Look::Label(label, Look::Sizes::Body, Look::Colors::Body, true).SetDynamicText(key, english);
     auto& toggle = node.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
     toggle.SetGraphic(&highlight);
@@ -148,15 +149,11 @@ Foundation::UiKit::LoadingIcon& Loading(Node& panel, float y) {
     return icon;
 }
 
+// A line set by code, a line of Persian's height (about twice the size) tall.
 Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float size, Color color) {
     Node& node = parent.CreateChild(name);
-    Look::PlaceTop(node, y, {900, size + 24});
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    return text;
+    Look::PlaceTop(node, y, {900, LineHeight});
+    return Look::PlainText(node, {.size = size, .color = color});
 }
 
 Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
@@ -227,13 +224,13 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     view._viewPanel = panel;
     view._matchTypePicker = &Picker(panel, "MatchType", 30);
     view._participantsPicker = &Picker(panel, "Participants", 170);
-    view._entryText = &PlainLine(panel, "Entry", 310, 40, Look::Colors::Title);
+    view._entryText = &PlainLine(panel, "Entry", 300, Look::Sizes::Body, Look::Colors::Title);
     Node& invite = panel.CreateChild("InviteTitle");
-    Look::PlaceTop(invite, 380, {900, 60});
-    Look::Label(invite, 36, Look::Colors::Body, false)
+    Look::PlaceTop(invite, 400, {900, LineHeight});
+    Look::Label(invite, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("InviteFriends", "Tick the friends to invite");
-    view._friendListContainer = List(panel, "Friends", 460, 330);
-    view._errorText = &PlainLine(panel, "Error", 0, 34, Look::Colors::Error);
+    view._friendListContainer = List(panel, "Friends", 506, 330);
+    view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
     auto& e = view._errorText->GetNode().Transform();
     e.SetAnchors({0.5f, 0}, {0.5f, 0});
     e.SetPivot({0.5f, 0});
@@ -256,11 +253,11 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
 void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._viewPanel = panel;
     Node& title = panel.CreateChild("CodeTitle");
-    Look::PlaceTop(title, 30, {900, 60});
-    Look::Label(title, 38, Look::Colors::Body, false)
+    Look::PlaceTop(title, 14, {900, LineHeight});
+    Look::Label(title, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("EnterJoinCode", "Enter the game's code");
     Node& input = panel.CreateChild("CodeInput");
-    Look::PlaceTop(input, 110, {640, 150});
+    Look::PlaceTop(input, 116, {640, 150});
     auto& field = Look::Input(input, "", "");
     // The field's own text stays hidden: the four boxes show the code.
     if (Node* text = input.Find("Text"))
@@ -284,16 +281,16 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
         text.SetRaycastTarget(false);
         view._codeFields.emplace_back(text);
     }
-    view._entryText = &PlainLine(panel, "Entry", 280, 40, Look::Colors::Title);
+    view._entryText = &PlainLine(panel, "Entry", 270, Look::Sizes::Body, Look::Colors::Title);
     Node& joinPlace = panel.CreateChild("JoinPlace");
-    Look::PlaceTop(joinPlace, 350, {420, 130});
+    Look::PlaceTop(joinPlace, 372, {420, 130});
     view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
-    view._errorText = &PlainLine(panel, "Error", 490, 34, Look::Colors::Error);
+    view._errorText = &PlainLine(panel, "Error", 506, Look::Sizes::Smallest, Look::Colors::Error);
     Node& invitations = panel.CreateChild("InvitationsTitle");
-    Look::PlaceTop(invitations, 560, {900, 60});
-    Look::Label(invitations, 36, Look::Colors::Body, false)
+    Look::PlaceTop(invitations, 604, {900, LineHeight});
+    Look::Label(invitations, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("Invitations", "Invitations");
-    view._rowsContainer = List(panel, "Invitations", 640, 30);
+    view._rowsContainer = List(panel, "Invitations", 704, 30);
 }
 
 } // namespace

@@ -79,8 +79,8 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         // One line whatever the language: the text shrinks to fit the button.
         if (auto* label = item._buttonText.Get()) {
             label->Widget().SetWordWrap(false);
-            label->Widget().SetFontSize(38);
-            label->Widget().SetAutoSize(true, 22);
+            label->Widget().SetFontSize(Kit::Sizes::Body);
+            label->Widget().SetAutoSize(true, Kit::Sizes::Smallest);
         }
         if (!coin) return;
 
@@ -118,7 +118,7 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         disc.SetRaycastTarget(false);
         Node& badgeText = badge.CreateChild("Text");
         badgeText.Transform().Stretch();
-        item.promotedBadgeText = &ShopText(badgeText, 30, Color::Hex(0x101728));
+        item.promotedBadgeText = &ShopText(badgeText, Kit::Sizes::Smallest, Color::Hex(0x101728));
         item.promotedBadgeGo = badge;
         badge.SetActive(false);
     };
