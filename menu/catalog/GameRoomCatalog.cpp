@@ -111,8 +111,10 @@ namespace {
 // The card's amounts read at the body size, on a line of Persian's height.
 Foundation::Rewards::RewardView& Readable(Foundation::Rewards::RewardView& view) {
     view.GetNode().Transform().SetSizeDelta({200, 96});
-    if (auto* text = view._rewardAmountText.Get())
+    if (auto* text = view._rewardAmountText.Get()) {
         text->SetFontSize(Foundation::UiKit::Look::Sizes::Body);
+        text->SetAlignment(text->Horizontal(), Platform::UI::VerticalAlignment::Middle);
+    }
     return view;
 }
 } // namespace
