@@ -59,23 +59,12 @@ Node& Card(Node& root, Vector2 size) {
 }
 
 Button& CloseButton(Node& safeArea) {
-    Node& close = safeArea.CreateChild("Close");
-    auto& t = close.Transform();
+    auto& button = Kit::IconButton(safeArea, "Close", Look::Field, "close", 100, 48);
+    auto& t = button.GetNode().Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
     // A finger's width (9 % of the screen's), in the corner beside the title's band.
     t.SetAnchoredPosition({-60, -60});
-    t.SetSizeDelta({100, 100});
-    auto& back = close.AddComponent<Image>();
-    back.SetShape(Platform::UI::ShapeKind::Circle);
-    back.SetColor(Look::Field);
-    Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({48, 48});
-    auto& picture = icon.AddComponent<Image>();
-    picture.SetSprite(Platform::Render::Art::Icon("close"));
-    picture.SetRaycastTarget(false);
-    auto& button = close.AddComponent<Button>();
-    button.SetTargetGraphic(&back);
     return button;
 }
 

@@ -281,16 +281,16 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
         text.SetRaycastTarget(false);
         view._codeFields.emplace_back(text);
     }
-    view._entryText = &PlainLine(panel, "Entry", 270, Look::Sizes::Body, Look::Colors::Title);
+    view._entryText = &PlainLine(panel, "Entry", 254, Look::Sizes::Body, Look::Colors::Title);
     Node& joinPlace = panel.CreateChild("JoinPlace");
-    Look::PlaceTop(joinPlace, 372, {420, 130});
+    Look::PlaceTop(joinPlace, 350, {420, 130});
     view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
-    view._errorText = &PlainLine(panel, "Error", 506, Look::Sizes::Smallest, Look::Colors::Error);
+    view._errorText = &PlainLine(panel, "Error", 486, Look::Sizes::Smallest, Look::Colors::Error);
     Node& invitations = panel.CreateChild("InvitationsTitle");
-    Look::PlaceTop(invitations, 604, {900, LineHeight});
+    Look::PlaceTop(invitations, 588, {900, LineHeight});
     Look::Label(invitations, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("Invitations", "Invitations");
-    view._rowsContainer = List(panel, "Invitations", 704, 30);
+    view._rowsContainer = List(panel, "Invitations", 690, 30);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ template <typename View> View& Build(Node& root) {
     w.transformDecorator = decorator;
 
     // Two lines of a tip, between the close button and the lowest seat.
-    Node& tipPanel = Place(root, "Tip", {0.5f, 0.128f}, {940, 200});
+    Node& tipPanel = Place(root, "Tip", {0.5f, 0.125f}, {940, 200});
     Panel(tipPanel, Look::Colors::Card);
     Node& tip = tipPanel.CreateChild("Text");
     Look::Inset(tip, {0, 0}, {1, 1}, {36, 8}, {-36, -8});
