@@ -15,26 +15,59 @@ using Platform::Render::Color;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Button;
+using Platform::UI::HorizontalAlignment;
 using Platform::UI::Image;
 using Platform::UI::Text;
+using Platform::UI::VerticalAlignment;
 
 namespace {
 
-namespace Kit = UiKit::Look;
-using Kit::Panel;
-using Kit::PlaceTop;
-using Kit::PlaceTopWide;
+// Anchored to the parent's top edge, centred, `y` down from it.
+void PlaceTop(Node& node, float y, Vector2 size) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 1}, {0.5f, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -y});
+    t.SetSizeDelta(size);
+}
+
+// Stretched across the parent's width with `margin` on both sides, `y` down from the top.
+void PlaceTopWide(Node& node, float y, float height, float margin) {
+    auto& t = node.Transform();
+    t.SetAnchors({0, 1}, {1, 1});
+    t.SetPivot({0.5f, 1});
+    t.SetAnchoredPosition({0, -y});
+    t.SetSizeDelta({-2 * margin, height});
+}
 
 // The title's band above the divider: room for two lines of a title shrunk to fit.
 void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
 
-Text& Label(Node& node, float size, Color color, bool bold) {
-    return Kit::PlainText(node, {.size = size, .color = color, .bold = bold});
+Image& Panel(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
+    image.SetColor(color);
+    return image;
+}
+
+Text& Label(Node& node, float size, Color color, bool bold,
+            HorizontalAlignment align = HorizontalAlignment::Center,
+            VerticalAlignment vertical = VerticalAlignment::Middle) {
+    auto& text = node.AddComponent<Text>();
+    text.SetFontSize(size);
+    text.SetColor(color);
+    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
+    text.SetAlignment(align, vertical);
+    text.SetWordWrap(true);
+    return text;
 }
 
 RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
                                 bool digits = false) {
-    return Kit::Label(node, {.size = size, .color = color, .bold = bold, .digits = digits});
+    Label(node, size, color, bold);
+    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
+    localizer.forceModifyNumbers = digits;
+    return localizer;
 }
 
 } // namespace
@@ -59,12 +92,23 @@ Node& Card(Node& root, Vector2 size) {
 }
 
 Button& CloseButton(Node& safeArea) {
-    auto& button = Kit::IconButton(safeArea, "Close", Look::Field, "close", 100, 48);
-    auto& t = button.GetNode().Transform();
+    Node& close = safeArea.CreateChild("Close");
+    auto& t = close.Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
     // A finger's width (9 % of the screen's), in the corner beside the title's band.
     t.SetAnchoredPosition({-60, -60});
+    t.SetSizeDelta({100, 100});
+    auto& back = close.AddComponent<Image>();
+    back.SetShape(Platform::UI::ShapeKind::Circle);
+    back.SetColor(Look::Field);
+    Node& icon = close.CreateChild("Icon");
+    icon.Transform().SetSizeDelta({48, 48});
+    auto& picture = icon.AddComponent<Image>();
+    picture.SetSprite(Platform::Render::Art::Icon("close"));
+    picture.SetRaycastTarget(false);
+    auto& button = close.AddComponent<Button>();
+    button.SetTargetGraphic(&back);
     return button;
 }
 
