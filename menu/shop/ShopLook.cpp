@@ -39,6 +39,9 @@ RtlTmpLocalizer& ShopText(Node& node, float size, Color color) {
     return label;
 }
 
+// A strip's one line: its digits fit the thin strip, the Persian line's height stands out of it.
+void StripLine(Node& node) { Kit::Inset(node, {0, 0.5f}, {1, 0.5f}, {0, -48}, {0, 48}); }
+
 Platform::Scene::Template ItemTemplate(ShopItemType type) {
     return [type](Node& root) {
         const bool coin = type == ShopItemType::CoinItem;
@@ -88,8 +91,8 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         Node& lower = Kit::Box(root, "LowerSale", {0.5f, 0}, {0, 152}, {250, 44});
         Kit::Panel(lower, Sale, 20).SetRaycastTarget(false);
         Node& lowerAmount = lower.CreateChild("Amount");
-        lowerAmount.Transform().Stretch();
-        item.lowerSaleAmountText = &ShopText(lowerAmount, 32, Color::White());
+        StripLine(lowerAmount);
+        item.lowerSaleAmountText = &ShopText(lowerAmount, Kit::Sizes::Smallest, Color::White());
         item.lowerSaleGo = lower;
         lower.SetActive(false);
 
@@ -97,16 +100,16 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         Node& upper = Kit::Box(root, "UpperSale", {0.5f, 1}, {0, -26}, {300, 46});
         Kit::Panel(upper, Sale, 20).SetRaycastTarget(false);
         Node& upperAmount = upper.CreateChild("Amount");
-        upperAmount.Transform().Stretch();
-        item.upperSaleAmountText = &ShopText(upperAmount, 32, Color::White());
+        StripLine(upperAmount);
+        item.upperSaleAmountText = &ShopText(upperAmount, Kit::Sizes::Smallest, Color::White());
         item.upperSaleGo = upper;
         upper.SetActive(false);
 
         Node& timer = Kit::Box(root, "Timer", {0.5f, 0}, {0, 152}, {230, 44});
         Kit::Panel(timer, Look::Field, 20).SetRaycastTarget(false);
         Node& timerText = timer.CreateChild("Text");
-        timerText.Transform().Stretch();
-        item.timerText = &ShopText(timerText, 32, Gold);
+        StripLine(timerText);
+        item.timerText = &ShopText(timerText, Kit::Sizes::Smallest, Gold);
         item.timerText->forceModifyNumbers = true;
         item.timerGo = timer;
         timer.SetActive(false);
