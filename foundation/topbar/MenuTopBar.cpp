@@ -7,6 +7,7 @@
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
@@ -80,8 +81,7 @@ Platform::Async::Task<void> MenuTopBar::CountCoins(int32_t start, int32_t target
     // The counting is drawn in the amount's place, over the button's own text, which shows again
     // (with the final amount) when it ends: no second copy of the balance stays on the bar.
     auto show = [this](int32_t amount) {
-        if (auto* text = _decreaseCoinText.Get())
-            text->SetNumberText(std::to_string(amount));
+        if (auto* text = _decreaseCoinText.Get()) text->SetNumberText(std::to_string(amount));
     };
     auto counting = [this](bool on) {
         if (auto* coins = _coinButton.Get())
@@ -143,8 +143,10 @@ Platform::Scene::Template MenuTopBar::MakeTemplate() {
         root.Transform().SetSizeDelta({0, 170});
         root.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x17202A).WithAlpha(0.92f));
 
-        Node& coinNode = Platform::Scene::Instantiate(CoinTextBasedButton::MakeTemplate({320, 100}),
-                                                      root, "CoinButton");
+        // Tall enough that the amount, drawn at a share of the height, reads on a phone.
+        Node& coinNode = Platform::Scene::Instantiate(
+            CoinTextBasedButton::MakeTemplate({320, UiKit::Look::SmallestTap + 4}), root,
+            "CoinButton");
         coinNode.Transform().SetAnchorMin({0.5f, 0.5f});
         coinNode.Transform().SetAnchorMax({0.5f, 0.5f});
         coinNode.Transform().SetAnchoredPosition({0, 12});

@@ -1,8 +1,10 @@
 #include "foundation/topbar/TextBasedButton.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 
 namespace Foundation::TopBar {
@@ -31,8 +33,7 @@ void TextBasedButton::SetText(const std::string& text, bool isKey) {
 }
 
 void TextBasedButton::SetIntAmount(int32_t amount) {
-    if (auto* label = _text.Get())
-        label->SetNumberText(std::to_string(amount));
+    if (auto* label = _text.Get()) label->SetNumberText(std::to_string(amount));
 }
 
 void TextBasedButton::SetInteractable(bool interactable) {
@@ -102,8 +103,7 @@ Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Ve
 }
 
 void XpBar::SetLevel(int32_t level) {
-    if (auto* label = _levelText.Get())
-        label->SetNumberText(std::to_string(level));
+    if (auto* label = _levelText.Get()) label->SetNumberText(std::to_string(level));
 }
 
 void XpBar::SetFillAmount(float amount) {
@@ -135,13 +135,15 @@ Platform::Scene::Template XpBar::MakeTemplate(Platform::Render::Vector2 size) {
         auto& disc = badge.AddComponent<Platform::UI::Image>();
         disc.SetShape(Platform::UI::ShapeKind::Circle);
         disc.SetColor(Color::Hex(0x2874A6));
+        // The level may stand out of the small disc: it is read at the readable size.
         Node& label = badge.CreateChild("Text");
         label.Transform().Stretch();
-        auto& text = label.AddComponent<Platform::UI::Text>();
-        text.SetFontSize(size.y * 0.5f);
-        text.SetStyle(Platform::UI::FontStyle::Bold);
-        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-        auto& localizer = label.AddComponent<RtlTmpLocalizer>();
+        label.Transform().SetOffsetMin({-14, -14});
+        label.Transform().SetOffsetMax({14, 14});
+        auto& localizer = UiKit::Look::Label(
+            label, {.size = std::max(size.y * 0.5f, UiKit::Look::Sizes::Smallest),
+                    .color = Color::White(),
+                    .bold = true});
         auto& bar = root.AddComponent<XpBar>();
         bar._levelText = Platform::Scene::ComponentRef(localizer);
         bar._fillBar = Platform::Scene::ComponentRef(fill);

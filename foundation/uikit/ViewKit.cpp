@@ -11,7 +11,7 @@ using Platform::Render::Vector2;
 using Platform::Scene::Node;
 using Platform::UI::Image;
 
-RtlTmpLocalizer& Label(Node& node, const TextLook& look) {
+Platform::UI::Text& PlainText(Node& node, const TextLook& look) {
     auto& text = node.AddComponent<Platform::UI::Text>();
     text.SetFontSize(look.size);
     text.SetColor(look.color);
@@ -20,7 +20,14 @@ RtlTmpLocalizer& Label(Node& node, const TextLook& look) {
     text.SetWordWrap(true);
     text.SetRaycastTarget(false);
     if (look.shrinkTo > 0 && look.shrinkTo < look.size) text.SetAutoSize(true, look.shrinkTo);
-    auto& localizer = node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
+    return text;
+}
+
+RtlTmpLocalizer& Label(Node& node, const TextLook& look) {
+    PlainText(node, look);
+    auto& localizer = look.key
+                          ? node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, look.key)
+                          : node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
     localizer.forceModifyNumbers = look.digits;
     return localizer;
 }
@@ -44,6 +51,59 @@ Image& Picture(Node& node, const char* icon) {
     return image;
 }
 
+CaptionButton TextButton(Node& parent, const std::string& name, Color color, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta(size);
+    auto& back = Panel(node, color, 30);
+    auto& button = node.AddComponent<Platform::UI::Button>();
+    button.SetTargetGraphic(&back);
+    Node& label = node.CreateChild("Label");
+    label.Transform().Stretch();
+    label.Transform().SetOffsetMin({16, 8});
+    label.Transform().SetOffsetMax({-16, -8});
+    auto& caption = Label(label, {.size = Sizes::Button,
+                                  .color = Color::White(),
+                                  .bold = true,
+                                  .shrinkTo = Sizes::Smallest});
+    caption.Widget().SetWordWrap(false);
+    return {button, caption};
+}
+
+Platform::UI::Button& IconButton(Node& parent, const std::string& name, Color color,
+                                 const char* icon, float size, float iconSize) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetSizeDelta({size, size});
+    auto& back = node.AddComponent<Image>();
+    back.SetShape(Platform::UI::ShapeKind::Circle);
+    back.SetColor(color);
+    Node& picture = node.CreateChild("Icon");
+    picture.Transform().SetSizeDelta({iconSize, iconSize});
+    Picture(picture, icon);
+    auto& button = node.AddComponent<Platform::UI::Button>();
+    button.SetTargetGraphic(&back);
+    return button;
+}
+
+Platform::UI::InputField& Input(Node& node, const char* placeholderKey,
+                                const char* placeholderEnglish) {
+    Panel(node, Colors::Field, 24);
+    Node& text = node.CreateChild("Text");
+    text.Transform().Stretch();
+    text.Transform().SetOffsetMin({24, 0});
+    text.Transform().SetOffsetMax({-24, 0});
+    auto& shown = node.AddComponent<Platform::UI::InputField>();
+    auto& label = PlainText(
+        text, {.color = Color::White(), .align = Platform::UI::HorizontalAlignment::Left});
+    label.SetRichText(false);
+    shown.SetTextComponent(&label);
+    Node& placeholder = node.CreateChild("Placeholder");
+    placeholder.Transform().Stretch();
+    Label(placeholder, {.size = Sizes::Smallest, .color = Color(1, 1, 1, 0.45f)})
+        .SetDynamicText(placeholderKey, placeholderEnglish);
+    shown.SetPlaceholder(&placeholder);
+    return shown;
+}
+
 void PlaceTop(Node& node, float y, Vector2 size, float x) {
     auto& t = node.Transform();
     t.SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -60,8 +120,7 @@ void PlaceTopWide(Node& node, float y, float height, float margin) {
     t.SetSizeDelta({-2 * margin, height});
 }
 
-void Inset(Node& node, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
-           Vector2 offsetMax) {
+void Inset(Node& node, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
     auto& t = node.Transform();
     t.SetAnchors(anchorMin, anchorMax);
     t.SetOffsetMin(offsetMin);

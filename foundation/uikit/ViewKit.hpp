@@ -12,7 +12,9 @@
 #include "platform/render/Color.hpp"
 #include "platform/render/Geometry.hpp"
 #include "platform/scene/Node.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Foundation::UiKit::Look {
@@ -59,7 +61,13 @@ struct TextLook {
     // Digits of texts set without a key follow the language too (a name, an amount).
     bool digits = false;
     float shrinkTo = 0;
+    // A fixed term, shown in the language of the moment; no code sets the text.
+    const char* key = nullptr;
 };
+
+// A text on `node` that code sets as it stands (a code, a typed entry), wrapped at spaces, taking
+// no touches.
+Platform::UI::Text& PlainText(Platform::Scene::Node& node, const TextLook& look);
 
 // A text on `node` that follows the language (direction, digits), wrapped at spaces, taking no
 // touches; set it through the returned localizer.
@@ -73,6 +81,23 @@ Platform::UI::Image& Panel(Platform::Scene::Node& node, Platform::Render::Color 
                            float radius = 28);
 // A plain picture (an icon of the art set) that takes no touches.
 Platform::UI::Image& Picture(Platform::Scene::Node& node, const char* icon);
+
+// A rounded button of `size` whose caption stays on one line, shrinking to `Sizes::Smallest`
+// where a language's word is long; set the caption through `caption`.
+struct CaptionButton {
+    Platform::UI::Button& button;
+    Foundation::Localization::RtlTmpLocalizer& caption;
+};
+CaptionButton TextButton(Platform::Scene::Node& parent, const std::string& name,
+                         Platform::Render::Color color,
+                         Platform::Render::Vector2 size = {300, 120});
+// A round button `size` across with an icon of the art set `iconSize` across in its middle.
+Platform::UI::Button& IconButton(Platform::Scene::Node& parent, const std::string& name,
+                                 Platform::Render::Color color, const char* icon,
+                                 float size = SmallestTap + 20, float iconSize = 64);
+// A one-line entry on `node`: a field's panel, the typed text and a placeholder (key and default).
+Platform::UI::InputField& Input(Platform::Scene::Node& node, const char* placeholderKey,
+                                const char* placeholderEnglish);
 
 // Anchored to the parent's top edge, `y` down from it, centred at `x` from the middle.
 void PlaceTop(Platform::Scene::Node& node, float y, Platform::Render::Vector2 size, float x = 0);

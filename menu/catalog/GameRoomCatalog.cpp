@@ -5,6 +5,7 @@
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/uikit/CustomWidgets.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
@@ -85,8 +86,7 @@ void GameRoomCatalog::SetSkin(std::shared_ptr<Platform::Render::Sprite> entryBut
 
 void GameRoomCatalog::SetParticipantsCount(int32_t count) {
     _participantsCount = count;
-    if (auto* text = _participantsCountText.Get())
-        text->SetNumberText(std::to_string(count));
+    if (auto* text = _participantsCountText.Get()) text->SetNumberText(std::to_string(count));
     SetParticipantsToast();
 }
 
@@ -100,20 +100,32 @@ void GameRoomCatalog::SetParticipantsToast() {
 }
 
 void GameRoomCatalog::SetTime(int32_t seconds) {
-    if (auto* text = _timeText.Get())
-        text->SetNumberText(std::to_string(seconds));
+    if (auto* text = _timeText.Get()) text->SetNumberText(std::to_string(seconds));
 }
 
 void GameRoomCatalog::SetEntry(int32_t entry) {
-    if (auto* text = _entryText.Get())
-        text->SetNumberText(std::to_string(entry));
+    if (auto* text = _entryText.Get()) text->SetNumberText(std::to_string(entry));
 }
+
+namespace {
+// The card's amounts read at the body size, on a line of Persian's height.
+Foundation::Rewards::RewardView& Readable(Foundation::Rewards::RewardView& view) {
+    view.GetNode().Transform().SetSizeDelta({200, 96});
+    if (auto* text = view._rewardAmountText.Get()) {
+        text->SetFontSize(Foundation::UiKit::Look::Sizes::Body);
+        text->SetAlignment(text->Horizontal(), Platform::UI::VerticalAlignment::Middle);
+    }
+    return view;
+}
+} // namespace
 
 void GameRoomCatalog::SetRewards(int32_t prize, int32_t, int32_t trophy) {
     auto* container = _rewardsContainer.Get();
     if (!_rewardFactory || !container) return;
-    _coinReward = &_rewardFactory->Create(RewardType::Coin, std::to_string(prize), *container);
-    _trophyReward = &_rewardFactory->Create(RewardType::Trophy, std::to_string(trophy), *container);
+    _coinReward =
+        &Readable(_rewardFactory->Create(RewardType::Coin, std::to_string(prize), *container));
+    _trophyReward =
+        &Readable(_rewardFactory->Create(RewardType::Trophy, std::to_string(trophy), *container));
 }
 
 // Texts of the card that sleep (the start button of a card out of the centre) are redrawn too.

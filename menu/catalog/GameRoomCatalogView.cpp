@@ -2,6 +2,7 @@
 // the chain over it while the room is locked.
 #include "menu/catalog/GameRoomCatalog.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
@@ -16,24 +17,13 @@ using Platform::UI::Image;
 
 namespace {
 
-const Color Gold = Color::Hex(0xF4C653);
-const Color Ink = Color::Hex(0xE7E9F3);
+namespace Look = Foundation::UiKit::Look;
+using Look::Panel;
+using Look::PlaceTop;
+
+const Color Gold = Look::Colors::Title;
+const Color Ink = Look::Colors::Body;
 const Color Pill = Color(0.05f, 0.07f, 0.14f, 0.55f);
-
-void PlaceTop(Node& node, float y, Vector2 size, float x = 0) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({x, -y});
-    t.SetSizeDelta(size);
-}
-
-Image& Shape(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
-}
 
 Image& Icon(Node& parent, const char* name, const char* icon, Vector2 at, float size) {
     Node& node = parent.CreateChild(name);
@@ -41,36 +31,27 @@ Image& Icon(Node& parent, const char* name, const char* icon, Vector2 at, float 
     t.SetAnchors({0, 0.5f}, {0, 0.5f});
     t.SetAnchoredPosition(at);
     t.SetSizeDelta({size, size});
-    auto& image = node.AddComponent<Image>();
-    image.SetSprite(Platform::Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
-    return image;
+    return Look::Picture(node, icon);
 }
 
-RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold,
-                       Platform::UI::HorizontalAlignment align) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(align);
-    text.SetRaycastTarget(false);
-    text.SetAutoSize(true, 28);
-    return node.AddComponent<RtlTmpLocalizer>();
+// The card's texts shrink to the readable floor where a name is long.
+RtlTmpLocalizer& CardText(Node& node, float size, Color color, bool bold) {
+    return Look::Label(
+        node, {.size = size, .color = color, .bold = bold, .shrinkTo = Look::Sizes::Smallest});
 }
 
 // A dark pill with an icon and a number beside it.
 RtlTmpLocalizer& Stat(Node& parent, const char* name, const char* icon, float x) {
     Node& pill = parent.CreateChild(name);
     PlaceTop(pill, 210, {250, 120}, x);
-    Shape(pill, Pill, 60);
+    Panel(pill, Pill, 60);
     Icon(pill, "Icon", icon, {62, 0}, 64);
     Node& value = pill.CreateChild("Value");
     auto& v = value.Transform();
     v.SetAnchors({0, 0}, {1, 1});
     v.SetOffsetMin({106, 10});
     v.SetOffsetMax({-20, -10});
-    return Label(value, 50, Ink, true, Platform::UI::HorizontalAlignment::Center);
+    return CardText(value, 50, Ink, true);
 }
 
 } // namespace
@@ -95,7 +76,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
 
         Node& name = body.CreateChild("Name");
         PlaceTop(name, 60, {470, 110});
-        auto& nameText = Label(name, 60, Gold, true, Platform::UI::HorizontalAlignment::Center);
+        auto& nameText = CardText(name, 60, Gold, true);
 
         auto& participants = Stat(body, "Participants", "friends", -140);
         auto& toastButton = participants.GetNode().Parent()->AddComponent<Platform::UI::Button>();
@@ -105,12 +86,13 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& time = Stat(body, "Time", "clock", 140);
 
         Node& winCaption = body.CreateChild("WinCaption");
-        PlaceTop(winCaption, 370, {520, 76});
-        Label(winCaption, 38, Ink, false, Platform::UI::HorizontalAlignment::Center)
+        // A line of Persian's height over the rewards.
+        PlaceTop(winCaption, 346, {520, 96});
+        CardText(winCaption, Look::Sizes::Body, Ink, false)
             .SetDynamicText("CatalogWinPrize", "Win prize");
         Node& rewards = body.CreateChild("Rewards");
-        PlaceTop(rewards, 450, {560, 110});
-        Shape(rewards, Pill, 40).SetRaycastTarget(false);
+        PlaceTop(rewards, 450, {560, 112});
+        Panel(rewards, Pill, 40).SetRaycastTarget(false);
         auto& layout = rewards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
         layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         layout.SetSpacing(30);
@@ -132,8 +114,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         p.SetAnchors({0, 0.45f}, {1, 1});
         p.SetOffsetMin({20, 0});
         p.SetOffsetMax({-20, -4});
-        Label(play, 50, Color::White(), true, Platform::UI::HorizontalAlignment::Center)
-            .SetDynamicText("CatalogPlay", "Play");
+        CardText(play, 50, Color::White(), true).SetDynamicText("CatalogPlay", "Play");
         // The entry fee under the caption: a coin and the amount, centred together.
         Node& entry = start.CreateChild("Entry");
         auto& e = entry.Transform();
@@ -154,8 +135,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         coinImage.SetRaycastTarget(false);
         Node& entryValue = entry.CreateChild("Value");
         entryValue.Transform().SetSizeDelta({150, 64});
-        auto& entryText =
-            Label(entryValue, 44, Color::White(), true, Platform::UI::HorizontalAlignment::Center);
+        auto& entryText = CardText(entryValue, 44, Color::White(), true);
         entryText.Widget().SetAutoSize(false);
 
         Node& info = body.CreateChild("InfoButton");
@@ -178,12 +158,12 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         // The chain: a veil over the card, two crossed bands and a lock in their middle.
         Node& chain = body.CreateChild("Chain");
         chain.Transform().Stretch();
-        Shape(chain, Color(0.03f, 0.04f, 0.08f, 0.45f), 48).SetRaycastTarget(false);
+        Panel(chain, Color(0.03f, 0.04f, 0.08f, 0.45f), 48).SetRaycastTarget(false);
         for (float angle : {28.0f, -28.0f}) {
             Node& band = chain.CreateChild(angle > 0 ? "BandA" : "BandB");
             band.Transform().SetSizeDelta({600, 54});
             band.Transform().SetLocalRotationZ(angle);
-            Shape(band, Color::Hex(0x9AA3B5), 27).SetRaycastTarget(false);
+            Panel(band, Color::Hex(0x9AA3B5), 27).SetRaycastTarget(false);
         }
         Node& lock = chain.CreateChild("Lock");
         lock.Transform().SetSizeDelta({180, 180});

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/render/Art.hpp"
@@ -11,6 +12,8 @@
 #include "platform/ui/Text.hpp"
 
 namespace Scenes::MainMenu::FloatButtons {
+
+namespace Look = Foundation::UiKit::Look;
 
 using Platform::Render::Color;
 using Platform::Scene::Node;
@@ -69,7 +72,7 @@ Platform::Scene::Template
 FloatButtonLook(const char* icon, Color color, const char* key, const char* english,
                 std::function<FloatButtonBase&(Node& root, Node& picture)> addView) {
     return [=](Node& root) {
-        root.Transform().SetSizeDelta({180, 230});
+        root.Transform().SetSizeDelta({180, 240});
         Node& disc = root.CreateChild("Disc");
         auto& d = disc.Transform();
         d.SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -80,22 +83,18 @@ FloatButtonLook(const char* icon, Color color, const char* key, const char* engl
         circle.SetColor(color);
         Node& picture = disc.CreateChild("Icon");
         picture.Transform().SetSizeDelta({96, 96});
-        auto& image = picture.AddComponent<Platform::UI::Image>();
-        image.SetSprite(Platform::Render::Art::Icon(icon));
-        image.SetRaycastTarget(false);
+        Look::Picture(picture, icon);
+        // Under the disc, a line of Persian's height, a little wider than the button.
         Node& caption = root.CreateChild("Caption");
         auto& c = caption.Transform();
         c.SetAnchors({0, 0}, {1, 0});
         c.SetPivot({0.5f, 0});
-        c.SetSizeDelta({40, 64});
-        auto& text = caption.AddComponent<Platform::UI::Text>();
-        text.SetFontSize(34);
-        text.SetStyle(Platform::UI::FontStyle::Bold);
-        text.SetColor(Color::White());
-        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-        text.SetAutoSize(true, 22);
-        caption.AddComponent<Foundation::Localization::RtlTmpLocalizer>().SetDynamicText(key,
-                                                                                         english);
+        c.SetSizeDelta({80, 96});
+        Look::Label(caption, {.size = Look::Sizes::Body,
+                              .color = Color::White(),
+                              .bold = true,
+                              .shrinkTo = Look::Sizes::Smallest})
+            .SetDynamicText(key, english);
         auto& button = root.AddComponent<Platform::UI::Button>();
         button.SetTargetGraphic(&circle);
         auto& view = addView(root, picture);

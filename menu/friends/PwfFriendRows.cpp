@@ -3,9 +3,9 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "menu/friends/PwfLook.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
-#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 
@@ -18,12 +18,8 @@ namespace {
 
 // Players' names are their own text: never read as markup.
 Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAlignment align) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(align);
+    auto& text = Look::PlainText(node, {.size = size, .color = color, .align = align});
     text.SetRichText(false);
-    text.SetRaycastTarget(false);
     return text;
 }
 
@@ -142,7 +138,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         row._online_Status_Image = &status;
         Node& name = Stretched(root, "Name", 170, 360);
         row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
-        Node& trophy = AtEnd(root, "Trophy", 230, {170, 80});
+        Node& trophy = AtEnd(root, "Trophy", 230, {170, 96});
         Node& icon = trophy.CreateChild("Icon");
         auto& i = icon.Transform();
         i.SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -150,7 +146,8 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         i.SetSizeDelta({56, 56});
         Look::Picture(icon, "trophy");
         Node& count = Stretched(trophy, "Count", 64, 0);
-        row._trophyText = &PlainText(count, 40, Look::Colors::Title, HorizontalAlignment::Left);
+        row._trophyText =
+            &PlainText(count, Look::Sizes::Body, Look::Colors::Title, HorizontalAlignment::Left);
         Node& panel = AtEnd(root, "SelectionPanel", 80, {84, 84});
         Look::Panel(panel, Look::Colors::Field, 18).SetRaycastTarget(false);
         Node& tick = panel.CreateChild("Selected");

@@ -6,13 +6,13 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/time/CountdownFormat.hpp"
+#include "menu/friends/PwfLook.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/WithCancellation.hpp"
 #include "platform/ui/Layout.hpp"
-#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 
@@ -125,10 +125,9 @@ IPwfInvitationRow& PwfInvitationRow::Factory::Create(const InvitationModel& mode
                     ? row->_localizationContainer->GetLocalizedText("Zelk", "Zelk")
                     : std::string("Zelk");
     if (auto* desc = row->_descriptionText.Get())
-        desc->SetDynamicText(
-            "InvitationRowDesc", "{0} players, {1}",
-            {Foundation::Localization::LocalizeArg(std::to_string(model.Match.PlayersCount)),
-             Foundation::Localization::LocalizeArg(game)});
+        desc->SetDynamicText("InvitationRowDesc", "{0} players, {1}",
+                             {Foundation::Localization::LocalizeArg(model.Match.PlayersCount),
+                              Foundation::Localization::LocalizeArg(game)});
     row->SetId(model.Id);
     Platform::Scene::ComponentRef<PwfInvitationRow> ref(row);
     Platform::Async::Forget(row->ShowTimer(RemainingUntil(model.ExpiresAtUtc), [ref] {
@@ -139,9 +138,10 @@ IPwfInvitationRow& PwfInvitationRow::Factory::Create(const InvitationModel& mode
 
 Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({900, 170});
+        // Two lines of Persian's height: the inviter's name over what the match is.
+        root.Transform().SetSizeDelta({900, 200});
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
-        element.SetPreferredHeight(170);
+        element.SetPreferredHeight(200);
         element.SetPreferredWidth(900);
         Look::Panel(root, Look::Row, 28).SetRaycastTarget(false);
         auto& row = root.AddComponent<PwfInvitationRow>();
@@ -154,7 +154,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         auto& n = name.Transform();
         n.SetAnchors({0, 0.5f}, {1, 1});
         n.SetOffsetMin({40, 0});
-        n.SetOffsetMax({-420, -10});
+        n.SetOffsetMax({-420, -4});
         auto& nameText = name.AddComponent<Platform::UI::Text>();
         nameText.SetFontSize(44);
         nameText.SetColor(Look::Colors::Body);
@@ -165,16 +165,18 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         Node& desc = root.CreateChild("Description");
         auto& d = desc.Transform();
         d.SetAnchors({0, 0}, {1, 0.5f});
-        d.SetOffsetMin({40, 10});
+        d.SetOffsetMin({40, 4});
         d.SetOffsetMax({-420, 0});
-        row._descriptionText = &Look::Label(desc, 34, Look::Colors::Body, false,
-                                            Platform::UI::HorizontalAlignment::Left);
+        row._descriptionText =
+            &Look::Label(desc, {.size = Look::Sizes::Smallest,
+                                .color = Look::Colors::Body,
+                                .align = Platform::UI::HorizontalAlignment::Left});
         Node& timer = root.CreateChild("Timer");
         auto& t = timer.Transform();
         t.SetAnchors({1, 0.5f}, {1, 0.5f});
         t.SetAnchoredPosition({-320, 0});
-        t.SetSizeDelta({180, 80});
-        row._timerText = &Look::Label(timer, 38, Look::Colors::Title, true);
+        t.SetSizeDelta({180, 96});
+        row._timerText = &Look::Label(timer, Look::Sizes::Body, Look::Colors::Title, true);
         Node& buttons = root.CreateChild("Buttons");
         auto& b = buttons.Transform();
         b.SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -382,9 +384,7 @@ void PwfJoinGamePresenterBase::SubscribeListenersToView() {
     _viewListeners.push_back([v, accepted] { v->InvitationAccepted().Remove(accepted); });
 }
 
-void PwfJoinGamePresenterBase::StopFollowingPushes() {
-    _pushListener.Reset();
-}
+void PwfJoinGamePresenterBase::StopFollowingPushes() { _pushListener.Reset(); }
 
 Task<void> PwfJoinGamePresenterBase::Init() {
     SetEntryPriceText();

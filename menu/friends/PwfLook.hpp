@@ -1,10 +1,9 @@
 #pragma once
-// The friends page's building blocks: panels, labels, buttons, inputs and placements, in the
-// dialogs' colours, so every tab, row and the search dialog look alike.
+// The friends page's building blocks, the view kit's, so every tab, row and the search dialog
+// look alike.
 
 #include <string>
 
-#include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Color.hpp"
@@ -17,26 +16,21 @@
 
 namespace Scenes::Pwf::Look {
 
-using Colors = Foundation::Dialogs::Look;
+namespace Colors = Foundation::UiKit::Look::Colors;
+namespace Sizes = Foundation::UiKit::Look::Sizes;
 
+using Foundation::UiKit::Look::IconButton;
+using Foundation::UiKit::Look::Input;
 using Foundation::UiKit::Look::Label;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
 using Foundation::UiKit::Look::PlaceTop;
+using Foundation::UiKit::Look::PlainText;
+using Foundation::UiKit::Look::TextButton;
 
-// A rounded button with a caption (key and English default) or an icon.
-Platform::UI::Button& TextButton(Platform::Scene::Node& parent, const char* name,
-                                 Platform::Render::Color color, const char* key,
-                                 const char* english);
-Platform::UI::Button& IconButton(Platform::Scene::Node& parent, const char* name,
-                                 Platform::Render::Color color, const char* icon);
-// A one-line entry with its shown text and a placeholder key.
-Platform::UI::InputField& Input(Platform::Scene::Node& node, const char* placeholderKey,
-                                const char* placeholderEnglish);
-
-inline const Platform::Render::Color Green = Foundation::UiKit::Look::Colors::Green;
-inline const Platform::Render::Color Red = Foundation::UiKit::Look::Colors::Red;
-inline const Platform::Render::Color Blue = Foundation::UiKit::Look::Colors::Blue;
-inline const Platform::Render::Color Row = Foundation::UiKit::Look::Colors::Row;
+inline const Platform::Render::Color Green = Colors::Green;
+inline const Platform::Render::Color Red = Colors::Red;
+inline const Platform::Render::Color Blue = Colors::Blue;
+inline const Platform::Render::Color Row = Colors::Row;
 
 } // namespace Scenes::Pwf::Look

@@ -3,11 +3,11 @@
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "menu/friends/PwfLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Toggle.hpp"
-#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 
@@ -92,6 +92,7 @@ namespace {
 
 constexpr float PanelTop = 360;    // below the top bar and the tab row
 constexpr float PanelBottom = 250; // above the bottom bar
+constexpr float LineHeight = 96;   // a line of Persian at the body size
 
 Platform::UI::Toggle& TabToggle(Node& row, const char* name, const char* key, const char* english,
                                 Platform::UI::ToggleGroup& group, bool on) {
@@ -105,7 +106,7 @@ Platform::UI::Toggle& TabToggle(Node& row, const char* name, const char* key, co
     Look::Panel(highlight, Look::Colors::CardEdge, 30).SetRaycastTarget(false);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Look::Label(label, 40, Look::Colors::Body, true).SetDynamicText(key, english);
+    Look::Label(label, Look::Sizes::Body, Look::Colors::Body, true).SetDynamicText(key, english);
     auto& toggle = node.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
     toggle.SetGraphic(&highlight);
@@ -148,15 +149,11 @@ Foundation::UiKit::LoadingIcon& Loading(Node& panel, float y) {
     return icon;
 }
 
+// A line set by code, a line of Persian's height (about twice the size) tall.
 Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float size, Color color) {
     Node& node = parent.CreateChild(name);
-    Look::PlaceTop(node, y, {900, size + 24});
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    return text;
+    Look::PlaceTop(node, y, {900, LineHeight});
+    return Look::PlainText(node, {.size = size, .color = color});
 }
 
 Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
@@ -187,6 +184,15 @@ Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     return picker;
 }
 
+// A captioned button that fills the place laid out for it.
+Platform::UI::Button& FillingButton(Node& place, const char* name, Color color, const char* key,
+                                    const char* english) {
+    auto made = Look::TextButton(place, name, color);
+    made.caption.SetDynamicText(key, english);
+    made.button.GetNode().Transform().Stretch();
+    return made.button;
+}
+
 void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
     view._viewPanel = panel;
     Node& bar = panel.CreateChild("Buttons");
@@ -199,19 +205,14 @@ void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
         t.SetSizeDelta({width, 120});
         return node;
     };
-    auto stretch = [](Platform::UI::Button& b) -> Platform::UI::Button& {
-        b.GetNode().Transform().Stretch();
-        return b;
-    };
-    view._searchFriendButton = &stretch(Look::TextButton(place("SearchPlace", -300, 340), "Search",
-                                                         Look::Blue, "SearchFriend", "Add friend"));
-    view._editButton = &stretch(Look::TextButton(place("EditPlace", 200, 300), "Edit",
-                                                 Look::Colors::CardEdge, "EditFriends", "Edit"));
-    view._discardEditsButton =
-        &stretch(Look::TextButton(place("DiscardPlace", 50, 250), "Discard", Look::Colors::CardEdge,
-                                  "DiscardEdits", "Cancel"));
-    view._removeFriendsButton = &stretch(Look::TextButton(place("RemovePlace", 330, 250), "Remove",
-                                                          Look::Red, "RemoveFriends", "Remove"));
+    view._searchFriendButton = &FillingButton(place("SearchPlace", -300, 340), "Search", Look::Blue,
+                                              "SearchFriend", "Add friend");
+    view._editButton = &FillingButton(place("EditPlace", 200, 300), "Edit", Look::Colors::CardEdge,
+                                      "EditFriends", "Edit");
+    view._discardEditsButton = &FillingButton(place("DiscardPlace", 50, 250), "Discard",
+                                              Look::Colors::CardEdge, "DiscardEdits", "Cancel");
+    view._removeFriendsButton = &FillingButton(place("RemovePlace", 330, 250), "Remove", Look::Red,
+                                               "RemoveFriends", "Remove");
     auto& mirror = bar.AddComponent<Foundation::Localization::LanguageBaseRect>();
     mirror.IsBaseArrangementRTL = false;
     mirror.symmetryChildren = true;
@@ -223,13 +224,13 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     view._viewPanel = panel;
     view._matchTypePicker = &Picker(panel, "MatchType", 30);
     view._participantsPicker = &Picker(panel, "Participants", 170);
-    view._entryText = &PlainLine(panel, "Entry", 310, 40, Look::Colors::Title);
+    view._entryText = &PlainLine(panel, "Entry", 300, Look::Sizes::Body, Look::Colors::Title);
     Node& invite = panel.CreateChild("InviteTitle");
-    Look::PlaceTop(invite, 380, {900, 60});
-    Look::Label(invite, 36, Look::Colors::Body, false)
+    Look::PlaceTop(invite, 400, {900, LineHeight});
+    Look::Label(invite, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("InviteFriends", "Tick the friends to invite");
-    view._friendListContainer = List(panel, "Friends", 460, 330);
-    view._errorText = &PlainLine(panel, "Error", 0, 34, Look::Colors::Error);
+    view._friendListContainer = List(panel, "Friends", 506, 330);
+    view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
     auto& e = view._errorText->GetNode().Transform();
     e.SetAnchors({0.5f, 0}, {0.5f, 0});
     e.SetPivot({0.5f, 0});
@@ -246,18 +247,17 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     c.SetAnchoredPosition({0, 40});
     c.SetSizeDelta({420, 130});
     view._createButton =
-        &Look::TextButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
-    view._createButton->GetNode().Transform().Stretch();
+        &FillingButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
 }
 
 void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._viewPanel = panel;
     Node& title = panel.CreateChild("CodeTitle");
-    Look::PlaceTop(title, 30, {900, 60});
-    Look::Label(title, 38, Look::Colors::Body, false)
+    Look::PlaceTop(title, 14, {900, LineHeight});
+    Look::Label(title, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("EnterJoinCode", "Enter the game's code");
     Node& input = panel.CreateChild("CodeInput");
-    Look::PlaceTop(input, 110, {640, 150});
+    Look::PlaceTop(input, 116, {640, 150});
     auto& field = Look::Input(input, "", "");
     // The field's own text stays hidden: the four boxes show the code.
     if (Node* text = input.Find("Text"))
@@ -281,17 +281,16 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
         text.SetRaycastTarget(false);
         view._codeFields.emplace_back(text);
     }
-    view._entryText = &PlainLine(panel, "Entry", 280, 40, Look::Colors::Title);
+    view._entryText = &PlainLine(panel, "Entry", 254, Look::Sizes::Body, Look::Colors::Title);
     Node& joinPlace = panel.CreateChild("JoinPlace");
     Look::PlaceTop(joinPlace, 350, {420, 130});
-    view._joinButton = &Look::TextButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
-    view._joinButton->GetNode().Transform().Stretch();
-    view._errorText = &PlainLine(panel, "Error", 490, 34, Look::Colors::Error);
+    view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
+    view._errorText = &PlainLine(panel, "Error", 486, Look::Sizes::Smallest, Look::Colors::Error);
     Node& invitations = panel.CreateChild("InvitationsTitle");
-    Look::PlaceTop(invitations, 560, {900, 60});
-    Look::Label(invitations, 36, Look::Colors::Body, false)
+    Look::PlaceTop(invitations, 588, {900, LineHeight});
+    Look::Label(invitations, Look::Sizes::Body, Look::Colors::Body, false)
         .SetDynamicText("Invitations", "Invitations");
-    view._rowsContainer = List(panel, "Invitations", 640, 30);
+    view._rowsContainer = List(panel, "Invitations", 690, 30);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "menu/friends/SearchFriendDialog.hpp"
 
 #include "foundation/localization/LanguageBaseRect.hpp"
-#include "platform/ui/Image.hpp"
 #include "menu/friends/PwfLook.hpp"
+#include "platform/ui/Image.hpp"
 
 namespace Scenes::Pwf {
 
@@ -102,7 +102,7 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
         Node& title = card.CreateChild("Title");
         Look::PlaceTop(title, 50, {640, 100});
         auto& titleText = Look::Label(title, 54, Look::Colors::Title, true);
-        titleText.Widget().SetAutoSize(true, Foundation::Dialogs::Look::TitleMinSize);
+        titleText.Widget().SetAutoSize(true, Foundation::UiKit::Look::Sizes::Body);
         titleText.SetDynamicText("SearchFriendTitle", "Find a friend");
         Node& input = card.CreateChild("Input");
         Look::PlaceTop(input, 190, {560, 120}, -90);
@@ -148,9 +148,10 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
             .SetDynamicText("AddFriendQuestion", "Add this player to your friends?");
         Node& confirmPlace = confirm.CreateChild("ConfirmPlace");
         Look::PlaceTop(confirmPlace, 110, {360, 120});
-        dialog._confirmButton =
-            &Look::TextButton(confirmPlace, "Confirm", Look::Green, "AddFriend", "Add friend");
-        dialog._confirmButton->GetNode().Transform().Stretch();
+        auto confirmButton = Look::TextButton(confirmPlace, "Confirm", Look::Green);
+        confirmButton.caption.SetDynamicText("AddFriend", "Add friend");
+        confirmButton.button.GetNode().Transform().Stretch();
+        dialog._confirmButton = &confirmButton.button;
         dialog._confirmPanel = confirm;
 
         Node& closePlace = card.CreateChild("ClosePlace");

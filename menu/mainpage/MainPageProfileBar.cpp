@@ -5,11 +5,14 @@
 
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Scenes::MainMenu {
+
+namespace Look = Foundation::UiKit::Look;
 
 using Platform::Render::Color;
 using Platform::Scene::Node;
@@ -124,29 +127,24 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         avatarImage.SetPreserveAspect(true);
         avatarImage.SetRaycastTarget(false);
 
+        // The name above the level, each a line of Persian's height.
         Node& name = profile.CreateChild("Username");
-        auto& n = name.Transform();
-        n.SetAnchors({0, 0.5f}, {1, 1});
-        n.SetOffsetMin({190, 0});
-        n.SetOffsetMax({0, -8});
-        auto& nameText = name.AddComponent<Platform::UI::Text>();
-        nameText.SetFontSize(50);
-        nameText.SetStyle(Platform::UI::FontStyle::Bold);
-        nameText.SetColor(Color::White());
-        nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
-        nameText.SetRichText(false);
-        nameText.SetAutoSize(true, 28);
-        nameText.SetRaycastTarget(false);
-        auto& nameLocalizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>();
+        Look::Inset(name, {0, 0.5f}, {1, 1}, {190, -4}, {0, 0});
+        auto& nameLocalizer = Look::Label(name, {.size = 50,
+                                                 .color = Color::White(),
+                                                 .bold = true,
+                                                 .align = Platform::UI::HorizontalAlignment::Left,
+                                                 .shrinkTo = Look::Sizes::Smallest});
+        nameLocalizer.Widget().SetRichText(false);
 
         Node& xp = Platform::Scene::Instantiate(Foundation::TopBar::XpBar::MakeTemplate({420, 76}),
                                                 profile, "XpBar");
         auto& x = xp.Transform();
         x.SetAnchors({0, 0.5f}, {0, 0.5f});
         x.SetPivot({0, 0.5f});
-        x.SetAnchoredPosition({190, -42});
+        x.SetAnchoredPosition({190, -46});
         auto* xpBar = xp.GetComponent<Foundation::TopBar::XpBar>();
-        xpBar->_levelText->Widget().SetAutoSize(true, 16);
+        xpBar->_levelText->Widget().SetAutoSize(true, Look::Sizes::Smallest);
 
         Node& trophy = Platform::Scene::Instantiate(
             Foundation::TopBar::TextBasedButton::MakeTemplate({270, 130}), root, "TrophyButton");

@@ -2,6 +2,7 @@
 
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/scene/Screen.hpp"
@@ -40,8 +41,8 @@ void MenuPageToggle::Awake() {
     }
     MakeToastModel();
     if (_localizationContainer)
-        _languageListener = _localizationContainer->LanguageChanged().Subscribe(
-            [this](auto) { MakeToastModel(); });
+        _languageListener =
+            _localizationContainer->LanguageChanged().Subscribe([this](auto) { MakeToastModel(); });
 }
 
 void MenuPageToggle::OnDestroy() {
@@ -179,7 +180,9 @@ namespace {
 using Platform::Render::Color;
 using Platform::Scene::Node;
 
-const Color BarColor = Color::Hex(0x141A2E);
+namespace Look = Foundation::UiKit::Look;
+
+const Color BarColor = Look::Colors::Page;
 const Color ToggleColor = Color::Hex(0x1E2642);
 const Color HighlightColor = Color::Hex(0x2F6F4F);
 
@@ -199,11 +202,12 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
         glow.SetColor(HighlightColor);
         glow.SetRaycastTarget(false);
 
+        // The icon sits high enough to leave the name a line of Persian's height.
         Node& icon = root.CreateChild("Icon");
         auto& i = icon.Transform();
         i.SetAnchors({0.5f, 1}, {0.5f, 1});
-        i.SetAnchoredPosition({0, -68});
-        i.SetSizeDelta({88, 88});
+        i.SetAnchoredPosition({0, -56});
+        i.SetSizeDelta({80, 80});
         auto& iconImage = icon.AddComponent<Platform::UI::Image>();
         iconImage.SetSprite(Platform::Render::Art::Icon(look.icon));
         iconImage.SetRaycastTarget(false);
@@ -212,17 +216,13 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
         auto& n = name.Transform();
         n.SetAnchors({0, 0}, {1, 0});
         n.SetPivot({0.5f, 0});
-        n.SetAnchoredPosition({0, 10});
-        n.SetSizeDelta({-20, 56});
-        auto& text = name.AddComponent<Platform::UI::Text>();
-        text.SetFontSize(34);
-        text.SetStyle(Platform::UI::FontStyle::Bold);
-        text.SetColor(Color::White());
-        text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-        text.SetAutoSize(true, 22);
-        text.SetRaycastTarget(false);
-        name.AddComponent<Foundation::Localization::RtlTmpLocalizer>().SetDynamicText(
-            look.nameKey, look.englishName);
+        n.SetAnchoredPosition({0, 2});
+        n.SetSizeDelta({-20, 92});
+        Look::Label(name, {.size = Look::Sizes::Body,
+                           .color = Color::White(),
+                           .bold = true,
+                           .shrinkTo = Look::Sizes::Smallest})
+            .SetDynamicText(look.nameKey, look.englishName);
 
         Node& toast = root.CreateChild("ToastButton");
         toast.Transform().Stretch();

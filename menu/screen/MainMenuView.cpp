@@ -38,7 +38,8 @@ Node& SideSpot(Node& parent, const char* name, float x) {
     return node;
 }
 
-// A place for float buttons, `from` the top or bottom edge at `x` from the left edge.
+// A place for float buttons, `from` the top or bottom edge at `x` from the left edge. The right
+// ones stand further in: their captions are the longer ones.
 Node& FloatPlace(Node& page, const char* name, float x, float y, bool fromTop) {
     Node& node = page.CreateChild(name);
     auto& t = node.Transform();
@@ -89,9 +90,9 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     auto& floats = page.AddComponent<FloatButtons::FloatButtonsController>();
     floats._leftSideContainer = FloatPlace(page, "LeftFloatButtons", 110, TopBarHeight + 340, true);
     floats._UpRightSideContainer =
-        FloatPlace(page, "UpRightFloatButtons", Width - 110, TopBarHeight + 340, true);
+        FloatPlace(page, "UpRightFloatButtons", Width - 130, TopBarHeight + 340, true);
     floats._rightSideContainer =
-        FloatPlace(page, "RightFloatButtons", Width - 110, BottomBarHeight + 130, false);
+        FloatPlace(page, "RightFloatButtons", Width - 130, BottomBarHeight + 130, false);
     view.floatButtons = &floats;
     return page;
 }

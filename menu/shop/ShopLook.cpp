@@ -3,6 +3,7 @@
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/multibuild/MultiBuildConfig.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/shop/ShopPageController.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/services/StoreBilling.hpp"
@@ -23,37 +24,23 @@ using Platform::UI::Image;
 namespace {
 
 constexpr float TopBarHeight = 180;
-const Color Gold = Color::Hex(0xF4C653);
+namespace Kit = Foundation::UiKit::Look;
+
+const Color Gold = Kit::Colors::Title;
 const Color Sale = Color::Hex(0xE74C3C);
 
-Image& Panel(Node& node, Color color, float radius) {
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
+// A shop text, which may hold "<sprite=3>", the coin; a long one shrinks to the readable floor.
+RtlTmpLocalizer& ShopText(Node& node, float size, Color color) {
+    auto& label = Kit::Label(node, {.size = size,
+                                    .color = color,
+                                    .bold = true,
+                                    .shrinkTo = std::min(size, Kit::Sizes::Smallest)});
+    label.Widget().SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Coin()});
+    return label;
 }
 
-RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(HorizontalAlignment::Center);
-    text.SetAutoSize(true, size * 0.5f);
-    text.SetRaycastTarget(false);
-    // "<sprite=3>" is the coin.
-    text.SetSprites({nullptr, nullptr, nullptr, Platform::Render::Art::Coin()});
-    return node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-}
-
-void Place(Node& node, Vector2 anchor, Vector2 position, Vector2 size) {
-    auto& t = node.Transform();
-    t.SetAnchors(anchor, anchor);
-    t.SetPivot({0.5f, 0.5f});
-    t.SetAnchoredPosition(position);
-    t.SetSizeDelta(size);
-}
+// A strip's one line: its digits fit the thin strip, the Persian line's height stands out of it.
+void StripLine(Node& node) { Kit::Inset(node, {0, 0.5f}, {1, 0.5f}, {0, -48}, {0, 48}); }
 
 Platform::Scene::Template ItemTemplate(ShopItemType type) {
     return [type](Node& root) {
@@ -64,27 +51,29 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         rim.Transform().Stretch();
         rim.Transform().SetOffsetMin({-3, -3});
         rim.Transform().SetOffsetMax({3, 3});
-        Panel(rim, coin ? Look::CardEdge : Color::Hex(0x2E8B57), 34);
+        Kit::Panel(rim, coin ? Look::CardEdge : Kit::Colors::Green, 34).SetRaycastTarget(false);
         Node& back = root.CreateChild("Background");
         back.Transform().Stretch();
-        Panel(back, Look::Card, 32);
+        Kit::Panel(back, Look::Card, 32).SetRaycastTarget(false);
 
         auto& item = root.AddComponent<ShopItem>();
         item._itemType = type;
-        Node& picture = root.CreateChild("Picture");
-        Place(picture, {0.5f, 1}, coin ? Vector2{0, -110} : Vector2{0, -100}, {120, 120});
+        Node& picture = Kit::Box(root, "Picture", {0.5f, 1},
+                                 coin ? Vector2{0, -110} : Vector2{0, -100}, {120, 120});
         auto& image = picture.AddComponent<Image>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
         item._itemImage = &image;
 
-        Node& label = root.CreateChild("Label");
-        Place(label, {0.5f, 1}, coin ? Vector2{0, -205} : Vector2{0, -200}, {300, 64});
-        item._text = &Label(label, 44, Look::Body, true);
+        Node& label = Kit::Box(root, "Label", {0.5f, 1}, coin ? Vector2{0, -205} : Vector2{0, -200},
+                               {300, 64});
+        item._text = &ShopText(label, 44, Look::Body);
 
         Node& buttonNode = Platform::Scene::Instantiate(
             Foundation::TopBar::TextBasedButton::MakeTemplate({280, 120}), root, "BuyButton");
-        Place(buttonNode, {0.5f, 0}, {0, 70}, {280, 120});
+        buttonNode.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        buttonNode.Transform().SetAnchoredPosition({0, 70});
+        buttonNode.Transform().SetSizeDelta({280, 120});
         auto* textButton = buttonNode.GetComponent<Foundation::TopBar::TextBasedButton>();
         auto& buy = buttonNode.AddComponent<ShopItemButton>();
         buy._buyButton = textButton;
@@ -93,50 +82,46 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         // One line whatever the language: the text shrinks to fit the button.
         if (auto* label = item._buttonText.Get()) {
             label->Widget().SetWordWrap(false);
-            label->Widget().SetFontSize(38);
-            label->Widget().SetAutoSize(true, 22);
+            label->Widget().SetFontSize(Kit::Sizes::Body);
+            label->Widget().SetAutoSize(true, Kit::Sizes::Smallest);
         }
         if (!coin) return;
 
         // The sale without an end: a strip over the button.
-        Node& lower = root.CreateChild("LowerSale");
-        Place(lower, {0.5f, 0}, {0, 152}, {250, 44});
-        Panel(lower, Sale, 20);
+        Node& lower = Kit::Box(root, "LowerSale", {0.5f, 0}, {0, 152}, {250, 44});
+        Kit::Panel(lower, Sale, 20).SetRaycastTarget(false);
         Node& lowerAmount = lower.CreateChild("Amount");
-        lowerAmount.Transform().Stretch();
-        item.lowerSaleAmountText = &Label(lowerAmount, 32, Color::White(), true);
+        StripLine(lowerAmount);
+        item.lowerSaleAmountText = &ShopText(lowerAmount, Kit::Sizes::Smallest, Color::White());
         item.lowerSaleGo = lower;
         lower.SetActive(false);
 
         // The sale with an end: a ribbon at the top with the countdown under it.
-        Node& upper = root.CreateChild("UpperSale");
-        Place(upper, {0.5f, 1}, {0, -26}, {300, 46});
-        Panel(upper, Sale, 20);
+        Node& upper = Kit::Box(root, "UpperSale", {0.5f, 1}, {0, -26}, {300, 46});
+        Kit::Panel(upper, Sale, 20).SetRaycastTarget(false);
         Node& upperAmount = upper.CreateChild("Amount");
-        upperAmount.Transform().Stretch();
-        item.upperSaleAmountText = &Label(upperAmount, 32, Color::White(), true);
+        StripLine(upperAmount);
+        item.upperSaleAmountText = &ShopText(upperAmount, Kit::Sizes::Smallest, Color::White());
         item.upperSaleGo = upper;
         upper.SetActive(false);
 
-        Node& timer = root.CreateChild("Timer");
-        Place(timer, {0.5f, 0}, {0, 152}, {230, 44});
-        Panel(timer, Look::Field, 20);
+        Node& timer = Kit::Box(root, "Timer", {0.5f, 0}, {0, 152}, {230, 44});
+        Kit::Panel(timer, Look::Field, 20).SetRaycastTarget(false);
         Node& timerText = timer.CreateChild("Text");
-        timerText.Transform().Stretch();
-        item.timerText = &Label(timerText, 32, Gold, true);
+        StripLine(timerText);
+        item.timerText = &ShopText(timerText, Kit::Sizes::Smallest, Gold);
         item.timerText->forceModifyNumbers = true;
         item.timerGo = timer;
         timer.SetActive(false);
 
-        Node& badge = root.CreateChild("Badge");
-        Place(badge, {1, 1}, {-36, -86}, {96, 96});
+        Node& badge = Kit::Box(root, "Badge", {1, 1}, {-36, -86}, {96, 96});
         auto& disc = badge.AddComponent<Image>();
         disc.SetShape(Platform::UI::ShapeKind::Circle);
         disc.SetColor(Gold);
         disc.SetRaycastTarget(false);
         Node& badgeText = badge.CreateChild("Text");
         badgeText.Transform().Stretch();
-        item.promotedBadgeText = &Label(badgeText, 30, Color::Hex(0x101728), true);
+        item.promotedBadgeText = &ShopText(badgeText, Kit::Sizes::Smallest, Color::Hex(0x101728));
         item.promotedBadgeGo = badge;
         badge.SetActive(false);
     };
@@ -155,7 +140,7 @@ Node& Section(Node& page, const char* name, float top, float height, const char*
     tt.SetAnchors({0, 1}, {1, 1});
     tt.SetPivot({0.5f, 1});
     tt.SetSizeDelta({0, 70});
-    Label(title, 48, Gold, true).SetDynamicText(key, english);
+    ShopText(title, 48, Gold).SetDynamicText(key, english);
     return section;
 }
 
@@ -194,9 +179,8 @@ Platform::Scene::Template ShopPageController::MakeTemplate() {
         Node& coins = Section(root, "CoinItemsPanel", TopBarHeight + 560, 940, "ShopCoinPacksTitle",
                               "Coin packs");
         Node& coinItems = Items(coins, 84, rtl, 3);
-        Node& soon = root.CreateChild("ComingSoon");
-        Place(soon, {0.5f, 0.5f}, {0, 0}, {900, 120});
-        Label(soon, 60, Look::Body, true).SetDynamicText("ShopComingSoon", "Coming soon");
+        Node& soon = Kit::Box(root, "ComingSoon", {0.5f, 0.5f}, {0, 0}, {900, 120});
+        ShopText(soon, 60, Look::Body).SetDynamicText("ShopComingSoon", "Coming soon");
         soon.SetActive(false);
         auto& page = root.AddComponent<ShopPageController>();
         page._freeShopItemsPanel = free;

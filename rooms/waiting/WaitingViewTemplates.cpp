@@ -5,6 +5,7 @@
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "foundation/topbar/TextBasedButton.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Color.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -16,7 +17,6 @@ namespace Scenes::GameRoom {
 
 namespace {
 
-using Foundation::Localization::LocalizeTextMode;
 using Foundation::Localization::RtlTmpLocalizer;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
@@ -24,31 +24,18 @@ using Platform::Scene::ComponentRef;
 using Platform::Scene::Node;
 using Platform::Scene::NodeRef;
 
-// A child placed by its centre at (x, y) in fractions of the parent, `size` units large.
-Node& Place(Node& parent, const char* name, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(at, at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
+namespace Look = Foundation::UiKit::Look;
+using Look::Panel;
+using Look::Place;
 
+// The view's texts shrink where a language's words are long, never below the readable floor.
 RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold = false,
-                       LocalizeTextMode mode = LocalizeTextMode::Dynamic, std::string key = {}) {
-    auto& text = node.AddComponent<Platform::UI::Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    text.SetWordWrap(true);
-    text.SetAutoSize(true, size * 0.6f);
-    if (bold) text.SetStyle(Platform::UI::FontStyle::Bold);
-    return node.AddComponent<RtlTmpLocalizer>(mode, std::move(key));
-}
-
-Platform::UI::Image& Panel(Node& node, Color color, float radius = 28) {
-    auto& image = node.AddComponent<Platform::UI::Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);
-    image.SetColor(color);
-    return image;
+                       const char* key = nullptr) {
+    return Look::Label(node, {.size = size,
+                              .color = color,
+                              .bold = bold,
+                              .shrinkTo = Look::Sizes::Smallest,
+                              .key = key});
 }
 
 Platform::UI::Button& TextButton(Node& parent, const char* name, Vector2 at, Vector2 size,
@@ -58,14 +45,14 @@ Platform::UI::Button& TextButton(Node& parent, const char* name, Vector2 at, Vec
     auto& button = node.AddComponent<Platform::UI::Button>();
     Node& label = node.CreateChild("Text");
     label.Transform().Stretch();
-    Label(label, 46, Color::Hex(0xFFFFFF), true, LocalizeTextMode::Constant, key);
+    Label(label, Look::Sizes::Button, Color::White(), true, key);
     return button;
 }
 
 // Everything both views share; `view` gets its widgets.
 template <typename View> View& Build(Node& root) {
     root.Transform().Stretch();
-    root.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x141A2E));
+    root.AddComponent<Platform::UI::Image>().SetColor(Look::Colors::Page);
 
     Node& glow = Place(root, "Glow", {0.5f, 0.5f}, {900, 900});
     auto& glowImage = glow.AddComponent<Platform::UI::Image>();
@@ -80,12 +67,13 @@ template <typename View> View& Build(Node& root) {
         bar.GetComponent<Foundation::TopBar::MenuTopBar>());
 
     w.gameNameText =
-        Label(Place(root, "GameName", {0.5f, 0.83f}, {900, 110}), 80, Color::Hex(0xF4C653), true);
-    Node& count = Place(root, "Players", {0.5f, 0.775f}, {600, 60});
-    Label(Place(count, "Caption", {0.38f, 0.5f}, {340, 60}), 38, Color::Hex(0xB8BDD6), false,
-          LocalizeTextMode::Constant, "MatchMakingPlayers");
-    auto& countText =
-        Label(Place(count, "Count", {0.78f, 0.5f}, {120, 60}), 42, Color::Hex(0xFFFFFF), true);
+        Label(Place(root, "GameName", {0.5f, 0.83f}, {900, 110}), 80, Look::Colors::Title, true);
+    // Persian lines stand about twice their size tall: the rows leave them room.
+    Node& count = Place(root, "Players", {0.5f, 0.775f}, {600, 100});
+    Label(Place(count, "Caption", {0.38f, 0.5f}, {340, 100}), Look::Sizes::Body,
+          Look::Colors::Caption, false, "MatchMakingPlayers");
+    auto& countText = Label(Place(count, "Count", {0.78f, 0.5f}, {120, 100}), Look::Sizes::Button,
+                            Color::White(), true);
     countText.forceModifyNumbers = true;
     w.participantsCountText = countText;
     // Drawn left to right: the caption goes to the right of the number in Persian.
@@ -93,10 +81,10 @@ template <typename View> View& Build(Node& root) {
     mirror.IsBaseArrangementRTL = false;
     mirror.symmetryChildren = true;
     w.waitingTitle =
-        Label(Place(root, "WaitingTitle", {0.5f, 0.715f}, {900, 70}), 44, Color::Hex(0xE5E8F0),
-              false, LocalizeTextMode::Constant, "MatchMakingWaitingTitle");
+        Label(Place(root, "WaitingTitle", {0.5f, 0.715f}, {900, 100}), Look::Sizes::Body,
+              Color::Hex(0xE5E8F0), false, "MatchMakingWaitingTitle");
 
-    Node& seats = Place(root, "Seats", {0.5f, 0.47f}, {0, 0});
+    Node& seats = Place(root, "Seats", {0.5f, 0.48f}, {0, 0});
     Node& pot = Place(seats, "Pot", {0.5f, 0.5f}, {210, 210});
     auto& potImage = pot.AddComponent<Platform::UI::Image>();
     potImage.SetShape(Platform::UI::ShapeKind::Ring);
@@ -104,8 +92,7 @@ template <typename View> View& Build(Node& root) {
     potImage.SetColor(Color::Hex(0x3A4670));
     potImage.SetRaycastTarget(false);
     w.coinsDestination = NodeRef(pot);
-    auto& timer =
-        Label(Place(seats, "Timer", {0.5f, 0.5f}, {210, 80}), 50, Color::Hex(0xFFFFFF), true);
+    auto& timer = Label(Place(seats, "Timer", {0.5f, 0.5f}, {210, 110}), 50, Color::White(), true);
     timer.forceModifyNumbers = true;
     w.timerText = timer;
     for (int i = 0; i < MaxSeats; ++i) {
@@ -119,17 +106,16 @@ template <typename View> View& Build(Node& root) {
     circle->_startDegree = 270;
     circle->_magnetFirstTransformAtStartDegree = true;
     circle->_xRadius = 290;
-    circle->_yRadius = 290;
+    circle->_yRadius = 270;
     decorator._transformDecorators.push_back(circle);
     w.transformDecorator = decorator;
 
-    Node& tipPanel = Place(root, "Tip", {0.5f, 0.125f}, {940, 170});
-    Panel(tipPanel, Color::Hex(0x1E2336));
+    // Two lines of a tip, between the close button and the lowest seat.
+    Node& tipPanel = Place(root, "Tip", {0.5f, 0.125f}, {940, 200});
+    Panel(tipPanel, Look::Colors::Card);
     Node& tip = tipPanel.CreateChild("Text");
-    tip.Transform().Stretch();
-    tip.Transform().SetOffsetMin({36, 16});
-    tip.Transform().SetOffsetMax({-36, -16});
-    w.tipText = Label(tip, 38, Color::Hex(0xD6DAE8));
+    Look::Inset(tip, {0, 0}, {1, 1}, {36, 8}, {-36, -8});
+    w.tipText = Label(tip, Look::Sizes::Body, Color::Hex(0xD6DAE8));
     w.tipKeysContainer =
         std::make_shared<MatchMakingTipsContainer>(MatchMakingTipsContainer::Default());
     w.tipsIntervalInSeconds = 4;
@@ -138,16 +124,16 @@ template <typename View> View& Build(Node& root) {
                                Color::Hex(0xC0392B), "MatchMakingCancel");
 
     Node& returning = Place(root, "ReturnToGame", {0.5f, 0.47f}, {860, 300});
-    Panel(returning, Color::Hex(0x1E2336));
-    Label(Place(returning, "Text", {0.5f, 0.66f}, {800, 110}), 44, Color::Hex(0xF4C653), true,
-          LocalizeTextMode::Constant, "MatchMakingReturningToGame");
+    Panel(returning, Look::Colors::Card);
+    Label(Place(returning, "Text", {0.5f, 0.66f}, {800, 110}), Look::Sizes::Body,
+          Look::Colors::Title, true, "MatchMakingReturningToGame");
     Node& icon = Place(returning, "LoadingIcon", {0.5f, 0.28f}, {90, 90});
     auto& ring = icon.AddComponent<Platform::UI::Image>();
     ring.SetShape(Platform::UI::ShapeKind::Ring);
     ring.SetRingThickness(0.25f);
     ring.SetType(Platform::UI::ImageType::Filled);
     ring.SetFillAmount(0.7f);
-    ring.SetColor(Color::Hex(0xF4C653));
+    ring.SetColor(Look::Colors::Title);
     icon.AddComponent<Foundation::UiKit::LoadingIcon>()._playOnEnable = true;
     w.waitingToReturnToGamePanel = NodeRef(returning);
 
@@ -166,12 +152,14 @@ Platform::Scene::Template MakePwfMatchMakingViewTemplate() {
     return [](Node& root) {
         auto& view = Build<PwfMatchMakingView>(root);
         PwfMatchMakingView::PwfWidgets pw;
-        Node& share = Place(root, "ShareToken", {0.5f, 0.213f}, {900, 160});
-        Label(Place(share, "Caption", {0.5f, 0.8f}, {860, 52}), 34, Color::Hex(0xB8BDD6), false,
-              LocalizeTextMode::Constant, "PwfShareCodeCaption");
+        // The caption over the code, both between the tip and the lowest seat.
+        Node& share = Place(root, "ShareToken", {0.5f, 0.227f}, {900, 196});
+        Label(Place(share, "Caption", {0.5f, 0.765f}, {860, 92}), Look::Sizes::Smallest,
+              Look::Colors::Caption, false, "PwfShareCodeCaption");
         Node& code = Platform::Scene::Instantiate(
-            Foundation::TopBar::TextBasedButton::MakeTemplate({380, 96}), share, "ShareButton");
-        code.Transform().SetAnchors({0.5f, 0.3f}, {0.5f, 0.3f});
+            Foundation::TopBar::TextBasedButton::MakeTemplate({380, Look::SmallestTap + 4}), share,
+            "ShareButton");
+        code.Transform().SetAnchors({0.5f, 0.265f}, {0.5f, 0.265f});
         pw.shareTokenPanel = NodeRef(share);
         pw.shareTokenButton = ComponentRef<Foundation::TopBar::TextBasedButton>(
             code.GetComponent<Foundation::TopBar::TextBasedButton>());

@@ -6,6 +6,7 @@
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
 
@@ -36,22 +37,12 @@ void SetShownText(Text* text, const std::string& value) {
     text->SetText(value);
 }
 
-Node& Box(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(anchor, anchor);
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
+namespace Kit = Foundation::UiKit::Look;
+using Kit::Box;
 
+// The tutorial's texts are shown as they stand, without tags.
 Text& Label(Node& node, float size, Color color, bool bold) {
-    auto& text = node.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center,
-                      Platform::UI::VerticalAlignment::Middle);
-    text.SetWordWrap(true);
+    auto& text = Kit::PlainText(node, {.size = size, .color = color, .bold = bold});
     text.SetRichText(false);
     return text;
 }
@@ -60,18 +51,14 @@ Node& Card(Node& root, Vector2 size) {
     root.Transform().Stretch();
     Node& safeArea = root.CreateChild("SafeArea");
     safeArea.Transform().SetSizeDelta(size);
-    auto& back = safeArea.AddComponent<Image>();
-    back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-    back.SetColor(Look::Card);
+    Kit::Panel(safeArea, Look::Card, 40);
     return safeArea;
 }
 
 Button& CaptionButton(Node& parent, const char* name, Vector2 at, Vector2 size, Color color,
                       const char* key) {
     Node& node = Box(parent, name, {0.5f, 0}, at, size);
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 28);
-    image.SetColor(color);
+    auto& image = Kit::Panel(node, color, 28);
     auto& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
@@ -338,7 +325,8 @@ Platform::Scene::Template TutorialMessageDialogTemplate() {
 
 void RegisterTutorialMessageDialog(Foundation::Dialogs::DialogFactory& factory) {
     factory.RegisterInitialized<Foundation::Dialogs::MessageDialogModel,
-                                Foundation::Dialogs::MessageDialog>(TutorialMessageDialogTemplate());
+                                Foundation::Dialogs::MessageDialog>(
+        TutorialMessageDialogTemplate());
 }
 
 void RegisterTutorialDialogs(Foundation::Dialogs::DialogFactory& factory) {

@@ -1,6 +1,7 @@
 #include "tutorial/menu/InMenuTutorialViews.hpp"
 
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -18,39 +19,17 @@ using Platform::UI::Text;
 
 namespace {
 
-Node& Box(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(anchor, anchor);
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
-
-RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold, const char* key = nullptr) {
-    auto& text = node.AddComponent<Text>();
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center,
-                      Platform::UI::VerticalAlignment::Middle);
-    text.SetWordWrap(true);
-    return key ? node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, key)
-               : node.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
-}
+namespace Kit = Foundation::UiKit::Look;
+using Kit::Box;
 
 Button& CaptionButton(Node& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size,
                       Color color, const char* key, RtlTmpLocalizer** caption = nullptr) {
-    Node& node = Box(parent, name, anchor, at, size);
-    auto& image = node.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 26);
-    image.SetColor(color);
-    auto& button = node.AddComponent<Button>();
-    button.SetTargetGraphic(&image);
-    Node& label = node.CreateChild("Label");
-    label.Transform().Stretch();
-    auto& localizer = Label(label, 36, Color::White(), true, key);
-    if (caption) *caption = &localizer;
-    return button;
+    auto made = Kit::TextButton(parent, name, color, size);
+    made.button.GetNode().Transform().SetAnchors(anchor, anchor);
+    made.button.GetNode().Transform().SetAnchoredPosition(at);
+    made.caption.SetDynamicText(key);
+    if (caption) *caption = &made.caption;
+    return made.button;
 }
 
 void SetAction(ComponentRef<Button>& ref, std::function<void()> action) {
@@ -81,7 +60,9 @@ Node& Page(Node& root, InMenuTutorialPage& page) {
     Node& infoText = info.CreateChild("Text");
     infoText.Transform().Stretch();
     infoText.Transform().SetSizeDelta({-40, -20});
-    page._cardInfoText = ComponentRef<RtlTmpLocalizer>(Label(infoText, 36, Look::Body, false));
+    page._cardInfoText = ComponentRef<RtlTmpLocalizer>(Kit::Label(
+        infoText,
+        {.size = Kit::Sizes::Body, .color = Look::Body, .shrinkTo = Kit::Sizes::Smallest}));
     page._cardInfoPanel = NodeRef(info);
     info.SetActive(false);
     return root;
@@ -275,12 +256,12 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
         auto& page = root.AddComponent<OldInMenuTutorialPage>();
         Page(root, page);
         Node& logo = Box(root, "Logo", {0.5f, 1}, {0, -240}, {600, 160});
-        Label(logo, 110, Look::Title, true, "ZelkGame");
+        Kit::Label(logo, {.size = 110, .color = Look::Title, .bold = true, .key = "ZelkGame"});
         logo.AddComponent<Platform::UI::CanvasGroup>();
         page._logo = NodeRef(logo);
         Node& title = Box(root, "Title", {0.5f, 1}, {0, -400}, {900, 100});
-        page._titleText =
-            ComponentRef<RtlTmpLocalizer>(Label(title, 54, Look::Body, true, "WelcomeToTutorial"));
+        page._titleText = ComponentRef<RtlTmpLocalizer>(Kit::Label(
+            title, {.size = 54, .color = Look::Body, .bold = true, .key = "WelcomeToTutorial"}));
         title.AddComponent<Platform::UI::CanvasGroup>();
         Node& footer = Box(root, "Footer", {0.5f, 0}, {0, 110}, {1000, 140});
         page._footerPanelCanvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
@@ -301,6 +282,9 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
 }
 
 namespace {
+// The message's text: room for its lines of Persian (each about twice the size tall).
+constexpr float MessageHeight = 460;
+
 // The message's card: its background, text and card set on `face`, the view on `root`.
 template <typename View> View& MessageCard(Node& root, Node& face, float height, float cardsAt) {
     root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -309,14 +293,17 @@ template <typename View> View& MessageCard(Node& root, Node& face, float height,
     back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
     back.SetColor(Look::Card);
     auto& view = root.AddComponent<View>();
-    Node& text = Box(face, "Message", {0.5f, 1}, {0, -200}, {820, 340});
-    view._messageText = ComponentRef<RtlTmpLocalizer>(Label(text, 36, Look::Body, false));
-    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {860, 200});
-    auto& row = cards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
-    row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
-    row.SetSpacing(16);
-    row.SetChildControl(false, false);
-    row.SetChildForceExpand(false, false);
+    Node& text =
+        Box(face, "Message", {0.5f, 1}, {0, -(30 + MessageHeight / 2)}, {820, MessageHeight});
+    view._messageText = ComponentRef<RtlTmpLocalizer>(Kit::Label(
+        text, {.size = Kit::Sizes::Body, .color = Look::Body, .shrinkTo = Kit::Sizes::Smallest}));
+    // The cards in rows of three, each wide enough for its name at the readable size.
+    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {860, 224});
+    auto& grid = cards.AddComponent<Platform::UI::GridLayoutGroup>();
+    grid.SetCellSize({270, 104});
+    grid.SetSpacing({16, 16});
+    grid.SetConstraint(Platform::UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
+    grid.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     view._cardSetContainer = NodeRef(cards);
     return view;
 }
@@ -329,7 +316,7 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
         content.Transform().Stretch();
         Node& buttons = root.CreateChild("Buttons");
         buttons.Transform().Stretch();
-        auto& view = MessageCard<NewTutorialMessageView>(root, content, 900, 300);
+        auto& view = MessageCard<NewTutorialMessageView>(root, content, 960, 300);
         view._canvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
             content.AddComponent<Platform::UI::CanvasGroup>());
         view._pageChangerButtonsCanvasGroup = ComponentRef<Platform::UI::CanvasGroup>(
@@ -349,7 +336,7 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
 Platform::Scene::Template OldTutorialMessageTemplate() {
     return [](Node& root) {
         // The shorter card keeps its cards below the text.
-        auto& view = MessageCard<OldTutorialMessageView>(root, root, 600, 120);
+        auto& view = MessageCard<OldTutorialMessageView>(root, root, 780, 132);
         view._canvasGroup =
             ComponentRef<Platform::UI::CanvasGroup>(root.AddComponent<Platform::UI::CanvasGroup>());
     };
@@ -361,16 +348,17 @@ std::vector<InMenuGameTutorialCard*> AddCardSet(Node& container,
     for (auto type : cards) {
         Node& node =
             container.CreateChild(std::string("Card") + GameLogic::DataModel::ToString(type));
-        node.Transform().SetSizeDelta({150, 190});
-        auto& element = node.AddComponent<Platform::UI::LayoutElement>();
-        element.SetPreferredWidth(150);
-        element.SetPreferredHeight(190);
+        node.Transform().SetSizeDelta({270, 104});
         auto& image = node.AddComponent<Image>();
         image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 18);
         image.SetColor(Look::Field);
         Node& label = node.CreateChild("Name");
         label.Transform().Stretch();
-        Label(label, 28, Look::Title, true).SetDynamicText(GameLogic::DataModel::ToString(type));
+        Kit::Label(label, {.size = Kit::Sizes::Body,
+                           .color = Look::Title,
+                           .bold = true,
+                           .shrinkTo = Kit::Sizes::Smallest})
+            .SetDynamicText(GameLogic::DataModel::ToString(type));
         auto& card = node.AddComponent<InMenuGameTutorialCard>();
         card.Type = type;
         made.push_back(&card);
