@@ -128,12 +128,12 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
         Node& header = results.CreateChild("Header");
-        header.Transform().SetSizeDelta({700, 70});
-        Look::Label(header, 38, Look::Colors::Body, false)
+        header.Transform().SetSizeDelta({700, 96});
+        Look::Label(header, Foundation::UiKit::Look::Sizes::Body, Look::Colors::Body, false)
             .SetDynamicText("SearchFriendResult", "Search result");
         Node& notFound = results.CreateChild("NotFound");
-        notFound.Transform().SetSizeDelta({700, 100});
-        Look::Label(notFound, 40, Look::Colors::Error, true)
+        notFound.Transform().SetSizeDelta({700, 110});
+        Look::Label(notFound, Foundation::UiKit::Look::Sizes::Body, Look::Colors::Error, true)
             .SetDynamicText("FriendNotFound", "No player has this id");
         notFound.SetActive(false);
         dialog._searchedRowsContainer = results;
@@ -143,11 +143,11 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
         Node& confirm = card.CreateChild("ConfirmPanel");
         Look::PlaceTop(confirm, 780, {760, 260});
         Node& ask = confirm.CreateChild("Question");
-        Look::PlaceTop(ask, 0, {760, 90});
-        Look::Label(ask, 40, Look::Colors::Body, false)
+        Look::PlaceTop(ask, 0, {760, 100});
+        Look::Label(ask, Foundation::UiKit::Look::Sizes::Body, Look::Colors::Body, false)
             .SetDynamicText("AddFriendQuestion", "Add this player to your friends?");
         Node& confirmPlace = confirm.CreateChild("ConfirmPlace");
-        Look::PlaceTop(confirmPlace, 110, {360, 120});
+        Look::PlaceTop(confirmPlace, 120, {360, 120});
         auto confirmButton = Look::TextButton(confirmPlace, "Confirm", Look::Green);
         confirmButton.caption.SetDynamicText("AddFriend", "Add friend");
         confirmButton.button.GetNode().Transform().Stretch();
