@@ -247,8 +247,9 @@ private:
         _perScreen[screen].Add(ms);
         // Where the resident memory peaks: sampled every half second.
         if (_frames % (kFps / 2) == 0) {
-            const double resident = MemoryNow(_harness->Output()).resident;
-            if (resident > _peakResident[screen]) _peakResident[screen] = resident;
+            const Memory now = MemoryNow(_harness->Output());
+            if (now.resident > _peakResident[screen]) _peakResident[screen] = now.resident;
+            if (now.resident > _highest.resident) _highest = now;
         }
         if (!_options.shots.empty() && _frames % _options.shotEvery == 0)
             _harness->SavePng(fmt::format("{}/frame-{:06}.png", _options.shots, _frames));
@@ -304,6 +305,7 @@ private:
         if (_after100s.resident > 0) row("after 100 s", _after100s);
         for (size_t i = 0; i < _afterMatch.size(); ++i)
             row(fmt::format("menu after match {}", i + 1), _afterMatch[i]);
+        row("highest sampled", _highest);
         fmt::print("  {:<22}{:>8.1f}                  {:.2f}\n", "peak", end.peak,
                    end.peak / kTableMemoryLimitMb);
         for (const auto& [screen, resident] : _peakResident)
@@ -332,7 +334,7 @@ private:
     Times _all, _allCpu;
     std::map<std::string, Times> _perScreen;
     std::map<std::string, double> _peakResident;
-    Memory _atDeal, _after100s;
+    Memory _atDeal, _after100s, _highest;
     std::vector<Memory> _afterMatch;
 };
 
