@@ -5,9 +5,11 @@
 // times (median, p99, the share that misses 60 fps) overall and per screen, each beside its limit.
 //
 //   bench_table_match [--matches N] [--width W] [--height H] [--seed S] [--shots DIR]
-//                     [--shot-every FRAMES] [--seconds S]
+//                     [--shot-every FRAMES] [--seconds S] [--no-teardown 1]
 //
-// --seconds ends the run after that much game time (for profiling a part of it).
+// --seconds ends the run after that much game time (for profiling a part of it). --no-teardown
+// ends the process right after the figures, freeing nothing: a heap profiler then lists what the
+// run held at its end by where it was allocated.
 // With --shots a picture is saved every --shot-every frames (default 600): two builds that
 // draw alike save the same pictures (the match is seeded and runs on the manual clock).
 
@@ -64,6 +66,7 @@ struct Options {
     std::string shots;
     int shotEvery = 600;
     long seconds = 0; // 0: no limit
+    bool noTeardown = false;
 };
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -92,6 +95,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.shotEvery = static_cast<int>(n);
         else if (arg == "--seconds" && n >= 1)
             o.seconds = n;
+        else if (arg == "--no-teardown")
+            o.noTeardown = n != 0;
         else
             return std::nullopt;
     }
@@ -278,8 +283,12 @@ private:
             if (!table || f % 20 != 0) continue;
             for (auto* panel : table->FindComponents<Scenes::Environment::EndPanelBase>())
                 if (panel->IsShown() && panel->_button && !tappedEnd &&
-                    panel->_button->IsInteractable())
+                    panel->_button->IsInteractable()) {
                     tappedEnd = _harness->Tap(panel->_button->GetNode());
+                    break;
+                }
+            // A tap runs frames: the table may have closed under it.
+            if (tappedEnd || !(table = Table())) continue;
             if (auto* seat =
                     table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>())
                 ControlsTesting::TapPlainAnswer(
@@ -345,9 +354,15 @@ int main(int argc, char** argv) {
     const auto options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: bench_table_match [--matches N] [--width W] [--height H] "
-                             "[--seed S] [--shots DIR] [--shot-every FRAMES] [--seconds S]\n");
+                             "[--seed S] [--shots DIR] [--shot-every FRAMES] [--seconds S] "
+                             "[--no-teardown 1]\n");
         return 2;
     }
     Run run(*options);
-    return run.Play();
+    const int result = run.Play();
+    if (options->noTeardown) {
+        std::fflush(stdout);
+        ::_exit(result);
+    }
+    return result;
 }
