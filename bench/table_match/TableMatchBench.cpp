@@ -134,21 +134,39 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Frame times in whole microseconds, counted per microsecond up to kCountedMs (the longer ones
+// kept as they are): the record does not grow with the run, so the heap's figures are the app's.
 struct Times {
-    std::vector<double> ms;
-    void Add(double v) { ms.push_back(v); }
+    static constexpr int kCountedMs = 50;
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kCountedMs * 1000);
+    std::vector<double> longer;
+    size_t count = 0;
+    void Add(double v) {
+        ++count;
+        const auto us = static_cast<size_t>(std::max(0.0, v) * 1000);
+        if (us < counts.size())
+            ++counts[us];
+        else
+            longer.push_back(v);
+    }
     double Quantile(double q) const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
+        if (count == 0) return 0;
+        size_t k = std::min(count - 1, static_cast<size_t>(q * static_cast<double>(count)));
+        for (size_t us = 0; us < counts.size(); ++us) {
+            if (k < counts[us]) return (static_cast<double>(us) + 0.5) / 1000;
+            k -= counts[us];
+        }
+        std::vector<double> sorted = longer;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))];
+        return sorted[std::min(k, sorted.size() - 1)];
     }
     double Missed() const {
-        if (ms.empty()) return 0;
-        return 100.0 *
-               static_cast<double>(std::count_if(ms.begin(), ms.end(),
-                                                 [](double v) { return v > kFrameBudgetMs; })) /
-               static_cast<double>(ms.size());
+        if (count == 0) return 0;
+        size_t over = static_cast<size_t>(
+            std::count_if(longer.begin(), longer.end(), [](double v) { return v > kFrameBudgetMs; }));
+        for (size_t us = static_cast<size_t>(kFrameBudgetMs * 1000) + 1; us < counts.size(); ++us)
+            over += counts[us];
+        return 100.0 * static_cast<double>(over) / static_cast<double>(count);
     }
 };
 
@@ -325,7 +343,7 @@ private:
                    kScreenMedianLimitMs, kFrameBudgetMs);
         auto times = [](const std::string& what, const Times& t) {
             fmt::print("  {:<22}{:>7}{:>8.2f}{:>7.2f}{:>12.2f} %{:>14.2f}{:>24.2f}\n", what,
-                       t.ms.size(), t.Quantile(0.5), t.Quantile(0.99), t.Missed(),
+                       t.count, t.Quantile(0.5), t.Quantile(0.99), t.Missed(),
                        t.Quantile(0.5) / kScreenMedianLimitMs, t.Quantile(0.99) / kFrameBudgetMs);
         };
         times("all", _all);

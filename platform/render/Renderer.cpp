@@ -26,6 +26,8 @@ SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 constexpr size_t kTextureBudget = size_t{8} << 20;
 constexpr uint64_t kIdleFrames = Compositor::kIdleFrames;
 constexpr uint64_t kSweepEvery = 60;
+// Glyph coverage kept at most; past it the glyphs start afresh, as a full atlas does.
+constexpr size_t kGlyphBudget = size_t{2} << 20;
 // The software renderer's blitters are fastest between surfaces of this format, and it is
 // pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
@@ -226,6 +228,7 @@ void Renderer::SweepTextures() {
         _atlasEntries.clear();
         _shelfX = _shelfY = _shelfHeight = 0;
     }
+    if (_draws - _glyphsUsed > kIdleFrames) _rasterizer.Clear();
 }
 
 void Renderer::TrimTextures() {
@@ -340,6 +343,8 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
 
 bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
     ++_draws;
+    // Between frames nothing points at a glyph's coverage.
+    if (_rasterizer.Bytes() > kGlyphBudget) _rasterizer.Clear();
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
     const bool changed =
@@ -600,6 +605,7 @@ bool Renderer::OutsideClip(const GlyphItem& g) const {
 }
 
 void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
+    if (cmd.count > 0) _glyphsUsed = _draws;
     auto& verts = VertexScratch();
     verts.clear();
     auto flush = [&] {

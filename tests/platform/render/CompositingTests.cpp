@@ -403,6 +403,29 @@ TEST(Compositing, BandsOnSeveralThreadsGiveThePixelsOfOne) {
     }
 }
 
+TEST(Compositing, GlyphsOfATextThatGrowsStayUnderABudgetAndGoWhenNoFrameDrawsThem) {
+    UI::Text* text = nullptr;
+    Rig rig(Render::Compositing::Pixman, 1080, 1920, [&](Scene::Screen& s) {
+        Node& n = s.Root().CreateChild("Text");
+        n.Transform().SetSizeDelta({1000, 1800});
+        text = &TextIn(n, "The quick brown fox jumps over the lazy dog 0123456789", 20,
+                       Color::White());
+    });
+    size_t most = 0;
+    // Each size is new: every glyph is rasterized again at it.
+    for (int frame = 0; frame < 120; ++frame) {
+        text->SetFontSize(20.0f + static_cast<float>(frame));
+        rig.Frame();
+        most = std::max(most, rig.renderer->CachedBytes());
+    }
+    EXPECT_GT(most, size_t{1} << 20);
+    EXPECT_LE(most, size_t{3} << 20);
+    text->GetNode().SetActive(false);
+    for (uint64_t frame = 0; frame <= Render::Compositor::kIdleFrames + 60; ++frame)
+        rig.Frame();
+    EXPECT_EQ(rig.renderer->CachedBytes(), 0u);
+}
+
 TEST(Compositing, WhatIsKeptStaysUnderTheBudgetAndGoesWhenNoFrameUsesIt) {
     // A panel that grows every frame over a picture that changes every other frame: each size
     // and each picture is new.
