@@ -31,9 +31,11 @@ constexpr size_t kGlyphBudget = size_t{2} << 20;
 // The software renderer's blitters are fastest between surfaces of this format, and it is
 // pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
-// The glyph atlas starts this tall and doubles as glyphs fill it.
+// The glyph atlas starts this tall and doubles as glyphs fill it. Turned and scaled texts fill
+// it with sizes met once, so a full one starting afresh costs little; growing holds the old and
+// the new one at once, which is where drawing's memory peaked at 2048 rows.
 constexpr int kAtlasFirstHeight = 256;
-constexpr int kAtlasMaxHeight = 2048;
+constexpr int kAtlasMaxHeight = 1024;
 
 // Bitmaps are RGBA bytes; textures take native pixels.
 void UploadBitmap(SDL_Texture* texture, const SDL_Rect* rect, const uint8_t* rgba, int width,
