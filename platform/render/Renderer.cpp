@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,7 +27,7 @@ std::vector<SDL_Vertex>& VertexScratch() {
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 // Textures SDL draws with stay under this many bytes (the least recently used go first), and
 // those no frame drew for kIdleFrames frames (drawn, composed or not) go, the glyph atlas too.
-constexpr size_t kTextureBudget = size_t{8} << 20;
+constexpr size_t kTextureBudget = size_t{4} << 20;
 constexpr uint64_t kIdleFrames = Compositor::kIdleFrames;
 constexpr uint64_t kSweepEvery = 60;
 // Glyph coverage kept at most; past it the glyphs start afresh, as a full atlas does.
@@ -139,6 +143,13 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 }
 
 void Renderer::Init(const RendererOptions& options) {
+#if defined(__GLIBC__)
+    // Pictures, their copies and SDL's surfaces are large blocks made and freed as things move
+    // and grow. glibc would raise its threshold after the first few and serve the rest from the
+    // heap, where freed ones stay resident; mapped blocks go back to the system when freed.
+    static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)mapped;
+#endif
     _design = options.designSize;
     _pixman = options.compositing == Compositing::Pixman;
     _compositor = std::make_unique<Compositor>(options.composeThreads);
