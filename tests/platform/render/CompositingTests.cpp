@@ -456,7 +456,7 @@ TEST(Compositing, WhatIsKeptStaysUnderTheBudgetAndGoesWhenNoFrameUsesIt) {
         mostHeld = std::max(mostHeld, HeapInUse() - std::min(heapBefore, HeapInUse()));
     }
     // 24 pictures of 2.4 MB each, and 48 sizes of the panel, went by.
-    EXPECT_GT(most, size_t{8} << 20);
+    EXPECT_GT(most, Render::Compositor::kCacheBudget / 3 * 2);
     EXPECT_LE(most, Render::Compositor::kCacheBudget + (size_t{3} << 20));
     // What is dropped is freed, not only no longer counted.
     if (HeapInUse() > 0) {
