@@ -97,7 +97,7 @@ public:
 
     size_t TextureCount() const { return _textures.size(); }
     // Bytes kept for drawing: the compositor's (pictures, shape coverage, colour tables), SDL's
-    // textures and the glyph atlas.
+    // textures, the glyph atlas and the glyphs' coverage.
     size_t CachedBytes() const {
         return _compositor->CachedBytes() + _textureBytes + GlyphAtlasPixels() * 4 +
                _rasterizer.Bytes();
