@@ -5,9 +5,11 @@
 // times (median, p99, the share that misses 60 fps) overall and per screen, each beside its limit.
 //
 //   bench_table_match [--matches N] [--width W] [--height H] [--seed S] [--shots DIR]
-//                     [--shot-every FRAMES] [--seconds S]
+//                     [--shot-every FRAMES] [--seconds S] [--no-teardown 1]
 //
-// --seconds ends the run after that much game time (for profiling a part of it).
+// --seconds ends the run after that much game time (for profiling a part of it). --no-teardown
+// ends the process right after the figures, freeing nothing: a heap profiler then lists what the
+// run held at its end by where it was allocated.
 // With --shots a picture is saved every --shot-every frames (default 600): two builds that
 // draw alike save the same pictures (the match is seeded and runs on the manual clock).
 
@@ -64,6 +66,7 @@ struct Options {
     std::string shots;
     int shotEvery = 600;
     long seconds = 0; // 0: no limit
+    bool noTeardown = false;
 };
 
 std::optional<Options> Parse(int argc, char** argv) {
@@ -92,6 +95,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.shotEvery = static_cast<int>(n);
         else if (arg == "--seconds" && n >= 1)
             o.seconds = n;
+        else if (arg == "--no-teardown")
+            o.noTeardown = n != 0;
         else
             return std::nullopt;
     }
@@ -129,21 +134,39 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Frame times in whole microseconds, counted per microsecond up to kCountedMs (the longer ones
+// kept as they are): the record does not grow with the run, so the heap's figures are the app's.
 struct Times {
-    std::vector<double> ms;
-    void Add(double v) { ms.push_back(v); }
+    static constexpr int kCountedMs = 50;
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kCountedMs * 1000);
+    std::vector<double> longer;
+    size_t count = 0;
+    void Add(double v) {
+        ++count;
+        const auto us = static_cast<size_t>(std::max(0.0, v) * 1000);
+        if (us < counts.size())
+            ++counts[us];
+        else
+            longer.push_back(v);
+    }
     double Quantile(double q) const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
+        if (count == 0) return 0;
+        size_t k = std::min(count - 1, static_cast<size_t>(q * static_cast<double>(count)));
+        for (size_t us = 0; us < counts.size(); ++us) {
+            if (k < counts[us]) return (static_cast<double>(us) + 0.5) / 1000;
+            k -= counts[us];
+        }
+        std::vector<double> sorted = longer;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))];
+        return sorted[std::min(k, sorted.size() - 1)];
     }
     double Missed() const {
-        if (ms.empty()) return 0;
-        return 100.0 *
-               static_cast<double>(std::count_if(ms.begin(), ms.end(),
-                                                 [](double v) { return v > kFrameBudgetMs; })) /
-               static_cast<double>(ms.size());
+        if (count == 0) return 0;
+        size_t over = static_cast<size_t>(
+            std::count_if(longer.begin(), longer.end(), [](double v) { return v > kFrameBudgetMs; }));
+        for (size_t us = static_cast<size_t>(kFrameBudgetMs * 1000) + 1; us < counts.size(); ++us)
+            over += counts[us];
+        return 100.0 * static_cast<double>(over) / static_cast<double>(count);
     }
 };
 
@@ -247,8 +270,9 @@ private:
         _perScreen[screen].Add(ms);
         // Where the resident memory peaks: sampled every half second.
         if (_frames % (kFps / 2) == 0) {
-            const double resident = MemoryNow(_harness->Output()).resident;
-            if (resident > _peakResident[screen]) _peakResident[screen] = resident;
+            const Memory now = MemoryNow(_harness->Output());
+            if (now.resident > _peakResident[screen]) _peakResident[screen] = now.resident;
+            if (now.resident > _highest.resident) _highest = now;
         }
         if (!_options.shots.empty() && _frames % _options.shotEvery == 0)
             _harness->SavePng(fmt::format("{}/frame-{:06}.png", _options.shots, _frames));
@@ -277,8 +301,12 @@ private:
             if (!table || f % 20 != 0) continue;
             for (auto* panel : table->FindComponents<Scenes::Environment::EndPanelBase>())
                 if (panel->IsShown() && panel->_button && !tappedEnd &&
-                    panel->_button->IsInteractable())
+                    panel->_button->IsInteractable()) {
                     tappedEnd = _harness->Tap(panel->_button->GetNode());
+                    break;
+                }
+            // A tap runs frames: the table may have closed under it.
+            if (tappedEnd || !(table = Table())) continue;
             if (auto* seat =
                     table->FindComponent<Scenes::Environment::LocalPlayer::LocalPlayerView>())
                 ControlsTesting::TapPlainAnswer(
@@ -304,6 +332,7 @@ private:
         if (_after100s.resident > 0) row("after 100 s", _after100s);
         for (size_t i = 0; i < _afterMatch.size(); ++i)
             row(fmt::format("menu after match {}", i + 1), _afterMatch[i]);
+        row("highest sampled", _highest);
         fmt::print("  {:<22}{:>8.1f}                  {:.2f}\n", "peak", end.peak,
                    end.peak / kTableMemoryLimitMb);
         for (const auto& [screen, resident] : _peakResident)
@@ -314,7 +343,7 @@ private:
                    kScreenMedianLimitMs, kFrameBudgetMs);
         auto times = [](const std::string& what, const Times& t) {
             fmt::print("  {:<22}{:>7}{:>8.2f}{:>7.2f}{:>12.2f} %{:>14.2f}{:>24.2f}\n", what,
-                       t.ms.size(), t.Quantile(0.5), t.Quantile(0.99), t.Missed(),
+                       t.count, t.Quantile(0.5), t.Quantile(0.99), t.Missed(),
                        t.Quantile(0.5) / kScreenMedianLimitMs, t.Quantile(0.99) / kFrameBudgetMs);
         };
         times("all", _all);
@@ -332,7 +361,7 @@ private:
     Times _all, _allCpu;
     std::map<std::string, Times> _perScreen;
     std::map<std::string, double> _peakResident;
-    Memory _atDeal, _after100s;
+    Memory _atDeal, _after100s, _highest;
     std::vector<Memory> _afterMatch;
 };
 
@@ -343,9 +372,15 @@ int main(int argc, char** argv) {
     const auto options = Parse(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: bench_table_match [--matches N] [--width W] [--height H] "
-                             "[--seed S] [--shots DIR] [--shot-every FRAMES] [--seconds S]\n");
+                             "[--seed S] [--shots DIR] [--shot-every FRAMES] [--seconds S] "
+                             "[--no-teardown 1]\n");
         return 2;
     }
     Run run(*options);
-    return run.Play();
+    const int result = run.Play();
+    if (options->noTeardown) {
+        std::fflush(stdout);
+        ::_exit(result);
+    }
+    return result;
 }

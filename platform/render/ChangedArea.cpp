@@ -53,6 +53,7 @@ PixelRect Renderer::BlitBounds(const BlitItem& b, bool* sdl) const {
 
 PixelRect Renderer::GlyphBounds(const GlyphItem& g, bool* sdl) {
     if (!g.face || g.size <= 0) return {};
+    _glyphsUsed = _draws;
     const float unit = std::sqrt(g.axisY.x * g.axisY.x + g.axisY.y * g.axisY.y);
     const int px = std::max(1, static_cast<int>(std::lround(g.size * unit * _scale)));
     const float u = g.size / static_cast<float>(px);

@@ -30,6 +30,9 @@ int ThreadsFor(int asked) {
     return static_cast<int>(std::clamp(machine, 1u, 4u));
 }
 
+// Empties a vector and frees its pixels (`v = {}` assigns an empty list and keeps them).
+void Drop(std::vector<uint32_t>& v) { std::vector<uint32_t>().swap(v); }
+
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
     // glibc keeps freed pages for later allocations; hand them back.
@@ -186,7 +189,7 @@ void Compositor::Trim(bool duringFrame) {
         case 0: {
             auto& e = _sprites.at(*static_cast<const decltype(_sprites)::key_type*>(c.key));
             Freed(e.pixels.capacity() * sizeof(uint32_t));
-            e.pixels = {};
+            Drop(e.pixels);
             break;
         }
         case 1: {
@@ -253,7 +256,7 @@ void Compositor::Copy(const Bitmap& bitmap, int sx, int sy, const PixelRect& dst
     if (fresh) e.firstSeen = _frame;
     if (!e.pixels.empty() && (e.version != bitmap.Version() || e.width != w || e.height != h)) {
         Freed(e.pixels.capacity() * sizeof(uint32_t));
-        e.pixels = {};
+        Drop(e.pixels);
         e.firstSeen = _frame;
     }
     e.lastUsed = _now;

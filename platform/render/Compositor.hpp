@@ -39,7 +39,7 @@ struct PixelRect {
 class Compositor {
 public:
     // Bytes of pictures, coverage and colour tables kept at most (checked as each frame begins).
-    static constexpr size_t kCacheBudget = size_t{12} << 20;
+    static constexpr size_t kCacheBudget = size_t{8} << 20;
     // What no frame drew for this many frames drawn is dropped.
     static constexpr uint64_t kIdleFrames = 600;
 

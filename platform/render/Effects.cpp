@@ -21,13 +21,22 @@ Color ApplyEffects(Color color, const Color& tint, float grey, float transparenc
     return color;
 }
 
-const Bitmap* GreyscaleOf(const Bitmap& bitmap) {
+const Bitmap* GreyscaleOf(const std::shared_ptr<Bitmap>& source) {
     struct Entry {
+        std::weak_ptr<Bitmap> source;
         uint64_t version;
         std::unique_ptr<Bitmap> grey;
     };
+    // Main loop only, like the picture caches.
     static std::map<uint64_t, Entry> cache;
-    auto& e = cache[bitmap.Id()];
+    const Bitmap& bitmap = *source;
+    auto it = cache.find(bitmap.Id());
+    if (it == cache.end()) {
+        // Pictures come and go (a match's, a resized copy's): the copies of those gone go too.
+        std::erase_if(cache, [](const auto& e) { return e.second.source.expired(); });
+        it = cache.emplace(bitmap.Id(), Entry{source, 0, nullptr}).first;
+    }
+    auto& e = it->second;
     if (!e.grey || e.version != bitmap.Version()) {
         e.grey = std::make_unique<Bitmap>(bitmap.Width(), bitmap.Height());
         const uint8_t* src = bitmap.Data();

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,15 +27,19 @@ std::vector<SDL_Vertex>& VertexScratch() {
 SDL_Color ToSdl(const Color& c) { return {c.R8(), c.G8(), c.B8(), c.A8()}; }
 // Textures SDL draws with stay under this many bytes (the least recently used go first), and
 // those no frame drew for kIdleFrames frames (drawn, composed or not) go, the glyph atlas too.
-constexpr size_t kTextureBudget = size_t{8} << 20;
+constexpr size_t kTextureBudget = size_t{4} << 20;
 constexpr uint64_t kIdleFrames = Compositor::kIdleFrames;
 constexpr uint64_t kSweepEvery = 60;
+// Glyph coverage kept at most; past it the glyphs start afresh, as a full atlas does.
+constexpr size_t kGlyphBudget = size_t{2} << 20;
 // The software renderer's blitters are fastest between surfaces of this format, and it is
 // pixman's a8r8g8b8.
 constexpr Uint32 kNativeFormat = SDL_PIXELFORMAT_ARGB8888;
-// The glyph atlas starts this tall and doubles as glyphs fill it.
+// The glyph atlas starts this tall and doubles as glyphs fill it. Turned and scaled texts fill
+// it with sizes met once, so a full one starting afresh costs little; growing holds the old and
+// the new one at once, which is where drawing's memory peaked at 2048 rows.
 constexpr int kAtlasFirstHeight = 256;
-constexpr int kAtlasMaxHeight = 2048;
+constexpr int kAtlasMaxHeight = 1024;
 
 // Bitmaps are RGBA bytes; textures take native pixels.
 void UploadBitmap(SDL_Texture* texture, const SDL_Rect* rect, const uint8_t* rgba, int width,
@@ -135,6 +143,13 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(const RendererOptions& optio
 }
 
 void Renderer::Init(const RendererOptions& options) {
+#if defined(__GLIBC__)
+    // Pictures, their copies and SDL's surfaces are large blocks made and freed as things move
+    // and grow. glibc would raise its threshold after the first few and serve the rest from the
+    // heap, where freed ones stay resident; mapped blocks go back to the system when freed.
+    static const bool mapped = mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1;
+    (void)mapped;
+#endif
     _design = options.designSize;
     _pixman = options.compositing == Compositing::Pixman;
     _compositor = std::make_unique<Compositor>(options.composeThreads);
@@ -226,6 +241,7 @@ void Renderer::SweepTextures() {
         _atlasEntries.clear();
         _shelfX = _shelfY = _shelfHeight = 0;
     }
+    if (_draws - _glyphsUsed > kIdleFrames) _rasterizer.Clear();
 }
 
 void Renderer::TrimTextures() {
@@ -340,6 +356,8 @@ void Renderer::CollectVersions(const DrawList& list, PictureVersions& out) const
 
 bool Renderer::Draw(const DrawList& list, const Color& clear, bool show) {
     ++_draws;
+    // Between frames nothing points at a glyph's coverage.
+    if (_rasterizer.Bytes() > kGlyphBudget) _rasterizer.Clear();
     CollectVersions(list, _versions);
     const bool same = _haveLast && clear == _lastClear;
     const bool changed =
@@ -600,6 +618,7 @@ bool Renderer::OutsideClip(const GlyphItem& g) const {
 }
 
 void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
+    if (cmd.count > 0) _glyphsUsed = _draws;
     auto& verts = VertexScratch();
     verts.clear();
     auto flush = [&] {

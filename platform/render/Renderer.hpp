@@ -97,9 +97,10 @@ public:
 
     size_t TextureCount() const { return _textures.size(); }
     // Bytes kept for drawing: the compositor's (pictures, shape coverage, colour tables), SDL's
-    // textures and the glyph atlas.
+    // textures, the glyph atlas and the glyphs' coverage.
     size_t CachedBytes() const {
-        return _compositor->CachedBytes() + _textureBytes + GlyphAtlasPixels() * 4;
+        return _compositor->CachedBytes() + _textureBytes + GlyphAtlasPixels() * 4 +
+               _rasterizer.Bytes();
     }
     int ComposeThreads() const { return _compositor->Threads(); }
     // Pixels of the glyph atlas (made for glyphs SDL draws, turned or scaled ones), 0 before any.
@@ -230,6 +231,7 @@ private:
 
     SDL_Texture* _atlas = nullptr;
     uint64_t _atlasUsed = 0;
+    uint64_t _glyphsUsed = 0; // the last frame drawn that rasterized or looked up a glyph
     int _atlasWidth = 2048;
     int _atlasHeight = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;

@@ -32,6 +32,17 @@ bool TopLeft(const Point& a, const Point& b, bool clockwise) {
 
 bool FitsInt(int64_t v) { return v >= INT_MIN && v <= INT_MAX; }
 
+// Narrows [first, last] to the pixels i where `at + i * step >= 0`.
+void Inside(int64_t at, int64_t step, int64_t& first, int64_t& last) {
+    if (step == 0) {
+        if (at < 0) first = last + 1;
+    } else if (step > 0) {
+        first = std::max(first, FloorDiv(-at + step - 1, step));
+    } else {
+        last = std::min(last, FloorDiv(at, -step));
+    }
+}
+
 } // namespace
 
 bool TriangleRaster::Prepare(const TexturedTriangle& t, const PixelRect& clip) {
@@ -111,7 +122,15 @@ void TriangleRaster::DrawRows(uint32_t* pixels, int stride, int y0, int y1) cons
     const int64_t stepYq = FloorDiv(stepY, area), stepYr = stepY - stepYq * area;
     for (int y = top; y < bottom; ++y) {
         const int64_t row = y - _rect.y;
-        int64_t w0 = _w0Row + row * _w0Dy, w1 = _w1Row + row * _w1Dy, w2 = _w2Row + row * _w2Dy;
+        const int64_t r0 = _w0Row + row * _w0Dy, r1 = _w1Row + row * _w1Dy,
+                      r2 = _w2Row + row * _w2Dy;
+        // The edge functions are linear along the row: the pixels inside form one run.
+        int64_t first = 0, last = int64_t{_rect.w} - 1;
+        Inside(r0 + _bias0, _w0Dx, first, last);
+        Inside(r1 + _bias1, _w1Dx, first, last);
+        Inside(r2 + _bias2, _w2Dx, first, last);
+        if (first > last) continue;
+        int64_t w0 = r0 + first * _w0Dx, w1 = r1 + first * _w1Dx, w2 = r2 + first * _w2Dx;
         const int64_t nx = w0 * _s20x + w1 * _s21x + _s2xArea;
         const int64_t ny = w0 * _s20y + w1 * _s21y + _s2yArea;
         int64_t qx = FloorDiv(nx, area), rx = nx - qx * area;
@@ -119,38 +138,35 @@ void TriangleRaster::DrawRows(uint32_t* pixels, int stride, int y0, int y1) cons
         uint32_t* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
                                                   static_cast<size_t>(y) * stride) +
                       _rect.x;
-        for (int i = 0; i < _rect.w; ++i) {
-            if (w0 + _bias0 >= 0 && w1 + _bias1 >= 0 && w2 + _bias2 >= 0) {
-                const int64_t at = std::min(qy * _width + qx, _texels - 1);
-                const uint8_t* p = _rgba + at * 4;
-                uint32_t sr = p[0], sg = p[1], sb = p[2], sa = p[3];
-                uint32_t mr = _r[0], mg = _g[0], mb = _b[0], ma = _a[0];
-                if (!_uniform) {
-                    mr = static_cast<uint32_t>((w0 * _r[0] + w1 * _r[1] + w2 * _r[2]) / area);
-                    mg = static_cast<uint32_t>((w0 * _g[0] + w1 * _g[1] + w2 * _g[2]) / area);
-                    mb = static_cast<uint32_t>((w0 * _b[0] + w1 * _b[1] + w2 * _b[2]) / area);
-                    ma = static_cast<uint32_t>((w0 * _a[0] + w1 * _a[1] + w2 * _a[2]) / area);
-                }
-                if (_modulateColour) {
-                    sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb);
-                }
-                if (_modulateAlpha) sa = Div255(sa * ma);
-                if (sa < 255) {
-                    sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
-                }
-                const uint32_t dp = d[i];
-                uint32_t da = dp >> 24, dr = (dp >> 16) & 0xFF, dg = (dp >> 8) & 0xFF,
-                         db = dp & 0xFF;
-                if (_add) {
-                    dr = std::min(255u, sr + dr), dg = std::min(255u, sg + dg);
-                    db = std::min(255u, sb + db);
-                } else {
-                    const uint32_t ia = 255 - sa;
-                    dr = sr + Div255(ia * dr), dg = sg + Div255(ia * dg), db = sb + Div255(ia * db);
-                    da = sa + Div255(ia * da);
-                }
-                d[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        for (int64_t i = first; i <= last; ++i) {
+            const int64_t at = std::min(qy * _width + qx, _texels - 1);
+            const uint8_t* p = _rgba + at * 4;
+            uint32_t sr = p[0], sg = p[1], sb = p[2], sa = p[3];
+            uint32_t mr = _r[0], mg = _g[0], mb = _b[0], ma = _a[0];
+            if (!_uniform) {
+                mr = static_cast<uint32_t>((w0 * _r[0] + w1 * _r[1] + w2 * _r[2]) / area);
+                mg = static_cast<uint32_t>((w0 * _g[0] + w1 * _g[1] + w2 * _g[2]) / area);
+                mb = static_cast<uint32_t>((w0 * _b[0] + w1 * _b[1] + w2 * _b[2]) / area);
+                ma = static_cast<uint32_t>((w0 * _a[0] + w1 * _a[1] + w2 * _a[2]) / area);
             }
+            if (_modulateColour) {
+                sr = Div255(sr * mr), sg = Div255(sg * mg), sb = Div255(sb * mb);
+            }
+            if (_modulateAlpha) sa = Div255(sa * ma);
+            if (sa < 255) {
+                sr = Div255(sr * sa), sg = Div255(sg * sa), sb = Div255(sb * sa);
+            }
+            const uint32_t dp = d[i];
+            uint32_t da = dp >> 24, dr = (dp >> 16) & 0xFF, dg = (dp >> 8) & 0xFF, db = dp & 0xFF;
+            if (_add) {
+                dr = std::min(255u, sr + dr), dg = std::min(255u, sg + dg);
+                db = std::min(255u, sb + db);
+            } else {
+                const uint32_t ia = 255 - sa;
+                dr = sr + Div255(ia * dr), dg = sg + Div255(ia * dg), db = sb + Div255(ia * db);
+                da = sa + Div255(ia * da);
+            }
+            d[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
             w0 += _w0Dx, w1 += _w1Dx, w2 += _w2Dx;
             qx += stepXq, rx += stepXr;
             if (rx >= area) rx -= area, ++qx;

@@ -3,8 +3,9 @@
 // blended or added onto an a8r8g8b8 frame), to the bit: the same integer edge functions and
 // top-left rule, the same texel for each pixel, the same colour modulation and blending with
 // truncating divisions. SDL visits every pixel of the triangle's bounds with 64-bit divisions;
-// here a row steps its texel coordinates without dividing, and rows are drawn in any order (a
-// frame's bands on several threads).
+// here a row visits only its run of pixels inside the edges, steps its texel coordinates without
+// dividing, and rows are drawn in any order (a frame's bands on
+// several threads).
 
 #include <cstdint>
 

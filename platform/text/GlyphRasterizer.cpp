@@ -28,6 +28,8 @@ const GlyphBitmap& GlyphRasterizer::Get(const FontFace& face, uint32_t glyphId, 
             std::memcpy(out.coverage.data() + static_cast<size_t>(y) * out.width,
                         bm.buffer + y * bm.pitch, static_cast<size_t>(out.width));
     }
+    // A map node and the bitmap's header beside its coverage.
+    _bytes += out.coverage.size() + sizeof(GlyphBitmap) + 4 * sizeof(void*) + sizeof(key);
     return _cache.emplace(key, std::move(out)).first->second;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Glyph coverage bitmaps from FreeType, cached by face, glyph and pixel size.
+// Glyph coverage bitmaps from FreeType, cached by face, glyph and pixel size. Whoever keeps one
+// for long bounds it by Bytes() and Clear() (a text that grows meets a new size every frame).
 
 #include <cstdint>
 #include <map>
@@ -22,10 +23,17 @@ class GlyphRasterizer {
 public:
     const GlyphBitmap& Get(const FontFace& face, uint32_t glyphId, int pixelSize);
     size_t CachedCount() const { return _cache.size(); }
-    void Clear() { _cache.clear(); }
+    // Coverage and bookkeeping held, about.
+    size_t Bytes() const { return _bytes; }
+    // Every bitmap handed out so far is gone after it.
+    void Clear() {
+        _cache.clear();
+        _bytes = 0;
+    }
 
 private:
     std::map<std::tuple<const FontFace*, uint32_t, int>, GlyphBitmap> _cache;
+    size_t _bytes = 0;
 };
 
 } // namespace Platform::Text

@@ -364,7 +364,7 @@ void Image::Draw(DrawList& list, float groupAlpha) const {
     if (bitmap && _effects.grey > 0) {
         Color over = color;
         over.a *= std::clamp(_effects.grey, 0.0f, 1.0f);
-        add(r, over, Render::GreyscaleOf(*bitmap), Render::BlendMode::Alpha);
+        add(r, over, Render::GreyscaleOf(_sprite->GetBitmap()), Render::BlendMode::Alpha);
     }
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <functional>
 
 #include "bench/engine_frame/BusyScreen.hpp"
@@ -24,6 +27,16 @@
 namespace {
 
 using namespace Platform;
+
+// Bytes the process's heap holds now (0 where the C library cannot tell).
+size_t HeapInUse() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
 using Render::Bitmap;
 using Render::Color;
 using Render::Vector2;
@@ -390,6 +403,29 @@ TEST(Compositing, BandsOnSeveralThreadsGiveThePixelsOfOne) {
     }
 }
 
+TEST(Compositing, GlyphsOfATextThatGrowsStayUnderABudgetAndGoWhenNoFrameDrawsThem) {
+    UI::Text* text = nullptr;
+    Rig rig(Render::Compositing::Pixman, 1080, 1920, [&](Scene::Screen& s) {
+        Node& n = s.Root().CreateChild("Text");
+        n.Transform().SetSizeDelta({1000, 1800});
+        text = &TextIn(n, "The quick brown fox jumps over the lazy dog 0123456789", 20,
+                       Color::White());
+    });
+    size_t most = 0;
+    // Each size is new: every glyph is rasterized again at it.
+    for (int frame = 0; frame < 120; ++frame) {
+        text->SetFontSize(20.0f + static_cast<float>(frame));
+        rig.Frame();
+        most = std::max(most, rig.renderer->CachedBytes());
+    }
+    EXPECT_GT(most, size_t{1} << 20);
+    EXPECT_LE(most, size_t{3} << 20);
+    text->GetNode().SetActive(false);
+    for (uint64_t frame = 0; frame <= Render::Compositor::kIdleFrames + 60; ++frame)
+        rig.Frame();
+    EXPECT_EQ(rig.renderer->CachedBytes(), 0u);
+}
+
 TEST(Compositing, WhatIsKeptStaysUnderTheBudgetAndGoesWhenNoFrameUsesIt) {
     // A panel that grows every frame over a picture that changes every other frame: each size
     // and each picture is new.
@@ -409,16 +445,23 @@ TEST(Compositing, WhatIsKeptStaysUnderTheBudgetAndGoesWhenNoFrameUsesIt) {
         shape.SetColor(Color(0.9f, 0.8f, 0.2f));
     });
     auto& renderer = *rig.renderer;
-    size_t most = 0;
+    rig.Frame();
+    const size_t heapBefore = HeapInUse();
+    size_t most = 0, mostHeld = 0;
     for (int frame = 0; frame < 48; ++frame) {
         picture->SetSprite(pictures[static_cast<size_t>(frame / 2)]);
         panel->Transform().SetSizeDelta({300.0f + frame * 10, 200.0f + frame * 10});
         rig.Frame();
         most = std::max(most, renderer.CachedBytes());
+        mostHeld = std::max(mostHeld, HeapInUse() - std::min(heapBefore, HeapInUse()));
     }
     // 24 pictures of 2.4 MB each, and 48 sizes of the panel, went by.
-    EXPECT_GT(most, size_t{8} << 20);
+    EXPECT_GT(most, Render::Compositor::kCacheBudget / 3 * 2);
     EXPECT_LE(most, Render::Compositor::kCacheBudget + (size_t{3} << 20));
+    // What is dropped is freed, not only no longer counted.
+    if (HeapInUse() > 0) {
+        EXPECT_LE(mostHeld, Render::Compositor::kCacheBudget + (size_t{6} << 20));
+    }
     // The panel stays: its size is kept from its second frame on, in far less than a copy of
     // its pixels.
     picture->GetNode().SetActive(false);
