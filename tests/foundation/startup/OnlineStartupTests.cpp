@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "api/account/UserInfoHandler.hpp"
 #include "foundation/dialogs/DialogButton.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
@@ -57,6 +58,9 @@ struct OnlineStartup : ::testing::Test {
         app.reset();
         harness.reset();
         server.Stop();
+        // The run's session record is kept in memory by the process-wide handler: the next
+        // test starts with none, as its fresh folders say.
+        Network::Game::Api::Login::UserInfoHandler::Instance().Clear();
         ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
         Localization::TermStore::SetCurrent(nullptr);
