@@ -1,5 +1,6 @@
 #include "controls/chat/InGameChatView.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/render/Art.hpp"
@@ -311,7 +312,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         Node& side = panel.CreateChild("SideButton");
         side.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
         side.Transform().SetPivot({0, 0.5f});
-        side.Transform().SetSizeDelta({84, 150});
+        side.Transform().SetSizeDelta({Foundation::UiKit::Look::SmallestTap, 150});
         auto& sidePlate = side.AddComponent<UI::Image>();
         sidePlate.SetSprite(Render::Art::Panel(24));
         sidePlate.SetType(UI::ImageType::Sliced);

@@ -1,6 +1,7 @@
 #include "foundation/uikit/CustomWidgets.hpp"
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 
 namespace Foundation::UiKit {
 
@@ -80,8 +81,8 @@ void TextPicker::Previous() {
 void TextPicker::PickIndex(int32_t index) {
     _currentItemIndex = index;
     if (auto* text = _text.Get())
-        text->SetText(Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
-            _items[static_cast<size_t>(index)]));
+        Look::SetLanguageText(*text, Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                                         _items[static_cast<size_t>(index)]));
     _indexChanged.Raise(index);
 }
 

@@ -37,6 +37,12 @@ RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold,
     return Label(node, TextLook{.size = size, .color = color, .bold = bold, .align = align});
 }
 
+void SetLanguageText(Platform::UI::Text& text, const std::string& value) {
+    const auto terms = RtlTmpLocalizer::Container();
+    text.SetRightToLeft(terms && terms->IsRtl());
+    text.SetText(value);
+}
+
 Image& Panel(Node& node, Color color, float radius) {
     auto& image = node.AddComponent<Image>();
     image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, radius);

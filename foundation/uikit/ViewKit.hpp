@@ -76,6 +76,10 @@ Foundation::Localization::RtlTmpLocalizer&
 Label(Platform::Scene::Node& node, float size, Platform::Render::Color color, bool bold = false,
       Platform::UI::HorizontalAlignment align = Platform::UI::HorizontalAlignment::Center);
 
+// Sets a text that code composes (an amount, a picked item) in the reading direction of the
+// current language, as a localized label would be.
+void SetLanguageText(Platform::UI::Text& text, const std::string& value);
+
 // A rounded rectangle of `color` behind `node`'s content.
 Platform::UI::Image& Panel(Platform::Scene::Node& node, Platform::Render::Color color,
                            float radius = 28);

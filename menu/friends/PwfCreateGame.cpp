@@ -8,11 +8,12 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
+#include "menu/friends/PwfLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/GameClock.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/WithCancellation.hpp"
-#include "menu/friends/PwfLook.hpp"
 
 namespace Scenes::Pwf {
 
@@ -99,7 +100,7 @@ void BasePwfCreateGameView::RowOnClicked(IPwfFriendRow* row) {
 }
 
 void BasePwfCreateGameView::SetEntryPriceText(const std::string& text) {
-    if (auto* entry = _entryText.Get()) entry->SetText(text);
+    if (auto* entry = _entryText.Get()) Foundation::UiKit::Look::SetLanguageText(*entry, text);
 }
 
 void BasePwfCreateGameView::CallCreateGame() {

@@ -6,6 +6,7 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/time/CountdownFormat.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/friends/PwfLook.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -313,7 +314,7 @@ void BasePwfJoinGameView::SetInvitationCode(const std::string& code) {
 }
 
 void BasePwfJoinGameView::SetEntryPriceText(const std::string& text) {
-    if (auto* entry = _entryText.Get()) entry->SetText(text);
+    if (auto* entry = _entryText.Get()) Foundation::UiKit::Look::SetLanguageText(*entry, text);
 }
 
 void BasePwfJoinGameView::ShowError(const std::string& text) {

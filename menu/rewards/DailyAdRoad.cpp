@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/time/TimeHandler.hpp"
 #include "platform/async/Awaitables.hpp"
@@ -57,7 +58,9 @@ void ShowDailyAdRewardDialog(const DailyAdServices& s) {
     const auto& user = s.initData ? s.initData->User() : std::nullopt;
     const int32_t reward = user && user->DailyAd ? user->DailyAd->Reward : 0;
     const auto text = Foundation::Localization::FormatComposite(
-        Text(s, "AdFirstTimeDesc", "AdFirstTimeDesc"), {std::to_string(reward)});
+        Text(s, "AdFirstTimeDesc", "AdFirstTimeDesc"),
+        {Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+            std::to_string(reward))});
     auto manager = s.adManager;
     std::vector<ButtonSetPtr> buttons{
         std::make_shared<NeutralButtonSet>(Text(s, "Ok", "OK"), true, false, false, nullptr),

@@ -226,8 +226,9 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
         dialog._arrows = arrows;
         for (int i = 0; i < Slots; ++i) {
             Node& slot = ladder.CreateChild("Prize" + std::to_string(i));
-            slot.Transform().SetSizeDelta({820, 130});
-            slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
+            // Room for a two-line title above its amount at the readable size.
+            slot.Transform().SetSizeDelta({820, 200});
+            slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(200);
             Look::Panel(slot, Look::Colors::Field, 26).SetRaycastTarget(false);
             auto& item = slot.AddComponent<ReferralPrizeItem>();
             Node& picture = slot.CreateChild("Picture");
@@ -238,14 +239,14 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             item._prizeImage = &picture.AddComponent<Platform::UI::Image>();
             item._prizeImage->SetRaycastTarget(false);
             Node& title = slot.CreateChild("Title");
-            Look::Inset(title, {0, 0.5f}, {1, 1}, {150, 0}, {-300, -8});
+            Look::Inset(title, {0, 0.4f}, {1, 1}, {150, 0}, {-300, -8});
             item._titleText = &Look::Label(title, {.size = Look::Sizes::Smallest,
                                                    .color = Look::Colors::Body,
                                                    .bold = true,
                                                    .align = HorizontalAlignment::Left,
                                                    .digits = true});
             Node& amount = slot.CreateChild("Amount");
-            Look::Inset(amount, {0, 0}, {1, 0.5f}, {150, 8}, {-300, 0});
+            Look::Inset(amount, {0, 0}, {1, 0.4f}, {150, 8}, {-300, 0});
             item._prizeText = &Look::Label(amount, {.size = Look::Sizes::Smallest,
                                                     .color = Look::Colors::Title,
                                                     .align = HorizontalAlignment::Left,
