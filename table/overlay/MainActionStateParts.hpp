@@ -10,6 +10,7 @@
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "platform/scene/WhileAlive.hpp"
 #include "platform/ui/ScrollRect.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
@@ -53,10 +54,7 @@ protected:
     virtual Platform::Scene::Component& Self() = 0;
     // Calls `action` later only while the state is there: for sequence callbacks.
     template <typename F> auto WhileThere(F action) {
-        return
-            [self = ComponentRef<Platform::Scene::Component>(Self()), action = std::move(action)] {
-                if (self) action();
-            };
+        return Platform::Scene::WhileAlive(Self(), std::move(action));
     }
     std::shared_ptr<Platform::Render::Sprite> Avatar(int32_t avatarId) const;
 

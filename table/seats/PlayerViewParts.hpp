@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scene/SceneManager.hpp"
+#include "platform/scene/WhileAlive.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -108,10 +109,7 @@ protected:
     virtual Platform::Scene::Component& Self() = 0;
     // Calls `action` later only while the seat is there: for sequence callbacks.
     template <typename F> auto WhileThere(F action) {
-        return
-            [self = ComponentRef<Platform::Scene::Component>(Self()), action = std::move(action)] {
-                if (self) action();
-            };
+        return Platform::Scene::WhileAlive(Self(), std::move(action));
     }
     int32_t SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetIndex() : -1; }
 
