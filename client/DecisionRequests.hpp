@@ -145,6 +145,21 @@ private:
     Solver& Self() { return static_cast<Solver&>(*this); }
 };
 
+// Instantiates `Solver::Resolve` for each of the six records, in the file that defines it.
+#define ZELK_RESOLVE_EVERY_REQUEST(Solver)                                                         \
+    template GameLogic::Task<GameLogic::Phase::MainActionAnswer> Solver::Resolve(                  \
+        int32_t, float, GameLogic::CtsPtr, MainActionRequest);                                     \
+    template GameLogic::Task<GameLogic::Phase::CounterActionAnswer> Solver::Resolve(               \
+        int32_t, float, GameLogic::CtsPtr, CounterActionRequest);                                  \
+    template GameLogic::Task<GameLogic::Phase::ChallengeAnswer> Solver::Resolve(                   \
+        int32_t, float, GameLogic::CtsPtr, ChallengeRequest);                                      \
+    template GameLogic::Task<GameLogic::Phase::CounterActAnswer> Solver::Resolve(                  \
+        int32_t, float, GameLogic::CtsPtr, CounterActRequest);                                     \
+    template GameLogic::Task<GameLogic::Phase::ExchangeAnswer> Solver::Resolve(                    \
+        int32_t, float, GameLogic::CtsPtr, ExchangeRequest);                                       \
+    template GameLogic::Task<GameLogic::Phase::CardAnswer> Solver::Resolve(                        \
+        int32_t, float, GameLogic::CtsPtr, CardExpiringRequest);
+
 // Shows the seat's countdown while a decision is open; none without a timer controller.
 inline GameLogic::CtsPtr StartCountdown(const ITimerControllerPtr& timerController, bool turnRing,
                                         int32_t playerIndex, float seconds,

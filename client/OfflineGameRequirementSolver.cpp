@@ -127,13 +127,6 @@ OfflineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, C
 }
 
 // The six decisions RequestSolver hands over, made here where the road is written.
-using Solver = OfflineGameRequirementSolver;
-template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
-template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
-                                                          CounterActionRequest);
-template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
-template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
-template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
-template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
+ZELK_RESOLVE_EVERY_REQUEST(OfflineGameRequirementSolver)
 
 } // namespace ClientGame

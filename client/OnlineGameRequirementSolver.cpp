@@ -93,13 +93,6 @@ OnlineGameRequirementSolver::Resolve(int32_t playerIndex, float decisionTime, Ct
 }
 
 // The six decisions RequestSolver hands over, made here where the road is written.
-using Solver = OnlineGameRequirementSolver;
-template Task<Phase::MainActionAnswer> Solver::Resolve(int32_t, float, CtsPtr, MainActionRequest);
-template Task<Phase::CounterActionAnswer> Solver::Resolve(int32_t, float, CtsPtr,
-                                                          CounterActionRequest);
-template Task<Phase::ChallengeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ChallengeRequest);
-template Task<Phase::CounterActAnswer> Solver::Resolve(int32_t, float, CtsPtr, CounterActRequest);
-template Task<Phase::ExchangeAnswer> Solver::Resolve(int32_t, float, CtsPtr, ExchangeRequest);
-template Task<Phase::CardAnswer> Solver::Resolve(int32_t, float, CtsPtr, CardExpiringRequest);
+ZELK_RESOLVE_EVERY_REQUEST(OnlineGameRequirementSolver)
 
 } // namespace ClientGame

@@ -10,6 +10,7 @@
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "tests/rules/Harness.hpp"
 #include "tests/rules/RandomSolver.hpp"
 
 // Allocations made by this thread (a locked increment per allocation would cost a sixth of a
@@ -69,20 +70,8 @@ public:
     bool ended = false;
 };
 
-class BenchAgent final : public Agents::LogicalAgent {
-public:
-    using LogicalAgent::LogicalAgent;
-    void Deal(const GameData& data) { GameAgent::Sync(data); }
-};
-
 GameData Deal(int seats, std::mt19937& rng) {
-    std::vector<Card> deck;
-    const CardType order[] = {CardType::Duke, CardType::Ambassador, CardType::Assassin,
-                              CardType::Captain, CardType::Contessa};
-    int number = 1;
-    for (auto type : order)
-        for (int i = 0; i < 3; ++i)
-            deck.emplace_back(number++, type);
+    std::vector<Card> deck = RulesTest::FullDeck();
     std::shuffle(deck.begin(), deck.end(), rng);
     GameData data;
     for (int i = 0; i < seats; ++i) {
@@ -110,7 +99,7 @@ __attribute__((noinline)) Played PlayMatches(Platform::Async::MainLoop& loop, in
     static const std::vector<std::string> names{"A", "B", "C", "D", "E", "F"};
     Played played;
     for (int64_t i = 0; i < count; ++i) {
-        BenchAgent agent(logger, mode);
+        RulesTest::TestAgent agent(logger, mode);
         agent.SetPlayers(seats, names);
         agent.Deal(Deal(seats, rng));
         auto solver = std::make_shared<RulesTest::RandomSolver>(agent, seed++, false);

@@ -47,6 +47,7 @@
 #include "table/endmatch/EndPanels.hpp"
 #include "testing/support/TempFolder.hpp"
 #include "tests/controls/PlainTaps.hpp"
+#include "tests/screens/OfflineApp.hpp"
 
 namespace {
 
@@ -185,12 +186,7 @@ public:
         host.framesPerSecond = kFps;
         host.seed = options.seed;
         _harness = std::make_unique<Platform::Testing::ScreenHarness>(host);
-        Foundation::Startup::ApplicationOptions app;
-        app.serverType = Network::ServerType::Offline;
-        app.audio = std::make_shared<Platform::Audio::AudioManager>(
-            std::make_shared<Platform::Audio::NullAudioDevice>());
-        app.registerScreens = Scenes::Installers::RegisterScreens;
-        app.resumeBindings = Scenes::Installers::ResumeBindings;
+        auto app = Testing::Screens::OfflineAppOptions();
         _app = std::make_unique<Foundation::Startup::Application>(_harness->Scenes(), app);
         Platform::Async::Random::SeedGlobal(options.seed);
         NetworkAdapter::Entities::UserDto user;

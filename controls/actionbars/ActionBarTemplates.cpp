@@ -1,6 +1,7 @@
 #include "controls/actionbars/ActionBarTemplates.hpp"
 
 #include "controls/actionbars/ActionBar.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/ui/Slider.hpp"
 #include "table/cards/CardArt.hpp"
@@ -11,20 +12,13 @@ namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
+using Foundation::UiKit::Look::Box;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
 using UI::Text;
 
 namespace {
-
-Node& Box(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(anchor, anchor);
-    node.Transform().SetAnchoredPosition(position);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
 
 // Never shrunk below what the phone shows readably.
 constexpr float kLabelFont = TableText::kReadable;

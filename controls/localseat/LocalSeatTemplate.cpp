@@ -4,6 +4,7 @@
 #include "controls/actionbars/ActionBarTemplates.hpp"
 #include "controls/actionbars/CardInfoPanel.hpp"
 #include "controls/localseat/LocalPlayerView.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "table/cards/TableText.hpp"
 #include "table/seats/SeatArt.hpp"
@@ -13,6 +14,7 @@ namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
+using Foundation::UiKit::Look::Box;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
@@ -20,17 +22,9 @@ using UI::Text;
 
 namespace {
 
-Node& At(Node& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors(anchor, anchor);
-    node.Transform().SetAnchoredPosition(position);
-    node.Transform().SetSizeDelta(size);
-    return node;
-}
-
 Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, float diameter,
             Color color, float thickness) {
-    auto& image = At(parent, name, anchor, position, {diameter, diameter}).AddComponent<Image>();
+    auto& image = Box(parent, name, anchor, position, {diameter, diameter}).AddComponent<Image>();
     image.SetShape(UI::ShapeKind::Ring);
     image.SetRingThickness(thickness);
     image.SetColor(color);
@@ -40,7 +34,7 @@ Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, fl
 
 UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,
                         const char* icon) {
-    Node& node = At(parent, name, anchor, position, {124, 124});
+    Node& node = Box(parent, name, anchor, position, {124, 124});
     auto& disc = node.AddComponent<Image>();
     disc.SetShape(UI::ShapeKind::Circle);
     disc.SetColor(Color::Hex(0x2C3E50));
@@ -56,7 +50,7 @@ UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 
 }
 
 UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
-    Node& node = At(menu, name, {0.5f, 1}, {0, y}, {320, 130});
+    Node& node = Box(menu, name, {0.5f, 1}, {0, y}, {320, 130});
     auto& plate = node.AddComponent<Image>();
     plate.SetSprite(Render::Art::Panel(30));
     plate.SetType(UI::ImageType::Sliced);
@@ -77,7 +71,7 @@ UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
     text.SetAutoSize(true, 42.5f);
     label.AddComponent<RtlTmpLocalizer>().SetDynamicText(key);
     // The cross shows while muted.
-    Node& mark = At(node, "Muted", {rtl ? 0.0f : 1.0f, 0.5f}, {rtl ? 50.0f : -50.0f, 0}, {56, 56});
+    Node& mark = Box(node, "Muted", {rtl ? 0.0f : 1.0f, 0.5f}, {rtl ? 50.0f : -50.0f, 0}, {56, 56});
     auto& cross = mark.AddComponent<Image>();
     cross.SetSprite(Render::Art::Icon("close"));
     cross.SetColor(Color::Hex(0xE74C3C));
@@ -129,7 +123,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         view._menuPanel = NodeRef(menu);
         view._musicToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Music", "Music", -100));
         view._sfxToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Sounds", "Sounds", -250));
-        Node& leave = At(menu, "LeaveMatch", {0.5f, 1}, {0, -420}, {320, 130});
+        Node& leave = Box(menu, "LeaveMatch", {0.5f, 1}, {0, -420}, {320, 130});
         auto& leavePlate = leave.AddComponent<Image>();
         leavePlate.SetSprite(Render::Art::Panel(30));
         leavePlate.SetType(UI::ImageType::Sliced);
@@ -167,15 +161,15 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132 * side, -200};
         auto& plate =
-            At(profile, "AvatarPlate", start, avatarAt, {176, 176}).AddComponent<Image>();
+            Box(profile, "AvatarPlate", start, avatarAt, {176, 176}).AddComponent<Image>();
         plate.SetSprite(SeatArt::AvatarPlate());
         plate.SetRaycastTarget(false);
-        auto& avatar = At(profile, "Avatar", start, avatarAt, {164, 164}).AddComponent<Image>();
+        auto& avatar = Box(profile, "Avatar", start, avatarAt, {164, 164}).AddComponent<Image>();
         avatar.SetSprite(Render::Art::Avatar(0));
         avatar.SetRaycastTarget(false);
         view._avatarImage = ComponentRef<Image>(avatar);
         auto& name =
-            At(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
+            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
                 .AddComponent<Text>();
         name.SetFontSize(TableText::kReadable);
         name.SetStyle(UI::FontStyle::Bold);
@@ -200,12 +194,12 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
                 .GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
-        auto& skull = At(profile, "RedSkull", start, avatarAt, {140, 140}).AddComponent<Image>();
+        auto& skull = Box(profile, "RedSkull", start, avatarAt, {140, 140}).AddComponent<Image>();
         skull.SetSprite(SeatArt::Skull());
         skull.SetRaycastTarget(false);
         skull.GetNode().SetActive(false);
         view._redSkull = NodeRef(skull.GetNode());
-        view._particleContainer = NodeRef(At(profile, "Particles", start, avatarAt, {0, 0}));
+        view._particleContainer = NodeRef(Box(profile, "Particles", start, avatarAt, {0, 0}));
 
         // The speech box, its lower edge just above the panel, over the avatar's side.
         Node& boxNode = Platform::Scene::Instantiate(
@@ -220,7 +214,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         auto& guide = RoundButton(profile, "GuideButton", end, {-80 * side, -234}, "info");
         view._rightButton = ComponentRef<UI::Button>(guide);
         auto& dot =
-            At(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}).AddComponent<Image>();
+            Box(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}).AddComponent<Image>();
         dot.SetShape(UI::ShapeKind::Circle);
         dot.SetColor(Color::Hex(0xE74C3C));
         dot.SetRaycastTarget(false);

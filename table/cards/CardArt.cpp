@@ -22,16 +22,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Main loop only, like every other picture cache.
-template <typename Make> SpritePtr Cached(const std::string& key, Make make) {
-    static std::map<std::string, SpritePtr> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    auto sprite = make();
-    cache.emplace(key, sprite);
-    return sprite;
-}
-
 struct Palette {
     Color top, bottom, ink;
 };

@@ -5,7 +5,9 @@
 // cached; the faces leave their lower band empty for the title picture, so one face serves
 // both languages.
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/render/Sprite.hpp"
@@ -34,6 +36,17 @@ inline constexpr float kFaceWidth = 256;
 inline constexpr float kFaceHeight = 360;
 inline constexpr float kTitleBandTop = 272;
 inline constexpr float kTitleBandHeight = 72;
+
+// The picture `make` paints, painted once per key (the table's other art caches the same way).
+// Main loop only.
+template <typename Make> SpritePtr Cached(const std::string& key, Make make) {
+    static std::map<std::string, SpritePtr> cache;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto sprite = make();
+    cache.emplace(key, sprite);
+    return sprite;
+}
 
 SpritePtr Face(CharacterType character);
 // The emblem on a round plate (the card information and the overlay's claims use it).

@@ -208,6 +208,9 @@ protected:
     std::string PlayerName(int32_t index) const;
     Node* MaximizationLayer() const;
     void ReleaseHighlighter();
+    // A choice's answer: the picked toggles' cards, once the highlighter is down.
+    std::function<void(const CardToggles&)>
+    AnswerWithCards(std::function<void(const std::vector<Card>&)> onSelected);
 
     Services _s;
 

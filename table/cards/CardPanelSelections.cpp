@@ -432,6 +432,18 @@ std::string CardPanelPresenter::PlayerName(int32_t index) const {
     }
 }
 
+std::function<void(const CardToggles&)>
+CardPanelPresenter::AnswerWithCards(std::function<void(const std::vector<Card>&)> onSelected) {
+    ComponentRef<CardPanelPresenter> self(*this);
+    return [self, onSelected = std::move(onSelected)](const CardToggles& picked) {
+        if (auto* panel = self.Get()) panel->ReleaseHighlighter();
+        std::vector<Card> cards;
+        for (auto* toggle : picked)
+            cards.push_back(toggle->GetCard());
+        if (onSelected) onSelected(cards);
+    };
+}
+
 GameLogic::Task<std::string> CardPanelPresenter::ExchangeSelectionTask(
     CardToggles cardsToMaximize, int32_t allowedSelectionCount, std::vector<Card> additionalCards,
     std::function<void(const std::vector<Card>&)> onSelected) {
@@ -441,16 +453,9 @@ GameLogic::Task<std::string> CardPanelPresenter::ExchangeSelectionTask(
     auto maximize = MaximizeCardTogglesForExchange(cardsToMaximize, {});
     co_await maximize;
     if (auto* declaration = _declarationMessage.Get()) declaration->ClearText();
-    ComponentRef<CardPanelPresenter> self(*this);
     auto task = std::make_shared<ExchangeTask>(
         cardsToMaximize, allowedSelectionCount,
-        [self, onSelected](const CardToggles& picked) {
-            if (auto* panel = self.Get()) panel->ReleaseHighlighter();
-            std::vector<Card> cards;
-            for (auto* toggle : picked)
-                cards.push_back(toggle->GetCard());
-            if (onSelected) onSelected(cards);
-        },
+        AnswerWithCards(std::move(onSelected)),
         NewReceipt());
     const auto receipt = task->ReceiptString();
     _selectingCardsTasks[receipt] = task;
@@ -461,16 +466,9 @@ GameLogic::Task<std::string>
 CardPanelPresenter::ExpireSelectionTask(CardToggles cardsToMaximize, ExpiringCardReasonPtr reason,
                                         std::function<void(const std::vector<Card>&)> onSelected) {
     auto keep = shared_from_this();
-    ComponentRef<CardPanelPresenter> self(*this);
     auto task = std::make_shared<ExpireTask>(
         cardsToMaximize,
-        [self, onSelected](const CardToggles& picked) {
-            if (auto* panel = self.Get()) panel->ReleaseHighlighter();
-            std::vector<Card> cards;
-            for (auto* toggle : picked)
-                cards.push_back(toggle->GetCard());
-            if (onSelected) onSelected(cards);
-        },
+        AnswerWithCards(std::move(onSelected)),
         NewReceipt());
     const auto receipt = task->ReceiptString();
     _selectingCardsTasks[receipt] = task;

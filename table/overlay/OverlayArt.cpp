@@ -9,6 +9,7 @@
 
 namespace Scenes::Environment::OverlayArt {
 
+using CardArt::Cached;
 using GameLogic::GameActions::MainActionType;
 using Platform::Render::Bitmap;
 using Platform::Render::Color;
@@ -19,15 +20,6 @@ using Platform::Render::Vector2;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-template <typename Make> SpritePtr Cached(const std::string& key, Make make) {
-    static std::map<std::string, SpritePtr> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    auto sprite = make();
-    cache.emplace(key, sprite);
-    return sprite;
-}
 
 void Coin(Painter& p, Vector2 c, float r) {
     p.FillCircle(c, r, Color::Hex(0x9A7D0A));

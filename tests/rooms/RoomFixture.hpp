@@ -26,6 +26,7 @@
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/screens/OfflineApp.hpp"
 
 struct RoomFixture : ::testing::Test {
     using SceneType = Foundation::SceneControl::SceneType;
@@ -47,12 +48,7 @@ struct RoomFixture : ::testing::Test {
         options.width = 540;
         options.height = 960;
         harness = std::make_unique<Platform::Testing::ScreenHarness>(options);
-        Foundation::Startup::ApplicationOptions o;
-        o.serverType = Network::ServerType::Offline;
-        o.audio = std::make_shared<Platform::Audio::AudioManager>(
-            std::make_shared<Platform::Audio::NullAudioDevice>());
-        o.registerScreens = Scenes::Installers::RegisterScreens;
-        o.resumeBindings = Scenes::Installers::ResumeBindings;
+        auto o = Testing::Screens::OfflineAppOptions();
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
         Platform::Async::Random::SeedGlobal(7);
         NetworkAdapter::Entities::UserDto user;

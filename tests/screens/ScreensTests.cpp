@@ -20,6 +20,7 @@
 #include "screens/Screens.hpp"
 #include "table/devtable/GuiGameManager.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/screens/OfflineApp.hpp"
 
 namespace {
 
@@ -41,12 +42,7 @@ struct Screens : ::testing::Test {
         ClientOfflineDataContainer::UseStore(store);
         ClientOfflineDataContainer::ResetRunState();
         harness = std::make_unique<Platform::Testing::ScreenHarness>();
-        Foundation::Startup::ApplicationOptions o;
-        o.serverType = Network::ServerType::Offline;
-        o.audio = std::make_shared<Platform::Audio::AudioManager>(
-            std::make_shared<Platform::Audio::NullAudioDevice>());
-        o.registerScreens = Scenes::Installers::RegisterScreens;
-        o.resumeBindings = Scenes::Installers::ResumeBindings;
+        auto o = Testing::Screens::OfflineAppOptions();
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,10 +169,20 @@ struct MatchTable : SettingsFolder {
     bool scriptedLocalSeat = true;
     // What another folder binds into the table's context first (the local controls).
     std::function<void(Platform::DI::Context&, Scenes::GameRoom::RoomType)> installBefore;
+    // What another folder adds to the table's screen once it is built (the chat's panel).
+    std::function<void(Platform::Scene::Screen&)> buildMore;
 
     Platform::Host::ScreenHost& Host() { return window ? *window : harness->Host(); }
     // A window when the test asks for one (none: headless).
     virtual std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() { return nullptr; }
+    // The window of a test driven by hand, opened only when ZELK_WINDOW_TEST is set.
+    static std::unique_ptr<Platform::Host::ScreenHost> WindowIfAsked() {
+        if (!std::getenv("ZELK_WINDOW_TEST")) return nullptr;
+        std::string error;
+        auto host = Platform::Host::ScreenHost::OpenWindow({540, 960, 60, 7}, &error);
+        if (!host) ADD_FAILURE() << "no window: " << error;
+        return host;
+    }
 
     void SetUp() override {
         SettingsFolder::SetUp();
@@ -198,8 +209,9 @@ struct MatchTable : SettingsFolder {
                     if (installBefore) installBefore(context, roomType);
                     InstallGameView(context, roomType);
                 },
-                [](Platform::Scene::Screen& screen) {
+                [this](Platform::Scene::Screen& screen) {
                     BuildTable(screen);
+                    if (buildMore) buildMore(screen);
                     Foundation::Dialogs::AddDialogLayer(screen.Root(), screen.Context());
                 },
                 static_cast<int>(SceneType::GameRoom)});

@@ -64,22 +64,7 @@ struct PresetChat : MatchTable {
             if (bindMore) bindMore(c);
         };
         // The table as the environment screen builds it, with the chat's pieces.
-        Host().Scenes().Register(
-            SceneType::Environment,
-            Platform::Scene::ScreenDefinition{
-                "Environment",
-                [this](Platform::DI::Context& context) {
-                    auto type = context.TryResolve<Scenes::GameRoom::RoomType>();
-                    const auto roomType = type ? *type : Scenes::GameRoom::RoomType::Offline;
-                    installBefore(context, roomType);
-                    InstallGameView(context, roomType);
-                },
-                [](Platform::Scene::Screen& screen) {
-                    BuildTable(screen);
-                    BuildTableChat(screen);
-                    Foundation::Dialogs::AddDialogLayer(screen.Root(), screen.Context());
-                },
-                static_cast<int>(SceneType::GameRoom)});
+        buildMore = BuildTableChat;
         ClientOfflineDataContainer::SetPresetChatData(
             ChatPackages{1,
                          {Line(1, 1, "Hello!"), Line(2, 3, "Nice move"), Line(3, 7, "Out of range"),
@@ -273,13 +258,7 @@ TEST_F(PresetChat, TheLocalControlsSeatShowsItsOwnLineInPersian) {
 }
 
 struct PresetChatInAWindow : PresetChat {
-    std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() override {
-        if (!std::getenv("ZELK_WINDOW_TEST")) return nullptr;
-        std::string error;
-        auto host = Platform::Host::ScreenHost::OpenWindow({540, 960, 60, 7}, &error);
-        if (!host) ADD_FAILURE() << "no window: " << error;
-        return host;
-    }
+    std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() override { return WindowIfAsked(); }
 };
 
 // Driven from outside (xdotool) while it runs: open the preset panel, tap a line.

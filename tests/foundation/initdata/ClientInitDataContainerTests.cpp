@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Leagues.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/async/Log.hpp"
 
@@ -12,13 +13,7 @@ using Scenes::GameRoom::RoomMode;
 
 namespace {
 
-LeagueData League(int32_t id, int32_t low, int32_t high) {
-    LeagueData league;
-    league.LeagueId = id;
-    league.LeagueLowestTrophies = low;
-    league.LeagueHighestTrophies = high;
-    return league;
-}
+using InitDataTest::League;
 
 struct InitData : ::testing::Test {
     std::shared_ptr<LeagueDataContainer> leagues = std::make_shared<LeagueDataContainer>(

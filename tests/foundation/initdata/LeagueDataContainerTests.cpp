@@ -2,6 +2,7 @@
 // unknown ids and the league after the top one; and levels of no league.
 #include <gtest/gtest.h>
 
+#include "Leagues.hpp"
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "platform/async/Log.hpp"
 
@@ -9,13 +10,7 @@ using namespace Foundation::InitData;
 
 namespace {
 
-LeagueData League(int32_t id, int32_t low, int32_t high) {
-    LeagueData league;
-    league.LeagueId = id;
-    league.LeagueLowestTrophies = low;
-    league.LeagueHighestTrophies = high;
-    return league;
-}
+using InitDataTest::League;
 
 TEST(LeagueTable, TrophiesFindTheirLeagueUpToTheTopAndBeyond) {
     LeagueDataContainer leagues({League(1, 0, 100), League(2, 100, 300), League(3, 300, 600)},

@@ -26,6 +26,7 @@
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/screens/OfflineApp.hpp"
 
 struct MenuScreen : ::testing::Test {
     using SceneType = Foundation::SceneControl::SceneType;
@@ -49,12 +50,7 @@ struct MenuScreen : ::testing::Test {
         Scenes::MainMenu::Catalog::GameCatalogsPanel::ResetRunState();
         store->SetString("CurrentLanguage", "En");
         harness = std::make_unique<Platform::Testing::ScreenHarness>();
-        Foundation::Startup::ApplicationOptions o;
-        o.serverType = Network::ServerType::Offline;
-        o.audio = std::make_shared<Platform::Audio::AudioManager>(
-            std::make_shared<Platform::Audio::NullAudioDevice>());
-        o.registerScreens = Scenes::Installers::RegisterScreens;
-        o.resumeBindings = Scenes::Installers::ResumeBindings;
+        auto o = Testing::Screens::OfflineAppOptions();
         Configure(o);
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
         harness->Project()

@@ -13,13 +13,7 @@ namespace {
 using namespace TableTesting;
 
 struct TableInAWindow : MatchTable {
-    std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() override {
-        if (!std::getenv("ZELK_WINDOW_TEST")) return nullptr;
-        std::string error;
-        auto host = Platform::Host::ScreenHost::OpenWindow({540, 960, 60, 7}, &error);
-        if (!host) ADD_FAILURE() << "no window: " << error;
-        return host;
-    }
+    std::unique_ptr<Platform::Host::ScreenHost> OpenWindow() override { return WindowIfAsked(); }
 };
 
 TEST_F(TableInAWindow, AMatchPlaysInARealWindow) {
