@@ -1,6 +1,6 @@
 #include "menu/friends/PwfTab.hpp"
 
-#include "platform/tween/Tweens.hpp"
+#include "platform/tween/Shortcuts.hpp"
 
 namespace Scenes::Pwf {
 
@@ -38,22 +38,8 @@ Platform::Tween::TweenPtr PwfTabView::AnimateTabSize(Vector2 size) {
     if (_toggleSequence) _toggleSequence->Kill();
     auto* element = _tabLayoutElement.Get();
     if (!element) return nullptr;
-    Platform::Scene::ComponentRef<Platform::UI::LayoutElement> ref(element);
-    auto tween = Platform::Tween::Tweens::To<Vector2>(
-        [ref]() -> Vector2 {
-            auto* e = ref.Get();
-            return e ? Vector2{e->MinWidth(), e->MinHeight()} : Vector2{0, 0};
-        },
-        [ref](const Vector2& v) {
-            if (auto* e = ref.Get()) {
-                e->SetMinWidth(v.x);
-                e->SetMinHeight(v.y);
-            }
-        },
-        size, TabSizeSeconds);
-    tween->SetLink([ref] { return ref.IsAlive(); });
-    _toggleSequence = tween;
-    return tween;
+    _toggleSequence = Platform::Tween::DOMinSize(*element, size, TabSizeSeconds);
+    return _toggleSequence;
 }
 
 } // namespace Scenes::Pwf

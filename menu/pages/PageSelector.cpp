@@ -7,7 +7,6 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/scene/Screen.hpp"
 #include "platform/tween/Shortcuts.hpp"
-#include "platform/tween/Tweens.hpp"
 
 namespace Scenes::MainMenu {
 
@@ -103,22 +102,8 @@ Platform::Tween::TweenPtr MenuPageToggle::AnimateRectSize(Vector2 size) {
     if (_toggleSequence) _toggleSequence->Kill();
     auto* element = _layoutElement.Get();
     if (!element) return nullptr;
-    Platform::Scene::ComponentRef<Platform::UI::LayoutElement> ref(element);
-    auto tween = Platform::Tween::Tweens::To<Vector2>(
-        [ref]() -> Vector2 {
-            auto* e = ref.Get();
-            return e ? Vector2{e->MinWidth(), e->MinHeight()} : Vector2{0, 0};
-        },
-        [ref](const Vector2& v) {
-            if (auto* e = ref.Get()) {
-                e->SetMinWidth(v.x);
-                e->SetMinHeight(v.y);
-            }
-        },
-        size, SizeSeconds);
-    tween->SetLink([ref] { return ref.IsAlive(); });
-    _toggleSequence = tween;
-    return tween;
+    _toggleSequence = Platform::Tween::DOMinSize(*element, size, SizeSeconds);
+    return _toggleSequence;
 }
 
 MenuPageToggle* PageSelector::ToggleOf(PageType pageType) const {

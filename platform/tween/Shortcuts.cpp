@@ -157,6 +157,17 @@ TweenerPtr<Color> DOColor(UI::Graphic& graphic, Color color, float duration) {
                 graphic);
 }
 
+TweenerPtr<Vector2> DOMinSize(UI::LayoutElement& element, Vector2 size, float duration) {
+    UI::LayoutElement* e = &element;
+    return Bind(Tweens::To<Vector2>([e] { return Vector2{e->MinWidth(), e->MinHeight()}; },
+                                    [e](const Vector2& v) {
+                                        e->SetMinWidth(v.x);
+                                        e->SetMinHeight(v.y);
+                                    },
+                                    size, duration),
+                element);
+}
+
 TweenerPtr<float> DOFade(UI::Graphic& graphic, float alpha, float duration) {
     return Fade(graphic, alpha, duration);
 }

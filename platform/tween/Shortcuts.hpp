@@ -14,6 +14,7 @@
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "platform/ui/Graphic.hpp"
+#include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Platform::Tween {
@@ -48,6 +49,8 @@ TweenerPtr<Vector2> DOAnchorPos(Node& node, Vector2 anchored, float duration);
 TweenerPtr<float> DOAnchorPosX(Node& node, float x, float duration);
 TweenerPtr<float> DOAnchorPosY(Node& node, float y, float duration);
 TweenerPtr<Vector2> DOSizeDelta(Node& node, Vector2 size, float duration);
+// A layout element's minimum width and height together (a tab or toggle that grows in its row).
+TweenerPtr<Vector2> DOMinSize(UI::LayoutElement& element, Vector2 size, float duration);
 
 TweenerPtr<Vector2> DOScale(Node& node, Vector2 scale, float duration);
 TweenerPtr<Vector2> DOScale(Node& node, float uniform, float duration);
