@@ -199,9 +199,9 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
         field.GetNode().Transform().SetAnchoredPosition({-130, -600});
         dialog._enterCodeInputField = &field;
         Node& notice = safeArea.CreateChild("NotAvailable");
-        // Up to three lines where the field was.
-        Look::PlaceTop(notice, 580, {520, 165});
-        notice.Transform().SetAnchoredPosition({-130, -580});
+        // Two lines where the field was, clear of the label above it.
+        Look::PlaceTop(notice, 610, {520, 190});
+        notice.Transform().SetAnchoredPosition({-130, -610});
         Look::Label(notice,
                     {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
             .SetDynamicText("ReferralGiftTaken", "The gift for a friend's code is taken");
