@@ -16,8 +16,7 @@ namespace App {
 namespace {
 
 using namespace Platform;
-using Render::Color;
-using Render::Vector2;
+using namespace Render;
 using Scene::Node;
 
 Node& Place(Node& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {

@@ -9,8 +9,7 @@
 namespace Network::Game::Api::Login {
 namespace {
 
-using NetworkAdapter::Entities::ApiException;
-using NetworkAdapter::Entities::IsBlank;
+using namespace NetworkAdapter::Entities;
 using NetworkAdapter::Json::DateTime;
 
 std::string Trim(const std::string& text) {

@@ -9,11 +9,8 @@
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
-using Foundation::Localization::LangSpriteData;
-using Foundation::Localization::LocalizationImage;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 
 // CardInfo --------------------------------------------------------------------------------------
 

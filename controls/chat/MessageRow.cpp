@@ -7,8 +7,7 @@
 
 namespace Scenes::Environment {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using namespace Platform;
 

@@ -14,8 +14,7 @@
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 bool IsChatCategory(int32_t categoryId) { return categoryId >= 1 && categoryId <= kChatCategories; }

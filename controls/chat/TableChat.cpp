@@ -14,8 +14,7 @@ namespace Scenes::Environment::LocalPlayer {
 
 using Network::Game::Room::Commands::DataModel::Participant;
 using Platform::DI::Context;
-using Platform::Scene::Node;
-using Platform::Scene::Template;
+using namespace Platform::Scene;
 
 namespace {
 

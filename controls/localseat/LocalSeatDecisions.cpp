@@ -8,8 +8,7 @@
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
-using Platform::Async::CancellationTokenSource;
-using Platform::Async::OperationCanceledException;
+using namespace Platform::Async;
 
 namespace {
 const Color kWhite{1, 1, 1, 1};

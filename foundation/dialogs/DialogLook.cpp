@@ -9,8 +9,7 @@
 
 namespace Foundation::Dialogs {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 namespace Kit = Foundation::UiKit::Look;
 

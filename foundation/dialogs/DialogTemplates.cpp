@@ -7,19 +7,13 @@
 
 namespace Foundation::Dialogs {
 
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 using Platform::Scene::Node;
-using Platform::UI::Button;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::UI;
 
 namespace Kit = Foundation::UiKit::Look;
-using Kit::Panel;
-using Kit::PlaceTop;
-using Kit::PlaceTopWide;
+using namespace Kit;
 
 namespace {
 

@@ -10,11 +10,9 @@
 
 namespace Foundation::Dialogs {
 
-using Time::FormatExpiryTime;
-using Time::ShowCountdown;
+using namespace Time;
 
-using Foundation::Localization::LocalizeArg;
-using Foundation::Localization::RtlTmpLocalizer;
+using namespace Foundation::Localization;
 
 namespace {
 bool ShownRightToLeft() {

@@ -8,8 +8,7 @@ namespace Foundation::Localization {
 using Common::AssetPaths;
 using Settings::ClientOfflineDataContainer;
 
-using Tavrosk::MultiBuild::AllLanguageTypes;
-using Tavrosk::MultiBuild::GameLanguage;
+using namespace Tavrosk::MultiBuild;
 
 LocalizationFilesContainer::LocalizationFilesContainer(
     std::shared_ptr<TermStore> store, std::vector<LanguageInfo> languageInfos,

@@ -8,10 +8,8 @@
 namespace Foundation::Rewards {
 
 using Foundation::Audio::AudioLibrarySounds;
-using Platform::Particles::EmitterSettings;
-using Platform::Particles::ParticleSystem;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Particles;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 // Collector effect --------------------------------------------------------------------------

@@ -100,8 +100,7 @@ std::string SettingJson<RecoveryRoomData>::Write(const RecoveryRoomData& record)
 RecoveryRoomData SettingJson<RecoveryRoomData>::Read(std::string_view text) {
     const Json json = NetworkAdapter::Json::ParseText(text);
     if (!json.is_object()) throw std::invalid_argument("the record is not an object");
-    using Scenes::GameRoom::RoomMode;
-    using Scenes::GameRoom::RoomType;
+    using namespace Scenes::GameRoom;
     RecoveryRoomData record;
     record.startGameCommand = ReadStartGameCommand(Member(json, "startGameCommand"));
     NetworkAdapter::Json::FromJson(Member(json, "matchId"), record.matchId);

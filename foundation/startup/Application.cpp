@@ -19,8 +19,7 @@
 namespace Foundation::Startup {
 
 using InitData::ClientInitDataContainer;
-using SceneControl::ScenesController;
-using SceneControl::SceneType;
+using namespace SceneControl;
 using Settings::ClientOfflineDataContainer;
 using Time::TimeHandler;
 

@@ -29,11 +29,7 @@ using SceneControl::SceneType;
 using Settings::ClientOfflineDataContainer;
 
 using namespace NetworkAdapter::Entities;
-using Dialogs::ButtonSetPtr;
-using Dialogs::DialogSetting;
-using Dialogs::MessageDialogModel;
-using Dialogs::NeutralButtonSet;
-using Dialogs::PositiveButtonSet;
+using namespace Dialogs;
 using Platform::Async::Task;
 using Tavrosk::MultiBuild::LanguageType;
 

@@ -9,8 +9,7 @@
 namespace Foundation::Startup {
 
 using Platform::DI::Context;
-using Platform::Scene::Node;
-using Platform::Scene::Screen;
+using namespace Platform::Scene;
 
 namespace {
 

@@ -9,8 +9,7 @@
 
 namespace Foundation::TopBar {
 
-using Localization::NumbersLocalizationUtils;
-using Localization::RtlTmpLocalizer;
+using namespace Localization;
 using Platform::Render::Color;
 using Platform::Scene::Node;
 

@@ -8,12 +8,8 @@
 
 namespace Foundation::UiKit {
 
-using Platform::Particles::EmitterSettings;
-using Platform::Particles::ParticleSystem;
-using Platform::Render::Bitmap;
-using Platform::Render::Color;
-using Platform::Render::Painter;
-using Platform::Render::Sprite;
+using namespace Platform::Particles;
+using namespace Platform::Render;
 
 namespace {
 

@@ -8,8 +8,7 @@
 
 namespace Foundation::UiKit {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 
 void GemPresenter::Init(const Localization::ILocalizationContainer& localization) {
     if (localization.IsRtl()) return;

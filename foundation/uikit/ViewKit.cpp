@@ -4,10 +4,8 @@
 
 namespace Foundation::UiKit::Look {
 
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using Platform::UI::Image;
 

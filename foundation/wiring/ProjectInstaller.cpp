@@ -12,21 +12,12 @@
 
 namespace Foundation::Wiring {
 
-using Audio::GameAudioManager;
-using Audio::IGameAudioPlayer;
-using Audio::IGameAudioSetting;
-using InitData::ClientInitDataContainer;
-using InitData::ILeagueDataHandler;
-using InitData::LeagueDataContainer;
-using Notice::IUiNoticeGroupsManager;
-using Notice::IUiNoticeManager;
-using Notice::UiNoticeCenter;
+using namespace Audio;
+using namespace InitData;
+using namespace Notice;
 using SceneControl::ScenesController;
 using Settings::ClientOfflineDataContainer;
-using Time::IRemainTimeManager;
-using Time::RemainTimeManager;
-using Time::TimeHandler;
-using Time::TimeHandlerBehaviour;
+using namespace Time;
 
 using Platform::DI::Context;
 

@@ -7,11 +7,7 @@
 
 namespace Scenes::MainMenu::Catalog {
 
-using Platform::Render::Bitmap;
-using Platform::Render::Color;
-using Platform::Render::Painter;
-using Platform::Render::Sprite;
-using Platform::Render::SpriteBorder;
+using namespace Platform::Render;
 
 namespace {
 
@@ -41,8 +37,7 @@ std::shared_ptr<Sprite> Ring(const char* name, Color color) {
 
 const CatalogSprites& MakeCatalogSprites() {
     static const CatalogSprites sprites = [] {
-        using Foundation::UiKit::IdSprite;
-        using Foundation::UiKit::IdSpriteContainer;
+        using namespace Foundation::UiKit;
         const Color green = Color::Hex(0x2E9E62), greenDeep = Color::Hex(0x1D6B42);
         const Color plusTop = Color::Hex(0x5B3A8E), plusBottom = Color::Hex(0x2A1B47);
         const Color classicTop = Color::Hex(0x2D5C8F), classicBottom = Color::Hex(0x18304F);

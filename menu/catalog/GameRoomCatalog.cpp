@@ -14,10 +14,7 @@
 namespace Scenes::MainMenu::Catalog {
 
 using Foundation::Audio::AudioLibrarySounds;
-using Foundation::Dialogs::ButtonSetPtr;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::PositiveButtonSet;
+using namespace Foundation::Dialogs;
 using Foundation::Localization::NumbersLocalizationUtils;
 using Foundation::Rewards::RewardType;
 using Foundation::Settings::ClientOfflineDataContainer;

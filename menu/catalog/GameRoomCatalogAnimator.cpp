@@ -10,8 +10,7 @@
 namespace Scenes::MainMenu::Catalog {
 
 using Platform::Render::Color;
-using Platform::Tween::Ease;
-using Platform::Tween::Sequence;
+using namespace Platform::Tween;
 
 Platform::Animation::Animator& GameRoomCatalogAnimator::CatalogAnimator() {
     if (_clipsMade) return _catalogAnimator;

@@ -10,16 +10,14 @@
 namespace Scenes::MainMenu::Catalog {
 
 using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using Platform::UI::Image;
 
 namespace {
 
 namespace Look = Foundation::UiKit::Look;
-using Look::Panel;
-using Look::PlaceTop;
+using namespace Look;
 
 const Color Gold = Look::Colors::Title;
 const Color Ink = Look::Colors::Body;

@@ -8,9 +8,7 @@
 
 namespace Scenes::Pwf {
 
-using Platform::Async::CancellationToken;
-using Platform::Async::CancellationTokenSource;
-using Platform::Async::WithCancellation;
+using namespace Platform::Async;
 namespace Dialogs = Foundation::Dialogs;
 
 bool IsClosing(const CancellationToken& closing) { return closing.IsCancellationRequested(); }

@@ -14,10 +14,8 @@
 namespace Scenes::MainMenu::Leaderboard {
 
 namespace Look = Dialogs::Concretes::Profile::Look;
-using Foundation::Localization::NumbersLocalizationUtils;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 

@@ -8,12 +8,9 @@
 
 namespace Scenes::MainMenu {
 
-using Foundation::Analytics::AnalyticsBaseEventModel;
-using Foundation::Analytics::AnalyticsEventType;
+using namespace Foundation::Analytics;
 using Foundation::Settings::ClientOfflineDataContainer;
-using GameRoom::NormalRoomConfig;
-using GameRoom::RoomMode;
-using GameRoom::RoomType;
+using namespace GameRoom;
 using NetworkAdapter::Entities::RoomsDTO;
 
 std::vector<RoomsDTO> MainPageController::OfflineRooms() {

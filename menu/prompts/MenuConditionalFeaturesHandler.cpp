@@ -9,8 +9,7 @@
 
 namespace Scenes::MainMenu::ConditionalFeatures {
 
-using Platform::Async::CancellationToken;
-using Platform::Async::Task;
+using namespace Platform::Async;
 
 namespace {
 

@@ -11,11 +11,7 @@
 
 namespace Scenes::MainMenu::Rewards {
 
-using Foundation::Dialogs::ButtonSetPtr;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::NeutralButtonSet;
-using Foundation::Dialogs::PositiveButtonSet;
+using namespace Foundation::Dialogs;
 using Foundation::Settings::ClientOfflineDataContainer;
 
 namespace {

@@ -15,16 +15,9 @@
 
 namespace Scenes::MainMenu {
 
-using Foundation::Analytics::AnalyticsBaseEventModel;
-using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Analytics::AnalyticsStringEventModel;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
-using Foundation::Dialogs::ButtonSetPtr;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::NeutralButtonSet;
-using Foundation::Dialogs::PositiveButtonSet;
+using namespace Foundation::Analytics;
+using namespace Foundation::Audio;
+using namespace Foundation::Dialogs;
 using Foundation::Settings::ClientOfflineDataContainer;
 using Foundation::TopBar::RenderMode;
 using Platform::Async::Task;

@@ -11,8 +11,7 @@
 
 namespace Scenes::MainMenu {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 namespace {

@@ -13,13 +13,10 @@
 namespace Scenes::MainMenu::Shop {
 
 using Foundation::Dialogs::Look;
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 using Platform::Scene::Node;
-using Platform::UI::HorizontalAlignment;
-using Platform::UI::Image;
+using namespace Platform::UI;
 
 namespace {
 

@@ -16,15 +16,9 @@
 
 namespace Scenes::MainMenu::Shop {
 
-using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Analytics::AnalyticsIntEventModel;
-using Foundation::Dialogs::ButtonSetPtr;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::NeutralButtonSet;
-using Platform::Async::OperationCanceledException;
-using Platform::Async::Task;
-using Platform::Async::WithCancellation;
+using namespace Foundation::Analytics;
+using namespace Foundation::Dialogs;
+using namespace Platform::Async;
 using namespace Tavrosk::MultiBuild::InAppPurchase;
 
 void ShopPageController::Inject(Platform::DI::Context& c) {

@@ -16,13 +16,9 @@
 
 namespace Dialogs::Concretes::DailyReward {
 
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::NeutralButtonSet;
-using Platform::Async::OperationCanceledException;
-using Platform::Async::Task;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
+using namespace Foundation::Dialogs;
+using namespace Platform::Async;
+using namespace Platform::Scene;
 namespace Tween = Platform::Tween;
 
 namespace {
@@ -73,8 +69,7 @@ std::shared_ptr<Platform::Render::Sprite> CardsSprite::Face(DailyRewardCardType 
 }
 
 std::shared_ptr<Platform::Render::Sprite> CardsSprite::Title(DailyRewardCardType type) {
-    using GameLogic::DataModel::CardType;
-    using GameLogic::DataModel::CharacterType;
+    using namespace GameLogic::DataModel;
     if (type == DailyRewardCardType::None) return nullptr;
     const bool anarchist = type == DailyRewardCardType::Anarchist;
     const auto character = anarchist ? CharacterType::Anarchist

@@ -12,10 +12,8 @@
 namespace Dialogs::Concretes::DailyReward {
 
 namespace Look = Foundation::Dialogs::Parts;
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using Platform::UI::Image;
 

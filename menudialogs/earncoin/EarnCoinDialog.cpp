@@ -13,17 +13,11 @@
 namespace Dialogs::Concretes::EarnCoin {
 
 namespace Look = Foundation::Dialogs::Parts;
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Async::Duration;
-using Platform::Async::Task;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Localization;
+using namespace Platform::Async;
+using namespace Platform::Render;
 using Platform::Scene::Node;
-using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::UI;
 
 Platform::Tween::TweenPtr EarnCoinItem::ScaleUp(float duration, Platform::Tween::Ease ease) {
     auto& node = GetNode();

@@ -7,8 +7,7 @@
 
 namespace Dialogs::Concretes::Profile {
 
-using Foundation::Localization::NumbersLocalizationUtils;
-using Foundation::Localization::RtlTmpLocalizer;
+using namespace Foundation::Localization;
 using Platform::Render::Color;
 using Platform::Scene::Node;
 

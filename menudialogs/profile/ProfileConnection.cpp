@@ -15,13 +15,11 @@
 
 namespace Dialogs::Concretes::Profile {
 
-using Foundation::Dialogs::ExpirableInputFieldDialog;
-using Foundation::Dialogs::ExpirableInputFieldDialogModel;
+using namespace Foundation::Dialogs;
 using Foundation::Localization::LocalizeArg;
 using Foundation::Settings::ClientOfflineDataContainer;
 using Network::Game::Api::Login::ApplicationConsts;
-using Platform::Async::Task;
-using Platform::Async::UtcTimePoint;
+using namespace Platform::Async;
 using Platform::Render::Color;
 using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;

@@ -9,8 +9,7 @@
 
 namespace Dialogs::Concretes::Profile {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 // --- tabs ---

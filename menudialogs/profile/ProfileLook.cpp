@@ -13,12 +13,8 @@
 
 namespace Dialogs::Concretes::Profile::Look {
 
-using Foundation::Localization::LocalizeTextMode;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Foundation::Localization;
+using namespace Platform::UI;
 
 void ShowChangesLeft(RtlTmpLocalizer& text, int32_t remaining) {
     text.GetNode().SetActive(true);
@@ -61,8 +57,7 @@ Color HexColor(const char* hex) {
 
 namespace {
 
-using Platform::Render::Painter;
-using Platform::Render::Sprite;
+using namespace Platform::Render;
 
 std::shared_ptr<Sprite> Cached(const std::string& name, int size,
                                const std::function<void(Painter&)>& paint) {

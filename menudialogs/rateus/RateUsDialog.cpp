@@ -17,8 +17,7 @@
 namespace Dialogs::Concretes::RateUs {
 
 namespace Look = Dialogs::Concretes::Profile::Look;
-using NetworkAdapter::Entities::RateUsResult;
-using NetworkAdapter::Entities::UserRateUs;
+using namespace NetworkAdapter::Entities;
 using Platform::Async::Task;
 using Platform::Render::Color;
 using Platform::Scene::Node;

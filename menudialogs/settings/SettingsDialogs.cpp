@@ -21,11 +21,9 @@ namespace Dialogs::Concretes::Settings {
 namespace Look = Dialogs::Concretes::Profile::Look;
 using Foundation::Localization::RtlTmpLocalizer;
 using GameLogic::DataModel::CardType;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
-using Platform::UI::Button;
-using Platform::UI::HorizontalAlignment;
+using namespace Platform::UI;
 using Tavrosk::MultiBuild::LanguageType;
 
 namespace {

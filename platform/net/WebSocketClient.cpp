@@ -4,8 +4,7 @@
 
 namespace Platform::Net {
 
-using Platform::Async::Task;
-using Platform::Async::TaskCompletionSource;
+using namespace Platform::Async;
 
 namespace {
 std::exception_ptr ToException(const detail::StreamError& error) {

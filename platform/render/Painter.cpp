@@ -10,8 +10,7 @@
 namespace Platform::Render {
 
 namespace {
-using CoverageAt::Clamp01;
-using CoverageAt::RoundedRectDistance;
+using namespace CoverageAt;
 float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a, ap = p - a;
     const float len2 = ab.x * ab.x + ab.y * ab.y;

@@ -226,8 +226,7 @@ CommandPtr ReadEndMatchTag(const ObjectReader& r) {
 }
 
 namespace TextLimits = NetworkAdapter::Entities::TextLimits;
-using Platform::Core::CutText;
-using Platform::Core::CutTextInPlace;
+using namespace Platform::Core;
 
 // The texts of the server's chat commands, cut to what the chat shows.
 std::string ChatText(const ObjectReader& r) {

@@ -16,9 +16,7 @@
 namespace Network::EventSocket {
 
 using namespace Platform::Async;
-using Network::EventSocket::NetworkEventPacket;
-using Network::EventSocket::PacketParseError;
-using Network::EventSocket::ReadPingTimeout;
+using namespace Network::EventSocket;
 using NetworkAdapter::Tools::WebSocketBrocker;
 namespace Log = Platform::Log;
 

@@ -10,8 +10,7 @@
 namespace NetworkAdapter::Services {
 
 using namespace Platform::Async;
-using Tools::Utils;
-using Tools::WebSocketBrocker;
+using namespace Tools;
 
 namespace {
 constexpr auto kMovePause = std::chrono::milliseconds(7000);

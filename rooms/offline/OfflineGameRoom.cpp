@@ -18,14 +18,9 @@
 namespace Scenes::GameRoom {
 
 using Foundation::SceneControl::SceneType;
-using GameLogic::DataModel::AnnouncementTimesConfig;
-using GameLogic::DataModel::DecisionTimesConfig;
-using GameLogic::DataModel::GameData;
-using GameLogic::DataModel::PlayerData;
+using namespace GameLogic::DataModel;
 using Network::Game::Room::Commands::DataModel::EndGameReason;
-using NetworkAdapter::Entities::EndMatchResult;
-using NetworkAdapter::Entities::EndMatchUserResult;
-using NetworkAdapter::Entities::MatchResult;
+using namespace NetworkAdapter::Entities;
 
 namespace {
 

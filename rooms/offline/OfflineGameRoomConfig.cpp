@@ -6,9 +6,7 @@
 
 namespace Scenes::GameRoom {
 
-using GameLogic::DataModel::Card;
-using GameLogic::DataModel::CardType;
-using GameLogic::DataModel::PlayerData;
+using namespace GameLogic::DataModel;
 
 float OfflineGameRoomConfig::AnnouncementFactor() const {
     if (!std::isfinite(_announcementFactor) || _announcementFactor <= 0) return 1;

@@ -9,12 +9,9 @@
 
 namespace Scenes::GameRoom {
 
-using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Analytics::AnalyticsIntEventModel;
+using namespace Foundation::Analytics;
 using Foundation::Settings::ClientOfflineDataContainer;
-using NetworkAdapter::Entities::EndMatchResult;
-using NetworkAdapter::Entities::EndMatchUserResult;
-using NetworkAdapter::Entities::MatchResult;
+using namespace NetworkAdapter::Entities;
 
 void MatchEnding::Receive(std::shared_ptr<EndGameCommand> command) {
     if (!command) return;

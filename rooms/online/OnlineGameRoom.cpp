@@ -26,13 +26,9 @@
 
 namespace Scenes::GameRoom {
 
-using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Analytics::AnalyticsIntEventModel;
-using Foundation::Analytics::AnalyticsStringEventModel;
+using namespace Foundation::Analytics;
 using Foundation::SceneControl::SceneType;
-using GameLogic::DataModel::AnnouncementTimesConfig;
-using GameLogic::DataModel::DecisionTimesConfig;
-using GameLogic::DataModel::GameData;
+using namespace GameLogic::DataModel;
 using Network::Game::Room::Commands::Serializer::GameSerializer;
 namespace Commands = Network::Game::Room::Commands;
 

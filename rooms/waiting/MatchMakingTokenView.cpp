@@ -7,8 +7,7 @@
 namespace Scenes::GameRoom {
 
 using Platform::Render::Color;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
+using namespace Platform::Scene;
 
 void MatchMakingTokenView::ShowUser(const std::string& username,
                                     std::shared_ptr<Platform::Render::Sprite> avatar) {

@@ -13,8 +13,7 @@
 namespace Scenes::GameRoom {
 
 using Foundation::Audio::AudioLibraryMusic;
-using Platform::Async::CancellationTokenSource;
-using Platform::Async::OperationCanceledException;
+using namespace Platform::Async;
 using Platform::Scene::ComponentRef;
 
 MatchMakingViewBase& MatchMakingViewBase::Factory::Create(Platform::Scene::Node& parent) {

@@ -18,15 +18,11 @@ namespace Scenes::GameRoom {
 namespace {
 
 using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
-using Platform::Scene::NodeRef;
+using namespace Platform::Render;
+using namespace Platform::Scene;
 
 namespace Look = Foundation::UiKit::Look;
-using Look::Panel;
-using Look::Place;
+using namespace Look;
 
 // The view's texts shrink where a language's words are long, never below the readable floor.
 RtlTmpLocalizer& Label(Node& node, float size, Color color, bool bold = false,

@@ -9,8 +9,7 @@
 namespace GameLogic::Agents {
 
 using namespace GameActions::ActionEffects;
-using DataModel::Card;
-using DataModel::ToString;
+using namespace DataModel;
 
 namespace {
 void Reserve(std::vector<Card>& cards, size_t count) {

@@ -5,8 +5,7 @@
 
 namespace GameLogic::DataModel {
 
-using GameActions::CounterActionType;
-using GameActions::MainActionType;
+using namespace GameActions;
 
 const char* ToString(CardType type) {
     switch (type) {

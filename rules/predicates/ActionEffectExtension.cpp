@@ -9,8 +9,7 @@ namespace GameLogic::Utils {
 using namespace GameActions;
 using namespace GameActions::MainActions;
 using namespace GameActions::ActionEffects;
-using DataModel::Card;
-using DataModel::ExpiringCardReasonType;
+using namespace DataModel;
 using Effects = ActionEffectExtension::Effects;
 
 Effects ActionEffectExtension::GetActionInitialEffects(const MainAction& action) {

@@ -11,10 +11,8 @@
 namespace Scenes::Environment {
 
 using Platform::Render::Color;
-using Platform::Scene::Node;
-using Platform::Scene::Template;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::Scene;
+using namespace Platform::UI;
 
 namespace {
 

@@ -11,12 +11,7 @@
 
 namespace Scenes::Environment::CardArt {
 
-using Platform::Render::Bitmap;
-using Platform::Render::Color;
-using Platform::Render::Painter;
-using Platform::Render::Rect;
-using Platform::Render::Sprite;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 
 namespace {
 

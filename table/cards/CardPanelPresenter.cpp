@@ -139,8 +139,7 @@ CardPanelPresenter& CardPanelPresenter::Factory::Make(const Platform::Scene::Tem
 
 Platform::Scene::Template
 MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
-    using Platform::UI::Image;
-    using Platform::UI::Text;
+    using namespace Platform::UI;
     return [addPanel](Node& root) {
         root.Transform().Stretch();
         // The dimmed background swallows the taps meant for the table below it.

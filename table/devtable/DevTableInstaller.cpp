@@ -13,8 +13,7 @@
 namespace Scenes::GuiEnvironment {
 
 using namespace GameLogic;
-using ClientGame::ClientGameAgent;
-using ClientGame::GameRequirementSolverFactory;
+using namespace ClientGame;
 using Network::Game::Room::Commands::DataModel::Participant;
 using Platform::DI::Context;
 

@@ -4,9 +4,7 @@
 
 namespace Scenes::GuiEnvironment {
 
-using GameLogic::CtsPtr;
-using GameLogic::Task;
-using GameLogic::TokenOf;
+using namespace GameLogic;
 
 Task<> GuiGameAnnouncement::Delay(float seconds, CtsPtr ct) {
     const auto token = TokenOf(ct);

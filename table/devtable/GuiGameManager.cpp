@@ -23,8 +23,7 @@ constexpr float kRowSpacing = 8;
 
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
-using Platform::DebugGui::DebugGui;
-using Platform::DebugGui::GuiRect;
+using namespace Platform::DebugGui;
 
 void GuiGameManager::Inject(Platform::DI::Context& c) {
     _debugGui = c.TryResolve<DebugGui>();

@@ -15,14 +15,10 @@
 namespace Scenes::Environment {
 
 using Foundation::Localization::NumbersLocalizationUtils;
-using Foundation::Rewards::AnimatedRewardView;
-using Foundation::Rewards::RewardType;
-using Foundation::Rewards::RewardView;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Foundation::Rewards;
+using namespace Platform::Render;
 using Platform::Scene::Node;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::UI;
 namespace Tween = Platform::Tween;
 
 // The bonus card ------------------------------------------------------------------------------

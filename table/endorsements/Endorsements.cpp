@@ -13,8 +13,7 @@ namespace Scenes::Environment {
 
 using namespace Platform;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 namespace {

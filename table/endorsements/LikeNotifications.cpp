@@ -11,8 +11,7 @@
 namespace Scenes::Environment {
 
 using namespace Platform;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 
 // EndorsementNotification

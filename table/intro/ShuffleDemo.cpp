@@ -7,10 +7,8 @@
 namespace Scenes::Environment {
 
 using Platform::Render::Vector2;
-using Platform::Scene::Node;
-using Platform::Scene::NodeRef;
-using Platform::Tween::Sequence;
-using Platform::Tween::SequencePtr;
+using namespace Platform::Scene;
+using namespace Platform::Tween;
 
 SequencePtr TestCardFlip::DoFlipAnimation(std::shared_ptr<Platform::Render::Sprite> cardSprite) {
     Node& node = GetNode();

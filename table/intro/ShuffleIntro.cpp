@@ -13,10 +13,8 @@ namespace Scenes::Environment {
 
 using Foundation::Audio::AudioLibrarySounds;
 using Platform::Render::Vector2;
-using Platform::Scene::Node;
-using Platform::Scene::NodeRef;
-using Platform::Tween::Sequence;
-using Platform::Tween::SequencePtr;
+using namespace Platform::Scene;
+using namespace Platform::Tween;
 namespace Tween = Platform::Tween;
 
 void ShuffleAnimationManager::Inject(Platform::DI::Context& container) {

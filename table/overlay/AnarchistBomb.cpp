@@ -14,11 +14,9 @@ namespace Scenes::Environment {
 using OverlayLayout::Centred;
 
 using namespace Platform;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 using Platform::Render::Color;
-using Platform::Tween::Ease;
-using Platform::Tween::Sequence;
+using namespace Platform::Tween;
 
 namespace {
 

@@ -20,8 +20,7 @@ using OverlayLayout::Centred;
 
 using namespace Platform;
 using Platform::Render::Color;
-using Platform::Tween::Ease;
-using Platform::Tween::Sequence;
+using namespace Platform::Tween;
 
 // BaseClaimView -------------------------------------------------------------------------------
 

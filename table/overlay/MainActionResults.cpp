@@ -18,8 +18,7 @@ namespace Scenes::Environment {
 using namespace Platform;
 using Platform::Tween::Sequence;
 using namespace GameLogic::GameActions;
-using Foundation::Localization::NumbersLocalizationUtils;
-using Foundation::Localization::RtlTmpLocalizer;
+using namespace Foundation::Localization;
 
 namespace {
 

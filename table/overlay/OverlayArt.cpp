@@ -11,11 +11,7 @@ namespace Scenes::Environment::OverlayArt {
 
 using CardArt::Cached;
 using GameLogic::GameActions::MainActionType;
-using Platform::Render::Bitmap;
-using Platform::Render::Color;
-using Platform::Render::Painter;
-using Platform::Render::Sprite;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 
 namespace {
 

@@ -15,8 +15,7 @@ using namespace Platform;
 using Foundation::UiKit::UiExtension;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
-using Platform::Tween::Ease;
-using Platform::Tween::Sequence;
+using namespace Platform::Tween;
 
 // ArrowPanel ----------------------------------------------------------------------------------
 

@@ -8,8 +8,7 @@
 namespace Scenes::Environment {
 
 using namespace Platform;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
+using namespace Platform::Scene;
 
 void PlayerTokenView::SetUsernameText(const std::string& text) {
     if (auto* name = _usernameText.Get()) name->SetText(text);

@@ -14,8 +14,7 @@ namespace Scenes::Environment {
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using namespace GameLogic::GameActions;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 using OwnerRef = Platform::Scene::ComponentRef<Platform::Scene::Component>;
 
 // The stage -----------------------------------------------------------------------------------

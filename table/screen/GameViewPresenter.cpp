@@ -9,8 +9,7 @@ namespace Scenes::Environment {
 
 using namespace GameLogic;
 using namespace GameLogic::DataModel;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 using Platform::Async::OperationCanceledException;
 
 void GameViewPresenter::Init(Services services) {

@@ -2,8 +2,7 @@
 
 namespace Scenes::Environment {
 
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 
 void TableAudio::PlaySound(AudioLibrarySounds sound) {
     if (_s.gameAudioPlayer) _s.gameAudioPlayer->PlaySound(sound);

@@ -14,10 +14,8 @@
 namespace Scenes::Environment {
 
 using Platform::DI::Context;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
-using Platform::Scene::Node;
-using Platform::Scene::Template;
+using namespace Platform::Render;
+using namespace Platform::Scene;
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 namespace Scenes::Environment {
 
-using Platform::Tween::Sequence;
-using Platform::Tween::SequencePtr;
+using namespace Platform::Tween;
 
 namespace {
 

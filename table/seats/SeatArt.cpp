@@ -4,10 +4,7 @@
 
 namespace Scenes::Environment::SeatArt {
 
-using Platform::Render::Bitmap;
-using Platform::Render::Color;
-using Platform::Render::Painter;
-using Platform::Render::Sprite;
+using namespace Platform::Render;
 
 std::shared_ptr<Sprite> AvatarPlate() {
     static const auto sprite = [] {

@@ -18,10 +18,8 @@ namespace Scenes::Environment {
 using namespace GameLogic::GameActions;
 using GameLogic::DataModel::ChallengeStat;
 using GameLogic::Utils::LogicalExtension;
-using Platform::Scene::Node;
-using Platform::Scene::NodeRef;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::Scene;
+using namespace Platform::UI;
 
 // Colours ------------------------------------------------------------------------------------
 

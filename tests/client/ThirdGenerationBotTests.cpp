@@ -7,8 +7,7 @@ using namespace ClientTest;
 using namespace GameLogic::GameActions;
 using namespace GameLogic::GameActions::MainActions;
 using namespace GameLogic::GameActions::CounterActions;
-using GameLogic::AI::BotDifficulty;
-using GameLogic::AI::ThirdGenBotDecisionData;
+using namespace GameLogic::AI;
 
 namespace {
 

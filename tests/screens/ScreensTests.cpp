@@ -27,8 +27,7 @@ namespace {
 using namespace Scenes::GameRoom;
 using Foundation::SceneControl::SceneType;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Platform::Scene::LoadSceneMode;
-using Platform::Scene::Screen;
+using namespace Platform::Scene;
 
 struct Screens : ::testing::Test {
     Testing::Support::TempFolder temp;

@@ -91,8 +91,7 @@ struct Deal {
 // count, or a deal of its own.
 void DealSeats(TourRun& run, const Deal& deal) {
     using namespace Scenes::GameRoom;
-    using GameLogic::DataModel::Card;
-    using GameLogic::DataModel::CardType;
+    using namespace GameLogic::DataModel;
     auto config = OfflineGameRoom::DefaultConfig();
     config.FillRandomlyOnStart = false;
     if (deal.winnable) {

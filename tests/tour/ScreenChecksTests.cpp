@@ -15,8 +15,7 @@
 namespace {
 
 using namespace Platform;
-using Render::Color;
-using Render::Rect;
+using namespace Render;
 using Scene::Node;
 
 // Lower-left corner and size, from the parent's lower-left corner.

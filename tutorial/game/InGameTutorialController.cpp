@@ -17,8 +17,7 @@ namespace Tutorial {
 
 using Foundation::SceneControl::SceneType;
 using Foundation::Settings::ClientOfflineDataContainer;
-using GameLogic::DataModel::GameData;
-using GameLogic::DataModel::GamePhasesData;
+using namespace GameLogic::DataModel;
 using Platform::Async::Task;
 namespace Serializer = Network::Game::Room::Commands::Serializer;
 

@@ -15,8 +15,7 @@
 namespace Tutorial {
 
 using GameLogic::Task;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
+using namespace Platform::Scene;
 using Types = Scenes::Environment::LocalPlayer::CounterActionStaticButtonTypes;
 
 void TutorialActionBar::Init(

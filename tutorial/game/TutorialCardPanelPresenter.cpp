@@ -11,8 +11,7 @@ namespace Tutorial {
 
 using GameLogic::Task;
 using Platform::Scene::ComponentRef;
-using Scenes::Environment::CardToggle;
-using Scenes::Environment::CardToggles;
+using namespace Scenes::Environment;
 
 void TutorialCardPanelPresenter::Inject(Platform::DI::Context& container) {
     CardPanelPresenter::Inject(container);

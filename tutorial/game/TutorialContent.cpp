@@ -2,8 +2,7 @@
 
 namespace Tutorial::Content {
 
-using GameLogic::DataModel::Card;
-using GameLogic::DataModel::PlayerData;
+using namespace GameLogic::DataModel;
 
 namespace {
 

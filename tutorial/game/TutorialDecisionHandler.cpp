@@ -11,8 +11,7 @@
 namespace Tutorial {
 
 using namespace GameLogic::GameActions;
-using GameLogic::CtsPtr;
-using GameLogic::Task;
+using namespace GameLogic;
 using GameLogic::DataModel::Card;
 using GameLogic::Player::PlayerExtension;
 

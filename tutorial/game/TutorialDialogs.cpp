@@ -12,15 +12,10 @@
 
 namespace Tutorial {
 
-using Foundation::Dialogs::DialogContentDisplayHandler;
-using Foundation::Dialogs::Look;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
-using Platform::Scene::ComponentRef;
-using Platform::Scene::Node;
-using Platform::UI::Button;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Foundation::Dialogs;
+using namespace Platform::Render;
+using namespace Platform::Scene;
+using namespace Platform::UI;
 
 namespace {
 

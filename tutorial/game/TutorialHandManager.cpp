@@ -12,8 +12,7 @@
 
 namespace Tutorial {
 
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 
 namespace {
 // Where the fingertip is in the picture, as a pivot (y up).

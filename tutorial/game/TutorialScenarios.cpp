@@ -7,8 +7,7 @@
 
 namespace Tutorial {
 
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::DialogSize;
+using namespace Foundation::Dialogs;
 using GameLogic::DataModel::Card;
 using Platform::Core::ArgumentOutOfRange;
 

@@ -10,11 +10,7 @@
 namespace Tutorial {
 
 using Foundation::Analytics::AnalyticsEventType;
-using Foundation::Dialogs::ButtonSetPtr;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using Foundation::Dialogs::NeutralButtonSet;
-using Foundation::Dialogs::PositiveButtonSet;
+using namespace Foundation::Dialogs;
 using Foundation::Settings::ClientOfflineDataContainer;
 using Platform::Async::Task;
 

@@ -11,11 +11,8 @@ namespace Tutorial {
 
 using Foundation::Dialogs::Look;
 using Foundation::Localization::LocalizeTextMode;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
-using Platform::UI::Button;
-using Platform::UI::Image;
-using Platform::UI::Text;
+using namespace Platform::Render;
+using namespace Platform::UI;
 
 namespace {
 

@@ -11,8 +11,7 @@
 namespace Tutorial {
 
 using Platform::DI::Context;
-using Scenes::MainMenu::InMenuTutorialManager;
-using Scenes::MainMenu::InMenuTutorialVariant;
+using namespace Scenes::MainMenu;
 
 namespace {
 

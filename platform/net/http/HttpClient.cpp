@@ -23,8 +23,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
-using Platform::Async::MainLoop;
-using Platform::Async::TaskCompletionSource;
+using namespace Platform::Async;
 
 std::string Describe(const char* step, const boost::system::error_code& ec) {
     return std::string(step) + ": " + ec.message();

@@ -17,8 +17,7 @@ using namespace GameActions;
 using namespace GameActions::MainActions;
 using namespace GameActions::CounterActions;
 using Platform::Async::OperationCanceledException;
-using Utils::ActionEffectExtension;
-using Utils::LogicalExtension;
+using namespace Utils;
 
 bool LogicalAgent::WasCardActionBluff(int32_t actorPlayerIndex, CardType challengedCard) const {
     const auto& cards = GetIZelkPlayer(actorPlayerIndex)->Cards();

@@ -13,9 +13,7 @@
 
 namespace Testing::FakeServer::Match {
 
-using NetworkAdapter::Entities::MatchParticipant;
-using NetworkAdapter::Entities::PrivateMatchMakingTracker;
-using NetworkAdapter::Entities::UserVM;
+using namespace NetworkAdapter::Entities;
 
 namespace {
 

@@ -10,8 +10,7 @@
 namespace {
 
 using namespace ControlsTesting;
-using GameLogic::DataModel::GamePhase;
-using GameLogic::DataModel::GamePhasesData;
+using namespace GameLogic::DataModel;
 
 struct MainBar : LocalControls {
     // The seats of a match whose play starts far ahead: the test shows the bar itself.

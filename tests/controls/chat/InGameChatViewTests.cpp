@@ -10,9 +10,7 @@ namespace ChatTesting {
 namespace {
 
 using namespace Scenes::Environment;
-using ChatSystem::ActionMessage;
-using ChatSystem::MessageActionType;
-using ChatSystem::PlayerMessage;
+using namespace ChatSystem;
 using Network::Game::Room::Commands::DataModel::Participant;
 
 // The room chat as the view sees it: what was asked for, and the server's side raised by hand.

@@ -20,8 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace Network::Game::Room::Commands;
-using NetworkAdapter::Services::RoomSocketOptions;
-using NetworkAdapter::Services::RoomSocketServices;
+using namespace NetworkAdapter::Services;
 using Scenes::Environment::LocalPlayer::InGameChatManager;
 using Serializer::GameSerializer;
 

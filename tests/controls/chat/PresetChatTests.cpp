@@ -20,8 +20,7 @@ namespace {
 using namespace TableTesting;
 using namespace Scenes::Environment::LocalPlayer;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Network::Socket::ChatPackageDto;
-using Network::Socket::ChatPackages;
+using namespace Network::Socket;
 
 // The room's send: what the table sent, and (when asked) the server's relay of a preset line
 // straight back, as the loopback server does.

@@ -14,9 +14,7 @@ namespace {
 
 using namespace ControlsTesting;
 using Network::Game::Room::Commands::DataModel::EndGameReason;
-using NetworkAdapter::Entities::EndMatchResult;
-using NetworkAdapter::Entities::EndMatchUserResult;
-using NetworkAdapter::Entities::MatchResult;
+using namespace NetworkAdapter::Entities;
 using Platform::UI::Text;
 
 struct LowerPanel : LocalControls {

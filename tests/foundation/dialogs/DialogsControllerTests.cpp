@@ -13,8 +13,7 @@
 #include "tests/foundation/settings/SettingsFolder.hpp"
 
 using namespace Foundation::Dialogs;
-using Foundation::Localization::LocalizationFilesContainer;
-using Foundation::Localization::RtlTmpLocalizer;
+using namespace Foundation::Localization;
 using Platform::Scene::Node;
 using Tavrosk::MultiBuild::LanguageType;
 

@@ -12,11 +12,8 @@
 
 using namespace Foundation::Dialogs;
 using namespace std::chrono_literals;
-using Foundation::Localization::LocalizationFilesContainer;
-using Foundation::Localization::RtlTmpLocalizer;
-using Platform::Async::Forget;
-using Platform::Async::Task;
-using Platform::Async::TaskCompletionSource;
+using namespace Foundation::Localization;
+using namespace Platform::Async;
 using Tavrosk::MultiBuild::LanguageType;
 
 namespace {

@@ -4,8 +4,7 @@
 #include "foundation/localization/TermStore.hpp"
 #include "platform/ui/Layout.hpp"
 
-using Foundation::Localization::LanguageBaseRect;
-using Foundation::Localization::TermStore;
+using namespace Foundation::Localization;
 using Platform::Scene::Node;
 using Platform::UI::TextAnchor;
 

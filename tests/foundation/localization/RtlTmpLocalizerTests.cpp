@@ -7,8 +7,7 @@
 using namespace Foundation::Localization;
 using Platform::Async::Forget;
 using Platform::Scene::Node;
-using Platform::UI::HorizontalAlignment;
-using Platform::UI::Text;
+using namespace Platform::UI;
 using Tavrosk::MultiBuild::LanguageType;
 
 namespace {

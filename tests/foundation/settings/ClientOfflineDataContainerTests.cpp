@@ -4,9 +4,7 @@
 #include "tests/foundation/settings/SettingsFolder.hpp"
 #include "wire/records/InitDataRecords.hpp"
 
-using Foundation::Settings::ClientOfflineDataContainer;
-using Foundation::Settings::EndMatchTagActionDto;
-using Foundation::Settings::SeenInboxMessages;
+using namespace Foundation::Settings;
 using Keys = ClientOfflineDataContainer::Keys;
 
 namespace {

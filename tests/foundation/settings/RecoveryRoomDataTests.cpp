@@ -9,14 +9,12 @@
 
 using namespace Foundation::Settings;
 using Keys = ClientOfflineDataContainer::Keys;
-using Scenes::GameRoom::RoomMode;
-using Scenes::GameRoom::RoomType;
+using namespace Scenes::GameRoom;
 
 namespace {
 
 using namespace GameLogic::DataModel;
-using Network::Game::Room::Commands::DataModel::MatchConfig;
-using Network::Game::Room::Commands::DataModel::Participant;
+using namespace Network::Game::Room::Commands::DataModel;
 using Network::Game::Room::Commands::ServerCommands::StartGameCommand;
 
 struct Recovery : SettingsFolder {};

@@ -9,8 +9,7 @@
 
 using namespace Foundation;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Scenes::GameRoom::RoomMode;
-using Scenes::GameRoom::RoomType;
+using namespace Scenes::GameRoom;
 
 TEST(GameApiStartupServer, ReadsTheStoredRecoveryRecordAndResumesItThroughTheScreensBindings) {
     Testing::Support::TempFolder temp;

@@ -10,10 +10,7 @@
 
 using namespace Foundation::Time;
 using namespace std::chrono_literals;
-using Platform::Async::Forget;
-using Platform::Async::MainLoop;
-using Platform::Async::ManualGameClock;
-using Platform::Async::UtcTimePoint;
+using namespace Platform::Async;
 
 namespace {
 

@@ -11,11 +11,7 @@
 
 using namespace Foundation::Time;
 using namespace std::chrono_literals;
-using Platform::Async::MainLoop;
-using Platform::Async::ManualGameClock;
-using Platform::Async::Task;
-using Platform::Async::TaskCompletionSource;
-using Platform::Async::UtcTimePoint;
+using namespace Platform::Async;
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include "tests/foundation/uikit/LocalizedScreen.hpp"
 
 using namespace Foundation;
-using Platform::Render::Color;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 using Tavrosk::MultiBuild::LanguageType;
 

@@ -14,19 +14,12 @@
 #include "testing/support/TempFolder.hpp"
 
 using namespace Foundation;
-using Foundation::Audio::GameAudioManager;
-using Foundation::Audio::IGameAudioPlayer;
-using Foundation::Audio::IGameAudioSetting;
-using Foundation::InitData::ClientInitDataContainer;
-using Foundation::InitData::ILeagueDataHandler;
-using Foundation::InitData::LeagueDataContainer;
-using Foundation::Notice::IUiNoticeGroupsManager;
-using Foundation::Notice::IUiNoticeManager;
-using Foundation::Notice::UiNoticeCenter;
+using namespace Foundation::Audio;
+using namespace Foundation::InitData;
+using namespace Foundation::Notice;
 using Foundation::SceneControl::ScenesController;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Foundation::Time::IRemainTimeManager;
-using Foundation::Time::TimeHandler;
+using namespace Foundation::Time;
 using Platform::DI::Context;
 
 namespace {

@@ -12,8 +12,7 @@
 namespace {
 
 using namespace Scenes::MainMenu::Catalog;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 using Foundation::Settings::ClientOfflineDataContainer;
 using NetworkAdapter::Entities::RoomsDTO;
 using Tavrosk::MultiBuild::LanguageType;

@@ -13,8 +13,7 @@
 namespace {
 
 using namespace Scenes::MainMenu;
-using Foundation::Audio::AudioLibraryMusic;
-using Foundation::Audio::AudioLibrarySounds;
+using namespace Foundation::Audio;
 using Platform::Render::Vector2;
 using Platform::Scene::Node;
 

@@ -16,11 +16,8 @@ namespace {
 using namespace Scenes::MainMenu;
 using Foundation::Analytics::AnalyticsEventType;
 using Foundation::Settings::ClientOfflineDataContainer;
-using NetworkAdapter::Entities::RoomsDTO;
-using NetworkAdapter::Entities::UserDto;
-using Scenes::GameRoom::NormalRoomConfig;
-using Scenes::GameRoom::RoomMode;
-using Scenes::GameRoom::RoomType;
+using namespace NetworkAdapter::Entities;
+using namespace Scenes::GameRoom;
 
 UserDto User(int coins) {
     UserDto user;

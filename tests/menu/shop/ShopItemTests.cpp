@@ -8,8 +8,7 @@
 
 namespace {
 
-using Scenes::MainMenu::Shop::ShopItem;
-using Scenes::MainMenu::Shop::ShopItemViewDeserializer;
+using namespace Scenes::MainMenu::Shop;
 
 TEST(ShopItem, TheSaleShareRoundsToTheNearestWithTiesToEvenAndANoCoinPackHasNone) {
     struct Case {

@@ -8,9 +8,7 @@ namespace {
 
 using namespace MenuTests;
 using namespace std::chrono_literals;
-using Dialogs::Concretes::DailyReward::DailyRewardCardType;
-using Dialogs::Concretes::DailyReward::DailyRewardDialog;
-using Dialogs::Concretes::DailyReward::GetRandomCardSequenceToWin;
+using namespace Dialogs::Concretes::DailyReward;
 namespace FS = Testing::FakeServer;
 
 TEST(DailyRewardSequence, TheWinnerReachesThreeFirstOnTheLastCardAndNoFillerShowsThrice) {

@@ -10,11 +10,8 @@ namespace {
 
 using namespace Dialogs::Concretes::EarnCoin;
 using namespace std::chrono_literals;
-using Foundation::Dialogs::DialogSetting;
-using Foundation::Dialogs::MessageDialogModel;
-using NetworkAdapter::Entities::RoomsDTO;
-using NetworkAdapter::Entities::UserDailyReward;
-using NetworkAdapter::Entities::UserDto;
+using namespace Foundation::Dialogs;
+using namespace NetworkAdapter::Entities;
 using Tavrosk::MultiBuild::LanguageType;
 
 struct EarnCoinPrompt : DialogScreen {

@@ -11,13 +11,9 @@ namespace {
 
 using namespace Dialogs::Concretes::Inbox;
 using namespace std::chrono_literals;
-using Foundation::Notice::UiNoticeCenter;
-using Foundation::Notice::UiObjectType;
+using namespace Foundation::Notice;
 using Foundation::Settings::ClientOfflineDataContainer;
-using NetworkAdapter::Entities::ButtonBehaviour;
-using NetworkAdapter::Entities::NoticeButton;
-using NetworkAdapter::Entities::NoticeDto;
-using NetworkAdapter::Entities::UsersInboxDto;
+using namespace NetworkAdapter::Entities;
 using Tavrosk::MultiBuild::LanguageType;
 
 struct Inbox : DialogScreen {

@@ -12,8 +12,7 @@ namespace {
 
 using namespace Dialogs::Concretes::RateUs;
 using namespace ProfileTests;
-using NetworkAdapter::Entities::RateUsResult;
-using NetworkAdapter::Entities::UserRateUs;
+using namespace NetworkAdapter::Entities;
 using Tavrosk::MultiBuild::LanguageType;
 
 constexpr int SetUserFeedbackMethod = 1;

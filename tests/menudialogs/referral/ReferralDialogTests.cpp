@@ -12,8 +12,7 @@ namespace {
 
 using namespace Dialogs::Concretes::Referral;
 using namespace ProfileTests;
-using NetworkAdapter::Entities::FreeCoinsDto;
-using NetworkAdapter::Entities::FreeCoinType;
+using namespace NetworkAdapter::Entities;
 using Tavrosk::MultiBuild::LanguageType;
 
 constexpr int GiftId = 41;

@@ -10,8 +10,7 @@
 namespace {
 
 using namespace Network::Game::Matchmaking;
-using NetworkAdapter::Entities::MatchMakingTracker;
-using NetworkAdapter::Entities::MatchParticipant;
+using namespace NetworkAdapter::Entities;
 using namespace std::chrono_literals;
 
 MatchParticipant P(const std::string& id, bool bot = false) {

@@ -10,10 +10,7 @@ namespace {
 
 using namespace Tavrosk::MultiBuild::InAppPurchase;
 using Platform::Async::Task;
-using Platform::Services::MarketName;
-using Platform::Services::MarketType;
-using Platform::Services::ScriptedStoreBilling;
-using Platform::Services::StorePurchase;
+using namespace Platform::Services;
 using Testing::FakeServer::Event::PurchaseVerdict;
 
 // The billing test double with a small store behind it: every call is answered as a loop step

@@ -6,8 +6,7 @@
 
 using namespace Platform::Audio;
 using namespace std::chrono_literals;
-using Platform::Async::MainLoop;
-using Platform::Async::ManualGameClock;
+using namespace Platform::Async;
 
 namespace {
 struct AudioTest : ::testing::Test {

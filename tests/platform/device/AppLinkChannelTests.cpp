@@ -18,8 +18,7 @@
 #include "testing/support/TempFolder.hpp"
 
 using namespace Platform::Device;
-using Platform::Async::MainLoop;
-using Platform::Async::ManualGameClock;
+using namespace Platform::Async;
 
 TEST(AppLinkChannelTest, ASecondCopyHandsItsLinkToTheRunningOne) {
     MainLoop loop{std::make_shared<ManualGameClock>()};

@@ -37,9 +37,7 @@ size_t HeapInUse() {
     return 0;
 #endif
 }
-using Render::Bitmap;
-using Render::Color;
-using Render::Vector2;
+using namespace Render;
 using Scene::Node;
 
 struct Kind {

@@ -17,9 +17,7 @@
 namespace {
 
 using namespace Platform;
-using Render::Bitmap;
-using Render::Color;
-using Render::Vector2;
+using namespace Render;
 using Scene::Node;
 
 // A reference screen: plain and rounded shapes, a sprite, text in both languages, effects.

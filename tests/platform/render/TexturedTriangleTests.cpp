@@ -25,8 +25,7 @@
 namespace {
 
 using namespace Platform;
-using Render::Bitmap;
-using Render::Color;
+using namespace Render;
 
 struct Picture {
     int width, height;

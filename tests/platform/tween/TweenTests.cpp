@@ -10,8 +10,7 @@
 #include "platform/tween/Tweens.hpp"
 
 using namespace Platform::Tween;
-using Platform::Async::CancellationTokenSource;
-using Platform::Async::OperationCanceledException;
+using namespace Platform::Async;
 
 namespace {
 struct Box {

@@ -11,9 +11,7 @@
 namespace {
 
 using namespace Platform;
-using Render::Bitmap;
-using Render::Color;
-using Render::Vector2;
+using namespace Render;
 
 const Color kRed(1, 0, 0), kGreen(0, 1, 0), kBlue(0, 0, 1), kBlack = Color::Black();
 

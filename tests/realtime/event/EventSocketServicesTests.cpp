@@ -19,8 +19,7 @@ TEST(EventSocketUri, ReplacesTheHttpPrefix) {
 }
 
 TEST(EventSocketClosePolicy, EachCloseReasonHasItsNextStep) {
-    using Network::EventSocket::AfterClose;
-    using Network::EventSocket::DecideAfterClose;
+    using namespace Network::EventSocket;
     struct Case {
         std::optional<std::string> reason;
         bool mayRenew;

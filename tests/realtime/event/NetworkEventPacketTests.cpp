@@ -7,9 +7,7 @@
 
 namespace {
 
-using Network::EventSocket::NetworkEventPacket;
-using Network::EventSocket::PacketParseError;
-using Network::EventSocket::ReadPingTimeout;
+using namespace Network::EventSocket;
 
 struct ParseCase {
     std::string text;

@@ -3,8 +3,7 @@
 #include "realtime/session/NetworkRoomPacket.hpp"
 
 namespace {
-using NetworkAdapter::Services::NetworkRoomPacket;
-using NetworkAdapter::Services::PacketFormatException;
+using namespace NetworkAdapter::Services;
 
 TEST(RoomPacket, ParsesAndWritesTheTextForm) {
     struct Case {

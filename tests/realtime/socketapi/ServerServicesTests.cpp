@@ -6,8 +6,7 @@
 namespace EventTests {
 namespace {
 
-using Network::Socket::MethodType;
-using Network::Socket::ServerServices;
+using namespace Network::Socket;
 using Platform::Async::Task;
 
 class SocketApiFixture : public EventFixture {

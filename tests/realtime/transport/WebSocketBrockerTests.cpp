@@ -21,8 +21,7 @@
 namespace {
 using namespace Platform::Async;
 using namespace Testing::FakeServer;
-using NetworkAdapter::Tools::ObjectDisposedException;
-using NetworkAdapter::Tools::WebSocketBrocker;
+using namespace NetworkAdapter::Tools;
 using namespace std::chrono_literals;
 
 // Records everything and runs a test-supplied action on open.

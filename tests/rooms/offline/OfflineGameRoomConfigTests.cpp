@@ -9,10 +9,7 @@
 
 namespace {
 
-using GameLogic::DataModel::AnnouncementTimesConfig;
-using GameLogic::DataModel::Card;
-using GameLogic::DataModel::CardType;
-using GameLogic::DataModel::PlayerData;
+using namespace GameLogic::DataModel;
 using Scenes::GameRoom::OfflineGameRoomConfig;
 
 TEST(OfflineGameRoomConfig, EveryAnnouncementTimeIsTheBaseTimesTheFactorAndAnUnsetFactorIsOne) {

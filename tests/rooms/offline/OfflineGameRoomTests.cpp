@@ -19,9 +19,7 @@ namespace {
 
 using namespace Scenes::GameRoom;
 using Foundation::Settings::ClientOfflineDataContainer;
-using GameLogic::DataModel::Card;
-using GameLogic::DataModel::CardType;
-using GameLogic::DataModel::GameData;
+using namespace GameLogic::DataModel;
 using Network::Game::Room::Commands::DataModel::EndGameReason;
 using NetworkAdapter::Entities::MatchResult;
 

@@ -11,9 +11,7 @@
 
 namespace {
 
-using Scenes::Environment::IChatListener;
-using Scenes::Environment::IChatSender;
-using Scenes::Environment::InGameChatView;
+using namespace Scenes::Environment;
 using Scenes::Environment::LocalPlayer::OnPresetChatMessageReceive;
 
 template <bool Chat> struct OnlineRoomChat : OnlineRoomFixture {

@@ -11,9 +11,7 @@
 namespace {
 
 using namespace Scenes::Environment;
-using NetworkAdapter::Entities::EndGameTrophyData;
-using NetworkAdapter::Entities::TrophyAction;
-using NetworkAdapter::Entities::TrophyActionTier;
+using namespace NetworkAdapter::Entities;
 
 struct EndPanels : ::testing::Test {
     Platform::Testing::ScreenHarness harness;

@@ -20,8 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Scenes::Environment;
 using Foundation::Settings::ClientOfflineDataContainer;
-using Network::Game::Room::Commands::DataModel::EndMatchTagActionType;
-using Network::Game::Room::Commands::DataModel::Participant;
+using namespace Network::Game::Room::Commands::DataModel;
 using Testing::FakeServer::Event::ApiReply;
 
 EndMatchTagActionDto Tag(const std::string& userId, const std::string& name,

@@ -12,8 +12,7 @@
 namespace {
 
 using namespace TableTesting;
-using GameLogic::DataModel::GamePhase;
-using GameLogic::DataModel::GamePhasesData;
+using namespace GameLogic::DataModel;
 using LanguageType = Tavrosk::MultiBuild::LanguageType;
 
 // Every seat shows what the rules engine holds: coins, hand, lost cards, elimination.

@@ -20,13 +20,10 @@ using namespace TableTesting;
 using namespace GameLogic::GameActions;
 using namespace GameLogic::GameActions::ActionEffects;
 using Foundation::Audio::AudioLibraryMusic;
-using GameLogic::DataModel::ChallengeStat;
-using GameLogic::DataModel::TurnResult;
+using namespace GameLogic::DataModel;
 using LanguageType = Tavrosk::MultiBuild::LanguageType;
 using Network::Game::Room::Commands::DataModel::EndGameReason;
-using NetworkAdapter::Entities::EndMatchResult;
-using NetworkAdapter::Entities::EndMatchUserResult;
-using NetworkAdapter::Entities::MatchResult;
+using namespace NetworkAdapter::Entities;
 
 // The sounds and music the table asks for.
 class RecordingAudio final : public Foundation::Audio::IGameAudioPlayer {

@@ -17,8 +17,7 @@ namespace {
 using namespace TableTesting;
 using namespace GameLogic::GameActions;
 using Foundation::Localization::ChatBoxActionsLocalizationKeysContainer;
-using GameLogic::DataModel::ChallengeStat;
-using GameLogic::DataModel::TurnResult;
+using namespace GameLogic::DataModel;
 using LanguageType = Tavrosk::MultiBuild::LanguageType;
 
 struct SpeechBoxes : MatchTable {

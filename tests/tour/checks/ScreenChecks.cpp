@@ -23,13 +23,7 @@ namespace Tour {
 
 namespace {
 
-using Platform::Render::BlitItem;
-using Platform::Render::DrawCommand;
-using Platform::Render::DrawList;
-using Platform::Render::GlyphItem;
-using Platform::Render::MaskShape;
-using Platform::Render::Rect;
-using Platform::Render::Vector2;
+using namespace Platform::Render;
 using Platform::Scene::Node;
 namespace UI = Platform::UI;
 

@@ -5,8 +5,7 @@
 #include "wire/json/Json.hpp"
 
 using namespace NetworkAdapter;
-using Json::DateTime;
-using Json::TimeSpan;
+using namespace Json;
 
 TEST(Json, DateTimesRoundTripWithTheirKind) {
     struct Case {

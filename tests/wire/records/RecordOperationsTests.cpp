@@ -5,8 +5,7 @@
 
 using namespace NetworkAdapter;
 using namespace NetworkAdapter::Entities;
-using Json::DateTime;
-using Json::TimeSpan;
+using namespace Json;
 
 TEST(Json, SmallRecordOperations) {
     MatchMakingOptions options;
