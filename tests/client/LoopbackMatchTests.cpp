@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.hpp"
+#include "OnlineSeats.hpp"
 #include "client/BotMatch.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "client/OnlineGameRequirementSolver.hpp"
-#include "client/players/ThirdGenerationBot.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "realtime/session/RoomSocketServices.hpp"
@@ -44,14 +44,7 @@ struct LoopbackClient {
 
     LoopbackClient(const std::string& url, const std::string& token,
                    const std::vector<Participant>& participants, int32_t localSeat) {
-        std::vector<std::string> names;
-        for (const auto& p : participants)
-            names.push_back(p.Username);
-        agent->InitPlayersCount(static_cast<int32_t>(names.size()), names);
-        for (size_t seat = 0; seat < names.size(); ++seat)
-            handlers.push_back(std::make_shared<Players::ThirdGenerationBot>(
-                agent->GetIZelkPlayer(static_cast<int32_t>(seat)), *agent, *bus, participants));
-        buffer->SetParticipants(participants);
+        handlers = SeatBots(*agent, *bus, *buffer, participants);
         buffer->UnexpectedCommandReceived.Add([this] { ++syncRequests; });
         buffer->FreezingCommandDetected.Add([this] { ++syncRequests; });
         agent->GameEnded.Add([this](const PlayerData&, float) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.hpp"
+#include "OnlineSeats.hpp"
 #include "client/BotMatch.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "client/OnlineGameRequirementSolver.hpp"
-#include "client/players/ThirdGenerationBot.hpp"
 #include "platform/async/Forget.hpp"
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/ServerCommands.hpp"
@@ -34,9 +34,13 @@ public:
                     std::vector<std::string>& stream, std::vector<TurnStart>& turns)
         : _inner(std::move(inner)), _agent(agent), _stream(stream), _turns(turns) {}
 
-    template <typename Command, typename T> Phase::RequirementData<T> Record(int32_t seat, T data) {
+    // The inner solver's answer, once taken up, is relayed as `Command`.
+    template <typename Command, typename T>
+    Task<Phase::RequirementData<T>> Relay(int32_t seat, Task<Phase::RequirementData<T>> pending) {
+        auto answer = co_await std::move(pending);
+        T data = answer.Use();
         auto* stream = &_stream;
-        return Phase::RequirementData<T>(data, [stream, seat, data] {
+        co_return Phase::RequirementData<T>(data, [stream, seat, data] {
             ClientEventCommand relayed(
                 std::make_shared<Command>("bot-" + std::to_string(seat), data));
             stream->push_back(GameSerializer::Serialize(relayed));
@@ -47,36 +51,36 @@ public:
                                                     std::vector<MainActionType> offered, float time,
                                                     CtsPtr ct) override {
         _turns.push_back({_stream.size(), _agent.GetGamePhasesData()});
-        auto answer = co_await _inner->ResolveMainAction(seat, offered, time, ct);
-        co_return Record<PickMainActionGameCommand>(seat, answer.Use());
+        return Relay<PickMainActionGameCommand>(
+            seat, _inner->ResolveMainAction(seat, std::move(offered), time, std::move(ct)));
     }
     Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr main,
                                                           CounterActionType kind, float time,
                                                           CtsPtr ct) override {
-        auto answer = co_await _inner->ResolveCounterAction(seat, main, kind, time, ct);
-        co_return Record<PickCounterActionGameCommand>(seat, answer.Use());
+        return Relay<PickCounterActionGameCommand>(
+            seat, _inner->ResolveCounterAction(seat, std::move(main), kind, time, std::move(ct)));
     }
     Task<Phase::ChallengeAnswer> ResolveChallenge(int32_t seat, std::shared_ptr<ICardAction> action,
                                                   float time, CtsPtr ct) override {
-        auto answer = co_await _inner->ResolveChallenge(seat, action, time, ct);
-        co_return Record<ChallengeGameCommand>(seat, answer.Use());
+        return Relay<ChallengeGameCommand>(
+            seat, _inner->ResolveChallenge(seat, std::move(action), time, std::move(ct)));
     }
     Task<Phase::CounterActAnswer> ResolveCounterAct(int32_t seat, MainActionPtr main,
                                                     CounterActionType kind, float time,
                                                     CtsPtr ct) override {
-        auto answer = co_await _inner->ResolveCounterAct(seat, main, kind, time, ct);
-        co_return Record<PickCounterActGameCommand>(seat, answer.Use());
+        return Relay<PickCounterActGameCommand>(
+            seat, _inner->ResolveCounterAct(seat, std::move(main), kind, time, std::move(ct)));
     }
     Task<Phase::ExchangeAnswer> ResolveExchangeCards(int32_t seat, std::vector<Card> offered,
                                                      float time, CtsPtr ct) override {
-        auto answer = co_await _inner->ResolveExchangeCards(seat, offered, time, ct);
-        co_return Record<ExchangeCardsGameCommand>(seat, answer.Use());
+        return Relay<ExchangeCardsGameCommand>(
+            seat, _inner->ResolveExchangeCards(seat, std::move(offered), time, std::move(ct)));
     }
     Task<Phase::CardAnswer> ResolveCardExpiring(int32_t seat,
                                                 ExpiringCardReason::ExpiringCardReasonPtr reason,
                                                 float time, CtsPtr ct) override {
-        auto answer = co_await _inner->ResolveCardExpiring(seat, reason, time, ct);
-        co_return Record<ExpireCardGameCommand>(seat, answer.Use());
+        return Relay<ExpireCardGameCommand>(
+            seat, _inner->ResolveCardExpiring(seat, std::move(reason), time, std::move(ct)));
     }
 
 private:
@@ -143,14 +147,7 @@ struct Client {
     Client(const Recorded& r, int32_t localSeat) {
         agent = std::make_shared<ClientGameAgent>(std::make_shared<SilentLogger>(),
                                                   Scenes::GameRoom::RoomMode::Classic);
-        std::vector<std::string> names;
-        for (const auto& p : r.participants)
-            names.push_back(p.Username);
-        agent->InitPlayersCount(static_cast<int32_t>(names.size()), names);
-        for (size_t seat = 0; seat < names.size(); ++seat)
-            handlers.push_back(std::make_shared<Players::ThirdGenerationBot>(
-                agent->GetIZelkPlayer(static_cast<int32_t>(seat)), *agent, *bus, r.participants));
-        buffer->SetParticipants(r.participants);
+        handlers = SeatBots(*agent, *bus, *buffer, r.participants);
         auto request = [this] {
             ++syncRequests;
             sent.push_back(GameSerializer::Serialize(SyncRequestCommand(handlersUser)));

@@ -10,7 +10,6 @@
 #include "client/HeadlessAnnouncementBus.hpp"
 #include "client/OnlineCommandsHandler.hpp"
 #include "client/OnlineGameRequirementSolver.hpp"
-#include "client/players/ThirdGenerationBot.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Random.hpp"
@@ -20,6 +19,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/match/MatchHost.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
+#include "tests/client/OnlineSeats.hpp"
 
 namespace {
 
@@ -91,18 +91,10 @@ struct Client {
     void Start(const StartGameCommand& start) {
         agent = std::make_shared<ClientGameAgent>(std::make_shared<SilentLogger>(),
                                                   Scenes::GameRoom::RoomMode::Classic);
-        std::vector<std::string> names;
         Participant local;
-        for (const auto& p : start.Participants) {
-            names.push_back(p.Username);
+        for (const auto& p : start.Participants)
             if (p.UserId == user) local = p;
-        }
-        agent->InitPlayersCount(static_cast<int32_t>(names.size()), names);
-        for (size_t seat = 0; seat < names.size(); ++seat)
-            handlers.push_back(std::make_shared<Players::ThirdGenerationBot>(
-                agent->GetIZelkPlayer(static_cast<int32_t>(seat)), *agent, *bus,
-                start.Participants));
-        buffer->SetParticipants(start.Participants);
+        handlers = ClientTest::SeatBots(*agent, *bus, *buffer, start.Participants);
         agent->Resulted.Add(
             [this](const TurnResultPtr&, float) { turns.push_back(agent->GetGameData()); });
         agent->GameEnded.Add([this](const PlayerData&, float) { ended = true; });
