@@ -68,6 +68,18 @@ struct Rig {
     UI::UiRuntime ui;
 };
 
+// An offscreen renderer over an empty persistent screen on a black ground.
+struct Blank {
+    Blank() {
+        ui.SetRenderer(renderer.get());
+        ui.SetClearColor(Color::Black());
+    }
+    std::unique_ptr<Render::Renderer> renderer = Render::Renderer::CreateOffscreen({});
+    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
+    Scene::SceneManager scenes{DI::Context::CreateProject()};
+    UI::UiRuntime ui{loop, scenes};
+};
+
 Color At(const Render::Bitmap& bm, const Render::Renderer& r, Vector2 world) {
     const Vector2 p = r.ToPixels(world);
     return bm.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -153,12 +165,7 @@ TEST(Renderer, ScreenshotRoundTripsThroughPng) {
 
 TEST(Renderer, UprightCopiesAgreeWithTurnedTriangles) {
     // Upright images take the copy path, turned ones the triangles: the same picture either way.
-    auto renderer = Render::Renderer::CreateOffscreen({});
-    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
-    Scene::SceneManager scenes{DI::Context::CreateProject()};
-    UI::UiRuntime ui(loop, scenes);
-    ui.SetRenderer(renderer.get());
-    ui.SetClearColor(Color::Black());
+    Blank blank;
     struct Shape {
         const char* name;
         UI::ShapeKind kind;
@@ -174,45 +181,41 @@ TEST(Renderer, UprightCopiesAgreeWithTurnedTriangles) {
         SCOPED_TRACE(shape.name);
         Bitmap frames[2];
         for (int turned = 0; turned < 2; ++turned) {
-            Node& n = scenes.Persistent().Root().CreateChild("N");
+            Node& n = blank.scenes.Persistent().Root().CreateChild("N");
             n.Transform().SetSizeDelta({200, 200});
             n.Transform().SetLocalRotationZ(turned ? 0.01f : 0);
             auto& img = n.AddComponent<UI::Image>();
             img.SetShape(shape.kind, 40);
             img.SetColor(shape.sprite ? Color::White() : Color(1, 0.5f, 0));
             if (shape.sprite) img.SetSprite(Render::Art::Coin());
-            ui.DrawNow();
-            ui.DrawNow(); // the second frame at a size uses the resized copy
-            frames[turned] = renderer->ReadPixels();
+            blank.ui.DrawNow();
+            blank.ui.DrawNow(); // the second frame at a size uses the resized copy
+            frames[turned] = blank.renderer->ReadPixels();
             n.Destroy();
         }
         for (Vector2 offset : {shape.inside, shape.outside}) {
-            const Color a = At(frames[0], *renderer, Vector2{540, 960} + offset);
-            const Color b = At(frames[1], *renderer, Vector2{540, 960} + offset);
+            const Color a = At(frames[0], *blank.renderer, Vector2{540, 960} + offset);
+            const Color b = At(frames[1], *blank.renderer, Vector2{540, 960} + offset);
             ExpectColor(a, b, 0.08f);
         }
-        ExpectColor(At(frames[0], *renderer, Vector2{540, 960} + shape.outside), Color::Black());
+        ExpectColor(At(frames[0], *blank.renderer, Vector2{540, 960} + shape.outside),
+                    Color::Black());
     }
 }
 
 TEST(Renderer, MaskClipsChildren) {
-    auto renderer = Render::Renderer::CreateOffscreen({});
-    Async::MainLoop loop{std::make_shared<Async::ManualGameClock>()};
-    Scene::SceneManager scenes{DI::Context::CreateProject()};
-    UI::UiRuntime ui(loop, scenes);
-    ui.SetRenderer(renderer.get());
-    ui.SetClearColor(Color::Black());
-    Node& mask = scenes.Persistent().Root().CreateChild("Mask");
+    Blank blank;
+    Node& mask = blank.scenes.Persistent().Root().CreateChild("Mask");
     mask.Transform().SetSizeDelta({200, 200});
     mask.AddComponent<UI::Mask>().SetShowMaskGraphic(false);
     mask.AddComponent<UI::Image>();
     Node& child = mask.CreateChild("Wide");
     child.Transform().SetSizeDelta({600, 100});
     child.AddComponent<UI::Image>().SetColor(Color(0, 1, 0));
-    ui.DrawNow();
-    const auto frame = renderer->ReadPixels();
-    ExpectColor(At(frame, *renderer, {540, 960}), Color(0, 1, 0));
-    ExpectColor(At(frame, *renderer, {540 + 200, 960}), Color::Black());
+    blank.ui.DrawNow();
+    const auto frame = blank.renderer->ReadPixels();
+    ExpectColor(At(frame, *blank.renderer, {540, 960}), Color(0, 1, 0));
+    ExpectColor(At(frame, *blank.renderer, {540 + 200, 960}), Color::Black());
 }
 
 } // namespace
