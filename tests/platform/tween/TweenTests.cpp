@@ -265,42 +265,51 @@ TEST_F(TweenTest, AwaitingTheEndUnderACancellationToken) {
     Frames(1);
     EXPECT_TRUE(wait.IsCompletedSuccessfully());
 
-    // Kill: a cancellation kills the tween where it stands and the wait ends normally.
-    CancellationTokenSource source;
-    Box killed;
-    auto second = MoveX(killed, 1, 1.0f);
-    auto killWait = second->AwaitCompletion(source.Token(), CancelBehaviour::Kill);
-    Frames(30);
-    source.Cancel();
-    loop.Poll();
-    EXPECT_TRUE(killWait.IsCompletedSuccessfully());
-    EXPECT_FALSE(second->IsActive());
-    float stood = killed.x;
-    Frames(30);
-    EXPECT_EQ(killed.x, stood);
-
-    // CancelAwait: the wait ends as cancelled and the tween plays on.
-    CancellationTokenSource other;
-    Box playing;
-    auto third = MoveX(playing, 1, 1.0f);
-    auto cancelWait = third->AwaitCompletion(other.Token(), CancelBehaviour::CancelAwait);
-    Frames(10);
-    other.Cancel();
-    loop.Poll();
-    EXPECT_TRUE(cancelWait.IsCanceled());
-    Frames(50);
-    EXPECT_EQ(playing.x, 1);
-
-    // An already cancelled token with KillAndCancel: killed at once, the wait cancelled.
-    Box early;
-    auto fourth = MoveX(early, 1, 1.0f);
-    auto earlyWait = fourth->AwaitCompletion(source.Token(), CancelBehaviour::KillAndCancel);
-    EXPECT_TRUE(earlyWait.IsCanceled());
-    EXPECT_THROW(earlyWait.GetResult(), OperationCanceledException);
-    EXPECT_FALSE(fourth->IsActive());
-
-    // A wait on a killed tween ends at once.
-    EXPECT_TRUE(fourth->AwaitCompletion().IsCompletedSuccessfully());
+    struct Case {
+        const char* what;
+        CancelBehaviour behaviour;
+        int framesBeforeCancel; // -1: the token is cancelled before the wait starts
+        bool waitCancelled;
+        bool playsOn;
+    };
+    const Case cases[] = {
+        {"kill: killed where it stands, the wait ends normally", CancelBehaviour::Kill, 30, false,
+         false},
+        {"cancel-await: the wait ends as cancelled, the tween plays on",
+         CancelBehaviour::CancelAwait, 10, true, true},
+        {"kill-and-cancel on a cancelled token: killed at once, the wait cancelled",
+         CancelBehaviour::KillAndCancel, -1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CancellationTokenSource source;
+        if (c.framesBeforeCancel < 0) source.Cancel();
+        Box moved;
+        auto cancelled = MoveX(moved, 1, 1.0f);
+        auto cancelledWait = cancelled->AwaitCompletion(source.Token(), c.behaviour);
+        if (c.framesBeforeCancel >= 0) {
+            Frames(c.framesBeforeCancel);
+            source.Cancel();
+            loop.Poll();
+        }
+        if (c.waitCancelled) {
+            EXPECT_TRUE(cancelledWait.IsCanceled());
+            EXPECT_THROW(cancelledWait.GetResult(), OperationCanceledException);
+        } else {
+            EXPECT_TRUE(cancelledWait.IsCompletedSuccessfully());
+        }
+        EXPECT_EQ(cancelled->IsActive(), c.playsOn);
+        if (c.playsOn) {
+            Frames(60 - c.framesBeforeCancel);
+            EXPECT_EQ(moved.x, 1);
+        } else {
+            float stood = moved.x;
+            Frames(30);
+            EXPECT_EQ(moved.x, stood);
+            // A wait on a killed tween ends at once.
+            EXPECT_TRUE(cancelled->AwaitCompletion().IsCompletedSuccessfully());
+        }
+    }
 }
 
 TEST_F(TweenTest, ATweenMadeDuringAFrameStartsInTheNextOne) {
