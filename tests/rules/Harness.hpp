@@ -67,12 +67,10 @@ public:
     }
     void AnnounceMainActionChallengeStats(const Announcement::Stats&) override {}
     Task<> AnnounceMainActionChallenged(ChallengePtr c, float, CtsPtr) override {
-        Note("MainChallenged " + std::to_string(c->PlayerIndex()));
-        co_return;
+        return NoteChallenged("Main", c);
     }
     Task<> AnnounceMainActionChallengeResult(ChallengeResultPtr r, float, CtsPtr) override {
-        Note(std::string("MainChallengeResult ") + (r->Bluff ? "bluff" : "true"));
-        co_return;
+        return NoteChallengeResult("Main", r);
     }
     Task<> AnnounceCounterAction(CounterActionPtr c, float, CtsPtr) override {
         Note(std::string("Counter ") + GameActions::ToString(c->CounterActionType()) + " " +
@@ -85,12 +83,10 @@ public:
     }
     void AnnounceCounterActionChallengeStats(const Announcement::Stats&) override {}
     Task<> AnnounceCounterActionChallenged(ChallengePtr c, float, CtsPtr) override {
-        Note("CounterChallenged " + std::to_string(c->PlayerIndex()));
-        co_return;
+        return NoteChallenged("Counter", c);
     }
     Task<> AnnounceCounterActionChallengeResult(ChallengeResultPtr r, float, CtsPtr) override {
-        Note(std::string("CounterChallengeResult ") + (r->Bluff ? "bluff" : "true"));
-        co_return;
+        return NoteChallengeResult("Counter", r);
     }
     Task<> AnnounceTurnResult(TurnResultPtr r, float, CtsPtr) override {
         Note("Result " + std::to_string(r->MainActionFinalEffects.size()) + " " +
@@ -108,6 +104,17 @@ public:
     }
     Task<> AnnouncementSync(CtsPtr) override {
         Note("Sync");
+        co_return;
+    }
+
+private:
+    // A challenge of the main action and one of the counter action read alike but for the side.
+    Task<> NoteChallenged(std::string side, ChallengePtr c) {
+        Note(side + "Challenged " + std::to_string(c->PlayerIndex()));
+        co_return;
+    }
+    Task<> NoteChallengeResult(std::string side, ChallengeResultPtr r) {
+        Note(side + "ChallengeResult " + (r->Bluff ? "bluff" : "true"));
         co_return;
     }
 };
