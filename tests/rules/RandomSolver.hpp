@@ -9,6 +9,7 @@
 #include "platform/async/BlockPool.hpp"
 #include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
+#include "tests/rules/MainActionOf.hpp"
 
 namespace RulesTest {
 
@@ -107,41 +108,13 @@ private:
                                                   const std::vector<MainActionType>& offered) {
         const auto& player = *_agent.GetIZelkPlayer(seat);
         const auto type = offered[Pick(offered.size())];
-        using GameLogic::Player::PlayerExtension;
         // The other seats in the game, in seat order, written into storage kept for them.
         auto& targets = _targets;
         targets.clear();
         for (const auto& p : _agent.Players())
             if (!p->IsFired() && p->GetIndex() != seat) targets.push_back(p->GetIndex());
         const int32_t target = targets[Pick(targets.size())];
-        GameLogic::GameActions::MainActions::MainActionPtr action;
-        switch (type) {
-        case MainActionType::Income:
-            action = PlayerExtension::Income(player);
-            break;
-        case MainActionType::ForeignAid:
-            action = PlayerExtension::ForeignAid(player);
-            break;
-        case MainActionType::Zelk:
-            action = PlayerExtension::Zelk(player, target);
-            break;
-        case MainActionType::Tax:
-            action = PlayerExtension::Tax(player);
-            break;
-        case MainActionType::Assassinate:
-            action = PlayerExtension::Assassinate(player, target);
-            break;
-        case MainActionType::Exchange:
-            action = PlayerExtension::Exchange(player);
-            break;
-        case MainActionType::Steal:
-            action = PlayerExtension::Steal(player, target);
-            break;
-        default:
-            action = PlayerExtension::Anarchize(player, target);
-            break;
-        }
-        return GameLogic::Phase::MainActionAnswer(std::move(action));
+        return GameLogic::Phase::MainActionAnswer(MainActionOf(player, type, target));
     }
 
     GameLogic::Phase::CounterActAnswer CounterAct(int32_t seat, CounterActionType type) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Errors.hpp"
 #include "tests/rules/Harness.hpp"
+#include "tests/rules/MainActionOf.hpp"
 #include "tests/rules/TableInvariants.hpp"
 
 using namespace RulesTest;
@@ -33,31 +34,7 @@ public:
         targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
         const int32_t target = targets[rng() % targets.size()];
         const auto& p = *_agent.GetIZelkPlayer(seat);
-        MainActionPtr action;
-        switch (type) {
-        case MainActionType::Income:
-            action = PlayerExtension::Income(p);
-            break;
-        case MainActionType::ForeignAid:
-            action = PlayerExtension::ForeignAid(p);
-            break;
-        case MainActionType::Zelk:
-            action = PlayerExtension::Zelk(p, target);
-            break;
-        case MainActionType::Tax:
-            action = PlayerExtension::Tax(p);
-            break;
-        case MainActionType::Assassinate:
-            action = PlayerExtension::Assassinate(p, target);
-            break;
-        case MainActionType::Steal:
-            action = PlayerExtension::Steal(p, target);
-            break;
-        default:
-            action = PlayerExtension::Anarchize(p, target);
-            break;
-        }
-        co_return Phase::MainActionAnswer(action);
+        co_return Phase::MainActionAnswer(MainActionOf(p, type, target));
     }
     Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr,
                                                           CounterActionType type, float,
