@@ -124,11 +124,7 @@ struct HostedMatch : ::testing::Test {
         rooms->AddUser("token-b", "u-b");
         rooms->SetTimeouts(60000, 3000000);
         rooms->Install(server);
-        Match::HostOptions options;
-        options.speed = 40;
-        options.delayTime = 0;
-        options.announcementTimes = {};
-        options.timeoutGrace = 0;
+        auto options = QuickOptions();
         // The host times seats out on the wall clock: long decision times keep a client that a
         // loaded machine slows down from being played by a bot (only the time-out case wants that).
         options.decisionTimes = {600, 600, 600};
@@ -139,6 +135,20 @@ struct HostedMatch : ::testing::Test {
     void TearDown() override {
         host->Stop();
         server.Stop();
+    }
+    // A host without pauses between announcements nor grace after a decision's time.
+    static Match::HostOptions QuickOptions() {
+        Match::HostOptions options;
+        options.speed = 40;
+        options.delayTime = 0;
+        options.announcementTimes = {};
+        options.timeoutGrace = 0;
+        return options;
+    }
+    void Rehost(const Match::HostOptions& options) {
+        host->Stop();
+        host = std::make_shared<Match::MatchHost>(rooms, options);
+        host->Start();
     }
     std::string Url() const { return server.BaseUrl() + "/core/ws/room/" + kMatch; }
     void HostFourSeats() {
@@ -188,14 +198,9 @@ TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
 // These clients start their rules engines as the start command arrives, before the host's own
 // start: the first decisions reach the host before its engine asks and wait for the question.
 TEST_F(HostedMatch, DecisionsThatComeBeforeTheHostAsksWaitForTheQuestion) {
-    host->Stop();
-    Match::HostOptions options;
-    options.speed = 40;
+    auto options = QuickOptions();
     options.delayTime = 4;
-    options.announcementTimes = {};
-    options.timeoutGrace = 0;
-    host = std::make_shared<Match::MatchHost>(rooms, options);
-    host->Start();
+    Rehost(options);
     Client a(Url(), "token-a", "u-a"), b(Url(), "token-b", "u-b");
     a.socket->Init();
     b.socket->Init();
@@ -234,16 +239,11 @@ TEST_F(HostedMatch, GapsDuplicatesReorderingAndADropLoseAndDoubleNothing) {
 }
 
 TEST_F(HostedMatch, APersonWhoDoesNotAnswerIsWarnedThenTimedOutAndPlayedByABot) {
-    host->Stop();
-    Match::HostOptions options;
-    options.speed = 40;
-    options.delayTime = 0;
-    options.announcementTimes = {};
+    auto options = QuickOptions();
     options.decisionTimes = {1, 1, 1};
     options.timeoutGrace = 1;
     options.maxTimeouts = 2;
-    host = std::make_shared<Match::MatchHost>(rooms, options);
-    host->Start();
+    Rehost(options);
     Client a(Url(), "token-a", "u-a");
     a.socket->Init();
     // u-b never connects: every decision of theirs times out.
