@@ -5,12 +5,11 @@
 
 #include "foundation/common/Errors.hpp"
 #include "foundation/dialogs/DialogTemplates.hpp"
-#include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/ui/Image.hpp"
-#include "tests/foundation/settings/SettingsFolder.hpp"
+#include "tests/foundation/dialogs/DialogScreen.hpp"
 
 using namespace Foundation::Dialogs;
 using namespace Foundation::Localization;
@@ -19,38 +18,20 @@ using Tavrosk::MultiBuild::LanguageType;
 
 namespace {
 
-struct Dialogs : SettingsFolder {
-    std::unique_ptr<Platform::Testing::ScreenHarness> harness;
-    std::shared_ptr<LocalizationFilesContainer> localization;
-    DialogsController* controller = nullptr;
+struct Dialogs : DialogScreen {
     std::vector<std::string> events;
 
     void SetUp() override {
-        SettingsFolder::SetUp();
-        harness = std::make_unique<Platform::Testing::ScreenHarness>();
-        localization = LocalizationFilesContainer::LoadDefault();
-        RtlTmpLocalizer::Init(localization);
-        harness->Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
-            localization);
-        harness->Scenes().Register(0, Platform::Scene::ScreenDefinition{
-                                          "Menu", {}, [this](Platform::Scene::Screen& s) {
-                                              Node& bg = s.Root().CreateChild("Background");
-                                              bg.Transform().Stretch();
-                                              bg.AddComponent<Platform::UI::Image>().SetColor(
-                                                  Platform::Render::Color::Hex(0x0F5132));
-                                              controller = &AddDialogLayer(s.Root(), s.Context());
-                                          }});
-        harness->Load(0);
+        DialogScreen::SetUp();
+        LoadScreen("Menu", [](Node& root) {
+            Node& bg = root.CreateChild("Background");
+            bg.Transform().Stretch();
+            bg.AddComponent<Platform::UI::Image>().SetColor(Platform::Render::Color::Hex(0x0F5132));
+        });
         controller->DialogOpened().Add(
             [this](IDialogContent* d) { events.push_back("opened " + Name(d)); });
         controller->DialogClosed().Add(
             [this](IDialogContent* d) { events.push_back("closed " + Name(d)); });
-    }
-    void TearDown() override {
-        harness.reset();
-        RtlTmpLocalizer::Init(nullptr);
-        Foundation::Localization::TermStore::SetCurrent(nullptr);
-        SettingsFolder::TearDown();
     }
     static std::string Name(IDialogContent* d) {
         auto model = std::dynamic_pointer_cast<DialogModel>(d->GetDialogBaseModel());

@@ -4,11 +4,10 @@
 #include <filesystem>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
-#include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/tween/TweenManager.hpp"
-#include "tests/foundation/settings/SettingsFolder.hpp"
+#include "tests/foundation/dialogs/DialogScreen.hpp"
 
 using namespace Foundation::Dialogs;
 using namespace std::chrono_literals;
@@ -18,32 +17,17 @@ using Tavrosk::MultiBuild::LanguageType;
 
 namespace {
 
-struct CodeDialogs : SettingsFolder {
-    std::unique_ptr<Platform::Testing::ScreenHarness> harness;
+struct CodeDialogs : DialogScreen {
     std::unique_ptr<Platform::Tween::TweenManager> tweens;
-    std::shared_ptr<LocalizationFilesContainer> localization;
-    DialogsController* controller = nullptr;
 
     void SetUp() override {
-        SettingsFolder::SetUp();
-        harness = std::make_unique<Platform::Testing::ScreenHarness>();
+        DialogScreen::SetUp();
         tweens = std::make_unique<Platform::Tween::TweenManager>(harness->Loop());
-        localization = LocalizationFilesContainer::LoadDefault();
-        RtlTmpLocalizer::Init(localization);
-        harness->Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
-            localization);
-        harness->Scenes().Register(0, Platform::Scene::ScreenDefinition{
-                                          "Profile", {}, [this](Platform::Scene::Screen& s) {
-                                              controller = &AddDialogLayer(s.Root(), s.Context());
-                                          }});
-        harness->Load(0);
+        LoadScreen("Profile");
     }
     void TearDown() override {
         tweens.reset();
-        harness.reset();
-        RtlTmpLocalizer::Init(nullptr);
-        Foundation::Localization::TermStore::SetCurrent(nullptr);
-        SettingsFolder::TearDown();
+        DialogScreen::TearDown();
     }
     static std::string Shown(const Platform::Scene::ComponentRef<RtlTmpLocalizer>& text) {
         return text->Widget().GetText();
