@@ -22,6 +22,8 @@
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
+#include "tests/foundation/startup/AppReadings.hpp"
 
 using namespace Foundation;
 using namespace Foundation::Startup;
@@ -123,11 +125,8 @@ struct ScriptedServer final : IStartupServer {
     }
 };
 
-struct Startup : ::testing::Test {
-    // A private folder per test: a store written back as it goes must not reach the next test.
-    Testing::Support::TempFolder temp;
-    const std::filesystem::path folder = temp.Path();
-    std::shared_ptr<Platform::Storage::PreferenceStore> store;
+// A private folder per test: a store written back as it goes must not reach the next test.
+struct Startup : SettingsFolder {
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Application> app;
     std::shared_ptr<ScriptedServer> server = std::make_shared<ScriptedServer>();
@@ -136,19 +135,11 @@ struct Startup : ::testing::Test {
     std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
         std::make_shared<Platform::Device::RecordingLauncher>();
 
-    void SetUp() override {
-        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        store = std::make_shared<Platform::Storage::PreferenceStore>(folder / "prefs.json");
-        ClientOfflineDataContainer::UseStore(store);
-        ClientOfflineDataContainer::ResetRunState();
-    }
     void TearDown() override {
         app.reset();
         harness.reset();
-        ClientOfflineDataContainer::UseStore(nullptr);
-        store.reset();
         Localization::TermStore::SetCurrent(nullptr);
-        ::unsetenv("XDG_DATA_HOME");
+        SettingsFolder::TearDown();
     }
     // The stored language ("En" keeps the dialogs' captions readable here); empty: none stored.
     void Start(Network::ServerType type, const std::string& language = "En") {
@@ -171,26 +162,16 @@ struct Startup : ::testing::Test {
         app->Start();
         harness->StepSeconds(3);
     }
-    int Screen() const {
-        auto* s = harness->Scenes().ActiveScene();
-        return s ? s->Type() : -1;
-    }
-    Dialogs::DialogsController* DialogStack() const {
-        auto* s = harness->Scenes().ActiveScene();
-        return s ? s->FindComponent<Dialogs::DialogsController>() : nullptr;
-    }
+    int Screen() const { return StartupTest::ActiveScreen(*harness); }
+    Dialogs::DialogsController* DialogStack() const { return StartupTest::DialogStack(*harness); }
     std::string DialogTitle() const {
         auto* d = DialogStack();
         if (!d || !d->CurrentDialog()) return "";
-        auto model = std::dynamic_pointer_cast<Dialogs::DialogModel>(
-            d->CurrentDialog()->GetDialogBaseModel());
+        auto model = StartupTest::CurrentDialogModel<Dialogs::DialogModel>(*harness);
         return model ? model->Title() : "?";
     }
     std::string DialogText() const {
-        auto* d = DialogStack();
-        if (!d || !d->CurrentDialog()) return "";
-        auto model = std::dynamic_pointer_cast<Dialogs::MessageDialogModel>(
-            d->CurrentDialog()->GetDialogBaseModel());
+        auto model = StartupTest::CurrentDialogModel<Dialogs::MessageDialogModel>(*harness);
         return model ? model->Description() : "";
     }
     void Press(const std::string& caption) {

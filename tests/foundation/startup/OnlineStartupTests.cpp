@@ -18,6 +18,7 @@
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/foundation/startup/AppReadings.hpp"
 
 using namespace Foundation;
 using namespace std::chrono_literals;
@@ -75,21 +76,14 @@ struct OnlineStartup : ::testing::Test {
         }
         return done();
     }
-    Dialogs::DialogsController* Stack() const {
-        auto* s = harness->Scenes().ActiveScene();
-        return s ? s->FindComponent<Dialogs::DialogsController>() : nullptr;
-    }
+    Dialogs::DialogsController* Stack() const { return StartupTest::DialogStack(*harness); }
     std::string Title() const {
         auto* d = Stack();
         if (!d || !d->CurrentDialog()) return "";
-        auto m = std::dynamic_pointer_cast<Dialogs::MessageDialogModel>(
-            d->CurrentDialog()->GetDialogBaseModel());
+        auto m = StartupTest::CurrentDialogModel<Dialogs::MessageDialogModel>(*harness);
         return m ? m->Title() + ": " + m->Description() : "?";
     }
-    int Screen() const {
-        auto* s = harness->Scenes().ActiveScene();
-        return s ? s->Type() : -1;
-    }
+    int Screen() const { return StartupTest::ActiveScreen(*harness); }
     void StartApp() {
         app.reset();
         harness.reset(); // one loop per thread: the last run's goes first
