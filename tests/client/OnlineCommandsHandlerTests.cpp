@@ -20,6 +20,18 @@ std::shared_ptr<ClientGameCommand> Main(const std::string& user, int32_t seat) {
     return std::make_shared<PickMainActionGameCommand>(user, std::make_shared<Income>(seat));
 }
 
+// A buffer for two players with the log kept and a count of what it reports as unexpected.
+struct WatchedBuffer {
+    ManualLoop loop;
+    Platform::Log::ScopedCapture log;
+    OnlineCommandsHandler buffer;
+    int unexpected = 0;
+    WatchedBuffer() {
+        buffer.SetParticipants(TwoPlayers());
+        buffer.UnexpectedCommandReceived.Add([this] { ++unexpected; });
+    }
+};
+
 TEST(OnlineCommandsHandler, HandsOverQueuedCommandsInArrivalOrder) {
     ManualLoop loop;
     OnlineCommandsHandler buffer;
@@ -54,35 +66,28 @@ TEST(OnlineCommandsHandler, RefusesASecondWaitAndASeatWithoutParticipant) {
 }
 
 TEST(OnlineCommandsHandler, AWrongTypeIsReportedOnceAndFailsTheWait) {
-    ManualLoop loop;
-    Platform::Log::ScopedCapture log;
-    OnlineCommandsHandler buffer;
-    buffer.SetParticipants(TwoPlayers());
-    int unexpected = 0;
-    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    WatchedBuffer watched;
+    auto& buffer = watched.buffer;
     buffer.DoCommand(
         std::make_shared<ChallengeGameCommand>("bot", std::make_shared<Challenge>(1, true)));
     auto wait = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
     EXPECT_THROW(wait.GetResult(), InvalidCastException);
-    EXPECT_EQ(unexpected, 1);
-    EXPECT_TRUE(log.Sink().Contains("expected type was PickMainActionGameCommand."));
+    EXPECT_EQ(watched.unexpected, 1);
+    EXPECT_TRUE(watched.log.Sink().Contains("expected type was PickMainActionGameCommand."));
     EXPECT_EQ(buffer.BufferedCount(), 0u); // the command taken is dropped
 
     // A command of nobody in the match is dropped and reported too.
     buffer.DoCommand(Main("stranger", 0));
-    EXPECT_EQ(unexpected, 2);
+    EXPECT_EQ(watched.unexpected, 2);
     EXPECT_EQ(buffer.BufferedCount(), 0u);
 }
 
 // A decision carries its own seat; under another player's name it would act for a seat its
 // sender does not hold. Decisions that name no seat go by their sender alone.
 TEST(OnlineCommandsHandler, ADecisionUnderAnotherPlayersNameIsDropped) {
-    ManualLoop loop;
-    Platform::Log::ScopedCapture log;
-    OnlineCommandsHandler buffer;
-    buffer.SetParticipants(TwoPlayers());
-    int unexpected = 0, taken = 0;
-    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    WatchedBuffer watched;
+    auto& buffer = watched.buffer;
+    int taken = 0;
     buffer.CommandTaken.Add([&] { ++taken; });
     const struct {
         const char* name;
@@ -99,13 +104,13 @@ TEST(OnlineCommandsHandler, ADecisionUnderAnotherPlayersNameIsDropped) {
     auto waits = buffer.WaitForCommand<ChallengeGameCommand>(1, nullptr);
     for (const auto& c : foreign) {
         SCOPED_TRACE(c.name);
-        const int before = unexpected;
+        const int before = watched.unexpected;
         buffer.DoCommand(c.command);
-        EXPECT_EQ(unexpected, before + 1);
+        EXPECT_EQ(watched.unexpected, before + 1);
         EXPECT_FALSE(waits.IsCompleted()) << "seat 1's wait is not answered for seat 0";
         EXPECT_EQ(buffer.BufferedCount(), 0u);
     }
-    EXPECT_TRUE(log.Sink().Contains(
+    EXPECT_TRUE(watched.log.Sink().Contains(
         "A relayed ChallengeGameCommand is dropped: it names seat 0 but bot sits at seat 1."));
     EXPECT_EQ(taken, 0);
 
@@ -116,24 +121,21 @@ TEST(OnlineCommandsHandler, ADecisionUnderAnotherPlayersNameIsDropped) {
     EXPECT_EQ(taken, 1);
     buffer.DoCommand(std::make_shared<ExpireCardGameCommand>("bot", Card(3, CardType::Duke)));
     EXPECT_EQ(buffer.BufferedCount(), 1u);
-    EXPECT_EQ(unexpected, static_cast<int>(std::size(foreign)));
+    EXPECT_EQ(watched.unexpected, static_cast<int>(std::size(foreign)));
 }
 
 TEST(OnlineCommandsHandler, AnUnreadableMessageIsLoggedAndAsksForAResynchronisation) {
-    ManualLoop loop;
-    Platform::Log::ScopedCapture log;
-    OnlineCommandsHandler buffer;
-    buffer.SetParticipants(TwoPlayers());
-    int unexpected = 0;
-    buffer.UnexpectedCommandReceived.Add([&] { ++unexpected; });
+    WatchedBuffer watched;
+    auto& buffer = watched.buffer;
     EXPECT_EQ(buffer.ReadMessage(R"({"$type":"FutureCommand"})"), nullptr);
-    EXPECT_TRUE(log.Sink().Contains("There isn't type of FutureCommand in the KnownTypes list."));
+    EXPECT_TRUE(
+        watched.log.Sink().Contains("There isn't type of FutureCommand in the KnownTypes list."));
     EXPECT_EQ(buffer.ReadMessage(R"({"$type":"SyncRequestCommand")"), nullptr);
-    EXPECT_EQ(unexpected, 2);
+    EXPECT_EQ(watched.unexpected, 2);
     auto read = buffer.ReadMessage(GameSerializer::Serialize(SyncRequestCommand("me")));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->TypeName(), "SyncRequestCommand");
-    EXPECT_EQ(unexpected, 2);
+    EXPECT_EQ(watched.unexpected, 2);
 }
 
 TEST(OnlineCommandsHandler, CancellationAndResetFreeTheSeat) {
