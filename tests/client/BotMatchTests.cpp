@@ -32,6 +32,20 @@ void CheckTable(const GameData& table, const std::string& where) {
     }
 }
 
+BotMatchOptions OptionsOf(int seats, Scenes::GameRoom::RoomMode mode, BotKind bots) {
+    BotMatchOptions options;
+    options.seats = seats;
+    options.mode = mode;
+    options.bots = bots;
+    return options;
+}
+
+// Frames of `seconds` until the match ends or faults; the bound keeps a stuck match finite.
+void PlayOut(Loop& loop, const BotMatch& m, double seconds) {
+    for (int i = 0; i < 100000 && !m.Ended() && !m.Faulted(); ++i)
+        loop.loop.Advance(Platform::Async::Seconds(seconds));
+}
+
 struct Case {
     int seats;
     Scenes::GameRoom::RoomMode mode;
@@ -54,10 +68,7 @@ TEST_P(OfflineMatch, EndsWithOneWinnerAndKeepsTheTableWhole) {
         Loop loop;
         Platform::Async::Random::SeedGlobal(seed * 7919 + c.seats);
         Platform::Async::Random random(seed);
-        BotMatchOptions options;
-        options.seats = c.seats;
-        options.mode = c.mode;
-        options.bots = c.bots;
+        auto options = OptionsOf(c.seats, c.mode, c.bots);
         BotMatch* match = nullptr;
         int announcements = 0;
         options.observer = [&](std::string_view name, const auto&) {
@@ -68,8 +79,7 @@ TEST_P(OfflineMatch, EndsWithOneWinnerAndKeepsTheTableWhole) {
         BotMatch m(options, BotMatch::RandomDeal(c.seats, random));
         match = &m;
         auto start = m.Start();
-        for (int i = 0; i < 100000 && !m.Ended() && !m.Faulted(); ++i)
-            loop.loop.Advance(Platform::Async::Seconds(10));
+        PlayOut(loop, m, 10);
         ASSERT_TRUE(m.Ended()) << "seed " << seed;
         EXPECT_FALSE(m.Faulted());
         EXPECT_TRUE(start.IsCompletedSuccessfully());
@@ -133,10 +143,7 @@ TEST_P(SeededBotMatch, PlaysTheSameMatchForTheSameSeed) {
         Loop loop;
         Platform::Async::Random::SeedGlobal(seed);
         Platform::Async::Random deals(seed ^ 0x9E3779B97F4A7C15ull);
-        BotMatchOptions options;
-        options.seats = c.seats;
-        options.mode = c.mode;
-        options.bots = c.bots;
+        auto options = OptionsOf(c.seats, c.mode, c.bots);
         BotMatch* match = nullptr;
         options.observer = [&](std::string_view operation, Serializer::Json args) {
             print.Add(operation);
@@ -146,8 +153,7 @@ TEST_P(SeededBotMatch, PlaysTheSameMatchForTheSameSeed) {
         BotMatch m(options, BotMatch::RandomDeal(c.seats, deals));
         match = &m;
         auto start = m.Start();
-        for (int i = 0; i < 100000 && !m.Ended() && !m.Faulted(); ++i)
-            loop.loop.Advance(Platform::Async::Seconds(30));
+        PlayOut(loop, m, 30);
         ASSERT_TRUE(m.Ended()) << "seed " << seed;
         print.Add(std::to_string(m.Winner().Index) + "/" + std::to_string(m.Turns()));
     }
