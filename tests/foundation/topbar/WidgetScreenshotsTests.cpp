@@ -11,6 +11,7 @@
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "foundation/uikit/GemPresenter.hpp"
 #include "foundation/uikit/TextToastButton.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/render/Art.hpp"
 #include "tests/foundation/uikit/LocalizedScreen.hpp"
@@ -38,13 +39,9 @@ struct Gallery : LocalizedScreen {
                    "Gallery", {}, [this](Platform::Scene::Screen& s) { Build(s.Root()); }});
     }
 
+    // `at` from the screen's lower left corner.
     static Node& Place(Node& parent, const char* name, Vector2 at, Vector2 size) {
-        Node& n = parent.CreateChild(name);
-        n.Transform().SetAnchorMin({0, 0});
-        n.Transform().SetAnchorMax({0, 0});
-        n.Transform().SetAnchoredPosition(at);
-        n.Transform().SetSizeDelta(size);
-        return n;
+        return UiKit::Look::Box(parent, name, {0, 0}, at, size);
     }
     static void Caption(Node& parent, const char* text, Vector2 at) {
         auto& label = Place(parent, "Caption", at, {300, 34}).AddComponent<Platform::UI::Text>();
@@ -101,11 +98,7 @@ struct Gallery : LocalizedScreen {
         Caption(root, "avatars (unknown, 3)", {250, 1450});
 
         Node& gems = Place(root, "GemPresenter", {640, 1560}, {200, 90});
-        Node& coin = gems.CreateChild("Coin");
-        coin.Transform().SetAnchorMin({0, 0.5f});
-        coin.Transform().SetAnchorMax({0, 0.5f});
-        coin.Transform().SetAnchoredPosition({40, 0});
-        coin.Transform().SetSizeDelta({76, 76});
+        Node& coin = UiKit::Look::Box(gems, "Coin", {0, 0.5f}, {40, 0}, {76, 76});
         auto& coinImage = coin.AddComponent<Platform::UI::Image>();
         coinImage.SetSprite(Platform::Render::Art::Coin());
         Node& amount = gems.CreateChild("Amount");
@@ -154,9 +147,7 @@ struct Gallery : LocalizedScreen {
         pickerBack.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 24);
         pickerBack.SetColor(Color::Hex(0x1B2631));
         auto arrow = [&](const char* name, float x, float turn) -> Platform::UI::Button& {
-            Node& n = pickerNode.CreateChild(name);
-            n.Transform().SetAnchoredPosition({x, 0});
-            n.Transform().SetSizeDelta({80, 80});
+            Node& n = UiKit::Look::Box(pickerNode, name, {0.5f, 0.5f}, {x, 0}, {80, 80});
             n.Transform().SetLocalRotationZ(turn);
             n.AddComponent<Platform::UI::Image>().SetSprite(Platform::Render::Art::Icon("back"));
             return n.AddComponent<Platform::UI::Button>();
@@ -208,20 +199,14 @@ struct Gallery : LocalizedScreen {
         Caption(root, "reward labels", {300, 680});
 
         Node& trophy = Place(root, "AnimatedRewardView", {780, 820}, {300, 200});
-        Node& glow = trophy.CreateChild("Glow");
-        glow.Transform().SetAnchoredPosition({-70, 0});
-        glow.Transform().SetSizeDelta({120, 120});
+        Node& glow = UiKit::Look::Box(trophy, "Glow", {0.5f, 0.5f}, {-70, 0}, {120, 120});
         auto& glowImage = glow.AddComponent<Platform::UI::Image>();
         glowImage.SetShape(Platform::UI::ShapeKind::Circle);
-        Node& trophyIcon = trophy.CreateChild("Icon");
-        trophyIcon.Transform().SetAnchoredPosition({-70, 0});
-        trophyIcon.Transform().SetSizeDelta({110, 110});
+        Node& trophyIcon = UiKit::Look::Box(trophy, "Icon", {0.5f, 0.5f}, {-70, 0}, {110, 110});
         auto& trophyImage = trophyIcon.AddComponent<Platform::UI::Image>();
         trophyImage.SetSprite(Platform::Render::Art::Icon("trophy"));
         trophyImage.SetColor(Color::Hex(0xF4C653));
-        Node& trophyAmount = trophy.CreateChild("Amount");
-        trophyAmount.Transform().SetAnchoredPosition({70, 0});
-        trophyAmount.Transform().SetSizeDelta({160, 80});
+        Node& trophyAmount = UiKit::Look::Box(trophy, "Amount", {0.5f, 0.5f}, {70, 0}, {160, 80});
         auto& trophyText = Label(trophyAmount, 60);
         auto& animated = trophy.AddComponent<Rewards::AnimatedRewardView>();
         animated.iconTransform = Platform::Scene::NodeRef(trophyIcon);
