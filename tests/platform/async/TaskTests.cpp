@@ -11,17 +11,14 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/async/WhenAll.hpp"
+#include "tests/platform/async/LoggedLoop.hpp"
 
 using namespace Platform::Async;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct Tasks : ::testing::Test {
-    std::shared_ptr<ManualGameClock> clock = std::make_shared<ManualGameClock>();
-    MainLoop loop{clock};
-    Platform::Log::ScopedCapture log;
-};
+using Tasks = LoggedLoop;
 
 Task<int> AddLater(int a, int b, Duration after, CancellationToken token = {}) {
     co_await Delay(after, token);

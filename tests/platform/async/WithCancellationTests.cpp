@@ -6,17 +6,14 @@
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/async/WithCancellation.hpp"
+#include "tests/platform/async/LoggedLoop.hpp"
 
 using namespace Platform::Async;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct WithCancellationTest : ::testing::Test {
-    std::shared_ptr<ManualGameClock> clock = std::make_shared<ManualGameClock>();
-    MainLoop loop{clock};
-    Platform::Log::ScopedCapture log;
-};
+using WithCancellationTest = LoggedLoop;
 
 // An operation that takes no token.
 Task<int> Answer(TaskCompletionSource<int> source) { co_return co_await source.GetTask(); }

@@ -2,16 +2,13 @@
 
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "tests/platform/scene/PersistentRoot.hpp"
 
 namespace {
 
 using namespace Platform::Scene;
 
-class NodeTest : public ::testing::Test {
-protected:
-    SceneManager manager{Platform::DI::Context::CreateProject()};
-    Node& root() { return manager.Persistent().Root(); }
-};
+using NodeTest = PersistentRoot;
 
 TEST_F(NodeTest, SiblingOrder) {
     Node& p = root().CreateChild("P");

@@ -2,6 +2,7 @@
 
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "tests/platform/scene/PersistentRoot.hpp"
 
 namespace {
 
@@ -20,11 +21,7 @@ struct Placement {
     Rect world; // expected, in a 1080x1920 screen
 };
 
-class RectTransformTest : public ::testing::Test {
-protected:
-    SceneManager manager{Platform::DI::Context::CreateProject()};
-    Node& root() { return manager.Persistent().Root(); }
-};
+using RectTransformTest = PersistentRoot;
 
 TEST_F(RectTransformTest, AnchorsPivotsAndOffsetsPlaceTheRectangle) {
     const Placement cases[] = {

@@ -3,16 +3,13 @@
 #include "platform/scene/Node.hpp"
 #include "platform/scene/SavedPlacement.hpp"
 #include "platform/scene/SceneManager.hpp"
+#include "tests/platform/scene/PersistentRoot.hpp"
 
 namespace {
 
 using namespace Platform::Scene;
 
-class SavedPlacementTest : public ::testing::Test {
-protected:
-    SceneManager manager{Platform::DI::Context::CreateProject()};
-    Node& root() { return manager.Persistent().Root(); }
-};
+using SavedPlacementTest = PersistentRoot;
 
 TEST_F(SavedPlacementTest, LiftedObjectGoesBackWhereItWas) {
     Node& panel = root().CreateChild("Panel");
