@@ -63,14 +63,18 @@ struct MenuLinks : ::testing::Test {
         Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         store.reset();
     }
-    // One start of the main menu: a manager on a fresh object, as the menu makes it.
-    int StartMenu() {
+    // A manager on a fresh object, as the menu makes it; `opened` counts the links it opens.
+    Platform::Scene::Node& OpenMenu(int& opened) {
         auto& node = harness.Scenes().Persistent().Root().CreateChild("Menu");
         auto& manager = node.AddComponent<MainMenuDeepLinkManager>(links);
-        int opened = 0;
         manager.OnPwfDeepLinkOpened.Add([&opened] { ++opened; });
         manager.Initialize();
-        node.Destroy();
+        return node;
+    }
+    // One start of the main menu, left at once.
+    int StartMenu() {
+        int opened = 0;
+        OpenMenu(opened).Destroy();
         return opened;
     }
 };
@@ -83,11 +87,8 @@ TEST_F(MenuLinks, LaunchLinkIsHandledOnceAndLaterLinksEachTime) {
     EXPECT_EQ(StartMenu(), 0) << "back from a match: the same launch link is not handled again";
     EXPECT_EQ(Foundation::Settings::ClientOfflineDataContainer::ReceivedPwfJoinCode(), "");
 
-    auto& node = harness.Scenes().Persistent().Root().CreateChild("Menu");
-    auto& manager = node.AddComponent<MainMenuDeepLinkManager>(links);
     int opened = 0;
-    manager.OnPwfDeepLinkOpened.Add([&opened] { ++opened; });
-    manager.Initialize();
+    auto& node = OpenMenu(opened);
     links->Deliver("zelk://joinroom?K9M2");
     harness.Poll();
     EXPECT_EQ(opened, 1);

@@ -169,6 +169,13 @@ struct HostedMatch : ::testing::Test {
         }
         return done();
     }
+    // The host publishes its report on its own thread, after the last relay left it.
+    bool RunUntilReported() {
+        return Run([&] {
+            auto r = host->Report(kMatch);
+            return r && r->ended;
+        });
+    }
 };
 
 TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
@@ -177,11 +184,7 @@ TEST_F(HostedMatch, TwoClientsAndTwoBotsSeeTheSameTableAfterEveryTurn) {
     b.socket->Init();
     HostFourSeats();
     ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
-    // The host publishes its report on its own thread, after the last relay left it.
-    ASSERT_TRUE(Run([&] {
-        auto r = host->Report(kMatch);
-        return r && r->ended;
-    }));
+    ASSERT_TRUE(RunUntilReported());
     auto report = host->Report(kMatch);
     EXPECT_EQ(a.turns, b.turns);
     EXPECT_EQ(static_cast<int>(a.turns.size()), report->turns);
@@ -207,10 +210,7 @@ TEST_F(HostedMatch, DecisionsThatComeBeforeTheHostAsksWaitForTheQuestion) {
     HostFourSeats();
     ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
     EXPECT_EQ(a.turns, b.turns);
-    ASSERT_TRUE(Run([&] {
-        auto r = host->Report(kMatch);
-        return r && r->ended;
-    }));
+    ASSERT_TRUE(RunUntilReported());
     const auto report = host->Report(kMatch);
     EXPECT_EQ(static_cast<int>(a.turns.size()), report->turns);
     EXPECT_EQ(report->dropped, 0);
@@ -231,10 +231,7 @@ TEST_F(HostedMatch, GapsDuplicatesReorderingAndADropLoseAndDoubleNothing) {
     rooms->Drop(kMatch, "u-b");
     ASSERT_TRUE(Run([&] { return a.ended && b.ended; })) << a.turns.size() << " " << b.turns.size();
     EXPECT_EQ(a.turns, b.turns);
-    ASSERT_TRUE(Run([&] {
-        auto r = host->Report(kMatch);
-        return r && r->ended;
-    }));
+    ASSERT_TRUE(RunUntilReported());
     EXPECT_EQ(static_cast<int>(b.turns.size()), host->Report(kMatch)->turns);
 }
 
