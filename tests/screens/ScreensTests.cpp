@@ -20,26 +20,21 @@
 #include "screens/Screens.hpp"
 #include "table/devtable/GuiGameManager.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 #include "tests/screens/OfflineApp.hpp"
 
 namespace {
 
 using namespace Scenes::GameRoom;
 using Foundation::SceneControl::SceneType;
-using Foundation::Settings::ClientOfflineDataContainer;
 using namespace Platform::Scene;
 
-struct Screens : ::testing::Test {
-    Testing::Support::TempFolder temp;
-    std::shared_ptr<Platform::Storage::PreferenceStore> store;
+struct Screens : SettingsFolder {
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Foundation::Startup::Application> app;
 
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
-        store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
-        ClientOfflineDataContainer::UseStore(store);
-        ClientOfflineDataContainer::ResetRunState();
+        SettingsFolder::SetUp();
         harness = std::make_unique<Platform::Testing::ScreenHarness>();
         auto o = Testing::Screens::OfflineAppOptions();
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
@@ -47,9 +42,8 @@ struct Screens : ::testing::Test {
     void TearDown() override {
         app.reset();
         harness.reset();
-        ClientOfflineDataContainer::UseStore(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
-        ::unsetenv("XDG_DATA_HOME");
+        SettingsFolder::TearDown();
     }
     Screen& Load(SceneType type, LoadSceneMode mode = LoadSceneMode::Single,
                  Platform::DI::Installer bindings = {}) {
