@@ -56,15 +56,15 @@ using IPlayerDecisionsHandlerPtr = std::shared_ptr<IPlayerDecisionsHandler>;
                        ::GameLogic::GameActions::CounterActionType availableAction,                \
                        ::GameLogic::CtsPtr ct) override;                                           \
     ::GameLogic::Task<::GameLogic::GameActions::ChallengePtr> DecideToChallenge(                   \
-        std::shared_ptr<::GameLogic::GameActions::ICardAction> action,                             \
-        ::GameLogic::CtsPtr ct) override;                                                          \
+        std::shared_ptr<::GameLogic::GameActions::ICardAction> action, ::GameLogic::CtsPtr ct)     \
+        override;                                                                                  \
     ::GameLogic::Task<std::shared_ptr<::GameLogic::GameActions::ICounterAct>> PickACounterAct(     \
         ::GameLogic::GameActions::MainActions::MainActionPtr mainAction,                           \
         ::GameLogic::GameActions::CounterActionType availableCounterAction,                        \
         ::GameLogic::CtsPtr ct) override;                                                          \
-    ::GameLogic::Task<std::vector<::GameLogic::DataModel::Card>>                                   \
-    ExchangeCardsWithAdditionalCards(std::vector<::GameLogic::DataModel::Card> additionalCards,    \
-                                     ::GameLogic::CtsPtr ct) override;                             \
+    ::GameLogic::Task<std::vector<::GameLogic::DataModel::Card>> ExchangeCardsWithAdditionalCards( \
+        std::vector<::GameLogic::DataModel::Card> additionalCards, ::GameLogic::CtsPtr ct)         \
+        override;                                                                                  \
     ::GameLogic::Task<::GameLogic::DataModel::Card> PickOneCardForExpiring(                        \
         ::GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,                  \
         ::GameLogic::CtsPtr ct) override;

@@ -14,9 +14,7 @@ public:
         : GameLogic::AI::FirstGenerationBot(std::move(player), gameManagerMediator) {}
 
 protected:
-    int32_t GetRandomIntBetween(int32_t min, int32_t max) override {
-        return DrawBetween(min, max);
-    }
+    int32_t GetRandomIntBetween(int32_t min, int32_t max) override { return DrawBetween(min, max); }
     bool Chance(int32_t percent) override { return DrawChance(percent); }
 };
 
