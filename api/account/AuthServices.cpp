@@ -16,6 +16,14 @@ Value TextValue(const NetworkAdapter::Json::Text& text) {
     return text ? Value(*text) : Value(nullptr);
 }
 
+// A request body that names the signed-in user by the account service's token.
+Value SignedInBody(const NetworkAdapter::Entities::UserInfo& user) {
+    Value body = Value::object();
+    body["userId"] = TextValue(user.userId);
+    body["loginToken"] = TextValue(user.gameCenterToken);
+    return body;
+}
+
 } // namespace
 
 AuthServices::AuthServices(NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBrocker,
@@ -61,10 +69,7 @@ Task<UserInfoPtr> AuthServices::LoginWithUuidV2Async() {
 }
 
 Task<std::optional<LinkEmailResponse>> AuthServices::LinkEmailAsync(std::string email) {
-    const auto& user = User();
-    Value body = Value::object();
-    body["userId"] = TextValue(user.userId);
-    body["loginToken"] = TextValue(user.gameCenterToken);
+    Value body = SignedInBody(User());
     body["email"] = email;
     body["useCode"] = true;
     body["appid"] = gameKey;
@@ -72,10 +77,7 @@ Task<std::optional<LinkEmailResponse>> AuthServices::LinkEmailAsync(std::string 
 }
 
 Task<std::optional<LinkPhoneResponse>> AuthServices::LinkPhoneNumberAsync(std::string phoneNumber) {
-    const auto& user = User();
-    Value body = Value::object();
-    body["userId"] = TextValue(user.userId);
-    body["loginToken"] = TextValue(user.gameCenterToken);
+    Value body = SignedInBody(User());
     body["phone"] = ApplicationConsts::NormalizeDigits(phoneNumber);
     body["appid"] = gameKey;
     return gameCenter.CallApiPost<LinkPhoneResponse>("/v2/auth/link-phone", std::move(body));
@@ -109,10 +111,7 @@ Task<bool> AuthServices::VerifyEmailAsync(std::string verificationToken) {
 }
 
 Task<bool> AuthServices::VerifyPhoneNumberAsync(std::string smsToken) {
-    const auto& user = User();
-    Value body = Value::object();
-    body["userId"] = TextValue(user.userId);
-    body["loginToken"] = TextValue(user.gameCenterToken);
+    Value body = SignedInBody(User());
     body["code"] = ApplicationConsts::NormalizeDigits(smsToken);
     body["appid"] = gameKey;
     const std::string text =

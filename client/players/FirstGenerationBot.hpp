@@ -3,6 +3,7 @@
 // generator.
 
 #include "client/ai/FirstGenerationBot.hpp"
+#include "client/players/GlobalDraws.hpp"
 
 namespace ClientGame::Players {
 
@@ -13,8 +14,8 @@ public:
         : GameLogic::AI::FirstGenerationBot(std::move(player), gameManagerMediator) {}
 
 protected:
-    int32_t GetRandomIntBetween(int32_t min, int32_t max) override;
-    bool Chance(int32_t percent) override;
+    int32_t GetRandomIntBetween(int32_t min, int32_t max) override { return DrawBetween(min, max); }
+    bool Chance(int32_t percent) override { return DrawChance(percent); }
 };
 
 } // namespace ClientGame::Players

@@ -3,6 +3,7 @@
 // program's generator.
 
 #include "client/ai/SecondGenerationBot.hpp"
+#include "client/players/GlobalDraws.hpp"
 
 namespace ClientGame::Players {
 
@@ -15,9 +16,9 @@ public:
                                              gameAnnouncement) {}
 
 protected:
-    int32_t GetRandomBetween(int32_t min, int32_t max) override;
-    float GetRandomBetween(float min, float max) override;
-    bool Chance(int32_t percent) override;
+    int32_t GetRandomBetween(int32_t min, int32_t max) override { return DrawBetween(min, max); }
+    float GetRandomBetween(float min, float max) override { return DrawBetween(min, max); }
+    bool Chance(int32_t percent) override { return DrawChance(percent); }
 };
 
 } // namespace ClientGame::Players

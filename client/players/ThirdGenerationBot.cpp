@@ -1,12 +1,10 @@
 #include "client/players/ThirdGenerationBot.hpp"
 
 #include "client/ai/BotSupport.hpp"
-#include "platform/async/Random.hpp"
 
 namespace ClientGame::Players {
 
 using namespace GameLogic::AI;
-using Platform::Async::Random;
 
 ThirdGenerationBot::ThirdGenerationBot(
     GameLogic::Player::IZelkPlayerPtr player,
@@ -21,16 +19,6 @@ std::shared_ptr<ThirdGenBotDecisionData>
 ThirdGenerationBot::SetBotDecisionDataBaseOnDifficulty(BotDifficulty) {
     if (_tuning) return _tuning;
     return std::make_shared<CustomThirdGenBotDecisionData>();
-}
-
-int32_t ThirdGenerationBot::GetRandomBetween(int32_t min, int32_t max) {
-    return Random::Global().Range(min, max);
-}
-float ThirdGenerationBot::GetRandomBetween(float min, float max) {
-    return Random::Global().Range(min, max);
-}
-bool ThirdGenerationBot::Chance(int32_t percent) {
-    return Random::Global().Range(0, 100) < percent;
 }
 
 bool ThirdGenerationBot::IsTargetARealUser(int32_t playerIndex) const {

@@ -4,6 +4,7 @@
 // another is given.
 
 #include "client/ai/ThirdGenerationBot.hpp"
+#include "client/players/GlobalDraws.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 
 namespace ClientGame::Players {
@@ -34,9 +35,9 @@ protected:
                                                            bool& reordered) override;
     std::shared_ptr<GameLogic::AI::ThirdGenBotDecisionData>
     SetBotDecisionDataBaseOnDifficulty(GameLogic::AI::BotDifficulty difficulty) override;
-    int32_t GetRandomBetween(int32_t min, int32_t max) override;
-    float GetRandomBetween(float min, float max) override;
-    bool Chance(int32_t percent) override;
+    int32_t GetRandomBetween(int32_t min, int32_t max) override { return DrawBetween(min, max); }
+    float GetRandomBetween(float min, float max) override { return DrawBetween(min, max); }
+    bool Chance(int32_t percent) override { return DrawChance(percent); }
     bool IsTargetARealUser(int32_t playerIndex) const override;
     bool IsTheOnlyPlayerLeftARealUser() const override;
     bool IsBotSeat(int32_t seat) const override;

@@ -4,37 +4,38 @@
 
 namespace Network::Game::Room::Commands::ClientCommands {
 
-namespace {
-std::string WithValue(std::string_view name, std::string_view value) {
-    return fmt::format("{}, Value :{}", name, value);
-}
-} // namespace
-
-std::string PickMainActionGameCommand::ToString() const {
-    return WithValue(Name, Data ? GameLogic::GameActions::ToString(Data->MainActionType()) : "");
+std::string DecisionLine(std::string_view name, const std::string& decision) {
+    return fmt::format("{}, Value :{}", name, decision);
 }
 
-std::string PickCounterActionGameCommand::ToString() const {
-    return WithValue(Name, Data ? GameLogic::GameActions::ToString(Data->CounterActionType()) : "");
+std::string DescribeDecision(const GameLogic::GameActions::MainActions::MainActionPtr& action) {
+    return action ? GameLogic::GameActions::ToString(action->MainActionType()) : "";
 }
 
-std::string ChallengeGameCommand::ToString() const {
-    return WithValue(Name, Data ? Data->ToString() : "");
+std::string
+DescribeDecision(const GameLogic::GameActions::CounterActions::CounterActionPtr& block) {
+    return block ? GameLogic::GameActions::ToString(block->CounterActionType()) : "";
 }
 
-std::string PickCounterActGameCommand::ToString() const { return WithValue(Name, "-"); }
+std::string DescribeDecision(const GameLogic::GameActions::ChallengePtr& challenge) {
+    return challenge ? challenge->ToString() : "";
+}
 
-std::string ExchangeCardsGameCommand::ToString() const {
-    std::string cards;
-    for (const auto& card : Data) {
-        if (!cards.empty()) cards += ", ";
-        cards += GameLogic::DataModel::ToString(card.Type);
+std::string DescribeDecision(const std::shared_ptr<GameLogic::GameActions::ICounterAct>&) {
+    return "-";
+}
+
+std::string DescribeDecision(const std::vector<GameLogic::DataModel::Card>& cards) {
+    std::string text;
+    for (const auto& card : cards) {
+        if (!text.empty()) text += ", ";
+        text += GameLogic::DataModel::ToString(card.Type);
     }
-    return WithValue(Name, cards);
+    return text;
 }
 
-std::string ExpireCardGameCommand::ToString() const {
-    return WithValue(Name, GameLogic::DataModel::ToString(Data.Type));
+std::string DescribeDecision(const GameLogic::DataModel::Card& card) {
+    return GameLogic::DataModel::ToString(card.Type);
 }
 
 } // namespace Network::Game::Room::Commands::ClientCommands

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "realtime/commands/Command.hpp"
+#include "rules/TemplateName.hpp"
 #include "rules/datamodel/Card.hpp"
 #include "rules/gameactions/Challenge.hpp"
 #include "rules/gameactions/CounterActions.hpp"
@@ -35,65 +37,43 @@ protected:
         : ClientGameCommand(std::move(userId)), Data(std::move(data)) {}
 };
 
-class PickMainActionGameCommand final
-    : public ClientGameCommandOf<GameLogic::GameActions::MainActions::MainActionPtr> {
+// The decision as a command's log line shows it.
+std::string DescribeDecision(const GameLogic::GameActions::MainActions::MainActionPtr& action);
+std::string DescribeDecision(const GameLogic::GameActions::CounterActions::CounterActionPtr& block);
+std::string DescribeDecision(const GameLogic::GameActions::ChallengePtr& challenge);
+std::string DescribeDecision(const std::shared_ptr<GameLogic::GameActions::ICounterAct>& act);
+std::string DescribeDecision(const std::vector<GameLogic::DataModel::Card>& cards);
+std::string DescribeDecision(const GameLogic::DataModel::Card& card);
+std::string DecisionLine(std::string_view name, const std::string& decision);
+
+// One decision of one user under its wire name.
+template <GameLogic::TemplateName TypeNameText, typename T>
+class DecisionCommand final : public ClientGameCommandOf<T> {
 public:
-    static constexpr std::string_view Name = "PickMainActionGameCommand";
-    PickMainActionGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), std::move(data)) {}
+    static constexpr std::string_view Name = TypeNameText.View();
+    DecisionCommand(std::string userId, T data)
+        : ClientGameCommandOf<T>(std::move(userId), std::move(data)) {}
     std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
+    std::string ToString() const override {
+        return DecisionLine(Name, DescribeDecision(this->Data));
+    }
 };
 
-class PickCounterActionGameCommand final
-    : public ClientGameCommandOf<GameLogic::GameActions::CounterActions::CounterActionPtr> {
-public:
-    static constexpr std::string_view Name = "PickCounterActionGameCommand";
-    PickCounterActionGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), std::move(data)) {}
-    std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
-};
-
-class ChallengeGameCommand final
-    : public ClientGameCommandOf<GameLogic::GameActions::ChallengePtr> {
-public:
-    static constexpr std::string_view Name = "ChallengeGameCommand";
-    ChallengeGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), std::move(data)) {}
-    std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
-};
-
+using PickMainActionGameCommand =
+    DecisionCommand<"PickMainActionGameCommand",
+                    GameLogic::GameActions::MainActions::MainActionPtr>;
+using PickCounterActionGameCommand =
+    DecisionCommand<"PickCounterActionGameCommand",
+                    GameLogic::GameActions::CounterActions::CounterActionPtr>;
+using ChallengeGameCommand =
+    DecisionCommand<"ChallengeGameCommand", GameLogic::GameActions::ChallengePtr>;
 // Data is a Challenge or a CounterAction; its own "$type" tells which.
-class PickCounterActGameCommand final
-    : public ClientGameCommandOf<std::shared_ptr<GameLogic::GameActions::ICounterAct>> {
-public:
-    static constexpr std::string_view Name = "PickCounterActGameCommand";
-    PickCounterActGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), std::move(data)) {}
-    std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
-};
-
-class ExchangeCardsGameCommand final
-    : public ClientGameCommandOf<std::vector<GameLogic::DataModel::Card>> {
-public:
-    static constexpr std::string_view Name = "ExchangeCardsGameCommand";
-    ExchangeCardsGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), std::move(data)) {}
-    std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
-};
-
-class ExpireCardGameCommand final : public ClientGameCommandOf<GameLogic::DataModel::Card> {
-public:
-    static constexpr std::string_view Name = "ExpireCardGameCommand";
-    ExpireCardGameCommand(std::string userId, DataType data)
-        : ClientGameCommandOf(std::move(userId), data) {}
-    std::string_view TypeName() const override { return Name; }
-    std::string ToString() const override;
-};
+using PickCounterActGameCommand =
+    DecisionCommand<"PickCounterActGameCommand",
+                    std::shared_ptr<GameLogic::GameActions::ICounterAct>>;
+using ExchangeCardsGameCommand =
+    DecisionCommand<"ExchangeCardsGameCommand", std::vector<GameLogic::DataModel::Card>>;
+using ExpireCardGameCommand = DecisionCommand<"ExpireCardGameCommand", GameLogic::DataModel::Card>;
 
 // Asks the server for a resynchronisation; it answers with a SyncCommand.
 class SyncRequestCommand final : public ClientGameCommand {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "realtime/commands/Command.hpp"
+#include "rules/TemplateName.hpp"
 
 class UserInteractionCommand : public Network::Game::Room::Commands::Command {
 public:
@@ -23,18 +24,14 @@ protected:
         : UserInteractionCommand(std::move(likerUserId)), LikeeUserId(std::move(likeeUserId)) {}
 };
 
-class ClientLikeCommand final : public LikeCommand {
+// A like under its wire name: the client's, and the server's relay of it.
+template <GameLogic::TemplateName TypeNameText> class NamedLikeCommand final : public LikeCommand {
 public:
-    static constexpr std::string_view Name = "ClientLikeCommand";
-    ClientLikeCommand(std::string likerUserId, std::string likeeUserId)
+    static constexpr std::string_view Name = TypeNameText.View();
+    NamedLikeCommand(std::string likerUserId, std::string likeeUserId)
         : LikeCommand(std::move(likerUserId), std::move(likeeUserId)) {}
     std::string_view TypeName() const override { return Name; }
 };
 
-class ServerLikeCommand final : public LikeCommand {
-public:
-    static constexpr std::string_view Name = "ServerLikeCommand";
-    ServerLikeCommand(std::string likerUserId, std::string likeeUserId)
-        : LikeCommand(std::move(likerUserId), std::move(likeeUserId)) {}
-    std::string_view TypeName() const override { return Name; }
-};
+using ClientLikeCommand = NamedLikeCommand<"ClientLikeCommand">;
+using ServerLikeCommand = NamedLikeCommand<"ServerLikeCommand">;

@@ -34,14 +34,20 @@ auto ReadNullable(const ObjectReader& r, std::string_view name, Read read) {
     return read(r.NullableObject(name), r.PathOf(name));
 }
 
+// A record of `type`: its reader; none for no object or null.
+std::optional<ObjectReader> OpenRecord(const Json* json, const std::string& path,
+                                       std::string_view type) {
+    if (!json || json->is_null()) return std::nullopt;
+    std::optional<ObjectReader> record(std::in_place, *json, path);
+    RequireName(*record, type);
+    return record;
+}
+
 // A member record of `type`: its reader; none when the member is absent (`nullable`: or null).
 std::optional<ObjectReader> ReadRecordMember(const ObjectReader& r, std::string_view name,
                                              std::string_view type, bool nullable) {
-    const Json* json = nullable ? r.NullableObject(name) : r.ValueObject(name);
-    if (!json) return std::nullopt;
-    std::optional<ObjectReader> record(std::in_place, *json, r.PathOf(name));
-    RequireName(*record, type);
-    return record;
+    return OpenRecord(nullable ? r.NullableObject(name) : r.ValueObject(name), r.PathOf(name),
+                      type);
 }
 
 ActionEffectPtr ReadEffect(const Json& json, const std::string& path) {
@@ -49,13 +55,12 @@ ActionEffectPtr ReadEffect(const Json& json, const std::string& path) {
 }
 
 ChallengeResultPtr ReadChallengeResult(const Json* json, const std::string& path) {
-    if (!json || json->is_null()) return nullptr;
-    ObjectReader r(*json, path);
-    RequireName(r, "ChallengeResult");
-    return std::make_shared<ChallengeResult>(r.Int("PlayerIndex"), r.Int("ChallengePlayerIndex"),
-                                             r.Enum<CardType>("ChallengedCardType", -1, 4),
-                                             r.Bool("Bluff"),
-                                             ReadList(r, "EffectActions", ReadEffect));
+    auto r = OpenRecord(json, path, "ChallengeResult");
+    if (!r) return nullptr;
+    return std::make_shared<ChallengeResult>(r->Int("PlayerIndex"), r->Int("ChallengePlayerIndex"),
+                                             r->Enum<CardType>("ChallengedCardType", -1, 4),
+                                             r->Bool("Bluff"),
+                                             ReadList(*r, "EffectActions", ReadEffect));
 }
 
 ChallengeStat ReadStat(const Json& json, const std::string& path) {
@@ -66,36 +71,33 @@ ChallengeStat ReadStat(const Json& json, const std::string& path) {
 }
 
 MainActionResultPtr ReadMainActionResult(const Json* json, const std::string& path) {
-    if (!json || json->is_null()) return nullptr;
-    ObjectReader r(*json, path);
-    RequireName(r, "MainActionResult");
-    return std::make_shared<MainActionResult>(ReadNullable(r, "MainAction", ReadMainAction),
-                                              ReadList(r, "MainActionInitialEffects", ReadEffect));
+    auto r = OpenRecord(json, path, "MainActionResult");
+    if (!r) return nullptr;
+    return std::make_shared<MainActionResult>(ReadNullable(*r, "MainAction", ReadMainAction),
+                                              ReadList(*r, "MainActionInitialEffects", ReadEffect));
 }
 
 TurnResultPtr ReadTurnResult(const Json* json, const std::string& path) {
-    if (!json || json->is_null()) return nullptr;
-    ObjectReader r(*json, path);
-    RequireName(r, "TurnResult");
+    auto r = OpenRecord(json, path, "TurnResult");
+    if (!r) return nullptr;
     return std::make_shared<TurnResult>(
-        ReadNullable(r, "MainAction", ReadMainAction),
-        ReadNullable(r, "MainActionChallenge", ReadChallenge),
-        ReadNullable(r, "MainActionChallengeResult", ReadChallengeResult),
-        ReadNullable(r, "CounterAction", ReadCounterAction),
-        ReadNullable(r, "CounterActionChallenge", ReadChallenge),
-        ReadNullable(r, "CounterActionChallengeResult", ReadChallengeResult),
-        ReadList(r, "MainActionFinalEffects", ReadEffect));
+        ReadNullable(*r, "MainAction", ReadMainAction),
+        ReadNullable(*r, "MainActionChallenge", ReadChallenge),
+        ReadNullable(*r, "MainActionChallengeResult", ReadChallengeResult),
+        ReadNullable(*r, "CounterAction", ReadCounterAction),
+        ReadNullable(*r, "CounterActionChallenge", ReadChallenge),
+        ReadNullable(*r, "CounterActionChallengeResult", ReadChallengeResult),
+        ReadList(*r, "MainActionFinalEffects", ReadEffect));
 }
 
 CounterActionPhaseModelPtr ReadPhaseModel(const Json* json, const std::string& path) {
-    if (!json || json->is_null()) return nullptr;
-    ObjectReader r(*json, path);
-    RequireName(r, "CounterActionPhaseModel");
+    auto r = OpenRecord(json, path, "CounterActionPhaseModel");
+    if (!r) return nullptr;
     return std::make_shared<CounterActionPhaseModel>(
-        ReadNullable(r, "CounterAction", ReadCounterAction),
-        ReadList(r, "CounterActionChallengingStats", ReadStat),
-        ReadNullable(r, "CounterActionChallenge", ReadChallenge),
-        ReadNullable(r, "CounterActionChallengeResult", ReadChallengeResult));
+        ReadNullable(*r, "CounterAction", ReadCounterAction),
+        ReadList(*r, "CounterActionChallengingStats", ReadStat),
+        ReadNullable(*r, "CounterActionChallenge", ReadChallenge),
+        ReadNullable(*r, "CounterActionChallengeResult", ReadChallengeResult));
 }
 
 DataModel::Participant ReadParticipant(const Json& json, const std::string& path) {

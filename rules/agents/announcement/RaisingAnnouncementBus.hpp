@@ -11,20 +11,15 @@
 #include <variant>
 #include <vector>
 
+#include "rules/TemplateName.hpp"
 #include "rules/agents/announcement/IGameAnnouncement.hpp"
 
 namespace GameLogic::Announcement {
 
 // Each operation's arguments, named as the operation is.
 namespace Calls {
-// A name given as a template argument.
-template <size_t N> struct Name {
-    char text[N];
-    constexpr Name(const char (&name)[N]) { std::copy_n(name, N, text); }
-    constexpr std::string_view View() const { return {text, N - 1}; }
-};
 // An operation of one argument.
-template <Name Operation, Name Argument, typename T> struct OneArgument {
+template <TemplateName Operation, TemplateName Argument, typename T> struct OneArgument {
     static constexpr std::string_view kName = Operation.View();
     static constexpr std::string_view kArgument = Argument.View();
     const T& value;

@@ -20,6 +20,15 @@ template <typename Forward> void SafetyValveAnnouncement::Pass(Forward&& forward
     }
 }
 
+template <typename Event, typename Announce, typename Value>
+void SafetyValveAnnouncement::Relay(Event& event, Announce announce, const Value& value,
+                                    float seconds, const CtsPtr& ct) {
+    Pass([&] {
+        event.Raise(value, seconds);
+        TaskHelper::Forget(((*_implementedAnnouncer).*announce)(value, seconds, ct));
+    });
+}
+
 Task<> SafetyValveAnnouncement::Wait(float seconds, CtsPtr ct) {
     // A zero wait is still a step of its own, so that chains of zero-time announcements
     // never recurse; it cannot fail.
@@ -65,11 +74,8 @@ void SafetyValveAnnouncement::AnnounceMainActionChallengeStats(const Stats& chal
 
 Task<> SafetyValveAnnouncement::AnnounceMainActionChallenged(GameActions::ChallengePtr challenge,
                                                              float seconds, CtsPtr ct) {
-    Pass([&] {
-        MainActionChallenged().Raise(challenge, seconds);
-        TaskHelper::Forget(
-            _implementedAnnouncer->AnnounceMainActionChallenged(challenge, seconds, ct));
-    });
+    Relay(MainActionChallenged(), &IGameAnnouncementBus::AnnounceMainActionChallenged, challenge,
+          seconds, ct);
     if (!challenge || !challenge->Challenged()) return CompletedStep();
     return Wait(seconds, ct);
 }
@@ -77,21 +83,15 @@ Task<> SafetyValveAnnouncement::AnnounceMainActionChallenged(GameActions::Challe
 Task<>
 SafetyValveAnnouncement::AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr result,
                                                            float seconds, CtsPtr ct) {
-    Pass([&] {
-        MainActionChallengeResult().Raise(result, seconds);
-        TaskHelper::Forget(
-            _implementedAnnouncer->AnnounceMainActionChallengeResult(result, seconds, ct));
-    });
+    Relay(MainActionChallengeResult(), &IGameAnnouncementBus::AnnounceMainActionChallengeResult,
+          result, seconds, ct);
     return Wait(seconds, ct);
 }
 
 Task<> SafetyValveAnnouncement::AnnounceCounterAction(
     GameActions::CounterActions::CounterActionPtr counterAction, float seconds, CtsPtr ct) {
-    Pass([&] {
-        CounterActionHappened().Raise(counterAction, seconds);
-        TaskHelper::Forget(
-            _implementedAnnouncer->AnnounceCounterAction(counterAction, seconds, ct));
-    });
+    Relay(CounterActionHappened(), &IGameAnnouncementBus::AnnounceCounterAction, counterAction,
+          seconds, ct);
     return Wait(seconds, ct);
 }
 
@@ -109,48 +109,34 @@ void SafetyValveAnnouncement::AnnounceCounterActionChallengeStats(const Stats& c
 
 Task<> SafetyValveAnnouncement::AnnounceCounterActionChallenged(GameActions::ChallengePtr challenge,
                                                                 float seconds, CtsPtr ct) {
-    Pass([&] {
-        CounterActionChallenged().Raise(challenge, seconds);
-        TaskHelper::Forget(
-            _implementedAnnouncer->AnnounceCounterActionChallenged(challenge, seconds, ct));
-    });
+    Relay(CounterActionChallenged(), &IGameAnnouncementBus::AnnounceCounterActionChallenged,
+          challenge, seconds, ct);
     if (!challenge || !challenge->Challenged()) return CompletedStep();
     return Wait(seconds, ct);
 }
 
 Task<> SafetyValveAnnouncement::AnnounceCounterActionChallengeResult(
     GameActions::ChallengeResultPtr result, float seconds, CtsPtr ct) {
-    Pass([&] {
-        CounterActionChallengeResult().Raise(result, seconds);
-        TaskHelper::Forget(
-            _implementedAnnouncer->AnnounceCounterActionChallengeResult(result, seconds, ct));
-    });
+    Relay(CounterActionChallengeResult(),
+          &IGameAnnouncementBus::AnnounceCounterActionChallengeResult, result, seconds, ct);
     return Wait(seconds, ct);
 }
 
 Task<> SafetyValveAnnouncement::AnnounceTurnResult(DataModel::TurnResultPtr turnResult,
                                                    float seconds, CtsPtr ct) {
-    Pass([&] {
-        Resulted().Raise(turnResult, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceTurnResult(turnResult, seconds, ct));
-    });
+    Relay(Resulted(), &IGameAnnouncementBus::AnnounceTurnResult, turnResult, seconds, ct);
     return Wait(seconds, ct);
 }
 
 Task<> SafetyValveAnnouncement::AnnounceTurnChanged(int32_t playerIndex, float seconds, CtsPtr ct) {
-    Pass([&] {
-        TurnHolderChanged().Raise(playerIndex, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceTurnChanged(playerIndex, seconds, ct));
-    });
+    Relay(TurnHolderChanged(), &IGameAnnouncementBus::AnnounceTurnChanged, playerIndex, seconds,
+          ct);
     return Wait(seconds, ct);
 }
 
 Task<> SafetyValveAnnouncement::AnnounceEndGame(const DataModel::PlayerData& winnerPlayer,
                                                 float seconds, CtsPtr ct) {
-    Pass([&] {
-        GameEnded().Raise(winnerPlayer, seconds);
-        TaskHelper::Forget(_implementedAnnouncer->AnnounceEndGame(winnerPlayer, seconds, ct));
-    });
+    Relay(GameEnded(), &IGameAnnouncementBus::AnnounceEndGame, winnerPlayer, seconds, ct);
     return Wait(seconds, ct);
 }
 

@@ -40,6 +40,10 @@ public:
 private:
     // Raises the event and forwards; any exception is logged in red and the valve goes on.
     template <typename Forward> void Pass(Forward&& forward);
+    // Passes a timed announcement whose event carries the view's value and its seconds.
+    template <typename Event, typename Announce, typename Value>
+    void Relay(Event& event, Announce announce, const Value& value, float seconds,
+               const CtsPtr& ct);
     static Task<> Wait(float seconds, CtsPtr ct);
     static Task<> WaitSeconds(float seconds, CtsPtr ct);
 

@@ -8,16 +8,14 @@
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/InteractionCommands.hpp"
 #include "realtime/socketapi/SocketModels.hpp"
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 
 namespace Testing::FakeServer::Chat {
 
 using namespace Network::Game::Room::Commands::Chat;
 using Network::Game::Room::Commands::Serializer::GameSerializer;
 
-void ChatRelay::SendThrough(Room::RoomServer& rooms) {
-    std::lock_guard lock(_mutex);
-    _rooms = &rooms;
-}
+void ChatRelay::SendThrough(Room::RoomServer& rooms) { StoreLocked(_mutex, _rooms, &rooms); }
 
 void ChatRelay::Attach(Room::RoomServer& rooms) {
     SendThrough(rooms);
@@ -43,8 +41,7 @@ void ChatRelay::AddMember(const std::string& match, const std::string& userId) {
 }
 
 void ChatRelay::SetLikeError(std::optional<std::string> error) {
-    std::lock_guard lock(_mutex);
-    _likeError = std::move(error);
+    StoreLocked(_mutex, _likeError, std::move(error));
 }
 
 std::vector<std::pair<std::string, std::string>> ChatRelay::Likes() const {

@@ -1,4 +1,5 @@
 #include "testing/fakeserver/event/EventServer.hpp"
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -44,17 +45,10 @@ void EventServer::SetTokenCheck(std::function<std::optional<std::string>(const s
     _tokenCheck = std::move(c);
 }
 void EventServer::SetSettingsOnOpen(std::optional<int> timeoutMs) {
-    std::lock_guard lock(_mutex);
-    _settingsTimeout = timeoutMs;
+    StoreLocked(_mutex, _settingsTimeout, timeoutMs);
 }
-void EventServer::SetResetAfterClose(bool reset) {
-    std::lock_guard lock(_mutex);
-    _resetAfterClose = reset;
-}
-void EventServer::SetAnswerPings(bool answer) {
-    std::lock_guard lock(_mutex);
-    _answerPings = answer;
-}
+void EventServer::SetResetAfterClose(bool reset) { StoreLocked(_mutex, _resetAfterClose, reset); }
+void EventServer::SetAnswerPings(bool answer) { StoreLocked(_mutex, _answerPings, answer); }
 void EventServer::CloseNextConnections(std::vector<std::string> reasons) {
     std::lock_guard lock(_mutex);
     _closeNext.insert(_closeNext.end(), reasons.begin(), reasons.end());
@@ -67,10 +61,7 @@ void EventServer::HalfOpenNextConnections(int count) {
     std::lock_guard lock(_mutex);
     _halfOpenNext += count;
 }
-void EventServer::RefuseNextUpgrades(int count) {
-    std::lock_guard lock(_mutex);
-    _refuseNext = count;
-}
+void EventServer::RefuseNextUpgrades(int count) { StoreLocked(_mutex, _refuseNext, count); }
 int EventServer::UpgradesSeen() const {
     std::lock_guard lock(_mutex);
     return _upgradesSeen;
@@ -236,8 +227,7 @@ void EventServer::ClearReply(int method) {
 }
 
 void EventServer::LoseNextVerifyAnswers(int count) {
-    std::lock_guard lock(_mutex);
-    _loseVerifyAnswers = count;
+    StoreLocked(_mutex, _loseVerifyAnswers, count);
 }
 
 void EventServer::SetVerdict(const std::string& purchaseToken, PurchaseVerdict verdict) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/match/MatchHost.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
@@ -151,8 +152,7 @@ void FriendsServer::SetPlayer(Player player) {
 }
 
 void FriendsServer::SetStarterFriends(std::vector<std::string> userIds) {
-    std::lock_guard lock(_mutex);
-    _starterFriends = std::move(userIds);
+    StoreLocked(_mutex, _starterFriends, std::move(userIds));
 }
 
 void FriendsServer::SetFriends(const std::string& userId, std::vector<std::string> friendIds) {
@@ -168,24 +168,16 @@ std::vector<std::string> FriendsServer::FriendsOf(const std::string& userId) con
 }
 
 void FriendsServer::SetNow(std::optional<std::chrono::system_clock::time_point> now) {
-    std::lock_guard lock(_mutex);
-    _now = now;
+    StoreLocked(_mutex, _now, now);
 }
 
-void FriendsServer::SetMatchWait(std::chrono::seconds wait) {
-    std::lock_guard lock(_mutex);
-    _wait = wait;
-}
+void FriendsServer::SetMatchWait(std::chrono::seconds wait) { StoreLocked(_mutex, _wait, wait); }
 
 void FriendsServer::SetNextTokens(std::vector<std::string> tokens) {
-    std::lock_guard lock(_mutex);
-    _nextTokens = std::move(tokens);
+    StoreLocked(_mutex, _nextTokens, std::move(tokens));
 }
 
-void FriendsServer::SetEntry(int entry) {
-    std::lock_guard lock(_mutex);
-    _entry = entry;
-}
+void FriendsServer::SetEntry(int entry) { StoreLocked(_mutex, _entry, entry); }
 
 void FriendsServer::SetOnMatched(std::function<void(const FriendlyMatch&)> hook) {
     std::lock_guard lock(_mutex);
@@ -364,8 +356,7 @@ void FriendsServer::Send(std::vector<Push> pushes) {
 }
 
 void FriendsServer::SetPushDelay(std::chrono::milliseconds delay) {
-    std::lock_guard lock(_mutex);
-    _pushDelay = delay;
+    StoreLocked(_mutex, _pushDelay, delay);
 }
 
 // The room server learns the match and every participant's tokens before the players hear of

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/fakeserver/FakeServer.hpp"
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
@@ -86,10 +87,7 @@ void Matchmaker::Install(FakeServer& server, const std::shared_ptr<Rest::RestSer
     });
 }
 
-void Matchmaker::SetOptions(MatchmakerOptions options) {
-    std::lock_guard lock(_mutex);
-    _options = options;
-}
+void Matchmaker::SetOptions(MatchmakerOptions options) { StoreLocked(_mutex, _options, options); }
 
 void Matchmaker::SetRoomRules(int roomId, MatchRules rules) {
     std::lock_guard lock(_mutex);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 
 namespace Testing::FakeServer::Rest {
@@ -271,8 +272,7 @@ void RestServer::Install(FakeServer& server) {
 }
 
 void RestServer::SetSessionSettings(SessionSettings settings) {
-    std::lock_guard lock(_mutex);
-    _session = std::move(settings);
+    StoreLocked(_mutex, _session, std::move(settings));
 }
 
 void RestServer::Script(const std::string& path, HttpResponse response, int times) {
@@ -290,14 +290,10 @@ void RestServer::RevokeTokens() {
     _tokens.clear();
 }
 
-void RestServer::SetInitData(std::string json) {
-    std::lock_guard lock(_mutex);
-    _initData = std::move(json);
-}
+void RestServer::SetInitData(std::string json) { StoreLocked(_mutex, _initData, std::move(json)); }
 
 void RestServer::SetVerifyAnswer(std::string json) {
-    std::lock_guard lock(_mutex);
-    _verifyAnswer = std::move(json);
+    StoreLocked(_mutex, _verifyAnswer, std::move(json));
 }
 
 void RestServer::Override(const std::string& pattern, EndpointOverride handler) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/async/Log.hpp"
+#include "testing/fakeserver/detail/StoreLocked.hpp"
 
 namespace Testing::FakeServer::Room {
 namespace {
@@ -99,19 +100,14 @@ void RoomServer::SetTimeouts(int pingTimeout, int sessionTimeout) {
 }
 
 void RoomServer::SetPingInterval(std::chrono::milliseconds interval) {
-    std::lock_guard lock(_mutex);
-    _pingInterval = interval;
+    StoreLocked(_mutex, _pingInterval, interval);
 }
 
 void RoomServer::SetAcceptOnOpen(bool acceptOnOpen) {
-    std::lock_guard lock(_mutex);
-    _acceptOnOpen = acceptOnOpen;
+    StoreLocked(_mutex, _acceptOnOpen, acceptOnOpen);
 }
 
-void RoomServer::SetResetAfterClose(bool reset) {
-    std::lock_guard lock(_mutex);
-    _resetAfterClose = reset;
-}
+void RoomServer::SetResetAfterClose(bool reset) { StoreLocked(_mutex, _resetAfterClose, reset); }
 
 void RoomServer::CloseConnection(WebSocketConnection& connection, uint16_t code,
                                  const std::string& reason) {
@@ -122,29 +118,19 @@ void RoomServer::CloseConnection(WebSocketConnection& connection, uint16_t code,
 }
 
 void RoomServer::SetChangeSessionIdOnReconnect(bool change) {
-    std::lock_guard lock(_mutex);
-    _changeSessionId = change;
+    StoreLocked(_mutex, _changeSessionId, change);
 }
 
-void RoomServer::SetRelay(bool relay) {
-    std::lock_guard lock(_mutex);
-    _relay = relay;
-}
+void RoomServer::SetRelay(bool relay) { StoreLocked(_mutex, _relay, relay); }
 
 void RoomServer::SetHosted(const std::string& matchId) {
     std::lock_guard lock(_mutex);
     _hosted[matchId] = true;
 }
 
-void RoomServer::SetEcho(bool echo) {
-    std::lock_guard lock(_mutex);
-    _echo = echo;
-}
+void RoomServer::SetEcho(bool echo) { StoreLocked(_mutex, _echo, echo); }
 
-void RoomServer::SetRecording(bool record) {
-    std::lock_guard lock(_mutex);
-    _record = record;
-}
+void RoomServer::SetRecording(bool record) { StoreLocked(_mutex, _record, record); }
 
 void RoomServer::SetSilent(const std::string& match, const std::string& user, bool silent) {
     std::lock_guard lock(_mutex);
