@@ -33,21 +33,13 @@ Node& Card(Node& root, Vector2 size) {
 }
 
 Platform::UI::Button& CloseButton(Node& safeArea) {
-    Node& close = safeArea.CreateChild("Close");
-    auto& t = close.Transform();
+    // A finger's width (9 % of the screen's), in the corner beside the title's band.
+    auto& button =
+        Kit::IconButton(safeArea, "Close", Kit::Colors::Field, "close", Kit::SmallestTap, 48);
+    auto& t = button.GetNode().Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
-    // A finger's width (9 % of the screen's), in the corner beside the title's band.
     t.SetAnchoredPosition({-60, -60});
-    t.SetSizeDelta({Kit::SmallestTap, Kit::SmallestTap});
-    auto& back = close.AddComponent<Platform::UI::Image>();
-    back.SetShape(Platform::UI::ShapeKind::Circle);
-    back.SetColor(Kit::Colors::Field);
-    Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({48, 48});
-    Kit::Picture(icon, "close");
-    auto& button = close.AddComponent<Platform::UI::Button>();
-    button.SetTargetGraphic(&back);
     return button;
 }
 
