@@ -33,21 +33,13 @@ Node& Card(Node& root, Vector2 size) {
 }
 
 Platform::UI::Button& CloseButton(Node& safeArea) {
-    Node& close = safeArea.CreateChild("Close");
-    auto& t = close.Transform();
+    // A finger's width (9 % of the screen's), in the corner beside the title's band.
+    auto& button =
+        Kit::IconButton(safeArea, "Close", Kit::Colors::Field, "close", Kit::SmallestTap, 48);
+    auto& t = button.GetNode().Transform();
     t.SetAnchors({1, 1}, {1, 1});
     t.SetPivot({0.5f, 0.5f});
-    // A finger's width (9 % of the screen's), in the corner beside the title's band.
     t.SetAnchoredPosition({-60, -60});
-    t.SetSizeDelta({Kit::SmallestTap, Kit::SmallestTap});
-    auto& back = close.AddComponent<Platform::UI::Image>();
-    back.SetShape(Platform::UI::ShapeKind::Circle);
-    back.SetColor(Kit::Colors::Field);
-    Node& icon = close.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({48, 48});
-    Kit::Picture(icon, "close");
-    auto& button = close.AddComponent<Platform::UI::Button>();
-    button.SetTargetGraphic(&back);
     return button;
 }
 
@@ -80,38 +72,15 @@ Localization::RtlTmpLocalizer& Title(Node& safeArea, const std::string& key,
 }
 
 CaptionedButton CaptionButton(Node& parent, const std::string& name, Vector2 size, Color color) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetSizeDelta(size);
-    auto& image = Kit::Panel(node, color, 30);
-    auto& button = node.AddComponent<Platform::UI::Button>();
-    button.SetTargetGraphic(&image);
-    Node& label = node.CreateChild("Label");
-    label.Transform().Stretch();
-    label.Transform().SetOffsetMin({16, 8});
-    label.Transform().SetOffsetMax({-16, -8});
-    auto& caption = Kit::Label(label, {.size = Kit::Sizes::Button,
-                                       .color = Color::White(),
-                                       .bold = true,
-                                       .digits = true,
-                                       .shrinkTo = Kit::Sizes::Smallest});
-    // Captions stay on one line, smaller when a language's word is long.
-    caption.Widget().SetWordWrap(false);
-    return {node, button, caption};
+    auto parts = Kit::TextButton(parent, name, color, size);
+    // A dialog's captions carry amounts and codes: their digits follow the language.
+    parts.caption.forceModifyNumbers = true;
+    return {parts.button.GetNode(), parts.button, parts.caption};
 }
 
 Platform::UI::Button& IconButton(Node& parent, const std::string& name, const std::string& icon,
                                  float size, Color color) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetSizeDelta({size, size});
-    auto& back = node.AddComponent<Platform::UI::Image>();
-    back.SetShape(Platform::UI::ShapeKind::Circle);
-    back.SetColor(color);
-    Node& picture = node.CreateChild("Icon");
-    picture.Transform().SetSizeDelta({size * 0.5f, size * 0.5f});
-    Kit::Picture(picture, icon.c_str());
-    auto& button = node.AddComponent<Platform::UI::Button>();
-    button.SetTargetGraphic(&back);
-    return button;
+    return Kit::IconButton(parent, name, color, icon.c_str(), size, size * 0.5f);
 }
 
 Node& IconDisc(Node& parent, const char* icon, Color color, float x, float size) {

@@ -20,26 +20,6 @@ namespace {
 // The title's band above the divider: room for two lines of a title shrunk to fit.
 void TitleBand(Node& node) { PlaceTopWide(node, 32, 132, 110); }
 
-// A text the dialog fills itself with what is already localized: no localizer of its own.
-Text& PlainText(Node& node, float size, Color color, bool bold) {
-    auto& text = node.AddComponent<Text>();
-    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
-    text.SetWordWrap(true);
-    text.SetFontSize(size);
-    text.SetColor(color);
-    text.SetStyle(bold ? Platform::UI::FontStyle::Bold : Platform::UI::FontStyle::Regular);
-    return text;
-}
-
-RtlTmpLocalizer& LocalizedLabel(Node& node, float size, Color color, bool bold,
-                                bool digits = false) {
-    return Kit::Label(node, {.size = size, .color = color, .bold = bold, .digits = digits});
-}
-
-} // namespace
-
-namespace {
-
 // A stand-alone button (the code dialogs' own buttons).
 Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
                     const char* captionKey) {
@@ -50,7 +30,7 @@ Button& PlainButton(Node& parent, const char* name, Vector2 size, Color color,
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    PlainText(label, Kit::Sizes::Button, Color::White(), true)
+    PlainText(label, {.size = Kit::Sizes::Button, .color = Color::White(), .bold = true})
         .SetAutoSize(true, Kit::Sizes::Smallest);
     label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, captionKey);
     return button;
@@ -62,7 +42,7 @@ CodeInputField& CodeField(Node& parent, float y) {
     Panel(node, Look::Field, 24);
     Node& text = node.CreateChild("Text");
     text.Transform().Stretch();
-    auto& shown = PlainText(text, 48, Color::White(), true);
+    auto& shown = PlainText(text, {.size = 48, .color = Color::White(), .bold = true});
     shown.SetCharacterSpacing(8);
     auto& field = node.AddComponent<CodeInputField>();
     field._textComponent = &shown;
@@ -80,16 +60,17 @@ struct CodeParts {
 CodeParts CodeEntry(Node& safeArea) {
     Node& title = safeArea.CreateChild("Title");
     TitleBand(title);
-    auto& titleText = LocalizedLabel(title, 54, Look::Title, true);
+    auto& titleText = Label(title, {.size = 54, .color = Look::Title, .bold = true});
     titleText.Widget().SetAutoSize(true, Look::TitleMinSize);
     Node& desc = safeArea.CreateChild("Description");
     PlaceTopWide(desc, 170, 130, 64);
-    auto& descText = LocalizedLabel(desc, Look::TextSize, Look::Body, false, true);
+    auto& descText = Label(desc, {.size = Look::TextSize, .color = Look::Body, .digits = true});
     descText.Widget().SetAutoSize(true, Kit::Sizes::Smallest);
     auto& field = CodeField(safeArea, 330);
     Node& error = safeArea.CreateChild("Error");
     PlaceTopWide(error, 460, 70, 64);
-    auto& errorText = LocalizedLabel(error, Kit::Sizes::Smallest, Look::Error, false, true);
+    auto& errorText =
+        Label(error, {.size = Kit::Sizes::Smallest, .color = Look::Error, .digits = true});
     return {titleText, descText, field, errorText};
 }
 
@@ -106,7 +87,8 @@ Platform::Scene::Template DialogButtonTemplate() {
         button.SetTargetGraphic(&image);
         Node& label = root.CreateChild("Label");
         label.Transform().Stretch();
-        auto& localizer = LocalizedLabel(label, Look::TextSize, Color::White(), true, true);
+        auto& localizer = Label(
+            label, {.size = Look::TextSize, .color = Color::White(), .bold = true, .digits = true});
         localizer.Widget().SetAutoSize(true, Kit::Sizes::Smallest);
         auto& dialogButton = root.AddComponent<DialogButton>();
         dialogButton._image = &image;
@@ -120,7 +102,7 @@ Platform::Scene::Template MessageDialogTemplate() {
         Node& safeArea = Card(root, {800, 750});
         Node& title = safeArea.CreateChild("Title");
         TitleBand(title);
-        auto& titleText = PlainText(title, 54, Look::Title, true);
+        auto& titleText = PlainText(title, {.size = 54, .color = Look::Title, .bold = true});
         titleText.SetAutoSize(true, Look::TitleMinSize);
         Node& divider = safeArea.CreateChild("Divider");
         PlaceTopWide(divider, 172, 4, 70);
@@ -130,7 +112,8 @@ Platform::Scene::Template MessageDialogTemplate() {
         d.SetAnchors({0, 0}, {1, 1});
         d.SetOffsetMin({64, 190});
         d.SetOffsetMax({-64, -200});
-        auto& descriptionText = PlainText(description, Look::TextSize, Look::Body, false);
+        auto& descriptionText =
+            PlainText(description, {.size = Look::TextSize, .color = Look::Body});
         descriptionText.SetAutoSize(true, Kit::Sizes::Smallest);
         descriptionText.SetLineSpacing(10);
         ButtonRow(safeArea, 48);
@@ -168,7 +151,8 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         const auto code = CodeEntry(safeArea);
         Node& timer = safeArea.CreateChild("ExpiryTimer");
         PlaceTop(timer, 540, {400, 70});
-        auto& timerText = LocalizedLabel(timer, Kit::Sizes::Body, Look::Title, true, true);
+        auto& timerText = Label(
+            timer, {.size = Kit::Sizes::Body, .color = Look::Title, .bold = true, .digits = true});
         Node& row = ButtonRow(safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {300, 112}, DialogButton{}._neutralButtonSprite, "Check");
@@ -206,7 +190,7 @@ Platform::Scene::Template CheatSheetDialogTemplate() {
         Panel(content, Look::Card, 40);
         Node& title = content.CreateChild("Title");
         PlaceTopWide(title, 40, 90, 110);
-        PlainText(title, 52, Look::Title, true);
+        PlainText(title, {.size = 52, .color = Look::Title, .bold = true});
         title.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Constant, "CheatSheet");
         auto& close = CloseButton(content);
         auto& dialog = root.AddComponent<CheatSheetDialog>();

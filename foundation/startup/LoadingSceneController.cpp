@@ -46,6 +46,19 @@ std::string RandomString(int length) {
 
 std::string TypeName(const std::exception& e) { return typeid(e).name(); }
 
+// Runs one of the server's start-up steps: an error is logged by its type under `what` and goes
+// on to the sequence, which shows it; a cancel goes on unlogged.
+template <typename Step> Task<void> LoggingErrors(const char* what, Step step) {
+    try {
+        co_await step();
+    } catch (const Platform::Async::OperationCanceledException&) {
+        throw;
+    } catch (const std::exception& e) {
+        Platform::Log::Error("{} has an Exception : {}", what, TypeName(e));
+        throw;
+    }
+}
+
 bool IsContinueBehaviour(ButtonBehaviour behaviour) {
     switch (behaviour) {
     case ButtonBehaviour::ForceUpdate:
@@ -290,35 +303,25 @@ Task<void> LoadingSceneController::TakeDeviceId() {
 }
 
 Task<void> LoadingSceneController::CheckRegion() {
-    try {
+    co_await LoggingErrors("Sarvo", [this]() -> Task<void> {
         auto check = WhileOpen(_s.server->CheckAndSaveRegion());
         if (!co_await check) throw StartupStepError(SomethingWentWrong());
-    } catch (const Platform::Async::OperationCanceledException&) {
-        throw;
-    } catch (const std::exception& e) {
-        Platform::Log::Error("Sarvo has an Exception : {0}", TypeName(e));
-        throw;
-    }
+    });
     _s.server->SetServerAddresses(*_s.network);
 }
 
 Task<void> LoadingSceneController::LogIn(bool forceLogin) {
-    try {
+    co_await LoggingErrors("Game Api Init", [this, forceLogin]() -> Task<void> {
         auto login = WhileOpen(_s.server->Login(forceLogin, _uuid));
         if (!co_await login) throw StartupStepError(SomethingWentWrong());
-    } catch (const Platform::Async::OperationCanceledException&) {
-        throw;
-    } catch (const std::exception& e) {
-        Platform::Log::Error("Game Api Init has an Exception : {0}", TypeName(e));
-        throw;
-    }
+    });
     if (_s.bus)
         Analytics::FireEvent(*_s.bus, std::make_shared<Analytics::AnalyticsBaseEventModel>(
                                           Analytics::AnalyticsEventType::GameInit));
 }
 
 Task<void> LoadingSceneController::LoadInitData() {
-    try {
+    co_await LoggingErrors("Get Init Data", [this]() -> Task<void> {
         auto clock = WhileOpen(_s.server->UpdateServerTime());
         co_await clock;
         std::string language = _languageName;
@@ -327,12 +330,7 @@ Task<void> LoadingSceneController::LoadInitData() {
         auto data = co_await request;
         if (!data) throw StartupStepError(SomethingWentWrong());
         FillInitData(*data);
-    } catch (const Platform::Async::OperationCanceledException&) {
-        throw;
-    } catch (const std::exception& e) {
-        Platform::Log::Error("Get Init Data has an Exception : {0}", TypeName(e));
-        throw;
-    }
+    });
     co_await AnimateSliderTo(0.75f);
 }
 

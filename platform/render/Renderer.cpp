@@ -206,9 +206,15 @@ void Renderer::Resize(int width, int height) {
     Invalidate();
 }
 
-void Renderer::Keep(TextureEntry& entry, int width, int height) {
+void Renderer::MakeTexture(TextureEntry& entry, const uint8_t* rgba, int width, int height) {
+    entry.texture =
+        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     entry.bytes = entry.texture ? static_cast<size_t>(width) * height * 4 : 0;
     _textureBytes += entry.bytes;
+    if (entry.texture) {
+        UploadBitmap(entry.texture, nullptr, rgba, width, height);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void Renderer::Forget(TextureEntry& entry) {
@@ -267,14 +273,8 @@ SDL_Texture* Renderer::TextureFor(const Bitmap& bitmap) {
     auto& entry = _textures[bitmap.Id()];
     if (entry.texture && entry.version != bitmap.Version()) Forget(entry);
     if (!entry.texture && !bitmap.Empty()) {
-        entry.texture = SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC,
-                                          bitmap.Width(), bitmap.Height());
-        Keep(entry, bitmap.Width(), bitmap.Height());
-        if (entry.texture) {
-            UploadBitmap(entry.texture, nullptr, bitmap.Data(), bitmap.Width(), bitmap.Height());
-            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-        }
+        MakeTexture(entry, bitmap.Data(), bitmap.Width(), bitmap.Height());
+        if (entry.texture) SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
         entry.version = bitmap.Version();
     }
     entry.lastUsed = _draws;
@@ -295,13 +295,7 @@ SDL_Texture* Renderer::ScaledTextureFor(const Bitmap& bitmap, int width, int hei
     if (entry.texture) return entry.texture;
     if (_frame == entry.firstSeen) return nullptr; // a size seen once may be a passing animation
     const Bitmap resized = bitmap.Resized(width, height);
-    entry.texture =
-        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    Keep(entry, width, height);
-    if (entry.texture) {
-        UploadBitmap(entry.texture, nullptr, resized.Data(), width, height);
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    }
+    MakeTexture(entry, resized.Data(), width, height);
     entry.version = bitmap.Version();
     return entry.texture;
 }
@@ -739,13 +733,7 @@ SDL_Texture* Renderer::MaskFor(const BlitItem& blit, int width, int height) {
         break;
     }
     }
-    entry.texture =
-        SDL_CreateTexture(_renderer, kNativeFormat, SDL_TEXTUREACCESS_STATIC, width, height);
-    Keep(entry, width, height);
-    if (entry.texture) {
-        UploadBitmap(entry.texture, nullptr, mask.Data(), width, height);
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    }
+    MakeTexture(entry, mask.Data(), width, height);
     return entry.texture;
 }
 

@@ -213,8 +213,9 @@ private:
         uint64_t lastUsed = 0; // frame drawn
         size_t bytes = 0;
     };
-    // Counts a texture just made (or not made) for `entry` into the bytes kept.
-    void Keep(TextureEntry& entry, int width, int height);
+    // Makes `entry`'s texture from `rgba`, blended, and counts it into the bytes kept (one SDL
+    // could not make counts nothing).
+    void MakeTexture(TextureEntry& entry, const uint8_t* rgba, int width, int height);
     void Forget(TextureEntry& entry);
     // Per frame drawn: now and then drops textures and the atlas no frame used for a while.
     void SweepTextures();
