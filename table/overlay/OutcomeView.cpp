@@ -284,13 +284,6 @@ void OutcomeView::ShowTurnResult(const GameLogic::DataModel::TurnResult& turnRes
     }
 }
 
-OutcomeView& OutcomeView::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_panel, parent, "OutcomeView", _container);
-    auto* view = node.GetComponent<OutcomeView>();
-    if (!view) throw std::logic_error("the outcome panel's template has no view");
-    return *view;
-}
-
 // Templates -----------------------------------------------------------------------------------
 
 namespace {
