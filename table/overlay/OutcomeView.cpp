@@ -7,6 +7,7 @@
 #include "platform/ui/Layout.hpp"
 #include "rules/Errors.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
 
 namespace Scenes::Environment {
@@ -288,15 +289,9 @@ void OutcomeView::ShowTurnResult(const GameLogic::DataModel::TurnResult& turnRes
 
 namespace {
 
+// The panel's captions are white.
 UI::Text& Label(Node& node, float size) {
-    auto& text = node.AddComponent<UI::Text>();
-    text.SetFontSize(size);
-    text.SetStyle(UI::FontStyle::Bold);
-    text.SetColor(Color::Hex(0xFDFEFE));
-    text.SetAutoSize(true, 14);
-    text.SetAlignment(UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    return text;
+    return OverlayLayout::BoldCaption(node, size, Color::Hex(0xFDFEFE));
 }
 
 UI::Image& RowSection(Node& row, const char* name, float y, float height) {

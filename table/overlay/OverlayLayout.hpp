@@ -1,9 +1,10 @@
 #pragma once
 // Placing the overlay templates' parts: at a point of the parent's lower-left corner, or of its
-// centre.
+// centre; and their bold captions.
 
 #include "platform/scene/Node.hpp"
 #include "platform/scene/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace Scenes::Environment::OverlayLayout {
 
@@ -24,6 +25,19 @@ inline Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const char*
     node.Transform().SetAnchoredPosition(at);
     node.Transform().SetSizeDelta(size);
     return node;
+}
+
+// A bold centred caption that shrinks to fit its rect and takes no touches.
+inline Platform::UI::Text& BoldCaption(Platform::Scene::Node& node, float size,
+                                       Platform::Render::Color color) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetStyle(Platform::UI::FontStyle::Bold);
+    text.SetColor(color);
+    text.SetAutoSize(true, 14);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    text.SetRaycastTarget(false);
+    return text;
 }
 
 } // namespace Scenes::Environment::OverlayLayout
