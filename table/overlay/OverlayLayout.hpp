@@ -2,6 +2,7 @@
 // Placing the overlay templates' parts: at a point of the parent's lower-left corner, or of its
 // centre; and their bold captions.
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
@@ -10,21 +11,13 @@ namespace Scenes::Environment::OverlayLayout {
 
 inline Platform::Scene::Node& Placed(Platform::Scene::Node& parent, const char* name,
                                      Platform::Render::Vector2 at, Platform::Render::Vector2 size) {
-    Platform::Scene::Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 0}, {0, 0});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0, 0}, at, size);
 }
 
 inline Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const char* name,
                                       Platform::Render::Vector2 at,
                                       Platform::Render::Vector2 size) {
-    Platform::Scene::Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, at, size);
 }
 
 // A bold centred caption that shrinks to fit its rect and takes no touches.
