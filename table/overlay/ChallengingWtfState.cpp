@@ -186,12 +186,10 @@ void CounterActionWtfState::SetPlayerTokenViewPosition(Vector2 targetPosition) {
 }
 
 SequencePtr CounterActionWtfState::PlayShowCenterPartsSequenceAfterCreating(bool) {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->AppendInterval(0.2);
-    _showCenterPartsSequence->Append(_arrowPanel->AnimateShowingAfterCreatingTargetableAction());
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] { return _arrowPanel->AnimateShowingAfterCreatingTargetableAction(); },
+        ArrowTiming::AfterClaim);
 }
 
 SequencePtr CounterActionWtfState::AnimateShowingClaimContainer(float duration) {
