@@ -43,6 +43,15 @@ DataModel::CardType ClaimedCard(const MainActions::MainActionPtr& action) {
     return card->CardType();
 }
 
+// Binds a factory of templates `make` builds, unless the screen bound its own.
+template <class Factory, class Make>
+void BindFactory(Platform::DI::Context& context, Make make) {
+    if (!context.HasBinding<Factory>())
+        context.BindSingle<Factory>([make](Platform::DI::Context& c) {
+            return std::make_shared<Factory>(c, make());
+        });
+}
+
 } // namespace
 
 void OverlayPresentations::Attach(GameViewAnnouncement& view) {
@@ -383,38 +392,17 @@ void InstallCentreOverlay(Platform::DI::Context& context) {
             return std::static_pointer_cast<GameLogic::Agents::IGameManagerMediator>(
                 c.Resolve<ClientGame::ClientGameAgent>());
         });
-    if (!context.HasBinding<ActionClaimView::Factory>())
-        context.BindSingle<ActionClaimView::Factory>([](Context& c) {
-            return std::make_shared<ActionClaimView::Factory>(c, MakeActionClaimTemplates());
-        });
-    if (!context.HasBinding<MainActionWtfState::Factory>())
-        context.BindSingle<MainActionWtfState::Factory>([](Context& c) {
-            return std::make_shared<MainActionWtfState::Factory>(c,
-                                                                 MakeMainActionWtfStateTemplate());
-        });
-    if (!context.HasBinding<ChallengingWtfState::Factory>())
-        context.BindSingle<ChallengingWtfState::Factory>([](Context& c) {
-            return std::make_shared<ChallengingWtfState::Factory>(
-                c, MakeChallengingWtfStateTemplate());
-        });
-    if (!context.HasBinding<CounterActionWtfState::Factory>())
-        context.BindSingle<CounterActionWtfState::Factory>([](Context& c) {
-            return std::make_shared<CounterActionWtfState::Factory>(
-                c, MakeCounterActionWtfStateTemplate());
-        });
-    if (!context.HasBinding<OutcomeRow::Factory>())
-        context.BindSingle<OutcomeRow::Factory>([](Context& c) {
-            return std::make_shared<OutcomeRow::Factory>(c, MakeOutcomeRowTemplate());
-        });
-    if (!context.HasBinding<OutcomeView::Factory>())
-        context.BindSingle<OutcomeView::Factory>([](Context& c) {
-            return std::make_shared<OutcomeView::Factory>(c, MakeOutcomeViewTemplate());
-        });
+    BindFactory<ActionClaimView::Factory>(context, [] { return MakeActionClaimTemplates(); });
+    BindFactory<MainActionWtfState::Factory>(context,
+                                             [] { return MakeMainActionWtfStateTemplate(); });
+    BindFactory<ChallengingWtfState::Factory>(context,
+                                              [] { return MakeChallengingWtfStateTemplate(); });
+    BindFactory<CounterActionWtfState::Factory>(
+        context, [] { return MakeCounterActionWtfStateTemplate(); });
+    BindFactory<OutcomeRow::Factory>(context, [] { return MakeOutcomeRowTemplate(); });
+    BindFactory<OutcomeView::Factory>(context, [] { return MakeOutcomeViewTemplate(); });
     // Each bomb makes its own audio when nobody binds one.
-    if (!context.HasBinding<AnarchistBomb::Factory>())
-        context.BindSingle<AnarchistBomb::Factory>([](Context& c) {
-            return std::make_shared<AnarchistBomb::Factory>(c, MakeAnarchistBombTemplate());
-        });
+    BindFactory<AnarchistBomb::Factory>(context, [] { return MakeAnarchistBombTemplate(); });
     if (!context.HasBinding<IPhasePresentations>())
         context.BindSingle<IPhasePresentations>(
             [](Context& c) { return std::make_shared<OverlayPresentations>(c); });

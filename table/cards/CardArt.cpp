@@ -159,12 +159,13 @@ void Frame(Painter& p, Color top, Color bottom) {
                         Color(1, 0.9f, 0.6f, 0.75f));
 }
 
+const PixelSize kFacePixels{static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight)};
+
 } // namespace
 
 SpritePtr Face(CharacterType character) {
-    return Cached("face" + NameOf(character), [&] {
-        Bitmap bm(static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight));
-        Painter p(bm);
+    const auto name = NameOf(character);
+    return Painted("face" + name, "cardface" + name, kFacePixels, [&](Painter& p) {
         const auto palette = PaletteOf(character);
         Frame(p, palette.top, palette.bottom);
         p.FillCircle({128, 142}, 104, Color(1, 1, 1, 0.13f));
@@ -172,61 +173,48 @@ SpritePtr Face(CharacterType character) {
         Emblem(p, character, {128, 142}, 78);
         p.FillRoundedRect({14, kTitleBandTop, kFaceWidth - 28, kTitleBandHeight}, 12,
                           Color(0, 0, 0, 0.45f));
-        p.Done();
-        return Sprite::Create("cardface" + NameOf(character), std::move(bm));
     });
 }
 
 SpritePtr Picture(CharacterType character) {
-    return Cached("picture" + NameOf(character), [&] {
-        Bitmap bm(256, 256);
-        Painter p(bm);
+    const auto name = "picture" + NameOf(character);
+    return Painted(name, name, {256, 256}, [&](Painter& p) {
         const auto palette = PaletteOf(character);
         p.FillCircle({128, 128}, 126, Color::Hex(0xF5E6C8));
         p.FillCircle({128, 128}, 116, palette.bottom);
         p.FillCircle({128, 118}, 96, palette.top);
         Emblem(p, character, {128, 128}, 72);
-        p.Done();
-        return Sprite::Create("picture" + NameOf(character), std::move(bm));
     });
 }
 
 SpritePtr Title(CharacterType character, std::string_view title) {
     const std::string text(title);
-    return Cached("title" + NameOf(character) + ":" + text, [&] {
-        // Twice the band's resolution on the face, so that a card drawn large stays sharp.
-        const int width = static_cast<int>((kFaceWidth - 28) * 2);
-        const int height = static_cast<int>(kTitleBandHeight * 2);
-        Bitmap bm(width, height);
-        Painter p(bm);
+    // Twice the band's resolution on the face, so that a card drawn large stays sharp.
+    const int width = static_cast<int>((kFaceWidth - 28) * 2);
+    const int height = static_cast<int>(kTitleBandHeight * 2);
+    const auto name = "title" + NameOf(character);
+    return Painted(name + ":" + text, name, {width, height}, [&](Painter& p) {
         const float size = FittingSize(text, width - 36.0f, height - 20.0f, 104);
         const Vector2 centre{width / 2.0f, height / 2.0f};
         p.Text(text, {centre.x + 3, centre.y + 4}, size, Color(0, 0, 0, 0.7f), true);
         p.Text(text, centre, size, Color::Hex(0xFFF8E1), true);
-        p.Done();
-        return Sprite::Create("title" + NameOf(character), std::move(bm));
     });
 }
 
 SpritePtr Back(CardBackType back) {
     if (back != CardBackType::Question) return Platform::Render::Art::CardBack();
-    return Cached("backquestion", [] {
-        Bitmap bm(static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight));
-        Painter p(bm);
+    return Painted("backquestion", "backquestion", kFacePixels, [](Painter& p) {
         Frame(p, Color::Hex(0x1F618D), Color::Hex(0x0B2233));
         for (int i = 0; i < 5; ++i)
             p.StrokeCircle({128, 180}, 24.0f + i * 20, 3, Color(0.7f, 0.9f, 1, 0.3f));
         p.Text("?", {128, 180}, 150, Color::Hex(0xF7DC6F), true);
-        p.Done();
-        return Sprite::Create("backquestion", std::move(bm));
     });
 }
 
 SpritePtr Badge(EffectBadge badge) {
     if (badge == EffectBadge::Nothing) return nullptr;
-    return Cached("badge" + std::to_string(static_cast<int32_t>(badge)), [&] {
-        Bitmap bm(128, 128);
-        Painter p(bm);
+    const auto key = "badge" + std::to_string(static_cast<int32_t>(badge));
+    return Painted(key, "badge", {128, 128}, [&](Painter& p) {
         const Color ink = Color::White();
         const bool bad = badge == EffectBadge::Assassinate || badge == EffectBadge::Zelk ||
                          badge == EffectBadge::WrongChallenge;
@@ -256,8 +244,6 @@ SpritePtr Badge(EffectBadge badge) {
             p.Line({88, 40}, {40, 88}, 13, ink);
             break;
         }
-        p.Done();
-        return Sprite::Create("badge", std::move(bm));
     });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/Painter.hpp"
 #include "platform/render/Sprite.hpp"
 #include "rules/datamodel/Enums.hpp"
 
@@ -46,6 +47,24 @@ template <typename Make> SpritePtr Cached(const std::string& key, Make make) {
     auto sprite = make();
     cache.emplace(key, sprite);
     return sprite;
+}
+
+struct PixelSize {
+    int width;
+    int height;
+};
+
+// A picture named `name` that `draw` paints on a bitmap of `size`, painted once per key.
+template <typename Draw>
+SpritePtr Painted(const std::string& key, const std::string& name, PixelSize size, Draw draw,
+                  Platform::Render::SpriteBorder border = {}) {
+    return Cached(key, [&] {
+        Platform::Render::Bitmap bm(size.width, size.height);
+        Platform::Render::Painter p(bm);
+        draw(p);
+        p.Done();
+        return Platform::Render::Sprite::Create(name, std::move(bm), border);
+    });
 }
 
 SpritePtr Face(CharacterType character);

@@ -1,7 +1,6 @@
 #include "table/cards/CardToggle.hpp"
 
 #include "platform/async/Log.hpp"
-#include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -10,15 +9,6 @@ namespace Scenes::Environment {
 
 using namespace Platform;
 using Platform::UI::Image;
-
-namespace {
-
-double GameTimeNow() {
-    if (auto* loop = Async::MainLoop::TryCurrent()) return loop->Frames().Current().time;
-    return 0;
-}
-
-} // namespace
 
 void CardToggle::SetClickable(bool value) {
     _clickable = value;
@@ -30,7 +20,7 @@ void CardToggle::SetClickable(bool value) {
 
 void CardToggle::ReleaseStep() {
     const bool pressed = IsPressed();
-    const double held = GameTimeNow() - HoldCardStartingTime;
+    const double held = CardHoldClock() - HoldCardStartingTime;
     BaseCardView::ReleaseStep();
     if (!_clickable || !pressed) return;
     // A long press is not a tap.

@@ -11,14 +11,10 @@ namespace Scenes::Environment {
 using namespace Platform;
 using Platform::UI::Image;
 
-namespace {
-
-double GameTimeNow() {
+double CardHoldClock() {
     if (auto* loop = Async::MainLoop::TryCurrent()) return loop->Frames().Current().time;
     return 0;
 }
-
-} // namespace
 
 std::string CardViewName(GameLogic::DataModel::CardType type) {
     return std::string(GameLogic::DataModel::ToString(type)) + "CardView";
@@ -161,7 +157,7 @@ void BaseCardView::OnPointerDown(UI::PointerEventData&) {
     if (!IsFaceShown()) return;
     CancelHold();
     _pressed = true;
-    HoldCardStartingTime = GameTimeNow();
+    HoldCardStartingTime = CardHoldClock();
     _cancellationTokenSource = std::make_shared<Async::CancellationTokenSource>();
     const auto typeName = GameLogic::DataModel::ToString(_card.Type);
     const float hold = _holdDurationForShowingInfo;
@@ -181,7 +177,7 @@ void BaseCardView::OnPointerUp(UI::PointerEventData&) { ReleaseStep(); }
 
 void BaseCardView::ReleaseStep() {
     // Only a press that reached the face counts; an earlier press's time does not.
-    if (_pressed && GameTimeNow() - HoldCardStartingTime >= _holdDurationForShowingInfo) {
+    if (_pressed && CardHoldClock() - HoldCardStartingTime >= _holdDurationForShowingInfo) {
         Log::Info("Card {} was released", GameLogic::DataModel::ToString(_card.Type));
         OnToggleReleased.Raise(*this);
     }

@@ -251,4 +251,7 @@ private:
 // "DukeCardView" and the like.
 std::string CardViewName(GameLogic::DataModel::CardType type);
 
+// The frame clock's time (0 outside a loop), which times how long a card is held.
+double CardHoldClock();
+
 } // namespace Scenes::Environment

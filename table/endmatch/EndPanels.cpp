@@ -6,6 +6,7 @@
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Random.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -360,11 +361,7 @@ void LosingView::Show(const std::string& winnerName, int32_t avatarId, int32_t e
 namespace {
 
 Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(centre);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
 }
 
 // Read on the phone: never below the readable size, in a box a line of Persian fits.

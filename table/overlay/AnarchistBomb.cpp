@@ -380,13 +380,6 @@ SequencePtr AnarchistBomb::Explode() {
     return sequence;
 }
 
-AnarchistBomb& AnarchistBomb::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_template, parent, "AnarchistBomb", _container);
-    auto* bomb = node.GetComponent<AnarchistBomb>();
-    if (!bomb) throw std::logic_error("the bomb's template has no bomb");
-    return *bomb;
-}
-
 // The template --------------------------------------------------------------------------------
 
 namespace {

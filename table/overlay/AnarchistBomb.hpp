@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Sequence.hpp"
 #include "platform/ui/Image.hpp"
+#include "table/overlay/InjectedFactory.hpp"
 
 namespace Scenes::Environment {
 
@@ -144,7 +145,10 @@ public:
     void Update(const Platform::Scene::FrameInfo& frame) override;
     void OnDestroy() override;
 
-    class Factory;
+    // The bomb lives under the parent it is made under, the screen's own object (the bomb has
+    // no place of its own until it is tossed).
+    static constexpr const char* kObjectName = "AnarchistBomb";
+    using Factory = InjectedFactory<AnarchistBomb>;
 
 private:
     Node& Model() const;
@@ -154,19 +158,6 @@ private:
     Vector3 _initialRotation{0, 0, 0};
     Vector2 _offScreenWorldPosition{0, 0};
     bool _isHovering = false;
-};
-
-class AnarchistBomb::Factory {
-public:
-    Factory(Platform::DI::Context& container, Platform::Scene::Template anarchistBombPrefab)
-        : _container(container), _template(std::move(anarchistBombPrefab)) {}
-    // The bomb lives under `parent`, the screen's own object (the bomb has no place of its own
-    // until it is tossed).
-    AnarchistBomb& Create(Node& parent);
-
-private:
-    Platform::DI::Context& _container;
-    Platform::Scene::Template _template;
 };
 
 Platform::Scene::Template MakeAnarchistBombTemplate();

@@ -152,13 +152,6 @@ void ChallengingWtfState::SetChallengingClaimViewPosition(Vector2 targetPosition
     _challengingClaimView->SetPosition(targetPosition);
 }
 
-ChallengingWtfState& ChallengingWtfState::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_template, parent, "ChallengingWtfState", _container);
-    auto* state = node.GetComponent<ChallengingWtfState>();
-    if (!state) throw std::logic_error("the challenge state's template has no state");
-    return *state;
-}
-
 // CounterActionWtfState -----------------------------------------------------------------------
 
 void CounterActionWtfState::Init(
@@ -193,12 +186,10 @@ void CounterActionWtfState::SetPlayerTokenViewPosition(Vector2 targetPosition) {
 }
 
 SequencePtr CounterActionWtfState::PlayShowCenterPartsSequenceAfterCreating(bool) {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->AppendInterval(0.2);
-    _showCenterPartsSequence->Append(_arrowPanel->AnimateShowingAfterCreatingTargetableAction());
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] { return _arrowPanel->AnimateShowingAfterCreatingTargetableAction(); },
+        ArrowTiming::AfterClaim);
 }
 
 SequencePtr CounterActionWtfState::AnimateShowingClaimContainer(float duration) {
@@ -217,13 +208,6 @@ SequencePtr CounterActionWtfState::AnimateHidingObjects(Vector2 leftHidePosition
     _hideSequence->Join(_arrowPanel->AnimateMovingTail(leftHidePosition.x, 0.9f));
     _hideSequence->Join(_arrowPanel->AnimateHidingArrowHead());
     return _hideSequence;
-}
-
-CounterActionWtfState& CounterActionWtfState::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_template, parent, "CounterActionWtfState", _container);
-    auto* state = node.GetComponent<CounterActionWtfState>();
-    if (!state) throw std::logic_error("the counteraction state's template has no state");
-    return *state;
 }
 
 // Templates -----------------------------------------------------------------------------------

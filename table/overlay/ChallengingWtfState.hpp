@@ -17,6 +17,7 @@
 #include "rules/gameactions/MainActions.hpp"
 #include "table/cards/CardView.hpp"
 #include "table/overlay/ClaimViews.hpp"
+#include "table/overlay/InjectedFactory.hpp"
 #include "table/overlay/OverlayPieces.hpp"
 
 namespace Scenes::Environment {
@@ -73,7 +74,8 @@ public:
 
     void Awake() override;
 
-    class Factory;
+    static constexpr const char* kObjectName = "ChallengingWtfState";
+    using Factory = InjectedFactory<ChallengingWtfState>;
 
 private:
     std::shared_ptr<Platform::Render::Sprite> Avatar(int32_t avatarId) const;
@@ -83,17 +85,6 @@ private:
     std::shared_ptr<CardView::Factory> _burnedCardFactory;
     ComponentRef<CardView> _burnedCard;
     std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> _idSpriteGetter;
-};
-
-class ChallengingWtfState::Factory {
-public:
-    Factory(Platform::DI::Context& container, Platform::Scene::Template stateTemplate)
-        : _container(container), _template(std::move(stateTemplate)) {}
-    ChallengingWtfState& Create(Node& parent);
-
-private:
-    Platform::DI::Context& _container;
-    Platform::Scene::Template _template;
 };
 
 // A counteraction's claim beside the counteracting player's token.
@@ -123,7 +114,8 @@ public:
     NodeRef _claimContainer;
     ComponentRef<ArrowPanel> _arrowPanel;
 
-    class Factory;
+    static constexpr const char* kObjectName = "CounterActionWtfState";
+    using Factory = InjectedFactory<CounterActionWtfState>;
 
 private:
     std::shared_ptr<ActionClaimView::Factory> _factory;
@@ -131,17 +123,6 @@ private:
     SequencePtr _showCenterPartsSequence;
     SequencePtr _hideSequence;
     std::shared_ptr<GameLogic::Agents::IGameManagerMediator> _gameManagerMediator;
-};
-
-class CounterActionWtfState::Factory {
-public:
-    Factory(Platform::DI::Context& container, Platform::Scene::Template stateTemplate)
-        : _container(container), _template(std::move(stateTemplate)) {}
-    CounterActionWtfState& Create(Node& parent);
-
-private:
-    Platform::DI::Context& _container;
-    Platform::Scene::Template _template;
 };
 
 struct ChallengeStateLayout {

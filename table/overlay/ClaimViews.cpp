@@ -16,6 +16,7 @@
 
 namespace Scenes::Environment {
 
+using OverlayLayout::BoldCaption;
 using OverlayLayout::Centred;
 
 using namespace Platform;
@@ -204,17 +205,6 @@ void MakePlainCardBadge(CardType cardType, Node& parent) {
 
 namespace {
 
-UI::Text& Label(Node& node, float fontSize, Color color) {
-    auto& text = node.AddComponent<UI::Text>();
-    text.SetFontSize(fontSize);
-    text.SetStyle(UI::FontStyle::Bold);
-    text.SetColor(color);
-    text.SetAutoSize(true, 14);
-    text.SetAlignment(UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    return text;
-}
-
 // The claim's card: a clipping content with the panel inside (the clip's own graphic is the
 // mask, not drawn).
 Node& ClaimCard(Node& root, Vector2 size, Color top) {
@@ -284,7 +274,7 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                              {size.x - 12, TableText::LineHeight(TableText::kReadable + 2)});
                  // The card is wide enough for the longest one-word name at the readable size;
                  // a longer one shrinks, no further than still reads.
-                 Label(name, TableText::kReadable + 2, Color::Hex(0xFDFEFE))
+                 BoldCaption(name, TableText::kReadable + 2, Color::Hex(0xFDFEFE))
                      .SetAutoSize(true, TableText::kReadable - 1);
                  auto& localizer = name.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
                      Foundation::Localization::LocalizeTextMode::Constant,
@@ -294,7 +284,8 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                      // The amount is read from across the table: at the readable size.
                      Node& number = Centred(content, "Number", {0, -size.y * 0.36f},
                                             {size.x - 24, TableText::LineHeight(TableText::kReadable)});
-                     auto& text = Label(number, TableText::kReadable + 2, Color::Hex(0xF7DC6F));
+                     auto& text =
+                         BoldCaption(number, TableText::kReadable + 2, Color::Hex(0xF7DC6F));
                      TableText::FollowLanguage(text);
                      text.SetText(look.number);
                      claim.modifyTexts.emplace_back(text);
@@ -319,7 +310,8 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                  Node& blocker =
                      Centred(block, "BlockerName", {0, -size.y * 0.36f - emblemAt.y},
                              {size.x - 12, TableText::LineHeight(TableText::kReadable)});
-                 auto& blockerText = Label(blocker, TableText::kReadable + 2, Color::Hex(0xFADBD8));
+                 auto& blockerText =
+                     BoldCaption(blocker, TableText::kReadable + 2, Color::Hex(0xFADBD8));
                  blockerText.SetAutoSize(true, 28);
                  TableText::FollowLanguage(blockerText);
                  // The blocker's name is a user's text.
@@ -346,7 +338,7 @@ Scene::Template MakeChallengingClaimTemplate(Vector2 size) {
         Node& content = ClaimCard(root, size, Color::Hex(0x7B241C));
         Node& mark = Centred(content, "Question", {0, -size.y * 0.36f},
                              {size.x - 20, TableText::LineHeight(TableText::kReadable)});
-        Label(mark, TableText::kReadable + 2, Color::Hex(0xF7DC6F)).SetText("?!");
+        BoldCaption(mark, TableText::kReadable + 2, Color::Hex(0xF7DC6F)).SetText("?!");
         Node& badges = Centred(content, "Badges", {0, size.y * 0.08f}, {size.x - 30, size.x - 30});
         claim._claimContent = NodeRef(content);
         claim._closedClaimContainer = NodeRef(*root.Find("ClosedClaimContainer"));

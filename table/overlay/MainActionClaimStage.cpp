@@ -17,12 +17,10 @@ MainActionClaimStage::ShowCenterPartsForTargetableAction(const MainActions::Main
 }
 
 SequencePtr MainActionClaimStage::AnimateShowingCenterPartsAfterCreatingTargetableAction() {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->AppendInterval(0.2);
-    _showCenterPartsSequence->Append(_arrowPanel->AnimateShowingAfterCreatingTargetableAction());
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] { return _arrowPanel->AnimateShowingAfterCreatingTargetableAction(); },
+        ArrowTiming::AfterClaim);
 }
 
 SequencePtr MainActionClaimStage::ShowCenterPartsForUntargetableAction(
@@ -35,13 +33,10 @@ SequencePtr MainActionClaimStage::ShowCenterPartsForUntargetableAction(
 
 SequencePtr MainActionClaimStage::AnimateShowingCenterPartsAfterCreatingUntargetableAction(
     float middleXPosition) {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->AppendInterval(0.2);
-    _showCenterPartsSequence->Append(
-        _arrowPanel->AnimateShowingAfterCreatingUntargetableAction(middleXPosition));
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] { return _arrowPanel->AnimateShowingAfterCreatingUntargetableAction(middleXPosition); },
+        ArrowTiming::AfterClaim);
 }
 
 SequencePtr MainActionClaimStage::AnimateShowingClaimContainer(float duration) {
@@ -58,21 +53,20 @@ void MainActionClaimStage::SetClaimContainerPosition(Vector2 targetPosition) {
 void MainActionClaimStage::HideArrowPanel() { _arrowPanel->Hide(); }
 
 SequencePtr MainActionClaimStage::PlayShowCenterPartsSequenceAfterChallengeTargetableAction() {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->Join(_arrowPanel->AnimateShowingAfterChallengeTargetableAction());
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] { return _arrowPanel->AnimateShowingAfterChallengeTargetableAction(); },
+        ArrowTiming::WithClaim);
 }
 
 SequencePtr MainActionClaimStage::PlayShowCenterPartsSequenceAfterChallengeUntargetableAction(
     float middleXPosition) {
-    if (_showCenterPartsSequence) _showCenterPartsSequence->Kill();
-    _showCenterPartsSequence = Sequence::Create();
-    _showCenterPartsSequence->Append(AnimateShowingClaimContainer(1));
-    _showCenterPartsSequence->Join(
-        _arrowPanel->AnimateShowingAfterChallengeUntargetableAction(middleXPosition));
-    return _showCenterPartsSequence;
+    return ShowClaimAndArrow(
+        _showCenterPartsSequence, [this] { return AnimateShowingClaimContainer(1); },
+        [&] {
+            return _arrowPanel->AnimateShowingAfterChallengeUntargetableAction(middleXPosition);
+        },
+        ArrowTiming::WithClaim);
 }
 
 SequencePtr MainActionClaimStage::AnimateHidingObjects(Vector2 leftHidePosition,

@@ -56,14 +56,7 @@ void MainActionWtfState::OnDestroy() {
     KillStageSequences();
 }
 
-// Factory and templates -----------------------------------------------------------------------
-
-MainActionWtfState& MainActionWtfState::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_template, parent, "MainActionWtfState", _container);
-    auto* state = node.GetComponent<MainActionWtfState>();
-    if (!state) throw std::logic_error("the main action state's template has no state");
-    return *state;
-}
+// Templates ---------------------------------------------------------------------------------
 
 Scene::Template MakeMainActionWtfStateTemplate(WtfStateLayout layout) {
     return [layout](Node& root) {

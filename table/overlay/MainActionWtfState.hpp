@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/scene/Injection.hpp"
+#include "table/overlay/InjectedFactory.hpp"
 #include "table/overlay/MainActionBombChain.hpp"
 #include "table/overlay/MainActionClaimStage.hpp"
 #include "table/overlay/MainActionResults.hpp"
@@ -37,21 +38,11 @@ public:
     void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
     void OnDestroy() override;
 
-    class Factory;
+    static constexpr const char* kObjectName = "MainActionWtfState";
+    using Factory = InjectedFactory<MainActionWtfState>;
 
 protected:
     Platform::Scene::Component& Self() override { return *this; }
-};
-
-class MainActionWtfState::Factory {
-public:
-    Factory(Platform::DI::Context& container, Platform::Scene::Template stateTemplate)
-        : _container(container), _template(std::move(stateTemplate)) {}
-    MainActionWtfState& Create(Node& parent);
-
-private:
-    Platform::DI::Context& _container;
-    Platform::Scene::Template _template;
 };
 
 // Where the state's parts stand, in the table's design units.

@@ -7,6 +7,7 @@
 #include "platform/ui/Layout.hpp"
 #include "rules/Errors.hpp"
 #include "table/overlay/OverlayArt.hpp"
+#include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
 
 namespace Scenes::Environment {
@@ -284,26 +285,13 @@ void OutcomeView::ShowTurnResult(const GameLogic::DataModel::TurnResult& turnRes
     }
 }
 
-OutcomeView& OutcomeView::Factory::Create(Node& parent) {
-    Node& node = Scene::InstantiateInjected(_panel, parent, "OutcomeView", _container);
-    auto* view = node.GetComponent<OutcomeView>();
-    if (!view) throw std::logic_error("the outcome panel's template has no view");
-    return *view;
-}
-
 // Templates -----------------------------------------------------------------------------------
 
 namespace {
 
+// The panel's captions are white.
 UI::Text& Label(Node& node, float size) {
-    auto& text = node.AddComponent<UI::Text>();
-    text.SetFontSize(size);
-    text.SetStyle(UI::FontStyle::Bold);
-    text.SetColor(Color::Hex(0xFDFEFE));
-    text.SetAutoSize(true, 14);
-    text.SetAlignment(UI::HorizontalAlignment::Center);
-    text.SetRaycastTarget(false);
-    return text;
+    return OverlayLayout::BoldCaption(node, size, Color::Hex(0xFDFEFE));
 }
 
 UI::Image& RowSection(Node& row, const char* name, float y, float height) {

@@ -15,6 +15,7 @@
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/turn/TurnRecords.hpp"
 #include "table/cards/CardView.hpp"
+#include "table/overlay/InjectedFactory.hpp"
 
 namespace Scenes::Environment {
 
@@ -112,24 +113,14 @@ public:
 
     void Awake() override;
 
-    class Factory;
+    static constexpr const char* kObjectName = "OutcomeView";
+    using Factory = InjectedFactory<OutcomeView>;
 
 private:
     std::map<int32_t, ComponentRef<OutcomeRow>> _rows;
     std::vector<NodeRef> _unstoredRows;
     std::shared_ptr<OutcomeRow::Factory> _rowFactory;
     float _initialXPosition = 0;
-};
-
-class OutcomeView::Factory {
-public:
-    Factory(Platform::DI::Context& container, Platform::Scene::Template panel)
-        : _container(container), _panel(std::move(panel)) {}
-    OutcomeView& Create(Node& parent);
-
-private:
-    Platform::DI::Context& _container;
-    Platform::Scene::Template _panel;
 };
 
 Platform::Scene::Template MakeOutcomeViewTemplate();

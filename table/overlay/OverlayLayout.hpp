@@ -1,29 +1,36 @@
 #pragma once
 // Placing the overlay templates' parts: at a point of the parent's lower-left corner, or of its
-// centre.
+// centre; and their bold captions.
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/RectTransform.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace Scenes::Environment::OverlayLayout {
 
 inline Platform::Scene::Node& Placed(Platform::Scene::Node& parent, const char* name,
                                      Platform::Render::Vector2 at, Platform::Render::Vector2 size) {
-    Platform::Scene::Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 0}, {0, 0});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0, 0}, at, size);
 }
 
 inline Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const char* name,
                                       Platform::Render::Vector2 at,
                                       Platform::Render::Vector2 size) {
-    Platform::Scene::Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(at);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, at, size);
+}
+
+// A bold centred caption that shrinks to fit its rect and takes no touches.
+inline Platform::UI::Text& BoldCaption(Platform::Scene::Node& node, float size,
+                                       Platform::Render::Color color) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetStyle(Platform::UI::FontStyle::Bold);
+    text.SetColor(color);
+    text.SetAutoSize(true, 14);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    text.SetRaycastTarget(false);
+    return text;
 }
 
 } // namespace Scenes::Environment::OverlayLayout

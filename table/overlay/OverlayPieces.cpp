@@ -120,6 +120,20 @@ void ArrowPanel::SetColor(const Color& color) {
     UiExtension::SetColorOnly(*_arrowTail, color);
 }
 
+SequencePtr ShowClaimAndArrow(SequencePtr& slot, const std::function<SequencePtr()>& claim,
+                              const std::function<SequencePtr()>& arrow, ArrowTiming timing) {
+    if (slot) slot->Kill();
+    slot = Sequence::Create();
+    slot->Append(claim());
+    if (timing == ArrowTiming::AfterClaim) {
+        slot->AppendInterval(0.2);
+        slot->Append(arrow());
+    } else {
+        slot->Join(arrow());
+    }
+    return slot;
+}
+
 // TokenArrowPack ------------------------------------------------------------------------------
 
 void TokenArrowPack::SetPlayerTokenData(const std::string& username,

@@ -4,6 +4,7 @@
 // and the bomb icon. Operations that return a timeline only build it; the caller nests or plays
 // it. "X" is the world X unless a name says local or anchored.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ private:
     void ActivateWith(float alpha);
     void SetAlphas(float alpha);
 };
+
+// A claim opening with the arrow: `arrow` 0.2 s after the claim, or with it. The sequence takes
+// `slot`'s place, killing the one there first; the claim's timeline is made before the arrow's.
+enum class ArrowTiming { AfterClaim, WithClaim };
+SequencePtr ShowClaimAndArrow(SequencePtr& slot, const std::function<SequencePtr()>& claim,
+                              const std::function<SequencePtr()>& arrow, ArrowTiming timing);
 
 // One link of the bomb chain: a token with an arrow before it.
 class TokenArrowPack final : public Platform::Scene::Component {

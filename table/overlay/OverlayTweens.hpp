@@ -20,50 +20,43 @@ inline TweenerPtr<float> Linked(TweenerPtr<float> tween, Node& node) {
     return tween;
 }
 
-// The world X, keeping the world Y.
-inline TweenerPtr<float> MoveX(Node& node, float x, float duration) {
+// One axis of a vector the transform reads with `get` and writes with `set`, keeping the other.
+template <class Get, class Set>
+TweenerPtr<float> Axis(Node& node, Get get, Set set, bool x, float end, float duration) {
     Node* n = &node;
     return Linked(Platform::Tween::Tweens::To<float>(
-                      [n] { return n->Transform().Position().x; },
-                      [n](const float& v) {
-                          n->Transform().SetPosition({v, n->Transform().Position().y});
+                      [n, get, x] {
+                          const auto v = (n->Transform().*get)();
+                          return x ? v.x : v.y;
                       },
-                      x, duration),
+                      [n, get, set, x](const float& value) {
+                          auto v = (n->Transform().*get)();
+                          (x ? v.x : v.y) = value;
+                          (n->Transform().*set)(v);
+                      },
+                      end, duration),
                   node);
+}
+
+using Platform::Scene::RectTransform;
+
+// The world X, keeping the world Y.
+inline TweenerPtr<float> MoveX(Node& node, float x, float duration) {
+    return Axis(node, &RectTransform::Position, &RectTransform::SetPosition, true, x, duration);
 }
 
 // The local X, keeping the local Y.
 inline TweenerPtr<float> LocalMoveX(Node& node, float x, float duration) {
-    Node* n = &node;
-    return Linked(Platform::Tween::Tweens::To<float>(
-                      [n] { return n->Transform().LocalPosition().x; },
-                      [n](const float& v) {
-                          n->Transform().SetLocalPosition({v, n->Transform().LocalPosition().y});
-                      },
-                      x, duration),
-                  node);
+    return Axis(node, &RectTransform::LocalPosition, &RectTransform::SetLocalPosition, true, x,
+                duration);
 }
 
 inline TweenerPtr<float> SizeDeltaY(Node& node, float y, float duration) {
-    Node* n = &node;
-    return Linked(Platform::Tween::Tweens::To<float>(
-                      [n] { return n->Transform().SizeDelta().y; },
-                      [n](const float& v) {
-                          n->Transform().SetSizeDelta({n->Transform().SizeDelta().x, v});
-                      },
-                      y, duration),
-                  node);
+    return Axis(node, &RectTransform::SizeDelta, &RectTransform::SetSizeDelta, false, y, duration);
 }
 
 inline TweenerPtr<float> SizeDeltaX(Node& node, float x, float duration) {
-    Node* n = &node;
-    return Linked(Platform::Tween::Tweens::To<float>(
-                      [n] { return n->Transform().SizeDelta().x; },
-                      [n](const float& v) {
-                          n->Transform().SetSizeDelta({v, n->Transform().SizeDelta().y});
-                      },
-                      x, duration),
-                  node);
+    return Axis(node, &RectTransform::SizeDelta, &RectTransform::SetSizeDelta, true, x, duration);
 }
 
 // A value read and written through the two functions, linked to `owner`.

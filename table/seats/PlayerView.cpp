@@ -4,6 +4,7 @@
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/uikit/UiExtension.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/Errors.hpp"
@@ -105,11 +106,7 @@ SeatLook SeatLook::Local() {
 namespace {
 
 Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    node.Transform().SetAnchoredPosition(centre);
-    node.Transform().SetSizeDelta(size);
-    return node;
+    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
 }
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,

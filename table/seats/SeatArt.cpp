@@ -1,27 +1,21 @@
 #include "table/seats/SeatArt.hpp"
 
 #include "platform/render/Painter.hpp"
+#include "table/cards/CardArt.hpp"
 
 namespace Scenes::Environment::SeatArt {
 
 using namespace Platform::Render;
 
 std::shared_ptr<Sprite> AvatarPlate() {
-    static const auto sprite = [] {
-        Bitmap bm(128, 128);
-        Painter p(bm);
+    return CardArt::Painted("avatarplate", "avatarplate", {128, 128}, [](Painter& p) {
         p.FillCircle({64, 64}, 63, Color::Hex(0x0B0F1A));
         p.StrokeCircle({64, 64}, 60, 4, Color::Hex(0xC9A227));
-        p.Done();
-        return Sprite::Create("avatarplate", std::move(bm));
-    }();
-    return sprite;
+    });
 }
 
 std::shared_ptr<Sprite> Skull() {
-    static const auto sprite = [] {
-        Bitmap bm(128, 128);
-        Painter p(bm);
+    return CardArt::Painted("skull", "skull", {128, 128}, [](Painter& p) {
         const Color red = Color::Hex(0xE74C3C);
         p.FillCircle({64, 56}, 40, red);
         p.FillRoundedRect({40, 70, 48, 30}, 8, red);
@@ -32,21 +26,15 @@ std::shared_ptr<Sprite> Skull() {
             p.Line({52.0f + i * 12, 88}, {52.0f + i * 12, 100}, 4, Color::Hex(0x1B1B1B));
         p.Line({18, 18}, {110, 110}, 10, red);
         p.Line({110, 18}, {18, 110}, 10, red);
-        p.Done();
-        return Sprite::Create("skull", std::move(bm));
-    }();
-    return sprite;
+    });
 }
 
 std::shared_ptr<Sprite> Bar() {
-    static const auto sprite = [] {
-        Bitmap bm(32, 32);
-        Painter p(bm);
-        p.FillRoundedRect({0, 0, 32, 32}, 12, Color::White());
-        p.Done();
-        return Sprite::Create("bar", std::move(bm), {12, 12, 12, 12});
-    }();
-    return sprite;
+    return CardArt::Painted("bar", "bar", {32, 32},
+                            [](Painter& p) {
+                                p.FillRoundedRect({0, 0, 32, 32}, 12, Color::White());
+                            },
+                            {12, 12, 12, 12});
 }
 
 } // namespace Scenes::Environment::SeatArt

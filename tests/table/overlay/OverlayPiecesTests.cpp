@@ -1,10 +1,12 @@
 // The centre overlay's pieces at the real table: a token shows one indicator at a time and a
 // faded token stays dimly visible; a turn banner started over a running one starts clean; a
-// challenge's lost card and winner show above the tokens by who lost, and leave on the sides.
+// challenge's lost card and winner show above the tokens by who lost, and leave on the sides;
+// the claim opens before its arrow or with it; the overlay's one-axis tweens keep the other axis.
 
 #include <gtest/gtest.h>
 
 #include "rules/gameactions/ActionEffects.hpp"
+#include "table/overlay/OverlayTweens.hpp"
 #include "tests/table/overlay/OverlayTable.hpp"
 
 namespace {
@@ -151,6 +153,80 @@ TEST_F(ScriptedTurns, EachClaimsTickLiesInsideItsCard) {
         EXPECT_LE(mark.xMax(), card.xMax());
         EXPECT_GE(mark.y, card.y);
         EXPECT_LE(mark.yMax(), card.yMax());
+        node.Destroy();
+    }
+}
+
+// The claim opens in 1 s; a new claim's arrow follows 0.2 s later, a challenged claim's comes
+// with it. Each showing replaces the one before.
+TEST_F(ScriptedTurns, TheClaimOpensBeforeOrWithItsArrow) {
+    LoadScripted();
+    Finish(View().AnnounceTurnChanged(1, 1, nullptr));
+    Finish(View().AnnounceMainAction(
+        std::make_shared<MainActionResult>(std::make_shared<MainActions::Steal>(1, 0, false),
+                                           Effects{}),
+        1, nullptr));
+    auto& state = *Overlay().MainState();
+    struct Case {
+        const char* what;
+        std::function<SequencePtr()> show;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"a new targeted claim: the arrow's 0.225 s after",
+         [&] { return state.AnimateShowingCenterPartsAfterCreatingTargetableAction(); }, 1.425},
+        {"a new untargeted claim: the head's 0.125 s after",
+         [&] { return state.AnimateShowingCenterPartsAfterCreatingUntargetableAction(540); },
+         1.325},
+        {"a challenged targeted claim: the arrow's 0.45 s within",
+         [&] { return state.PlayShowCenterPartsSequenceAfterChallengeTargetableAction(); }, 1},
+        {"a challenged untargeted claim: the arrow within",
+         [&] { return state.PlayShowCenterPartsSequenceAfterChallengeUntargetableAction(540); },
+         1},
+    };
+    SequencePtr before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shown = c.show();
+        EXPECT_NEAR(shown->Duration(), c.seconds, 1e-6);
+        if (before) {
+            EXPECT_FALSE(before->IsActive()) << "the showing before is killed";
+        }
+        before = shown;
+    }
+}
+
+TEST_F(ScriptedTurns, AOneAxisTweenKeepsTheOtherAxis) {
+    LoadScripted();
+    using Platform::Render::Vector2;
+    using Platform::Scene::Node;
+    struct Case {
+        const char* what;
+        std::function<Platform::Tween::TweenPtr(Node&)> tween;
+        std::function<Vector2(Node&)> read;
+        Vector2 expected;
+    };
+    // Each starts at (10, 20) and goes to 70 on its axis.
+    const Case cases[] = {
+        {"world X", [](Node& n) { return OverlayTweens::MoveX(n, 70, 0.5f); },
+         [](Node& n) { return n.Transform().Position(); }, {70, 20}},
+        {"local X", [](Node& n) { return OverlayTweens::LocalMoveX(n, 70, 0.5f); },
+         [](Node& n) { return n.Transform().LocalPosition(); }, {70, 20}},
+        {"size X", [](Node& n) { return OverlayTweens::SizeDeltaX(n, 70, 0.5f); },
+         [](Node& n) { return n.Transform().SizeDelta(); }, {70, 20}},
+        {"size Y", [](Node& n) { return OverlayTweens::SizeDeltaY(n, 70, 0.5f); },
+         [](Node& n) { return n.Transform().SizeDelta(); }, {10, 70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node& node = table->Root().CreateChild("Moved");
+        node.Transform().SetPosition({10, 20});
+        node.Transform().SetLocalPosition({10, 20});
+        node.Transform().SetSizeDelta({10, 20});
+        auto tween = c.tween(node);
+        harness->StepSeconds(0.6);
+        EXPECT_NEAR(c.read(node).x, c.expected.x, 1e-3);
+        EXPECT_NEAR(c.read(node).y, c.expected.y, 1e-3);
         node.Destroy();
     }
 }
