@@ -233,26 +233,19 @@ Task<void> PwfCreateGamePresenterBase::CreateFriendlyMatch(E::FriendlyMatchReque
         ShowError(true);
         co_return;
     }
-    const auto closing = _s.closing;
-    std::optional<E::FrindlyMatchInfo> answer;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call =
-            Platform::Async::WithCancellation(_s.gameApi->CreateFriendlyMatchAsync(body), closing);
-        answer = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
+    auto request = RequestServer<E::FrindlyMatchInfo>(
+        _s, Marks(), [&](auto& api) { return api.CreateFriendlyMatchAsync(body); });
+    const auto answer = co_await request;
+    if (!answer) co_return;
     const int32_t waitSeconds =
         _m.dataContainer ? _m.dataContainer->AppConfigDtoData.PWFMatchMakingWaitSec : 0;
     GoToGame(GameRoom::PwfMatchConfig(
         answer->MatchToken.value_or(""), answer->TrackerId.value_or(""),
         answer->RoomConfig.value_or(E::RoomsDTO{}), std::chrono::seconds(waitSeconds)));
+}
+
+RequestMarks PwfCreateGamePresenterBase::Marks() {
+    return {[this] { ApiStart(); }, [this] { ApiEnd(); }, [this] { ShowError(false); }};
 }
 
 void PwfCreateGamePresenterBase::CheckFriendsOnlineStatues(

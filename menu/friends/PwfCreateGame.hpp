@@ -11,10 +11,10 @@
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/uikit/CustomWidgets.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
-#include "platform/ui/Text.hpp"
 #include "menu/friends/PwfFriendRows.hpp"
 #include "menu/friends/PwfFriendsPresenter.hpp"
 #include "menu/friends/PwfTab.hpp"
+#include "platform/ui/Text.hpp"
 
 namespace Scenes::GameRoom {
 struct PwfMatchConfig;
@@ -130,6 +130,7 @@ protected:
     std::shared_ptr<IPwfCreateView> _createView;
 
 private:
+    RequestMarks Marks();
     uint64_t _createListener = 0, _apiStarted = 0, _apiEnded = 0;
 };
 

@@ -407,22 +407,11 @@ void PwfJoinGamePresenterBase::OnInvitationAccepted(const std::string& code) {
 }
 
 Task<void> PwfJoinGamePresenterBase::GetInvitations() {
-    const auto closing = _s.closing;
     if (!_s.gameApi) co_return; // offline: nobody can invite
-    std::vector<E::FriendlyMatchInvitationVM> list;
-    try {
-        ApiStart();
-        auto call =
-            Platform::Async::WithCancellation(_s.gameApi->GetUserInvitationsAsync(), closing);
-        list = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    ShowInvitations(list);
+    auto request = RequestServer<std::vector<E::FriendlyMatchInvitationVM>>(
+        _s, Marks(), [](auto& api) { return api.GetUserInvitationsAsync(); });
+    const auto list = co_await request;
+    if (list) ShowInvitations(*list);
 }
 
 void PwfJoinGamePresenterBase::ShowInvitations(
@@ -443,22 +432,11 @@ void PwfJoinGamePresenterBase::ShowInvitations(
 }
 
 Task<void> PwfJoinGamePresenterBase::JoinGameViewOnReject(std::string id) {
-    const auto closing = _s.closing;
-    bool rejected = false;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call = Platform::Async::WithCancellation(_s.gameApi->CancelFriendlyInvitationAsync(id),
-                                                      closing);
-        rejected = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    if (rejected)
+    auto request = RequestServer<bool>(
+        _s, Marks(), [&](auto& api) { return api.CancelFriendlyInvitationAsync(id); });
+    const auto rejected = co_await request;
+    if (!rejected) co_return; // told already
+    if (*rejected)
         _joinGameView->RemoveInvitation(id);
     else
         ShowError(false);
@@ -469,25 +447,19 @@ Task<void> PwfJoinGamePresenterBase::Join(std::string matchToken) {
         ShowError(true);
         co_return;
     }
-    const auto closing = _s.closing;
-    E::FrindlyMatchInfo answer;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        // The code came from the player or a link: the API sends only four letters or digits.
-        auto call = Platform::Async::WithCancellation(
-            _s.gameApi->RequestJoinFriendlyMatchAsync(matchToken), closing);
-        answer = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    GoToGame(GameRoom::PwfMatchConfig(answer.MatchToken.value_or(""), answer.TrackerId.value_or(""),
-                                      answer.RoomConfig.value_or(E::RoomsDTO{}),
-                                      RemainingUntil(ToTimePoint(answer.ExpiersAtUTC))));
+    // The code came from the player or a link: the API sends only four letters or digits.
+    auto request = RequestServer<E::FrindlyMatchInfo>(
+        _s, Marks(), [&](auto& api) { return api.RequestJoinFriendlyMatchAsync(matchToken); });
+    const auto answer = co_await request;
+    if (!answer) co_return;
+    GoToGame(GameRoom::PwfMatchConfig(answer->MatchToken.value_or(""),
+                                      answer->TrackerId.value_or(""),
+                                      answer->RoomConfig.value_or(E::RoomsDTO{}),
+                                      RemainingUntil(ToTimePoint(answer->ExpiersAtUTC))));
+}
+
+RequestMarks PwfJoinGamePresenterBase::Marks() {
+    return {[this] { ApiStart(); }, [this] { ApiEnd(); }, [this] { ShowError(false); }};
 }
 
 Task<void> PwfJoinGamePresenter::Init() {
