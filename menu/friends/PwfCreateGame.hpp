@@ -11,10 +11,10 @@
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/uikit/CustomWidgets.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
+#include "platform/ui/Text.hpp"
 #include "menu/friends/PwfFriendRows.hpp"
 #include "menu/friends/PwfFriendsPresenter.hpp"
 #include "menu/friends/PwfTab.hpp"
-#include "platform/ui/Text.hpp"
 
 namespace Scenes::GameRoom {
 struct PwfMatchConfig;

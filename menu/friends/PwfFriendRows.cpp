@@ -1,5 +1,7 @@
 #include "menu/friends/PwfFriendRows.hpp"
 
+#include <algorithm>
+
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
@@ -235,6 +237,48 @@ void DestroyFriendRow(IPwfFriendRow* row, FriendRowListeners& listeners) {
             break;
         }
     row->GetTransform().Destroy();
+}
+
+void DropUnlistedRows(std::vector<IPwfFriendRow*>& rows, std::vector<IPwfFriendRow*>& selected,
+                      FriendRowListeners& listeners, const std::vector<FriendViewModel>& friends) {
+    auto listed = [&](const std::string& id) {
+        return std::any_of(friends.begin(), friends.end(),
+                           [&](const FriendViewModel& f) { return f.UserId == id; });
+    };
+    for (auto it = rows.begin(); it != rows.end();) {
+        IPwfFriendRow* row = *it;
+        if (listed(row->UserId())) {
+            ++it;
+            continue;
+        }
+        selected.erase(std::remove(selected.begin(), selected.end(), row), selected.end());
+        DestroyFriendRow(row, listeners);
+        it = rows.erase(it);
+    }
+}
+
+bool HasRow(const std::vector<IPwfFriendRow*>& rows, const std::string& userId) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](IPwfFriendRow* r) { return r->UserId() == userId; });
+}
+
+void InsertByTrophy(std::vector<IPwfFriendRow*>& rows, IPwfFriendRow& row) {
+    rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](IPwfFriendRow* a, IPwfFriendRow* b) { return a->Trophy() > b->Trophy(); });
+    const auto index = std::find(rows.begin(), rows.end(), &row) - rows.begin();
+    row.GetTransform().SetSiblingIndex(static_cast<int>(index));
+}
+
+void ToggleSelection(std::vector<IPwfFriendRow*>& selected, IPwfFriendRow* row) {
+    auto it = std::find(selected.begin(), selected.end(), row);
+    if (it == selected.end()) {
+        selected.push_back(row);
+        row->SetSelection(true);
+    } else {
+        selected.erase(it);
+        row->SetSelection(false);
+    }
 }
 
 } // namespace Scenes::Pwf

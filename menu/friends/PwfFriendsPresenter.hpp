@@ -16,12 +16,12 @@
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/uikit/UiKit.hpp"
-#include "menu/friends/PwfModels.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/async/WithCancellation.hpp"
 #include "platform/core/Event.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
+#include "menu/friends/PwfModels.hpp"
 
 namespace Scenes::Pwf {
 

@@ -10,10 +10,10 @@
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/notice/UiNoticeCenter.hpp"
-#include "menu/friends/PwfCreateGame.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/ui/InputField.hpp"
 #include "realtime/event/EventSocketServices.hpp"
+#include "menu/friends/PwfCreateGame.hpp"
 
 namespace Scenes::Pwf {
 
