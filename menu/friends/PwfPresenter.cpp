@@ -293,6 +293,21 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._rowsContainer = List(panel, "Invitations", 690, 30);
 }
 
+// One tab: its view sits on an object that stays active (it hears its toggle while hidden); its
+// panel is the child that shows and hides, and only the first tab's shows at the start.
+template <class View>
+View& AddTab(Node& page, Node& row, Platform::UI::ToggleGroup& group, const char* name,
+             const char* key, const char* english, bool first, void (*build)(View&, Node&)) {
+    Node& holder = page.CreateChild(name);
+    holder.Transform().Stretch();
+    auto& view = holder.AddComponent<View>();
+    view._tabToggle = &TabToggle(row, name, key, english, group, first);
+    Node& panel = Panel(holder, "Panel");
+    build(view, panel);
+    if (!first) panel.SetActive(false);
+    return view;
+}
+
 } // namespace
 
 PwfTabs BuildPwfTabs(Node& page) {
@@ -307,35 +322,13 @@ PwfTabs BuildPwfTabs(Node& page) {
     mirror.IsBaseArrangementRTL = false;
     auto& group = row.AddComponent<Platform::UI::ToggleGroup>();
 
-    // Each view sits on an object that stays active (it hears its toggle while hidden); its
-    // panel is the child that shows and hides.
-    auto holder = [&](const char* name) -> Node& {
-        Node& node = page.CreateChild(name);
-        node.Transform().Stretch();
-        return node;
-    };
     PwfTabs tabs;
-    Node& friendsHolder = holder("FriendsTab");
-    auto& friends = friendsHolder.AddComponent<ZelkPwfFriendView>();
-    friends._tabToggle = &TabToggle(row, "FriendsTab", "PwfFriendsTab", "Friends", group, true);
-    BuildFriendsPanel(friends, Panel(friendsHolder, "Panel"));
-    tabs.friends = &friends;
-
-    Node& createHolder = holder("CreateTab");
-    auto& create = createHolder.AddComponent<ZelkPwfCreateGameView>();
-    create._tabToggle = &TabToggle(row, "CreateTab", "PwfCreateTab", "Create", group, false);
-    Node& createPanel = Panel(createHolder, "Panel");
-    BuildCreatePanel(create, createPanel);
-    tabs.create = &create;
-
-    Node& joinHolder = holder("JoinTab");
-    auto& join = joinHolder.AddComponent<ZelkPwfJoinGameView>();
-    join._tabToggle = &TabToggle(row, "JoinTab", "PwfJoinTab", "Join", group, false);
-    Node& joinPanel = Panel(joinHolder, "Panel");
-    BuildJoinPanel(join, joinPanel);
-    tabs.join = &join;
-    createPanel.SetActive(false);
-    joinPanel.SetActive(false);
+    tabs.friends = &AddTab(page, row, group, "FriendsTab", "PwfFriendsTab", "Friends", true,
+                           BuildFriendsPanel);
+    tabs.create = &AddTab(page, row, group, "CreateTab", "PwfCreateTab", "Create", false,
+                          BuildCreatePanel);
+    tabs.join =
+        &AddTab(page, row, group, "JoinTab", "PwfJoinTab", "Join", false, BuildJoinPanel);
     return tabs;
 }
 
