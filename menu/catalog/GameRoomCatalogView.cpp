@@ -45,10 +45,7 @@ RtlTmpLocalizer& Stat(Node& parent, const char* name, const char* icon, float x)
     Panel(pill, Pill, 60);
     Icon(pill, "Icon", icon, {62, 0}, 64);
     Node& value = pill.CreateChild("Value");
-    auto& v = value.Transform();
-    v.SetAnchors({0, 0}, {1, 1});
-    v.SetOffsetMin({106, 10});
-    v.SetOffsetMax({-20, -10});
+    Look::Inset(value, {0, 0}, {1, 1}, {106, 10}, {-20, -10});
     return CardText(value, 50, Ink, true);
 }
 
@@ -108,10 +105,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& startButton = start.AddComponent<Platform::UI::Button>();
         startButton.SetTargetGraphic(&entryImage);
         Node& play = start.CreateChild("Play");
-        auto& p = play.Transform();
-        p.SetAnchors({0, 0.45f}, {1, 1});
-        p.SetOffsetMin({20, 0});
-        p.SetOffsetMax({-20, -4});
+        Look::Inset(play, {0, 0.45f}, {1, 1}, {20, 0}, {-20, -4});
         CardText(play, 50, Color::White(), true).SetDynamicText("CatalogPlay", "Play");
         // The entry fee under the caption: a coin and the amount, centred together.
         Node& entry = start.CreateChild("Entry");
@@ -146,9 +140,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         infoDisc.SetColor(Color::Hex(0x7D3C98));
         Node& infoIcon = info.CreateChild("Icon");
         infoIcon.Transform().SetSizeDelta({72, 72});
-        auto& infoPicture = infoIcon.AddComponent<Image>();
-        infoPicture.SetSprite(Platform::Render::Art::Icon("info"));
-        infoPicture.SetRaycastTarget(false);
+        Look::Picture(infoIcon, "info");
         auto& infoButton = info.AddComponent<Platform::UI::Button>();
         infoButton.SetTargetGraphic(&infoDisc);
         info.SetActive(false);
@@ -171,9 +163,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         lockDisc.SetRaycastTarget(false);
         Node& lockIcon = lock.CreateChild("Icon");
         lockIcon.Transform().SetSizeDelta({110, 110});
-        auto& lockPicture = lockIcon.AddComponent<Image>();
-        lockPicture.SetSprite(Platform::Render::Art::Icon("lock"));
-        lockPicture.SetRaycastTarget(false);
+        Look::Picture(lockIcon, "lock");
         chain.SetActive(false);
 
         auto& animator = root.AddComponent<GameRoomCatalogAnimator>();

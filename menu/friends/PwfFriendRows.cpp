@@ -39,10 +39,7 @@ Node& Avatar(Node& row, float x) {
 
 Node& Stretched(Node& parent, const char* name, float left, float right) {
     Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({0, 0}, {1, 1});
-    t.SetOffsetMin({left, 10});
-    t.SetOffsetMax({-right, -10});
+    Look::Inset(node, {0, 0}, {1, 1}, {left, 10}, {-right, -10});
     return node;
 }
 

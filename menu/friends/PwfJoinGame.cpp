@@ -152,10 +152,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         selected.SetActive(false);
         row._selectedBackground = selected;
         Node& name = root.CreateChild("UserName");
-        auto& n = name.Transform();
-        n.SetAnchors({0, 0.5f}, {1, 1});
-        n.SetOffsetMin({40, 0});
-        n.SetOffsetMax({-420, -4});
+        Look::Inset(name, {0, 0.5f}, {1, 1}, {40, 0}, {-420, -4});
         auto& nameText = name.AddComponent<Platform::UI::Text>();
         nameText.SetFontSize(44);
         nameText.SetColor(Look::Colors::Body);
@@ -164,10 +161,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
         row._userNameText = &nameText;
         Node& desc = root.CreateChild("Description");
-        auto& d = desc.Transform();
-        d.SetAnchors({0, 0}, {1, 0.5f});
-        d.SetOffsetMin({40, 4});
-        d.SetOffsetMax({-420, 0});
+        Look::Inset(desc, {0, 0}, {1, 0.5f}, {40, 4}, {-420, 0});
         row._descriptionText =
             &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,

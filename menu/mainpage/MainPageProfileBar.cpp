@@ -6,7 +6,6 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/uikit/ViewKit.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -157,9 +156,7 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         c.SetAnchors({0, 0.5f}, {0, 0.5f});
         c.SetAnchoredPosition({62, 0});
         c.SetSizeDelta({76, 76});
-        auto& cupImage = cup.AddComponent<Platform::UI::Image>();
-        cupImage.SetSprite(Platform::Render::Art::Icon("trophy"));
-        cupImage.SetRaycastTarget(false);
+        Look::Picture(cup, "trophy");
         auto* trophyButton = trophy.GetComponent<Foundation::TopBar::TextBasedButton>();
         auto& label = trophyButton->_text->GetNode().Transform();
         label.SetOffsetMin({110, 0});

@@ -3,7 +3,6 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/scene/Screen.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -193,9 +192,7 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
         i.SetAnchors({0.5f, 1}, {0.5f, 1});
         i.SetAnchoredPosition({0, -56});
         i.SetSizeDelta({80, 80});
-        auto& iconImage = icon.AddComponent<Platform::UI::Image>();
-        iconImage.SetSprite(Platform::Render::Art::Icon(look.icon));
-        iconImage.SetRaycastTarget(false);
+        auto& iconImage = Look::Picture(icon, look.icon);
 
         Node& name = root.CreateChild("Name");
         auto& n = name.Transform();

@@ -1,12 +1,12 @@
 #include "menu/screen/MainMenuView.hpp"
 
 #include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/mainpage/MainPageProfileBar.hpp"
 #include "menu/shop/ShopPageController.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace Scenes::MainMenu {
@@ -79,9 +79,7 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     disc.SetColor(Color::Hex(0xC8912B));
     Node& icon = leaderboard.CreateChild("Icon");
     icon.Transform().SetSizeDelta({90, 90});
-    auto& picture = icon.AddComponent<Platform::UI::Image>();
-    picture.SetSprite(Platform::Render::Art::Icon("leaderboard"));
-    picture.SetRaycastTarget(false);
+    Foundation::UiKit::Look::Picture(icon, "leaderboard");
     auto& button = leaderboard.AddComponent<Platform::UI::Button>();
     button.SetTargetGraphic(&disc);
     controller._leaderboardButton = &button;
