@@ -156,6 +156,21 @@ Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float siz
     return Look::PlainText(node, {.size = size, .color = color});
 }
 
+// A fixed line in the language of the moment, as tall as a plain line.
+void Heading(Node& panel, const char* name, float y, const char* key, const char* english) {
+    Node& node = panel.CreateChild(name);
+    Look::PlaceTop(node, y, {900, LineHeight});
+    Look::Label(node, Look::Sizes::Body, Look::Colors::Body, false).SetDynamicText(key, english);
+}
+
+// Anchored to the panel's bottom edge, `position` from its middle.
+void PlaceBottom(Node& node, Platform::Render::Vector2 position) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 0}, {0.5f, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition(position);
+}
+
 Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     Node& node = panel.CreateChild(name);
     Look::PlaceTop(node, y, {700, 120});
@@ -225,37 +240,22 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     view._matchTypePicker = &Picker(panel, "MatchType", 30);
     view._participantsPicker = &Picker(panel, "Participants", 170);
     view._entryText = &PlainLine(panel, "Entry", 300, Look::Sizes::Body, Look::Colors::Title);
-    Node& invite = panel.CreateChild("InviteTitle");
-    Look::PlaceTop(invite, 400, {900, LineHeight});
-    Look::Label(invite, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("InviteFriends", "Tick the friends to invite");
+    Heading(panel, "InviteTitle", 400, "InviteFriends", "Tick the friends to invite");
     view._friendListContainer = List(panel, "Friends", 506, 330);
     view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
-    auto& e = view._errorText->GetNode().Transform();
-    e.SetAnchors({0.5f, 0}, {0.5f, 0});
-    e.SetPivot({0.5f, 0});
-    e.SetAnchoredPosition({0, 190});
+    PlaceBottom(view._errorText->GetNode(), {0, 190});
     view._loadingIcon = &Loading(panel, 0);
-    auto& l = view._loadingIcon->GetNode().Transform();
-    l.SetAnchors({0.5f, 0}, {0.5f, 0});
-    l.SetPivot({0.5f, 0});
-    l.SetAnchoredPosition({300, 50});
+    PlaceBottom(view._loadingIcon->GetNode(), {300, 50});
     Node& createPlace = panel.CreateChild("CreatePlace");
-    auto& c = createPlace.Transform();
-    c.SetAnchors({0.5f, 0}, {0.5f, 0});
-    c.SetPivot({0.5f, 0});
-    c.SetAnchoredPosition({0, 40});
-    c.SetSizeDelta({420, 130});
+    PlaceBottom(createPlace, {0, 40});
+    createPlace.Transform().SetSizeDelta({420, 130});
     view._createButton =
         &FillingButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
 }
 
 void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._viewPanel = panel;
-    Node& title = panel.CreateChild("CodeTitle");
-    Look::PlaceTop(title, 14, {900, LineHeight});
-    Look::Label(title, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("EnterJoinCode", "Enter the game's code");
+    Heading(panel, "CodeTitle", 14, "EnterJoinCode", "Enter the game's code");
     Node& input = panel.CreateChild("CodeInput");
     Look::PlaceTop(input, 116, {640, 150});
     auto& field = Look::Input(input, "", "");
@@ -286,10 +286,7 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     Look::PlaceTop(joinPlace, 350, {420, 130});
     view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
     view._errorText = &PlainLine(panel, "Error", 486, Look::Sizes::Smallest, Look::Colors::Error);
-    Node& invitations = panel.CreateChild("InvitationsTitle");
-    Look::PlaceTop(invitations, 588, {900, LineHeight});
-    Look::Label(invitations, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("Invitations", "Invitations");
+    Heading(panel, "InvitationsTitle", 588, "Invitations", "Invitations");
     view._rowsContainer = List(panel, "Invitations", 690, 30);
 }
 
