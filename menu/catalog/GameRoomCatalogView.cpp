@@ -24,11 +24,7 @@ const Color Ink = Look::Colors::Body;
 const Color Pill = Color(0.05f, 0.07f, 0.14f, 0.55f);
 
 Image& Icon(Node& parent, const char* name, const char* icon, Vector2 at, float size) {
-    Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({0, 0.5f}, {0, 0.5f});
-    t.SetAnchoredPosition(at);
-    t.SetSizeDelta({size, size});
+    Node& node = Look::Box(parent, name, {0, 0.5f}, at, {size, size});
     return Look::Picture(node, icon);
 }
 
@@ -130,11 +126,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& entryText = CardText(entryValue, 44, Color::White(), true);
         entryText.Widget().SetAutoSize(false);
 
-        Node& info = body.CreateChild("InfoButton");
-        auto& i = info.Transform();
-        i.SetAnchors({1, 1}, {1, 1});
-        i.SetAnchoredPosition({-72, -72});
-        i.SetSizeDelta({120, 120});
+        Node& info = Look::Box(body, "InfoButton", {1, 1}, {-72, -72}, {120, 120});
         auto& infoDisc = info.AddComponent<Image>();
         infoDisc.SetShape(Platform::UI::ShapeKind::Circle);
         infoDisc.SetColor(Color::Hex(0x7D3C98));

@@ -26,11 +26,7 @@ Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAli
 }
 
 Node& Avatar(Node& row, float x) {
-    Node& avatar = row.CreateChild("Avatar");
-    auto& a = avatar.Transform();
-    a.SetAnchors({0, 0.5f}, {0, 0.5f});
-    a.SetAnchoredPosition({x, 0});
-    a.SetSizeDelta({110, 110});
+    Node& avatar = Look::Box(row, "Avatar", {0, 0.5f}, {x, 0}, {110, 110});
     auto& image = avatar.AddComponent<Platform::UI::Image>();
     image.SetShape(Platform::UI::ShapeKind::Circle);
     image.SetRaycastTarget(false);
@@ -44,11 +40,7 @@ Node& Stretched(Node& parent, const char* name, float left, float right) {
 }
 
 Node& AtEnd(Node& parent, const char* name, float x, Platform::Render::Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({1, 0.5f}, {1, 0.5f});
-    t.SetAnchoredPosition({-x, 0});
-    t.SetSizeDelta(size);
+    Node& node = Look::Box(parent, name, {1, 0.5f}, {-x, 0}, size);
     return node;
 }
 
@@ -125,11 +117,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         row._button = &button;
         Node& avatar = Avatar(root, 90);
         row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
-        Node& dot = avatar.CreateChild("OnlineStatus");
-        auto& d = dot.Transform();
-        d.SetAnchors({1, 0}, {1, 0});
-        d.SetAnchoredPosition({-12, 12});
-        d.SetSizeDelta({34, 34});
+        Node& dot = Look::Box(avatar, "OnlineStatus", {1, 0}, {-12, 12}, {34, 34});
         auto& status = dot.AddComponent<Platform::UI::Image>();
         status.SetShape(Platform::UI::ShapeKind::Circle);
         status.SetColor(row._ofline_Status_Color);
@@ -138,11 +126,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& name = Stretched(root, "Name", 170, 360);
         row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
         Node& trophy = AtEnd(root, "Trophy", 230, {170, 96});
-        Node& icon = trophy.CreateChild("Icon");
-        auto& i = icon.Transform();
-        i.SetAnchors({0, 0.5f}, {0, 0.5f});
-        i.SetAnchoredPosition({30, 0});
-        i.SetSizeDelta({56, 56});
+        Node& icon = Look::Box(trophy, "Icon", {0, 0.5f}, {30, 0}, {56, 56});
         Look::Picture(icon, "trophy");
         Node& count = Stretched(trophy, "Count", 64, 0);
         row._trophyText =

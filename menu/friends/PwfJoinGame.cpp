@@ -166,17 +166,9 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
             &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,
                                 .align = Platform::UI::HorizontalAlignment::Left});
-        Node& timer = root.CreateChild("Timer");
-        auto& t = timer.Transform();
-        t.SetAnchors({1, 0.5f}, {1, 0.5f});
-        t.SetAnchoredPosition({-320, 0});
-        t.SetSizeDelta({180, 96});
+        Node& timer = Look::Box(root, "Timer", {1, 0.5f}, {-320, 0}, {180, 96});
         row._timerText = &Look::Label(timer, Look::Sizes::Body, Look::Colors::Title, true);
-        Node& buttons = root.CreateChild("Buttons");
-        auto& b = buttons.Transform();
-        b.SetAnchors({1, 0.5f}, {1, 0.5f});
-        b.SetAnchoredPosition({-130, 0});
-        b.SetSizeDelta({240, 120});
+        Node& buttons = Look::Box(root, "Buttons", {1, 0.5f}, {-130, 0}, {240, 120});
         auto& select = Look::IconButton(buttons, "Select", Look::Green, "check");
         select.GetNode().Transform().SetAnchoredPosition({-60, 0});
         auto& reject = Look::IconButton(buttons, "Reject", Look::Red, "close");
