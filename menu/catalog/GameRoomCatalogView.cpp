@@ -24,11 +24,7 @@ const Color Ink = Look::Colors::Body;
 const Color Pill = Color(0.05f, 0.07f, 0.14f, 0.55f);
 
 Image& Icon(Node& parent, const char* name, const char* icon, Vector2 at, float size) {
-    Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({0, 0.5f}, {0, 0.5f});
-    t.SetAnchoredPosition(at);
-    t.SetSizeDelta({size, size});
+    Node& node = Look::Box(parent, name, {0, 0.5f}, at, {size, size});
     return Look::Picture(node, icon);
 }
 
@@ -45,10 +41,7 @@ RtlTmpLocalizer& Stat(Node& parent, const char* name, const char* icon, float x)
     Panel(pill, Pill, 60);
     Icon(pill, "Icon", icon, {62, 0}, 64);
     Node& value = pill.CreateChild("Value");
-    auto& v = value.Transform();
-    v.SetAnchors({0, 0}, {1, 1});
-    v.SetOffsetMin({106, 10});
-    v.SetOffsetMax({-20, -10});
+    Look::Inset(value, {0, 0}, {1, 1}, {106, 10}, {-20, -10});
     return CardText(value, 50, Ink, true);
 }
 
@@ -108,10 +101,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& startButton = start.AddComponent<Platform::UI::Button>();
         startButton.SetTargetGraphic(&entryImage);
         Node& play = start.CreateChild("Play");
-        auto& p = play.Transform();
-        p.SetAnchors({0, 0.45f}, {1, 1});
-        p.SetOffsetMin({20, 0});
-        p.SetOffsetMax({-20, -4});
+        Look::Inset(play, {0, 0.45f}, {1, 1}, {20, 0}, {-20, -4});
         CardText(play, 50, Color::White(), true).SetDynamicText("CatalogPlay", "Play");
         // The entry fee under the caption: a coin and the amount, centred together.
         Node& entry = start.CreateChild("Entry");
@@ -136,19 +126,13 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& entryText = CardText(entryValue, 44, Color::White(), true);
         entryText.Widget().SetAutoSize(false);
 
-        Node& info = body.CreateChild("InfoButton");
-        auto& i = info.Transform();
-        i.SetAnchors({1, 1}, {1, 1});
-        i.SetAnchoredPosition({-72, -72});
-        i.SetSizeDelta({120, 120});
+        Node& info = Look::Box(body, "InfoButton", {1, 1}, {-72, -72}, {120, 120});
         auto& infoDisc = info.AddComponent<Image>();
         infoDisc.SetShape(Platform::UI::ShapeKind::Circle);
         infoDisc.SetColor(Color::Hex(0x7D3C98));
         Node& infoIcon = info.CreateChild("Icon");
         infoIcon.Transform().SetSizeDelta({72, 72});
-        auto& infoPicture = infoIcon.AddComponent<Image>();
-        infoPicture.SetSprite(Platform::Render::Art::Icon("info"));
-        infoPicture.SetRaycastTarget(false);
+        Look::Picture(infoIcon, "info");
         auto& infoButton = info.AddComponent<Platform::UI::Button>();
         infoButton.SetTargetGraphic(&infoDisc);
         info.SetActive(false);
@@ -171,9 +155,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         lockDisc.SetRaycastTarget(false);
         Node& lockIcon = lock.CreateChild("Icon");
         lockIcon.Transform().SetSizeDelta({110, 110});
-        auto& lockPicture = lockIcon.AddComponent<Image>();
-        lockPicture.SetSprite(Platform::Render::Art::Icon("lock"));
-        lockPicture.SetRaycastTarget(false);
+        Look::Picture(lockIcon, "lock");
         chain.SetActive(false);
 
         auto& animator = root.AddComponent<GameRoomCatalogAnimator>();

@@ -57,46 +57,21 @@ void BasePwfCreateGameView::SetFriends(const std::vector<FriendViewModel>& frien
     for (IPwfFriendRow* row : _selectedRows)
         row->SetSelection(false);
     _selectedRows.clear();
-    for (auto it = FriendRows.begin(); it != FriendRows.end();) {
-        IPwfFriendRow* row = *it;
-        const bool listed = std::any_of(friends.begin(), friends.end(),
-                                        [&](const auto& f) { return f.UserId == row->UserId(); });
-        if (listed) {
-            ++it;
-            continue;
-        }
-        DestroyFriendRow(row, _rowListeners);
-        it = FriendRows.erase(it);
-    }
+    DropUnlistedRows(FriendRows, _selectedRows, _rowListeners, friends);
     auto* container = _friendListContainer.Get();
     if (!container || !_friendRowFactory) return;
     for (const auto& f : friends) {
-        if (std::any_of(FriendRows.begin(), FriendRows.end(),
-                        [&](IPwfFriendRow* r) { return r->UserId() == f.UserId; }))
-            continue;
+        if (HasRow(FriendRows, f.UserId)) continue;
         IPwfFriendRow& row = _friendRowFactory->Create(f, *container);
         _rowListeners.emplace_back(
             &row, row.Clicked().Add([this](IPwfFriendRow* r) { RowOnClicked(r); }));
-        FriendRows.push_back(&row);
-        std::stable_sort(
-            FriendRows.begin(), FriendRows.end(),
-            [](IPwfFriendRow* a, IPwfFriendRow* b) { return a->Trophy() > b->Trophy(); });
-        const auto index =
-            std::find(FriendRows.begin(), FriendRows.end(), &row) - FriendRows.begin();
-        row.GetTransform().SetSiblingIndex(static_cast<int>(index));
+        InsertByTrophy(FriendRows, row);
         row.SetEditModeActive(true);
     }
 }
 
 void BasePwfCreateGameView::RowOnClicked(IPwfFriendRow* row) {
-    auto it = std::find(_selectedRows.begin(), _selectedRows.end(), row);
-    if (it == _selectedRows.end()) {
-        _selectedRows.push_back(row);
-        row->SetSelection(true);
-    } else {
-        _selectedRows.erase(it);
-        row->SetSelection(false);
-    }
+    ToggleSelection(_selectedRows, row);
 }
 
 void BasePwfCreateGameView::SetEntryPriceText(const std::string& text) {
@@ -233,26 +208,19 @@ Task<void> PwfCreateGamePresenterBase::CreateFriendlyMatch(E::FriendlyMatchReque
         ShowError(true);
         co_return;
     }
-    const auto closing = _s.closing;
-    std::optional<E::FrindlyMatchInfo> answer;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call =
-            Platform::Async::WithCancellation(_s.gameApi->CreateFriendlyMatchAsync(body), closing);
-        answer = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
+    auto request = RequestServer<E::FrindlyMatchInfo>(
+        _s, Marks(), [&](auto& api) { return api.CreateFriendlyMatchAsync(body); });
+    const auto answer = co_await request;
+    if (!answer) co_return;
     const int32_t waitSeconds =
         _m.dataContainer ? _m.dataContainer->AppConfigDtoData.PWFMatchMakingWaitSec : 0;
     GoToGame(GameRoom::PwfMatchConfig(
         answer->MatchToken.value_or(""), answer->TrackerId.value_or(""),
         answer->RoomConfig.value_or(E::RoomsDTO{}), std::chrono::seconds(waitSeconds)));
+}
+
+RequestMarks PwfCreateGamePresenterBase::Marks() {
+    return {[this] { ApiStart(); }, [this] { ApiEnd(); }, [this] { ShowError(false); }};
 }
 
 void PwfCreateGamePresenterBase::CheckFriendsOnlineStatues(

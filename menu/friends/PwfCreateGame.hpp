@@ -130,6 +130,7 @@ protected:
     std::shared_ptr<IPwfCreateView> _createView;
 
 private:
+    RequestMarks Marks();
     uint64_t _createListener = 0, _apiStarted = 0, _apiEnded = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "menu/friends/PwfFriendRows.hpp"
 
+#include <algorithm>
+
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
@@ -24,11 +26,7 @@ Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAli
 }
 
 Node& Avatar(Node& row, float x) {
-    Node& avatar = row.CreateChild("Avatar");
-    auto& a = avatar.Transform();
-    a.SetAnchors({0, 0.5f}, {0, 0.5f});
-    a.SetAnchoredPosition({x, 0});
-    a.SetSizeDelta({110, 110});
+    Node& avatar = Look::Box(row, "Avatar", {0, 0.5f}, {x, 0}, {110, 110});
     auto& image = avatar.AddComponent<Platform::UI::Image>();
     image.SetShape(Platform::UI::ShapeKind::Circle);
     image.SetRaycastTarget(false);
@@ -37,19 +35,12 @@ Node& Avatar(Node& row, float x) {
 
 Node& Stretched(Node& parent, const char* name, float left, float right) {
     Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({0, 0}, {1, 1});
-    t.SetOffsetMin({left, 10});
-    t.SetOffsetMax({-right, -10});
+    Look::Inset(node, {0, 0}, {1, 1}, {left, 10}, {-right, -10});
     return node;
 }
 
 Node& AtEnd(Node& parent, const char* name, float x, Platform::Render::Vector2 size) {
-    Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({1, 0.5f}, {1, 0.5f});
-    t.SetAnchoredPosition({-x, 0});
-    t.SetSizeDelta(size);
+    Node& node = Look::Box(parent, name, {1, 0.5f}, {-x, 0}, size);
     return node;
 }
 
@@ -126,11 +117,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         row._button = &button;
         Node& avatar = Avatar(root, 90);
         row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
-        Node& dot = avatar.CreateChild("OnlineStatus");
-        auto& d = dot.Transform();
-        d.SetAnchors({1, 0}, {1, 0});
-        d.SetAnchoredPosition({-12, 12});
-        d.SetSizeDelta({34, 34});
+        Node& dot = Look::Box(avatar, "OnlineStatus", {1, 0}, {-12, 12}, {34, 34});
         auto& status = dot.AddComponent<Platform::UI::Image>();
         status.SetShape(Platform::UI::ShapeKind::Circle);
         status.SetColor(row._ofline_Status_Color);
@@ -139,11 +126,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& name = Stretched(root, "Name", 170, 360);
         row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
         Node& trophy = AtEnd(root, "Trophy", 230, {170, 96});
-        Node& icon = trophy.CreateChild("Icon");
-        auto& i = icon.Transform();
-        i.SetAnchors({0, 0.5f}, {0, 0.5f});
-        i.SetAnchoredPosition({30, 0});
-        i.SetSizeDelta({56, 56});
+        Node& icon = Look::Box(trophy, "Icon", {0, 0.5f}, {30, 0}, {56, 56});
         Look::Picture(icon, "trophy");
         Node& count = Stretched(trophy, "Count", 64, 0);
         row._trophyText =
@@ -235,6 +218,48 @@ void DestroyFriendRow(IPwfFriendRow* row, FriendRowListeners& listeners) {
             break;
         }
     row->GetTransform().Destroy();
+}
+
+void DropUnlistedRows(std::vector<IPwfFriendRow*>& rows, std::vector<IPwfFriendRow*>& selected,
+                      FriendRowListeners& listeners, const std::vector<FriendViewModel>& friends) {
+    auto listed = [&](const std::string& id) {
+        return std::any_of(friends.begin(), friends.end(),
+                           [&](const FriendViewModel& f) { return f.UserId == id; });
+    };
+    for (auto it = rows.begin(); it != rows.end();) {
+        IPwfFriendRow* row = *it;
+        if (listed(row->UserId())) {
+            ++it;
+            continue;
+        }
+        selected.erase(std::remove(selected.begin(), selected.end(), row), selected.end());
+        DestroyFriendRow(row, listeners);
+        it = rows.erase(it);
+    }
+}
+
+bool HasRow(const std::vector<IPwfFriendRow*>& rows, const std::string& userId) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](IPwfFriendRow* r) { return r->UserId() == userId; });
+}
+
+void InsertByTrophy(std::vector<IPwfFriendRow*>& rows, IPwfFriendRow& row) {
+    rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](IPwfFriendRow* a, IPwfFriendRow* b) { return a->Trophy() > b->Trophy(); });
+    const auto index = std::find(rows.begin(), rows.end(), &row) - rows.begin();
+    row.GetTransform().SetSiblingIndex(static_cast<int>(index));
+}
+
+void ToggleSelection(std::vector<IPwfFriendRow*>& selected, IPwfFriendRow* row) {
+    auto it = std::find(selected.begin(), selected.end(), row);
+    if (it == selected.end()) {
+        selected.push_back(row);
+        row->SetSelection(true);
+    } else {
+        selected.erase(it);
+        row->SetSelection(false);
+    }
 }
 
 } // namespace Scenes::Pwf

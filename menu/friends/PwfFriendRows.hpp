@@ -48,6 +48,15 @@ public:
 using FriendRowListeners = std::vector<std::pair<IPwfFriendRow*, uint64_t>>;
 // Takes `row` out: its click listener and its object. The caller drops it from its own list.
 void DestroyFriendRow(IPwfFriendRow* row, FriendRowListeners& listeners);
+// Takes out the rows of friends `friends` no longer holds, from `rows` and from `selected`.
+void DropUnlistedRows(std::vector<IPwfFriendRow*>& rows, std::vector<IPwfFriendRow*>& selected,
+                      FriendRowListeners& listeners, const std::vector<FriendViewModel>& friends);
+// Whether `rows` shows the friend `userId`.
+bool HasRow(const std::vector<IPwfFriendRow*>& rows, const std::string& userId);
+// Adds `row` to `rows` in trophy order, most first, and puts it in that place among its siblings.
+void InsertByTrophy(std::vector<IPwfFriendRow*>& rows, IPwfFriendRow& row);
+// Ticks `row` where it was not ticked, else unticks it.
+void ToggleSelection(std::vector<IPwfFriendRow*>& selected, IPwfFriendRow* row);
 
 class BasePwfFriendRow : public Platform::Scene::Component, public IPwfFriendRow {
 public:

@@ -15,35 +15,13 @@ using Platform::Scene::Node;
 // --- The view --------------------------------------------------------------------------------
 
 void BasePwfFriendView::UpdateFriends(const std::vector<FriendViewModel>& friends) {
-    auto listed = [&](const std::string& id) {
-        return std::any_of(friends.begin(), friends.end(),
-                           [&](const FriendViewModel& f) { return f.UserId == id; });
-    };
-    for (auto it = FriendRows.begin(); it != FriendRows.end();) {
-        IPwfFriendRow* row = *it;
-        if (listed(row->UserId())) {
-            ++it;
-            continue;
-        }
-        SelectedRows.erase(std::remove(SelectedRows.begin(), SelectedRows.end(), row),
-                           SelectedRows.end());
-        DestroyFriendRow(row, _rowListeners);
-        it = FriendRows.erase(it);
-    }
+    DropUnlistedRows(FriendRows, SelectedRows, _rowListeners, friends);
     auto* container = _friendsRowContainer.Get();
     if (!container || !_friendRowFactory) return;
     for (const auto& f : friends) {
-        const bool hasRow = std::any_of(FriendRows.begin(), FriendRows.end(),
-                                        [&](IPwfFriendRow* r) { return r->UserId() == f.UserId; });
-        if (hasRow) continue;
+        if (HasRow(FriendRows, f.UserId)) continue;
         IPwfFriendRow& row = _friendRowFactory->Create(f, *container);
-        FriendRows.push_back(&row);
-        std::stable_sort(
-            FriendRows.begin(), FriendRows.end(),
-            [](IPwfFriendRow* a, IPwfFriendRow* b) { return a->Trophy() > b->Trophy(); });
-        const auto index =
-            std::find(FriendRows.begin(), FriendRows.end(), &row) - FriendRows.begin();
-        row.GetTransform().SetSiblingIndex(static_cast<int>(index));
+        InsertByTrophy(FriendRows, row);
         if (_editMode) {
             row.SetEditModeActive(true);
             _rowListeners.emplace_back(
@@ -79,16 +57,7 @@ void BasePwfFriendView::DeselectSelectedRows() {
     SelectedRows.clear();
 }
 
-void BasePwfFriendView::RowOnClicked(IPwfFriendRow* row) {
-    auto it = std::find(SelectedRows.begin(), SelectedRows.end(), row);
-    if (it == SelectedRows.end()) {
-        SelectedRows.push_back(row);
-        row->SetSelection(true);
-    } else {
-        SelectedRows.erase(it);
-        row->SetSelection(false);
-    }
-}
+void BasePwfFriendView::RowOnClicked(IPwfFriendRow* row) { ToggleSelection(SelectedRows, row); }
 
 void ZelkPwfFriendView::Inject(Platform::DI::Context& context) {
     Init(context.TryResolve<Foundation::Dialogs::IDialogsController>(),

@@ -87,48 +87,37 @@ Task<std::optional<E::UserFriendsSearchVM>> PwfFriendsPresenter::SearchUser(std:
 }
 
 Task<void> PwfFriendsPresenter::AddFriend(std::string userId) {
-    const CancellationToken closing = _s.closing;
-    if (_s.blockerPanel) _s.blockerPanel->ShowWithLoading();
-    bool added = false;
-    try {
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call = WithCancellation(_s.gameApi->AddFriendAsync(userId), closing);
-        added = co_await call;
-        ApiEnd();
-        if (!added) ShowError("SomethingWentWrong");
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
+    auto request =
+        RequestServer<bool>(_s, Marks(), [&](auto& api) { return api.AddFriendAsync(userId); });
+    const auto added = co_await request;
+    if (!added) co_return; // told already
+    if (!*added) {
         ShowError("SomethingWentWrong");
         co_return;
     }
-    if (added) {
-        auto reload = SetFriends(true);
-        co_await reload;
-    }
+    auto reload = SetFriends(true);
+    co_await reload;
 }
 
 Task<void> PwfFriendsPresenter::RemoveFriends(std::vector<std::string> userIds) {
     if (userIds.empty()) co_return;
-    const CancellationToken closing = _s.closing;
-    if (_s.blockerPanel) _s.blockerPanel->ShowWithLoading();
-    bool removed = false;
-    try {
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call = WithCancellation(_s.gameApi->RemoveFriendsAsync(userIds), closing);
-        removed = co_await call;
-        ApiEnd();
-        if (!removed) ShowError("SomethingWentWrong");
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
+    auto request = RequestServer<bool>(_s, Marks(),
+                                       [&](auto& api) { return api.RemoveFriendsAsync(userIds); });
+    const auto removed = co_await request;
+    if (!removed) co_return; // told already
+    if (!*removed) {
         ShowError("SomethingWentWrong");
         co_return;
     }
-    if (removed) {
-        auto reload = SetFriends(true);
-        co_await reload;
-    }
+    auto reload = SetFriends(true);
+    co_await reload;
+}
+
+RequestMarks PwfFriendsPresenter::Marks() {
+    return {[this] {
+                if (_s.blockerPanel) _s.blockerPanel->ShowWithLoading();
+            },
+            [this] { ApiEnd(); }, [this] { ShowError("SomethingWentWrong"); }};
 }
 
 void PwfFriendsPresenter::ApiEnd() {

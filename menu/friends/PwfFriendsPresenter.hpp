@@ -4,9 +4,11 @@
 // the friends' online marks polled over the event socket for whichever tab is open. The friends
 // tab and the create tab share one, so a list loaded by one is the other's cache.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
+#include "platform/async/WithCancellation.hpp"
 #include "platform/core/Event.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 #include "menu/friends/PwfModels.hpp"
@@ -65,6 +68,38 @@ struct PwfServices {
                      const std::string& textKey, const std::string& textEnglish) const;
 };
 
+// True when the failure is the closing of the screen (the caller then touches nothing more).
+bool IsClosing(const Platform::Async::CancellationToken& closing);
+
+// How a tab shows one request of its own: `start` before it, `end` after it whatever came of it,
+// then `fail` where it failed.
+struct RequestMarks {
+    std::function<void()> start, end, fail;
+};
+
+// One request of the friends page to the server under `marks`; the closing of the screen ends it
+// quietly. Empty where it failed, or where there is no server (the offline configuration).
+template <class T>
+Task<std::optional<T>>
+RequestServer(const PwfServices& s, RequestMarks marks,
+              std::function<Task<T>(Network::Game::Api::IPwfGameApi&)> request) {
+    const auto closing = s.closing;
+    std::optional<T> answer;
+    try {
+        marks.start();
+        if (!s.gameApi) throw std::runtime_error("no server in the offline configuration");
+        auto call = Platform::Async::WithCancellation(request(*s.gameApi), closing);
+        answer = co_await call;
+        marks.end();
+    } catch (...) {
+        if (IsClosing(closing)) throw;
+        answer.reset();
+        marks.end();
+        marks.fail();
+    }
+    co_return answer;
+}
+
 class PwfFriendsPresenter final : public IFriendsGetter,
                                   public IFriendsManipulator,
                                   public IFriendsOnlineStatusChecker {
@@ -94,6 +129,7 @@ private:
     Task<std::map<std::string, bool>> GetFriendsOnlineStatues();
     void ApiEnd();
     void ShowError(const std::string& messageKey);
+    RequestMarks Marks();
 
     PwfServices _s;
     FriendList _friends;
@@ -102,9 +138,6 @@ private:
     Platform::Core::Event<> _apiEnded;
     FriendsStatues _friendsOnlineStatuesUpdated;
 };
-
-// True when the failure is the closing of the screen (the caller then touches nothing more).
-bool IsClosing(const Platform::Async::CancellationToken& closing);
 
 } // namespace Scenes::Pwf
 

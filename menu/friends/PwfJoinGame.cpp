@@ -152,10 +152,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         selected.SetActive(false);
         row._selectedBackground = selected;
         Node& name = root.CreateChild("UserName");
-        auto& n = name.Transform();
-        n.SetAnchors({0, 0.5f}, {1, 1});
-        n.SetOffsetMin({40, 0});
-        n.SetOffsetMax({-420, -4});
+        Look::Inset(name, {0, 0.5f}, {1, 1}, {40, 0}, {-420, -4});
         auto& nameText = name.AddComponent<Platform::UI::Text>();
         nameText.SetFontSize(44);
         nameText.SetColor(Look::Colors::Body);
@@ -164,25 +161,14 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
         row._userNameText = &nameText;
         Node& desc = root.CreateChild("Description");
-        auto& d = desc.Transform();
-        d.SetAnchors({0, 0}, {1, 0.5f});
-        d.SetOffsetMin({40, 4});
-        d.SetOffsetMax({-420, 0});
+        Look::Inset(desc, {0, 0}, {1, 0.5f}, {40, 4}, {-420, 0});
         row._descriptionText =
             &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,
                                 .align = Platform::UI::HorizontalAlignment::Left});
-        Node& timer = root.CreateChild("Timer");
-        auto& t = timer.Transform();
-        t.SetAnchors({1, 0.5f}, {1, 0.5f});
-        t.SetAnchoredPosition({-320, 0});
-        t.SetSizeDelta({180, 96});
+        Node& timer = Look::Box(root, "Timer", {1, 0.5f}, {-320, 0}, {180, 96});
         row._timerText = &Look::Label(timer, Look::Sizes::Body, Look::Colors::Title, true);
-        Node& buttons = root.CreateChild("Buttons");
-        auto& b = buttons.Transform();
-        b.SetAnchors({1, 0.5f}, {1, 0.5f});
-        b.SetAnchoredPosition({-130, 0});
-        b.SetSizeDelta({240, 120});
+        Node& buttons = Look::Box(root, "Buttons", {1, 0.5f}, {-130, 0}, {240, 120});
         auto& select = Look::IconButton(buttons, "Select", Look::Green, "check");
         select.GetNode().Transform().SetAnchoredPosition({-60, 0});
         auto& reject = Look::IconButton(buttons, "Reject", Look::Red, "close");
@@ -407,22 +393,11 @@ void PwfJoinGamePresenterBase::OnInvitationAccepted(const std::string& code) {
 }
 
 Task<void> PwfJoinGamePresenterBase::GetInvitations() {
-    const auto closing = _s.closing;
     if (!_s.gameApi) co_return; // offline: nobody can invite
-    std::vector<E::FriendlyMatchInvitationVM> list;
-    try {
-        ApiStart();
-        auto call =
-            Platform::Async::WithCancellation(_s.gameApi->GetUserInvitationsAsync(), closing);
-        list = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    ShowInvitations(list);
+    auto request = RequestServer<std::vector<E::FriendlyMatchInvitationVM>>(
+        _s, Marks(), [](auto& api) { return api.GetUserInvitationsAsync(); });
+    const auto list = co_await request;
+    if (list) ShowInvitations(*list);
 }
 
 void PwfJoinGamePresenterBase::ShowInvitations(
@@ -443,22 +418,11 @@ void PwfJoinGamePresenterBase::ShowInvitations(
 }
 
 Task<void> PwfJoinGamePresenterBase::JoinGameViewOnReject(std::string id) {
-    const auto closing = _s.closing;
-    bool rejected = false;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        auto call = Platform::Async::WithCancellation(_s.gameApi->CancelFriendlyInvitationAsync(id),
-                                                      closing);
-        rejected = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    if (rejected)
+    auto request = RequestServer<bool>(
+        _s, Marks(), [&](auto& api) { return api.CancelFriendlyInvitationAsync(id); });
+    const auto rejected = co_await request;
+    if (!rejected) co_return; // told already
+    if (*rejected)
         _joinGameView->RemoveInvitation(id);
     else
         ShowError(false);
@@ -469,25 +433,19 @@ Task<void> PwfJoinGamePresenterBase::Join(std::string matchToken) {
         ShowError(true);
         co_return;
     }
-    const auto closing = _s.closing;
-    E::FrindlyMatchInfo answer;
-    try {
-        ApiStart();
-        if (!_s.gameApi) throw std::runtime_error("no server in the offline configuration");
-        // The code came from the player or a link: the API sends only four letters or digits.
-        auto call = Platform::Async::WithCancellation(
-            _s.gameApi->RequestJoinFriendlyMatchAsync(matchToken), closing);
-        answer = co_await call;
-        ApiEnd();
-    } catch (...) {
-        if (IsClosing(closing)) throw;
-        ApiEnd();
-        ShowError(false);
-        co_return;
-    }
-    GoToGame(GameRoom::PwfMatchConfig(answer.MatchToken.value_or(""), answer.TrackerId.value_or(""),
-                                      answer.RoomConfig.value_or(E::RoomsDTO{}),
-                                      RemainingUntil(ToTimePoint(answer.ExpiersAtUTC))));
+    // The code came from the player or a link: the API sends only four letters or digits.
+    auto request = RequestServer<E::FrindlyMatchInfo>(
+        _s, Marks(), [&](auto& api) { return api.RequestJoinFriendlyMatchAsync(matchToken); });
+    const auto answer = co_await request;
+    if (!answer) co_return;
+    GoToGame(GameRoom::PwfMatchConfig(answer->MatchToken.value_or(""),
+                                      answer->TrackerId.value_or(""),
+                                      answer->RoomConfig.value_or(E::RoomsDTO{}),
+                                      RemainingUntil(ToTimePoint(answer->ExpiersAtUTC))));
+}
+
+RequestMarks PwfJoinGamePresenterBase::Marks() {
+    return {[this] { ApiStart(); }, [this] { ApiEnd(); }, [this] { ShowError(false); }};
 }
 
 Task<void> PwfJoinGamePresenter::Init() {

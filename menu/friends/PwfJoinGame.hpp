@@ -200,6 +200,7 @@ protected:
     std::shared_ptr<Network::EventSocket::EventSocketServices> _eventSocketServices;
 
 private:
+    RequestMarks Marks();
     void SubscribeListenersToView();
     void StopFollowingPushes();
     std::vector<std::function<void()>> _viewListeners;

@@ -19,8 +19,10 @@ namespace Scenes::Pwf::Look {
 namespace Colors = Foundation::UiKit::Look::Colors;
 namespace Sizes = Foundation::UiKit::Look::Sizes;
 
+using Foundation::UiKit::Look::Box;
 using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::Input;
+using Foundation::UiKit::Look::Inset;
 using Foundation::UiKit::Look::Label;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;

@@ -156,6 +156,21 @@ Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float siz
     return Look::PlainText(node, {.size = size, .color = color});
 }
 
+// A fixed line in the language of the moment, as tall as a plain line.
+void Heading(Node& panel, const char* name, float y, const char* key, const char* english) {
+    Node& node = panel.CreateChild(name);
+    Look::PlaceTop(node, y, {900, LineHeight});
+    Look::Label(node, Look::Sizes::Body, Look::Colors::Body, false).SetDynamicText(key, english);
+}
+
+// Anchored to the panel's bottom edge, `position` from its middle.
+void PlaceBottom(Node& node, Platform::Render::Vector2 position) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 0}, {0.5f, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition(position);
+}
+
 Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     Node& node = panel.CreateChild(name);
     Look::PlaceTop(node, y, {700, 120});
@@ -198,11 +213,7 @@ void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
     Node& bar = panel.CreateChild("Buttons");
     Look::PlaceTop(bar, 30, {960, 120});
     auto place = [&](const char* name, float x, float width) -> Node& {
-        Node& node = bar.CreateChild(name);
-        auto& t = node.Transform();
-        t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        t.SetAnchoredPosition({x, 0});
-        t.SetSizeDelta({width, 120});
+        Node& node = Look::Box(bar, name, {0.5f, 0.5f}, {x, 0}, {width, 120});
         return node;
     };
     view._searchFriendButton = &FillingButton(place("SearchPlace", -300, 340), "Search", Look::Blue,
@@ -225,37 +236,22 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     view._matchTypePicker = &Picker(panel, "MatchType", 30);
     view._participantsPicker = &Picker(panel, "Participants", 170);
     view._entryText = &PlainLine(panel, "Entry", 300, Look::Sizes::Body, Look::Colors::Title);
-    Node& invite = panel.CreateChild("InviteTitle");
-    Look::PlaceTop(invite, 400, {900, LineHeight});
-    Look::Label(invite, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("InviteFriends", "Tick the friends to invite");
+    Heading(panel, "InviteTitle", 400, "InviteFriends", "Tick the friends to invite");
     view._friendListContainer = List(panel, "Friends", 506, 330);
     view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
-    auto& e = view._errorText->GetNode().Transform();
-    e.SetAnchors({0.5f, 0}, {0.5f, 0});
-    e.SetPivot({0.5f, 0});
-    e.SetAnchoredPosition({0, 190});
+    PlaceBottom(view._errorText->GetNode(), {0, 190});
     view._loadingIcon = &Loading(panel, 0);
-    auto& l = view._loadingIcon->GetNode().Transform();
-    l.SetAnchors({0.5f, 0}, {0.5f, 0});
-    l.SetPivot({0.5f, 0});
-    l.SetAnchoredPosition({300, 50});
+    PlaceBottom(view._loadingIcon->GetNode(), {300, 50});
     Node& createPlace = panel.CreateChild("CreatePlace");
-    auto& c = createPlace.Transform();
-    c.SetAnchors({0.5f, 0}, {0.5f, 0});
-    c.SetPivot({0.5f, 0});
-    c.SetAnchoredPosition({0, 40});
-    c.SetSizeDelta({420, 130});
+    PlaceBottom(createPlace, {0, 40});
+    createPlace.Transform().SetSizeDelta({420, 130});
     view._createButton =
         &FillingButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");
 }
 
 void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     view._viewPanel = panel;
-    Node& title = panel.CreateChild("CodeTitle");
-    Look::PlaceTop(title, 14, {900, LineHeight});
-    Look::Label(title, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("EnterJoinCode", "Enter the game's code");
+    Heading(panel, "CodeTitle", 14, "EnterJoinCode", "Enter the game's code");
     Node& input = panel.CreateChild("CodeInput");
     Look::PlaceTop(input, 116, {640, 150});
     auto& field = Look::Input(input, "", "");
@@ -265,11 +261,8 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     if (Node* hint = input.Find("Placeholder")) hint->SetActive(false);
     view._invitationIdInput = &field;
     for (int i = 0; i < 4; ++i) {
-        Node& box = input.CreateChild("Code" + std::to_string(i));
-        auto& t = box.Transform();
-        t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        t.SetAnchoredPosition({-240.0f + 160.0f * static_cast<float>(i), 0});
-        t.SetSizeDelta({130, 130});
+        Node& box = Look::Box(input, "Code" + std::to_string(i), {0.5f, 0.5f},
+                              {-240.0f + 160.0f * static_cast<float>(i), 0}, {130, 130});
         Look::Panel(box, Look::Colors::CardEdge, 20).SetRaycastTarget(false);
         Node& letter = box.CreateChild("Letter");
         letter.Transform().Stretch();
@@ -286,11 +279,23 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     Look::PlaceTop(joinPlace, 350, {420, 130});
     view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
     view._errorText = &PlainLine(panel, "Error", 486, Look::Sizes::Smallest, Look::Colors::Error);
-    Node& invitations = panel.CreateChild("InvitationsTitle");
-    Look::PlaceTop(invitations, 588, {900, LineHeight});
-    Look::Label(invitations, Look::Sizes::Body, Look::Colors::Body, false)
-        .SetDynamicText("Invitations", "Invitations");
+    Heading(panel, "InvitationsTitle", 588, "Invitations", "Invitations");
     view._rowsContainer = List(panel, "Invitations", 690, 30);
+}
+
+// One tab: its view sits on an object that stays active (it hears its toggle while hidden); its
+// panel is the child that shows and hides, and only the first tab's shows at the start.
+template <class View>
+View& AddTab(Node& page, Node& row, Platform::UI::ToggleGroup& group, const char* name,
+             const char* key, const char* english, bool first, void (*build)(View&, Node&)) {
+    Node& holder = page.CreateChild(name);
+    holder.Transform().Stretch();
+    auto& view = holder.AddComponent<View>();
+    view._tabToggle = &TabToggle(row, name, key, english, group, first);
+    Node& panel = Panel(holder, "Panel");
+    build(view, panel);
+    if (!first) panel.SetActive(false);
+    return view;
 }
 
 } // namespace
@@ -307,35 +312,13 @@ PwfTabs BuildPwfTabs(Node& page) {
     mirror.IsBaseArrangementRTL = false;
     auto& group = row.AddComponent<Platform::UI::ToggleGroup>();
 
-    // Each view sits on an object that stays active (it hears its toggle while hidden); its
-    // panel is the child that shows and hides.
-    auto holder = [&](const char* name) -> Node& {
-        Node& node = page.CreateChild(name);
-        node.Transform().Stretch();
-        return node;
-    };
     PwfTabs tabs;
-    Node& friendsHolder = holder("FriendsTab");
-    auto& friends = friendsHolder.AddComponent<ZelkPwfFriendView>();
-    friends._tabToggle = &TabToggle(row, "FriendsTab", "PwfFriendsTab", "Friends", group, true);
-    BuildFriendsPanel(friends, Panel(friendsHolder, "Panel"));
-    tabs.friends = &friends;
-
-    Node& createHolder = holder("CreateTab");
-    auto& create = createHolder.AddComponent<ZelkPwfCreateGameView>();
-    create._tabToggle = &TabToggle(row, "CreateTab", "PwfCreateTab", "Create", group, false);
-    Node& createPanel = Panel(createHolder, "Panel");
-    BuildCreatePanel(create, createPanel);
-    tabs.create = &create;
-
-    Node& joinHolder = holder("JoinTab");
-    auto& join = joinHolder.AddComponent<ZelkPwfJoinGameView>();
-    join._tabToggle = &TabToggle(row, "JoinTab", "PwfJoinTab", "Join", group, false);
-    Node& joinPanel = Panel(joinHolder, "Panel");
-    BuildJoinPanel(join, joinPanel);
-    tabs.join = &join;
-    createPanel.SetActive(false);
-    joinPanel.SetActive(false);
+    tabs.friends = &AddTab(page, row, group, "FriendsTab", "PwfFriendsTab", "Friends", true,
+                           BuildFriendsPanel);
+    tabs.create = &AddTab(page, row, group, "CreateTab", "PwfCreateTab", "Create", false,
+                          BuildCreatePanel);
+    tabs.join =
+        &AddTab(page, row, group, "JoinTab", "PwfJoinTab", "Join", false, BuildJoinPanel);
     return tabs;
 }
 

@@ -154,11 +154,7 @@ Platform::Scene::Template SearchFriendDialog::MakeTemplate() {
         dialog._confirmButton = &confirmButton.button;
         dialog._confirmPanel = confirm;
 
-        Node& closePlace = card.CreateChild("ClosePlace");
-        auto& c = closePlace.Transform();
-        c.SetAnchors({1, 1}, {1, 1});
-        c.SetAnchoredPosition({-70, -70});
-        c.SetSizeDelta({120, 120});
+        Node& closePlace = Look::Box(card, "ClosePlace", {1, 1}, {-70, -70}, {120, 120});
         dialog._closeButton = &Look::IconButton(closePlace, "Close", Look::Colors::Field, "close");
         dialog._closeButton->GetNode().Transform().Stretch();
         auto& mirror = card.AddComponent<Foundation::Localization::LanguageBaseRect>();

@@ -6,7 +6,6 @@
 #include "menudialogs/profile/ProfileLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
@@ -134,14 +133,9 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
             pt.SetAnchors({0, 0.5f}, {0, 0.5f});
             pt.SetPivot({0, 0.5f});
             pt.SetSizeDelta({44, 44});
-            auto& image = pic.AddComponent<Platform::UI::Image>();
-            image.SetSprite(Platform::Render::Art::Icon(icon));
-            image.SetRaycastTarget(false);
+            Look::Picture(pic, icon);
             Node& value = node.CreateChild("Value");
-            auto& vt = value.Transform();
-            vt.SetAnchors({0, 0}, {1, 1});
-            vt.SetOffsetMin({52, 0});
-            vt.SetOffsetMax({0, 0});
+            Look::Inset(value, {0, 0}, {1, 1}, {52, 0}, {0, 0});
             auto& text = Look::Label(value, {.size = Look::Sizes::Smallest,
                                              .color = Look::Colors::Title,
                                              .bold = true,

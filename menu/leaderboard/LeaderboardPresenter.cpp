@@ -304,32 +304,19 @@ Task<void> LeaderboardPresenter::CreateLocalPlayerItemAndItemsAroundIt() {
     };
     const bool overlap =
         !top.empty() && !result.Data.TopUsers.empty() && inTop(result.Data.TopUsers[0]);
-    if (overlap) {
-        // The local player is just below the top list: the rows follow it directly (the upper
-        // entries it already shows are left out), no fillers and no fake scroll over them.
-        for (const auto& user : result.Data.TopUsers)
-            if (!inTop(user))
-                _aroundLocalUserLeaderboardItemModelsAndItself.push_back(Row(user, false));
-        _aroundLocalUserLeaderboardItemModelsAndItself.push_back(local);
-        for (const auto& user : result.Data.DownUsers)
-            _aroundLocalUserLeaderboardItemModelsAndItself.push_back(Row(user, false));
-        for (const auto& row : _aroundLocalUserLeaderboardItemModelsAndItself)
+    // Where the local player is just below the top list, the rows follow it directly (the upper
+    // entries it already shows are left out), with no fillers and no fake scroll over them.
+    if (!overlap) {
+        if (!_topLeaderboardItemModels.empty())
+            for (int i = 0; i < FillerRows; ++i)
+                _fakeLeaderboardItemModels.push_back(_topLeaderboardItemModels.back());
+        for (const auto& row : _fakeLeaderboardItemModels)
             _allLeaderboardItemModels.push_back(row);
-        TrySwapLocalItemWithItemWithTheSameTrophy(_aroundLocalUserLeaderboardItemModelsAndItself);
-        dialog->SetLocalLeaderboardItemActive(false);
-        dialog->ReloadScrollerData();
-        dialog->AnimateScrollerToIndex(static_cast<int>(_allLeaderboardItemModels.size()) - 1, true,
-                                       {});
-        co_return;
+        dialog->OnFakeDataAddedToLeaderboard();
     }
-    if (!_topLeaderboardItemModels.empty())
-        for (int i = 0; i < FillerRows; ++i)
-            _fakeLeaderboardItemModels.push_back(_topLeaderboardItemModels.back());
-    for (const auto& row : _fakeLeaderboardItemModels)
-        _allLeaderboardItemModels.push_back(row);
-    dialog->OnFakeDataAddedToLeaderboard();
     for (const auto& user : result.Data.TopUsers)
-        _aroundLocalUserLeaderboardItemModelsAndItself.push_back(Row(user, false));
+        if (!overlap || !inTop(user))
+            _aroundLocalUserLeaderboardItemModelsAndItself.push_back(Row(user, false));
     _aroundLocalUserLeaderboardItemModelsAndItself.push_back(local);
     for (const auto& user : result.Data.DownUsers)
         _aroundLocalUserLeaderboardItemModelsAndItself.push_back(Row(user, false));
@@ -338,6 +325,7 @@ Task<void> LeaderboardPresenter::CreateLocalPlayerItemAndItemsAroundIt() {
     // Exchanged ranks show in the list (the rows are shared); exchanged places only in the
     // around list, so the shown order stays as appended.
     TrySwapLocalItemWithItemWithTheSameTrophy(_aroundLocalUserLeaderboardItemModelsAndItself);
+    if (overlap) dialog->SetLocalLeaderboardItemActive(false);
     dialog->ReloadScrollerData();
     dialog->AnimateScrollerToIndex(static_cast<int>(_allLeaderboardItemModels.size()) - 1, true,
                                    {});

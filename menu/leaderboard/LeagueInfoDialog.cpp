@@ -244,20 +244,14 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             Node& node = details.CreateChild(name);
             Look::PlaceTopWide(node, y, 80, 30);
             Node& label = node.CreateChild("Label");
-            auto& lt = label.Transform();
-            lt.SetAnchors({0, 0}, {0.6f, 1});
-            lt.SetOffsetMin({10, 0});
-            lt.SetOffsetMax({0, 0});
+            Look::Inset(label, {0, 0}, {0.6f, 1}, {10, 0}, {0, 0});
             Look::Label(label, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,
                                 .align = Platform::UI::HorizontalAlignment::Left,
                                 .digits = true})
                 .SetDynamicText(key, english);
             Node& value = node.CreateChild("Value");
-            auto& vt = value.Transform();
-            vt.SetAnchors({0.6f, 0}, {1, 1});
-            vt.SetOffsetMin({0, 0});
-            vt.SetOffsetMax({-10, 0});
+            Look::Inset(value, {0.6f, 0}, {1, 1}, {0, 0}, {-10, 0});
             return Look::Label(value, {.size = Look::Sizes::Smallest,
                                        .color = Color::White(),
                                        .bold = true,

@@ -6,7 +6,6 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/uikit/ViewKit.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -117,11 +116,7 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         auto& area = profile.AddComponent<Platform::UI::Image>();
         area.SetColor(Color(0, 0, 0, 0));
         auto& profileButton = profile.AddComponent<Platform::UI::Button>();
-        Node& avatar = profile.CreateChild("Avatar");
-        auto& a = avatar.Transform();
-        a.SetAnchors({0, 0.5f}, {0, 0.5f});
-        a.SetAnchoredPosition({86, 0});
-        a.SetSizeDelta({160, 160});
+        Node& avatar = Look::Box(profile, "Avatar", {0, 0.5f}, {86, 0}, {160, 160});
         auto& avatarImage = avatar.AddComponent<Platform::UI::Image>();
         avatarImage.SetShape(Platform::UI::ShapeKind::Circle);
         avatarImage.SetPreserveAspect(true);
@@ -152,14 +147,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         tr.SetAnchors({1, 0.5f}, {1, 0.5f});
         tr.SetPivot({1, 0.5f});
         tr.SetAnchoredPosition({-24, 0});
-        Node& cup = trophy.CreateChild("Cup");
-        auto& c = cup.Transform();
-        c.SetAnchors({0, 0.5f}, {0, 0.5f});
-        c.SetAnchoredPosition({62, 0});
-        c.SetSizeDelta({76, 76});
-        auto& cupImage = cup.AddComponent<Platform::UI::Image>();
-        cupImage.SetSprite(Platform::Render::Art::Icon("trophy"));
-        cupImage.SetRaycastTarget(false);
+        Node& cup = Look::Box(trophy, "Cup", {0, 0.5f}, {62, 0}, {76, 76});
+        Look::Picture(cup, "trophy");
         auto* trophyButton = trophy.GetComponent<Foundation::TopBar::TextBasedButton>();
         auto& label = trophyButton->_text->GetNode().Transform();
         label.SetOffsetMin({110, 0});

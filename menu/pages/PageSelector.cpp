@@ -3,7 +3,6 @@
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/scene/Screen.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -188,14 +187,8 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
         glow.SetRaycastTarget(false);
 
         // The icon sits high enough to leave the name a line of Persian's height.
-        Node& icon = root.CreateChild("Icon");
-        auto& i = icon.Transform();
-        i.SetAnchors({0.5f, 1}, {0.5f, 1});
-        i.SetAnchoredPosition({0, -56});
-        i.SetSizeDelta({80, 80});
-        auto& iconImage = icon.AddComponent<Platform::UI::Image>();
-        iconImage.SetSprite(Platform::Render::Art::Icon(look.icon));
-        iconImage.SetRaycastTarget(false);
+        Node& icon = Look::Box(root, "Icon", {0.5f, 1}, {0, -56}, {80, 80});
+        auto& iconImage = Look::Picture(icon, look.icon);
 
         Node& name = root.CreateChild("Name");
         auto& n = name.Transform();
@@ -265,11 +258,7 @@ Platform::Scene::Template PageSelector::MakeTemplate(std::vector<PageToggleLook>
             toggle->_toggle->SetGroup(&group);
             selector._pageToggles.emplace_back(*toggle);
             if (look.type == PageType::Shop) {
-                Node& badge = node.CreateChild("ShopBadge");
-                auto& b = badge.Transform();
-                b.SetAnchors({1, 1}, {1, 1});
-                b.SetAnchoredPosition({-34, -30});
-                b.SetSizeDelta({36, 36});
+                Node& badge = Look::Box(node, "ShopBadge", {1, 1}, {-34, -30}, {36, 36});
                 auto& dot = badge.AddComponent<Platform::UI::Image>();
                 dot.SetShape(Platform::UI::ShapeKind::Circle);
                 dot.SetColor(Color::Hex(0xE74C3C));

@@ -5,6 +5,7 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "menu/rewards/DailyAdRoad.hpp"
+#include "menu/shop/FreeCoinClaim.hpp"
 #include "menudialogs/dailyreward/DailyRewardDialog.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
@@ -399,50 +400,25 @@ void MainMenuController::ShowTutorialList() {
 Task<void> MainMenuController::ClaimFreeCoins() {
     const auto& user = _s.initData->User();
     if (!user) co_return;
-    const auto& offers = _s.initData->FreeCoins;
-    const auto offer = std::find_if(offers.begin(), offers.end(), [](const auto& o) {
-        return o.type == NetworkAdapter::Entities::FreeCoinType::Instagram;
-    });
+    const auto offer = Shop::FollowOfferId(*_s.initData);
     // Nothing to claim asks the server nothing, but tells the player why.
-    if (offer == offers.end()) {
+    if (!offer) {
         if (_s.network && _s.network->Offline())
             ShowFreeCoinsNote("FreeCoinsOnline", "Free coins are given in online play.");
         else
             ShowFreeCoinsNote("FreeCoinsNotOffered", "There are no free coins to take now.");
         co_return;
     }
-    const int32_t id = offer->id;
-    const auto& taken = user->UserFreeCoins;
-    if (std::find(taken.begin(), taken.end(), id) != taken.end()) {
+    const int32_t id = *offer;
+    if (Shop::HasTakenFreeCoins(*user, id)) {
         ShowFreeCoinsNote("FreeCoinsTaken", "You have taken these free coins already.");
         co_return;
     }
-    if (!_s.gameApi) {
-        ShowErrorDialog();
-        co_return;
-    }
-    std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> answer;
-    try {
-        auto call =
-            Platform::Async::WithCancellation(_s.gameApi->ConsumeFreeCoinAsync(id), _closing);
-        answer = co_await call;
-        auto wait = Platform::Async::Delay(std::chrono::milliseconds(FreeCoinWaitMs), _closing);
-        co_await wait;
-    } catch (const Platform::Async::OperationCanceledException&) {
-        co_return;
-    } catch (const std::exception& e) {
-        Platform::Log::Error("free coins: {}", e.what());
-        ShowErrorDialog();
-        co_return;
-    }
-    if (!answer) {
-        ShowErrorDialog();
-        co_return;
-    }
-    if (!answer->IsSuccess || answer->CoinAfter < answer->CoinBefor) {
-        ShowErrorDialog(answer->Message.value_or(""));
-        co_return;
-    }
+    auto claim = Shop::ClaimFreeCoinOffer(
+        _s.gameApi.get(), id, FreeCoinWaitMs, _closing,
+        [this](const std::string& message) { ShowErrorDialog(message); }, "free coins");
+    const auto answer = co_await claim;
+    if (!answer) co_return;
     try {
         auto updated = *_s.initData->User();
         updated.UserFreeCoins.push_back(id);

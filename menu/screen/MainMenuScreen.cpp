@@ -23,22 +23,22 @@ class SocketDailyAdServer final : public Foundation::Adverts::IDailyAdServer {
 public:
     explicit SocketDailyAdServer(std::shared_ptr<Network::Socket::IServerServices> services)
         : _services(std::move(services)) {}
-    Platform::Async::Task<std::optional<NetworkAdapter::Entities::UserDailyAd>>
-    ClaimDailyAdReward(int timeoutMs) override {
-        auto call = _services->ClaimDailyAdReward(timeoutMs);
-        auto result = co_await call;
-        if (result.HasError()) co_return std::nullopt;
-        co_return result.Data;
+    using Answer = Platform::Async::Task<std::optional<NetworkAdapter::Entities::UserDailyAd>>;
+    Answer ClaimDailyAdReward(int timeoutMs) override {
+        return DataOrNone(_services->ClaimDailyAdReward(timeoutMs));
     }
-    Platform::Async::Task<std::optional<NetworkAdapter::Entities::UserDailyAd>>
-    GetDailyAdData(int timeoutMs) override {
-        auto call = _services->GetDailyAdData(timeoutMs);
+    Answer GetDailyAdData(int timeoutMs) override {
+        return DataOrNone(_services->GetDailyAdData(timeoutMs));
+    }
+
+private:
+    static Answer
+    DataOrNone(Network::Socket::IServerServices::Call<NetworkAdapter::Entities::UserDailyAd> call) {
         auto result = co_await call;
         if (result.HasError()) co_return std::nullopt;
         co_return result.Data;
     }
 
-private:
     std::shared_ptr<Network::Socket::IServerServices> _services;
 };
 

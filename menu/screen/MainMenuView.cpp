@@ -1,12 +1,12 @@
 #include "menu/screen/MainMenuView.hpp"
 
 #include "foundation/localization/LanguageBaseRect.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/mainpage/MainPageProfileBar.hpp"
 #include "menu/shop/ShopPageController.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/ui/Image.hpp"
 
 namespace Scenes::MainMenu {
@@ -69,19 +69,14 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     catalog.Transform().SetOffsetMax({0, -(TopBarHeight + 260)});
     controller._gameCatalogsPanel = catalog.GetComponent<Catalog::GameCatalogsPanel>();
 
-    Node& leaderboard = page.CreateChild("PageLeaderboardButton");
-    auto& l = leaderboard.Transform();
-    l.SetAnchors({0, 0}, {0, 0});
-    l.SetAnchoredPosition({110, BottomBarHeight + 105});
-    l.SetSizeDelta({150, 150});
+    Node& leaderboard = Foundation::UiKit::Look::Box(page, "PageLeaderboardButton", {0, 0},
+                                                     {110, BottomBarHeight + 105}, {150, 150});
     auto& disc = leaderboard.AddComponent<Platform::UI::Image>();
     disc.SetShape(Platform::UI::ShapeKind::Circle);
     disc.SetColor(Color::Hex(0xC8912B));
     Node& icon = leaderboard.CreateChild("Icon");
     icon.Transform().SetSizeDelta({90, 90});
-    auto& picture = icon.AddComponent<Platform::UI::Image>();
-    picture.SetSprite(Platform::Render::Art::Icon("leaderboard"));
-    picture.SetRaycastTarget(false);
+    Foundation::UiKit::Look::Picture(icon, "leaderboard");
     auto& button = leaderboard.AddComponent<Platform::UI::Button>();
     button.SetTargetGraphic(&disc);
     controller._leaderboardButton = &button;
@@ -100,11 +95,7 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
 void Badge(Node& owner, Foundation::Notice::UiObjectType type, const char* name,
            const std::shared_ptr<Foundation::Notice::IUiNoticeGroupsManager>& groups) {
     if (!groups) return;
-    Node& badge = owner.CreateChild(name);
-    auto& b = badge.Transform();
-    b.SetAnchors({1, 1}, {1, 1});
-    b.SetAnchoredPosition({-18, -18});
-    b.SetSizeDelta({38, 38});
+    Node& badge = Foundation::UiKit::Look::Box(owner, name, {1, 1}, {-18, -18}, {38, 38});
     Node& dot = badge.CreateChild("Dot");
     dot.Transform().Stretch();
     auto& image = dot.AddComponent<Platform::UI::Image>();

@@ -6,6 +6,7 @@
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/time/TimeHandler.hpp"
+#include "menu/shop/FreeCoinClaim.hpp"
 #include "platform/ui/Layout.hpp"
 #include "foundation/topbar/MenuTopBar.hpp"
 #include "platform/async/Awaitables.hpp"
@@ -419,39 +420,14 @@ Task<void> ShopPageController::OpenInstagram() {
     const auto scheme = Platform::Device::UrlOpener::SchemeOf(InstagramUrl);
     if (_urlOpener && (scheme == "https" || scheme == "http")) _urlOpener->OpenURL(InstagramUrl);
     if (!_dataContainer || !_dataContainer->User()) co_return;
-    const auto& offers = _dataContainer->FreeCoins;
-    const auto gift = std::find_if(offers.begin(), offers.end(), [](const auto& o) {
-        return o.type == NetworkAdapter::Entities::FreeCoinType::Instagram;
-    });
-    if (gift == offers.end()) co_return;
-    const int32_t id = gift->id;
-    const auto& taken = _dataContainer->User()->UserFreeCoins;
-    if (std::find(taken.begin(), taken.end(), id) != taken.end()) co_return;
-    if (!_gameApi) {
-        ShowErrorDialog();
-        co_return;
-    }
-    std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> answer;
-    auto alive = _alive->Token();
-    try {
-        auto call = WithCancellation(_gameApi->ConsumeFreeCoinAsync(id), alive);
-        answer = co_await call;
-        auto wait = Platform::Async::Delay(std::chrono::milliseconds(FreeCoinWaitMs), alive);
-        co_await wait;
-    } catch (const OperationCanceledException&) {
-        co_return;
-    } catch (const std::exception& e) {
-        Platform::Log::Error("follow gift: {}", e.what());
-        answer.reset();
-    }
-    if (!answer) {
-        ShowErrorDialog();
-        co_return;
-    }
-    if (!answer->IsSuccess || answer->CoinAfter < answer->CoinBefor) {
-        ShowErrorDialog(answer->Message.value_or(""));
-        co_return;
-    }
+    const auto gift = FollowOfferId(*_dataContainer);
+    if (!gift || HasTakenFreeCoins(*_dataContainer->User(), *gift)) co_return;
+    const int32_t id = *gift;
+    auto claim = ClaimFreeCoinOffer(
+        _gameApi.get(), id, FreeCoinWaitMs, _alive->Token(),
+        [this](const std::string& message) { ShowErrorDialog(message); }, "follow gift");
+    const auto answer = co_await claim;
+    if (!answer) co_return;
     auto user = *_dataContainer->User();
     user.UserFreeCoins.push_back(id);
     _dataContainer->SetUser(user);

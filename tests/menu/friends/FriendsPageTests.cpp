@@ -158,6 +158,54 @@ TEST_F(FriendsPage, AFailedLoadShowsTheErrorAndAnEmptyListHidesTheEditButtonTill
     EXPECT_TRUE(FriendsTab()._editButton->GetNode().ActiveSelf());
 }
 
+TEST_F(FriendsPage, AFailedAddRemoveOrRejectShowsTheErrorAndChangesNothing) {
+    StartToTheMenu();
+    friends->SetNextTokens({"AB12"});
+    friends->CreateMatchFor("u-1", 4, {Me()});
+    OpenFriendsPage();
+    auto& list = FriendsTab();
+    ASSERT_TRUE(Drive([&] { return list.FriendRows.size() == 3; }));
+
+    ASSERT_TRUE(harness->Tap(list._searchFriendButton->GetNode()));
+    harness->StepFrames(2);
+    SearchFor("u-4");
+    ASSERT_TRUE(harness->Tap(
+        dynamic_cast<ZelkPwfSearchedFriendRow*>(Search()->ShownRow())->_plusButton->GetNode()));
+    harness->StepFrames(1);
+    friends->FailNext("/PWF/addFriend", 500);
+    ASSERT_TRUE(harness->Tap(Search()->_confirmButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return DialogTitle() == "Error"; }));
+    EXPECT_FALSE(Blocker().IsShown());
+    EXPECT_EQ(Requests("/PWF/friendsList"), 1) << "a failed add loads nothing again";
+    Dialogs().CloseAllDialogs();
+    harness->StepFrames(2);
+
+    ASSERT_TRUE(harness->Tap(list._editButton->GetNode()));
+    harness->StepFrames(2);
+    harness->Tap(Row(list.FriendRows, "u-3")->GetTransform());
+    harness->StepFrames(1);
+    friends->FailNext("/PWF/DeleteFriends", 500);
+    ASSERT_TRUE(harness->Tap(list._removeFriendsButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return DialogTitle() == "Error"; }));
+    EXPECT_FALSE(Blocker().IsShown());
+    EXPECT_EQ(list.FriendRows.size(), 3u);
+    EXPECT_EQ(friends->FriendsOf(Me()).size(), 3u);
+    Dialogs().CloseAllDialogs();
+    harness->StepFrames(2);
+
+    OpenTab(PwfTabType::JoinGame);
+    auto& join = JoinTab();
+    ASSERT_TRUE(Drive([&] { return join.Rows().size() == 1; }));
+    ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); }));
+    friends->FailNext("/matchmaking/pwf/invitationCancel/", 500);
+    ASSERT_TRUE(harness->Tap(
+        dynamic_cast<PwfInvitationRow*>(join.Rows()[0])->_rejectButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return join._errorText->GetText() == "Something went wrong!"; }));
+    EXPECT_FALSE(Blocker().IsShown());
+    EXPECT_EQ(join.Rows().size(), 1u);
+    EXPECT_EQ(friends->Match("AB12")->invited.size(), 1u);
+}
+
 TEST_F(FriendsPage, CreatingInvitesTheTickedFriendsInOrderAndOpensTheRoomAsItsCreator) {
     StartToTheMenu();
     OpenFriendsPage();

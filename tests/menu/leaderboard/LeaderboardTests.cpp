@@ -87,6 +87,28 @@ TEST_F(Leaderboards, ThePinnedRowLeadsToTheAroundPageAndTheTopArrowBack) {
     EXPECT_FLOAT_EQ(dialog.Scroller()->ScrollPosition(), 0);
 }
 
+TEST_F(Leaderboards, AnAroundPageReachingIntoTheTopFollowsItWithoutFillers) {
+    OpenMenu();
+    LeagueAnswer(Ranks(1, 100), 102);
+    auto& dialog = Show(true);
+    AroundAnswer(Ranks(99, 101), Ranks(103, 104));
+    ASSERT_TRUE(harness->Tap(dialog._localLeaderboardItem->GetNode()));
+    ASSERT_TRUE(Drive([&] {
+        return Presenter()->AroundPage().IsValid() && Presenter()->AroundPage().IsCompleted();
+    }));
+    const auto& rows = Presenter()->ShownRows();
+    ASSERT_EQ(rows.size(), 100u + 4u) << "the top's own rows are not shown twice";
+    EXPECT_FALSE(Presenter()->HasFillers());
+    EXPECT_EQ(rows[99]->UserId, "u-100");
+    EXPECT_EQ(rows[100]->UserId, "u-101");
+    EXPECT_EQ(rows[101]->UserId, "me");
+    EXPECT_TRUE(rows[101]->IsSpecial);
+    EXPECT_EQ(rows[103]->UserId, "u-104");
+    EXPECT_FALSE(dialog.IsLocalLeaderboardItemActive());
+    harness->StepSeconds(1.1);
+    EXPECT_TRUE(dialog.HasScrollerReachedToEnd());
+}
+
 TEST_F(Leaderboards, ThePinnedRowOfAListedPlayerJumpsToTheirRow) {
     OpenMenu();
     auto top = Ranks(1, 30);

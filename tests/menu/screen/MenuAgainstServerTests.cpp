@@ -36,13 +36,20 @@ TEST_F(OnlineMenu, TheMenuIsBuiltFromTheServersDataAndRoomList) {
 TEST_F(OnlineMenu, ARefusedFreeCoinClaimChangesNothingAndAGrantedOneAddsItsCoins) {
     rest->SetInitData(
         Replace(FS::Rest::Fixtures::InitData, "\"UserFreeCoins\": [7]", "\"UserFreeCoins\": []"));
+    rest->Script("user/ConsumeFreeCoin/7", FS::HttpResponse::Text("down", 500), 1);
+    StartToTheMenu();
+    ASSERT_EQ(Data().User()->coins, 500);
+    auto failed = Controller().ClaimFreeCoins();
+    ASSERT_TRUE(Drive([&] { return failed.IsCompleted(); }));
+    EXPECT_EQ(DialogTitle(), "Error") << "a failed call is told";
+    EXPECT_TRUE(Data().User()->UserFreeCoins.empty());
+    Dialogs().CloseAllDialogs();
+
     rest->Script(
         "user/ConsumeFreeCoin/7",
         FS::HttpResponse::Json(
             R"({"IsSuccess":false,"Message":"Already taken","CoinBefor":500,"CoinAfter":0})"),
         1);
-    StartToTheMenu();
-    ASSERT_EQ(Data().User()->coins, 500);
     auto refused = Controller().ClaimFreeCoins();
     ASSERT_TRUE(Drive([&] { return refused.IsCompleted(); }));
     EXPECT_EQ(DialogTitle(), "Error");

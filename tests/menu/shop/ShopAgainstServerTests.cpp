@@ -370,12 +370,19 @@ TEST_F(ShopOnline, AGiftCodeIsSentAsTypedAndOnlyAnAcceptedOneCloses) {
 TEST_F(ShopOnline, TheFollowGiftOpensThePageAndIsClaimedOnlyWhenGranted) {
     rest->SetInitData(
         Replace(FS::Rest::Fixtures::InitData, "\"UserFreeCoins\": [7]", "\"UserFreeCoins\": []"));
+    StartToTheMenu();
+    OpenShop();
+    rest->Script("user/ConsumeFreeCoin/7", FS::HttpResponse::Text("down", 500), 1);
+    TapItem(*Shop().InstaItem());
+    EXPECT_EQ(AwaitDialog(), "Error") << "a failed call is told";
+    EXPECT_EQ(DialogText(), "Something went wrong!");
+    EXPECT_TRUE(Data().User()->UserFreeCoins.empty());
+    CloseDialogs();
+
     rest->Script("user/ConsumeFreeCoin/7",
                  FS::HttpResponse::Json(
                      R"({"IsSuccess":false,"Message":"Not yet","CoinBefor":500,"CoinAfter":0})"),
                  1);
-    StartToTheMenu();
-    OpenShop();
     TapItem(*Shop().InstaItem());
     EXPECT_EQ(AwaitDialog(), "Error");
     EXPECT_EQ(DialogText(), "Not yet");
@@ -395,7 +402,7 @@ TEST_F(ShopOnline, TheFollowGiftOpensThePageAndIsClaimedOnlyWhenGranted) {
     harness->StepSeconds(1);
     EXPECT_EQ(DialogTitle(), "") << "taken once";
     const auto launches = launcher->Launches();
-    ASSERT_EQ(launches.size(), 3u) << "the page opens every time";
+    ASSERT_EQ(launches.size(), 4u) << "the page opens every time";
     EXPECT_EQ(launches[0].back(), ShopMenu::ShopPage::InstagramUrl);
 }
 
