@@ -335,10 +335,8 @@ InboxPanel& Panel(Node& parent, const char* name) {
 
 Platform::Scene::Template InboxDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {920, 1500});
-        auto& dialog = root.AddComponent<InboxDialog>();
-        Look::Title(safeArea, "InboxTitle", "Inbox");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] =
+            Look::OpenTitledCard<InboxDialog>(root, {920, 1500}, "InboxTitle", "Inbox");
         auto& group = safeArea.AddComponent<Platform::UI::ToggleGroup>();
         auto& messages = Tab(safeArea, "MessagesTab", -200, "InboxMessages", "Messages",
                              dialog._messagesSelected, dialog._messagesNoticeObject);

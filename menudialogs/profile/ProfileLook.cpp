@@ -23,6 +23,14 @@ void ShowChangesLeft(RtlTmpLocalizer& text, int32_t remaining) {
                             Foundation::Localization::LocalizeArg(std::max(0, remaining))});
 }
 
+Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color color,
+                   const std::string& key, float bottom, float x) {
+    auto& button = TextButton(safeArea, name, size, color);
+    PlaceBottom(button.GetNode(), bottom, x);
+    button.SetText(key, true);
+    return *button._button.Get();
+}
+
 Foundation::UiKit::ProfileAvatar& FramedAvatar(Node& parent, const std::string& name, float size) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});

@@ -429,18 +429,13 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         auto& remainingText = Look::Label(
             remaining,
             {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true});
-        auto& submit =
-            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Colors::Green);
-        submit.SetText("Submit", true);
-        auto& st = submit.GetNode().Transform();
-        st.SetAnchors({0.5f, 0}, {0.5f, 0});
-        st.SetPivot({0.5f, 0});
-        st.SetAnchoredPosition({0, 60});
+        auto& submit = Look::FootButton(safeArea, "Submit", {420, Look::ButtonHeight},
+                                        Look::Colors::Green, "Submit", 60);
         auto& close = Look::CloseButton(safeArea);
         auto& dialog = root.AddComponent<UserInfoDialog>();
         dialog._profileAvatarSelectBar = &bar;
         dialog._usernameInputField = &field;
-        dialog._submitButton = submit._button;
+        dialog._submitButton = &submit;
         dialog._submitMessageText = &messageText;
         dialog._closeButton = &close;
         dialog._remainingChangesText = &remainingText;

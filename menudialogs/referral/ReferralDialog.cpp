@@ -166,10 +166,8 @@ void NewReferralDialog::InitializePrizeItems(const std::vector<ReferralPrize>& p
 
 Platform::Scene::Template NewReferralDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {920, 1560});
-        auto& dialog = root.AddComponent<NewReferralDialog>();
-        Look::Title(safeArea, "ReferralTitle", "Invite friends");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] = Look::OpenTitledCard<NewReferralDialog>(
+            root, {920, 1560}, "ReferralTitle", "Invite friends");
 
         Node& codeLabel = safeArea.CreateChild("CodeLabel");
         Look::PlaceTop(codeLabel, 170, {780, 60});

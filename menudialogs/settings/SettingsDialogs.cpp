@@ -188,11 +188,9 @@ void SettingsBurgerDialog::OnSupportButtonClicked() {
 
 Platform::Scene::Template SettingsBurgerDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {860, 1560});
-        auto& dialog = root.AddComponent<SettingsBurgerDialog>();
+        auto [safeArea, dialog] = Look::OpenTitledCard<SettingsBurgerDialog>(
+            root, {860, 1560}, "SettingsTitle", "Settings");
         dialog._content = safeArea;
-        Look::Title(safeArea, "SettingsTitle", "Settings");
-        dialog._closeButton = &Look::CloseButton(safeArea);
         Node& rows = Column(safeArea, 190);
         dialog._showTutorialButton = &Row(rows, "TutorialButton", "info", Color::Hex(0x3D6FD1),
                                           "SideMenuTutorial", "Tutorial");
@@ -354,11 +352,9 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
 
 Platform::Scene::Template SettingDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {820, 1000});
-        auto& dialog = root.AddComponent<SettingDialog>();
+        auto [safeArea, dialog] = Look::OpenTitledCard<SettingDialog>(
+            root, {820, 1000}, "GameSettingsTitle", "Sound and language");
         dialog._content = safeArea;
-        Look::Title(safeArea, "GameSettingsTitle", "Sound and language");
-        dialog._closeButton = &Look::CloseButton(safeArea);
         Node& rows = Column(safeArea, 200);
         dialog._soundToggle = &SwitchRow(rows, "Sound", "SettingsSound", "Sound");
         dialog._musicToggle = &SwitchRow(rows, "Music", "SettingsMusic", "Music");
@@ -389,13 +385,8 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         flagText.Transform().Stretch();
         dialog._currentFlag = &Look::Label(
             flagText, {.size = 44, .color = Look::Colors::Title, .bold = true, .digits = true});
-        auto& confirm = Look::TextButton(safeArea, "Confirm", {400, 130}, Look::Colors::Green);
-        auto& c = confirm.GetNode().Transform();
-        c.SetAnchors({0.5f, 0}, {0.5f, 0});
-        c.SetPivot({0.5f, 0});
-        c.SetAnchoredPosition({0, 60});
-        confirm.SetText("Confirm", true);
-        dialog._confirmButton = confirm._button;
+        dialog._confirmButton = &Look::FootButton(safeArea, "Confirm", {400, 130},
+                                                  Look::Colors::Green, "Confirm", 60);
     };
 }
 
@@ -468,10 +459,8 @@ void CardsAndCharactersDialog::FadeIn(GuideCardInfo& info) {
 
 Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {900, 1300});
-        auto& dialog = root.AddComponent<CardsAndCharactersDialog>();
-        Look::Title(safeArea, "CardsGuideTitle", "Cards and characters");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] = Look::OpenTitledCard<CardsAndCharactersDialog>(
+            root, {900, 1300}, "CardsGuideTitle", "Cards and characters");
         struct Character {
             CardType type;
             const char* name;
