@@ -261,25 +261,8 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
     on.Transform().Stretch();
     Look::Panel(on, Look::Colors::Green, 26).SetRaycastTarget(false);
     selected = on;
-    Node& label = node.CreateChild("Label");
-    label.Transform().Stretch();
-    Look::Label(
-        label,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-        .SetDynamicText(key, english);
-    Node& notice = node.CreateChild("Badge");
-    auto& b = notice.Transform();
-    b.SetAnchors({1, 1}, {1, 1});
-    b.SetAnchoredPosition({-16, -16});
-    b.SetSizeDelta({36, 36});
-    Node& dot = notice.CreateChild("Dot");
-    dot.Transform().Stretch();
-    auto& image = dot.AddComponent<Platform::UI::Image>();
-    image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Look::Colors::Error);
-    image.SetRaycastTarget(false);
-    dot.SetActive(false);
-    badge = notice;
+    Look::Caption(node, "Label", Color::White(), key, english);
+    badge = Look::NoticeBadge(node, {1, 1}, {-16, -16}, 36);
     return toggle;
 }
 

@@ -148,18 +148,12 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
                                      Look::Colors::Green);
         Look::PlaceTop(add.GetNode(), 880, {560, Look::ButtonHeight});
         if (auto* text = add._text.Get()) text->GetNode().SetActive(false);
-        Node& addLabel = add.GetNode().CreateChild("AddFriendText");
-        addLabel.Transform().Stretch();
-        Look::Label(
-            addLabel,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("AddFriend", "Add friend");
-        Node& friendLabel = add.GetNode().CreateChild("IsFriendText");
-        friendLabel.Transform().Stretch();
-        Look::Label(
-            friendLabel,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("AlreadyFriend", "Already a friend");
+        Node& addLabel =
+            Look::Caption(add.GetNode(), "AddFriendText", Color::White(), "AddFriend", "Add friend")
+                .GetNode();
+        Node& friendLabel = Look::Caption(add.GetNode(), "IsFriendText", Color::White(),
+                                          "AlreadyFriend", "Already a friend")
+                                .GetNode();
         friendLabel.SetActive(false);
         auto& spinner = Look::Spinner(add.GetNode(), "LoadingIcon", 70, Color::White());
         auto& lot = spinner.GetNode().Transform();
@@ -175,13 +169,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Node& reported = report.CreateChild("AlreadyReported");
         reported.Transform().Stretch();
         Look::Panel(reported, Look::Colors::Field, 30);
-        Node& reportedText = reported.CreateChild("Text");
-        reportedText.Transform().Stretch();
-        Look::Label(reportedText, {.size = Look::Sizes::Smallest,
-                                   .color = Look::Colors::Muted,
-                                   .bold = true,
-                                   .digits = true})
-            .SetDynamicText("PlayerReported", "Reported");
+        Look::Caption(reported, "Text", Look::Colors::Muted, "PlayerReported", "Reported");
         reported.SetActive(false);
         auto& close = Look::CloseButton(safeArea);
         auto& dialog = root.AddComponent<MiniProfileDialog>();

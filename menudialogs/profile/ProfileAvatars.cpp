@@ -150,12 +150,7 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         lt.SetAnchoredPosition({0, 8});
         lt.SetSizeDelta({-20, Look::ButtonHeight});
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
-        Node& labelText = label.CreateChild("Text");
-        labelText.Transform().Stretch();
-        Look::Label(
-            labelText,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("Selected", "Selected");
+        Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
         auto& select = Look::FootButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
                                         Look::Colors::Slate, "Select", 8);

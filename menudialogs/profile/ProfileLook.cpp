@@ -31,6 +31,28 @@ Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color 
     return *button._button.Get();
 }
 
+RtlTmpLocalizer& Caption(Node& parent, const std::string& name, Color color, const std::string& key,
+                         const std::string& english) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().Stretch();
+    auto& text =
+        Label(node, {.size = Sizes::Smallest, .color = color, .bold = true, .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
+Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
+    Node& badge = Box(parent, "Badge", anchor, position, {size, size});
+    Node& dot = badge.CreateChild("Dot");
+    dot.Transform().Stretch();
+    auto& image = dot.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetColor(Colors::Error);
+    image.SetRaycastTarget(false);
+    dot.SetActive(false);
+    return badge;
+}
+
 Foundation::UiKit::ProfileAvatar& FramedAvatar(Node& parent, const std::string& name, float size) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});

@@ -34,6 +34,15 @@ inline Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::
 Platform::UI::Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color color,
                                  const std::string& key, float bottom, float x = 0);
 
+// A bold caption of the term `key` over the whole of `parent`, on a new child `name`.
+Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::string& name,
+                                                   Color color, const std::string& key,
+                                                   const std::string& english);
+
+// A badge `size` across at `anchor` of the parent, `position` from it: its only child is the red
+// dot, hidden until a notice shows it.
+Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size);
+
 // How a menu dialog's template opens: its component on `root`, the card, the title and the close
 // button, before anything else the dialog puts on the card.
 template <class DialogComponent>

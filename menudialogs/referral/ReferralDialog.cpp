@@ -262,13 +262,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             Node& mask = claims.CreateChild("Claimed");
             mask.Transform().Stretch();
             Look::Panel(mask, Look::Colors::Slate, 26).SetRaycastTarget(false);
-            Node& maskText = mask.CreateChild("Label");
-            maskText.Transform().Stretch();
-            Look::Label(maskText, {.size = Look::Sizes::Smallest,
-                                   .color = Look::Colors::Muted,
-                                   .bold = true,
-                                   .digits = true})
-                .SetDynamicText("ReferralClaimed", "Claimed");
+            Look::Caption(mask, "Label", Look::Colors::Muted, "ReferralClaimed", "Claimed");
             item._alreadyClaimedMaskObject = mask;
             dialog._prizeItems.emplace_back(&item);
         }
