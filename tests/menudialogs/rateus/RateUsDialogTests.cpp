@@ -17,17 +17,14 @@ using Tavrosk::MultiBuild::LanguageType;
 
 constexpr int SetUserFeedbackMethod = 1;
 
-struct RateUs : ProfileScreen {
-    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
-        std::make_shared<Platform::Device::RecordingLauncher>();
+struct RateUs : LinkScreen {
     std::shared_ptr<Network::NetworkConfig> network = std::make_shared<Network::NetworkConfig>();
     bool completed = false;
 
     void Install(Platform::DI::Context& c) override { InstallRateUsDialog(c); }
     void SetUp() override {
         withSocket = true;
-        ProfileScreen::SetUp();
-        harness->Project().BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
+        LinkScreen::SetUp();
         harness->Project().BindInstance(network);
         network->SetPlatformData("android-Bazaar", 7, 3);
         SetWins(2, std::nullopt);
@@ -56,12 +53,6 @@ struct RateUs : ProfileScreen {
             if (r.method == SetUserFeedbackMethod)
                 sent.push_back(nlohmann::json::parse(r.dataJson));
         return sent;
-    }
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> urls;
-        for (const auto& l : launcher->Launches())
-            urls.push_back(l.back());
-        return urls;
     }
 };
 

@@ -27,9 +27,7 @@ public:
     bool GetMuteMusicState() const override { return music; }
 };
 
-struct SideMenu : ProfileScreen {
-    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
-        std::make_shared<Platform::Device::RecordingLauncher>();
+struct SideMenu : LinkScreen {
     std::shared_ptr<FakeAudioSetting> audio = std::make_shared<FakeAudioSetting>();
     int referrals = 0, freeCoins = 0, tutorials = 0;
 
@@ -39,10 +37,8 @@ struct SideMenu : ProfileScreen {
     }
     void SetUp() override {
         withSocket = true;
-        ProfileScreen::SetUp();
-        auto& project = harness->Project();
-        project.BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
-        project.BindInstance<Foundation::Audio::IGameAudioSetting>(audio);
+        LinkScreen::SetUp();
+        harness->Project().BindInstance<Foundation::Audio::IGameAudioSetting>(audio);
         auto user = User();
         user.name = "";
         data->SetUser(user);
