@@ -45,8 +45,7 @@ Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size);
 
 // How a menu dialog's template opens: its component on `root`, the card, the title and the close
 // button, before anything else the dialog puts on the card.
-template <class DialogComponent>
-struct TitledCard {
+template <class DialogComponent> struct TitledCard {
     Node& safeArea;
     DialogComponent& dialog;
 };

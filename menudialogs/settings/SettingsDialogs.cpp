@@ -361,8 +361,8 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         flagText.Transform().Stretch();
         dialog._currentFlag = &Look::Label(
             flagText, {.size = 44, .color = Look::Colors::Title, .bold = true, .digits = true});
-        dialog._confirmButton = &Look::FootButton(safeArea, "Confirm", {400, 130},
-                                                  Look::Colors::Green, "Confirm", 60);
+        dialog._confirmButton =
+            &Look::FootButton(safeArea, "Confirm", {400, 130}, Look::Colors::Green, "Confirm", 60);
     };
 }
 

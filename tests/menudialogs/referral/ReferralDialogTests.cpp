@@ -209,14 +209,11 @@ struct ReferralLooks : Referral, ::testing::WithParamInterface<LanguageType> {};
 TEST_P(ReferralLooks, Screenshot) {
     Open(GetParam());
     ASSERT_NE(Show(), nullptr);
-    EXPECT_TRUE(harness->SavePng(ShotPath(
-        std::string("referral-") + (GetParam() == LanguageType::Fa ? "fa" : "en") + ".png")));
+    EXPECT_TRUE(
+        harness->SavePng(ShotPath(std::string("referral-") + LanguageTag(GetParam()) + ".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReferralLooks,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 } // namespace

@@ -291,7 +291,7 @@ struct SideMenuLooks : SideMenu, ::testing::WithParamInterface<LanguageType> {};
 
 TEST_P(SideMenuLooks, Screenshots) {
     Open(GetParam());
-    const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
+    const std::string lang = LanguageTag(GetParam());
     auto* menu = ShowMenu(true);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(harness->SavePng(ShotPath("side-menu-" + lang + ".png")));
@@ -304,9 +304,6 @@ TEST_P(SideMenuLooks, Screenshots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SideMenuLooks,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 } // namespace
