@@ -305,10 +305,9 @@ InboxPanel& Panel(Node& parent, const char* name) {
     panel._itemsContainer = unread;
     panel._readItemsPanel = read;
     panel._readItemsContainer = read;
-    Node& none = node.CreateChild("NoItem");
+    Node& none =
+        Look::Note(node, "NoItem", Look::Colors::Muted, "InboxEmpty", "Nothing here yet").GetNode();
     none.Transform().Stretch();
-    Look::Label(none, {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-        .SetDynamicText("InboxEmpty", "Nothing here yet");
     none.SetActive(false);
     panel._noItemPanel = none;
     return panel;

@@ -69,11 +69,10 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         auto& countText = Look::Label(
             count, {.size = 46, .color = Look::Colors::Title, .bold = true, .digits = true});
         countText.SetTextWithoutLocalization("0");
-        Node& caption = cell.CreateChild("Caption");
+        Node& caption =
+            Look::Note(cell, "Caption", Look::Colors::Muted, cells[i].key, cells[i].english)
+                .GetNode();
         Look::PlaceTop(caption, 124, {cellWidth - 20, 56});
-        Look::Label(caption,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText(cells[i].key, cells[i].english);
         if (i == 0) view._trophyCountText = &countText;
         if (i == 1) view._winCountText = &countText;
         if (i == 2) {

@@ -273,11 +273,10 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
 
         Node& vitrin = safeArea.CreateChild("VitrinPage");
         vitrin.Transform().Stretch();
-        Node& empty = vitrin.CreateChild("Empty");
+        Node& empty = Look::Note(vitrin, "Empty", Look::Colors::Muted, "VitrinEmpty",
+                                 "Nothing in your showcase yet")
+                          .GetNode();
         Look::PlaceTopWide(empty, 700, 200, 100);
-        Look::Label(empty,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText("VitrinEmpty", "Nothing in your showcase yet");
         vitrin.SetActive(false);
 
         auto& close = Look::CloseButton(safeArea);

@@ -31,6 +31,14 @@ Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color 
     return *button._button.Get();
 }
 
+RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color, const std::string& key,
+                      const std::string& english) {
+    auto& text =
+        Label(parent.CreateChild(name), {.size = Sizes::Smallest, .color = color, .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
 RtlTmpLocalizer& Caption(Node& parent, const std::string& name, Color color, const std::string& key,
                          const std::string& english) {
     Node& node = parent.CreateChild(name);

@@ -34,6 +34,11 @@ inline Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::
 Platform::UI::Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color color,
                                  const std::string& key, float bottom, float x = 0);
 
+// A text of the term `key` at the smallest readable size on a new child `name`, for the caller
+// to place.
+Foundation::Localization::RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color,
+                                                const std::string& key, const std::string& english);
+
 // A bold caption of the term `key` over the whole of `parent`, on a new child `name`.
 Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::string& name,
                                                    Color color, const std::string& key,

@@ -19,6 +19,14 @@ using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 
 namespace {
+// Whether the field took the keyboard since the last frame (a tap selects it).
+bool TookFocus(const Platform::UI::InputField* field, bool& wasFocused) {
+    const bool focused = field && field->IsFocused();
+    const bool took = focused && !wasFocused;
+    wasFocused = focused;
+    return took;
+}
+
 // Names are counted in UTF-16 units, as the server counts them.
 size_t Utf16Length(const std::string& text) {
     size_t units = 0;
@@ -81,11 +89,8 @@ void ProfileDialogUserBar::Awake() {
 }
 
 void ProfileDialogUserBar::Update(const Platform::Scene::FrameInfo&) {
-    // Selecting the field (it gets the keyboard) shows the submit button.
-    auto* field = _usernameInputField.Get();
-    const bool focused = field && field->IsFocused();
-    if (focused && !_wasFocused) ShowSubmit();
-    _wasFocused = focused;
+    // Selecting the field shows the submit button.
+    if (TookFocus(_usernameInputField.Get(), _wasFocused)) ShowSubmit();
 }
 
 void ProfileDialogUserBar::OnDestroy() {
@@ -368,10 +373,7 @@ void UserInfoDialog::OnDestroy() {
 }
 
 void UserInfoDialog::Update(const Platform::Scene::FrameInfo&) {
-    auto* field = _usernameInputField.Get();
-    const bool focused = field && field->IsFocused();
-    if (focused && !_wasFocused) ActivateInputField();
-    _wasFocused = focused;
+    if (TookFocus(_usernameInputField.Get(), _wasFocused)) ActivateInputField();
 }
 
 void UserInfoDialog::ActivateInputField() {
@@ -408,11 +410,10 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {900, 1240});
         Look::Title(safeArea, "UserInfoTitle", "Choose a name");
-        Node& desc = safeArea.CreateChild("Description");
+        Node& desc = Look::Note(safeArea, "Description", Look::Colors::Body, "UserInfoDesc",
+                                "Pick a name and an avatar the other players will see")
+                         .GetNode();
         Look::PlaceTopWide(desc, 160, 100, 70);
-        Look::Label(desc,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
-            .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
         auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
         auto* picker = bar.GetNode().Parent();
         Look::PlaceTop(*picker, 285, picker->Transform().SizeDelta());

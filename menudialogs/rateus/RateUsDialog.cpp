@@ -96,11 +96,10 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
     return [](Node& root) {
         auto [safeArea, dialog] = Look::OpenTitledCard<RateUsDialog>(
             root, {880, 900}, "RateUsTitle", "Do you enjoy the game?");
-        Node& desc = safeArea.CreateChild("Description");
+        Node& desc = Look::Note(safeArea, "Description", Look::Colors::Body, "RateUsDesc",
+                                "Rate us from one to five stars")
+                         .GetNode();
         Look::PlaceTop(desc, 170, {760, 100});
-        Look::Label(desc,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
-            .SetDynamicText("RateUsDesc", "Rate us from one to five stars");
         Node& row = safeArea.CreateChild("Stars");
         Look::PlaceTop(row, 320, {800, 180});
         auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
