@@ -83,11 +83,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     Node& badge = root.CreateChild("LeagueBadge");
     Look::PlaceTop(badge, 190, {width, 140});
     Look::Panel(badge, Look::Colors::Field, 26);
-    Node& icon = badge.CreateChild("LeagueIcon");
-    auto& it = icon.Transform();
-    it.SetAnchors({0, 0.5f}, {0, 0.5f});
-    it.SetAnchoredPosition({80, 0});
-    it.SetSizeDelta({112, 112});
+    Node& icon = Look::Box(badge, "LeagueIcon", {0, 0.5f}, {80, 0}, {112, 112});
     auto& leagueIcon = icon.AddComponent<Platform::UI::Image>();
     leagueIcon.SetPreserveAspect(true);
     leagueIcon.SetRaycastTarget(false);

@@ -126,11 +126,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Node& likes = safeArea.CreateChild("Likes");
         Look::PlaceTop(likes, 420, {260, 80});
         Look::Panel(likes, Look::Colors::Field, 40);
-        Node& heart = likes.CreateChild("Icon");
-        auto& ht = heart.Transform();
-        ht.SetAnchors({0, 0.5f}, {0, 0.5f});
-        ht.SetAnchoredPosition({50, 0});
-        ht.SetSizeDelta({52, 52});
+        Node& heart = Look::Box(likes, "Icon", {0, 0.5f}, {50, 0}, {52, 52});
         auto& heartImage = heart.AddComponent<Platform::UI::Image>();
         heartImage.SetSprite(Platform::Render::Art::Icon("star"));
         heartImage.SetColor(Color::Hex(0xFF7BA5));

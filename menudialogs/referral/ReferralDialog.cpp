@@ -222,11 +222,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(200);
             Look::Panel(slot, Look::Colors::Field, 26).SetRaycastTarget(false);
             auto& item = slot.AddComponent<ReferralPrizeItem>();
-            Node& picture = slot.CreateChild("Picture");
-            auto& p = picture.Transform();
-            p.SetAnchors({0, 0.5f}, {0, 0.5f});
-            p.SetAnchoredPosition({80, 0});
-            p.SetSizeDelta({96, 96});
+            Node& picture = Look::Box(slot, "Picture", {0, 0.5f}, {80, 0}, {96, 96});
             item._prizeImage = &picture.AddComponent<Platform::UI::Image>();
             item._prizeImage->SetRaycastTarget(false);
             Node& title = slot.CreateChild("Title");
