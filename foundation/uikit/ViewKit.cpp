@@ -143,4 +143,11 @@ Node& Place(Node& parent, const std::string& name, Vector2 at, Vector2 size) {
     return Box(parent, name, at, {0, 0}, size);
 }
 
+void PlaceBottom(Node& node, float y, float x) {
+    auto& t = node.Transform();
+    t.SetAnchors({0.5f, 0}, {0.5f, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition({x, y});
+}
+
 } // namespace Foundation::UiKit::Look

@@ -119,4 +119,8 @@ Platform::Scene::Node& Box(Platform::Scene::Node& parent, const std::string& nam
 Platform::Scene::Node& Place(Platform::Scene::Node& parent, const std::string& name,
                              Platform::Render::Vector2 at, Platform::Render::Vector2 size);
 
+// Anchored to the parent's bottom edge, `y` up from it, centred at `x` from the middle; the size
+// stays as it is.
+void PlaceBottom(Platform::Scene::Node& node, float y, float x = 0);
+
 } // namespace Foundation::UiKit::Look

@@ -261,25 +261,8 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
     on.Transform().Stretch();
     Look::Panel(on, Look::Colors::Green, 26).SetRaycastTarget(false);
     selected = on;
-    Node& label = node.CreateChild("Label");
-    label.Transform().Stretch();
-    Look::Label(
-        label,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-        .SetDynamicText(key, english);
-    Node& notice = node.CreateChild("Badge");
-    auto& b = notice.Transform();
-    b.SetAnchors({1, 1}, {1, 1});
-    b.SetAnchoredPosition({-16, -16});
-    b.SetSizeDelta({36, 36});
-    Node& dot = notice.CreateChild("Dot");
-    dot.Transform().Stretch();
-    auto& image = dot.AddComponent<Platform::UI::Image>();
-    image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Look::Colors::Error);
-    image.SetRaycastTarget(false);
-    dot.SetActive(false);
-    badge = notice;
+    Look::Caption(node, "Label", Color::White(), key, english);
+    badge = Look::NoticeBadge(node, {1, 1}, {-16, -16}, 36);
     return toggle;
 }
 
@@ -322,10 +305,9 @@ InboxPanel& Panel(Node& parent, const char* name) {
     panel._itemsContainer = unread;
     panel._readItemsPanel = read;
     panel._readItemsContainer = read;
-    Node& none = node.CreateChild("NoItem");
+    Node& none =
+        Look::Note(node, "NoItem", Look::Colors::Muted, "InboxEmpty", "Nothing here yet").GetNode();
     none.Transform().Stretch();
-    Look::Label(none, {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-        .SetDynamicText("InboxEmpty", "Nothing here yet");
     none.SetActive(false);
     panel._noItemPanel = none;
     return panel;
@@ -335,10 +317,8 @@ InboxPanel& Panel(Node& parent, const char* name) {
 
 Platform::Scene::Template InboxDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {920, 1500});
-        auto& dialog = root.AddComponent<InboxDialog>();
-        Look::Title(safeArea, "InboxTitle", "Inbox");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] =
+            Look::OpenTitledCard<InboxDialog>(root, {920, 1500}, "InboxTitle", "Inbox");
         auto& group = safeArea.AddComponent<Platform::UI::ToggleGroup>();
         auto& messages = Tab(safeArea, "MessagesTab", -200, "InboxMessages", "Messages",
                              dialog._messagesSelected, dialog._messagesNoticeObject);

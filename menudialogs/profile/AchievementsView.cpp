@@ -69,11 +69,10 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         auto& countText = Look::Label(
             count, {.size = 46, .color = Look::Colors::Title, .bold = true, .digits = true});
         countText.SetTextWithoutLocalization("0");
-        Node& caption = cell.CreateChild("Caption");
+        Node& caption =
+            Look::Note(cell, "Caption", Look::Colors::Muted, cells[i].key, cells[i].english)
+                .GetNode();
         Look::PlaceTop(caption, 124, {cellWidth - 20, 56});
-        Look::Label(caption,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText(cells[i].key, cells[i].english);
         if (i == 0) view._trophyCountText = &countText;
         if (i == 1) view._winCountText = &countText;
         if (i == 2) {
@@ -84,11 +83,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     Node& badge = root.CreateChild("LeagueBadge");
     Look::PlaceTop(badge, 190, {width, 140});
     Look::Panel(badge, Look::Colors::Field, 26);
-    Node& icon = badge.CreateChild("LeagueIcon");
-    auto& it = icon.Transform();
-    it.SetAnchors({0, 0.5f}, {0, 0.5f});
-    it.SetAnchoredPosition({80, 0});
-    it.SetSizeDelta({112, 112});
+    Node& icon = Look::Box(badge, "LeagueIcon", {0, 0.5f}, {80, 0}, {112, 112});
     auto& leagueIcon = icon.AddComponent<Platform::UI::Image>();
     leagueIcon.SetPreserveAspect(true);
     leagueIcon.SetRaycastTarget(false);

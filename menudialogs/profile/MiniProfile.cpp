@@ -126,11 +126,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Node& likes = safeArea.CreateChild("Likes");
         Look::PlaceTop(likes, 420, {260, 80});
         Look::Panel(likes, Look::Colors::Field, 40);
-        Node& heart = likes.CreateChild("Icon");
-        auto& ht = heart.Transform();
-        ht.SetAnchors({0, 0.5f}, {0, 0.5f});
-        ht.SetAnchoredPosition({50, 0});
-        ht.SetSizeDelta({52, 52});
+        Node& heart = Look::Box(likes, "Icon", {0, 0.5f}, {50, 0}, {52, 52});
         auto& heartImage = heart.AddComponent<Platform::UI::Image>();
         heartImage.SetSprite(Platform::Render::Art::Icon("star"));
         heartImage.SetColor(Color::Hex(0xFF7BA5));
@@ -148,18 +144,12 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
                                      Look::Colors::Green);
         Look::PlaceTop(add.GetNode(), 880, {560, Look::ButtonHeight});
         if (auto* text = add._text.Get()) text->GetNode().SetActive(false);
-        Node& addLabel = add.GetNode().CreateChild("AddFriendText");
-        addLabel.Transform().Stretch();
-        Look::Label(
-            addLabel,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("AddFriend", "Add friend");
-        Node& friendLabel = add.GetNode().CreateChild("IsFriendText");
-        friendLabel.Transform().Stretch();
-        Look::Label(
-            friendLabel,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("AlreadyFriend", "Already a friend");
+        Node& addLabel =
+            Look::Caption(add.GetNode(), "AddFriendText", Color::White(), "AddFriend", "Add friend")
+                .GetNode();
+        Node& friendLabel = Look::Caption(add.GetNode(), "IsFriendText", Color::White(),
+                                          "AlreadyFriend", "Already a friend")
+                                .GetNode();
         friendLabel.SetActive(false);
         auto& spinner = Look::Spinner(add.GetNode(), "LoadingIcon", 70, Color::White());
         auto& lot = spinner.GetNode().Transform();
@@ -175,13 +165,7 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Node& reported = report.CreateChild("AlreadyReported");
         reported.Transform().Stretch();
         Look::Panel(reported, Look::Colors::Field, 30);
-        Node& reportedText = reported.CreateChild("Text");
-        reportedText.Transform().Stretch();
-        Look::Label(reportedText, {.size = Look::Sizes::Smallest,
-                                   .color = Look::Colors::Muted,
-                                   .bold = true,
-                                   .digits = true})
-            .SetDynamicText("PlayerReported", "Reported");
+        Look::Caption(reported, "Text", Look::Colors::Muted, "PlayerReported", "Reported");
         reported.SetActive(false);
         auto& close = Look::CloseButton(safeArea);
         auto& dialog = root.AddComponent<MiniProfileDialog>();

@@ -150,26 +150,13 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         lt.SetAnchoredPosition({0, 8});
         lt.SetSizeDelta({-20, Look::ButtonHeight});
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
-        Node& labelText = label.CreateChild("Text");
-        labelText.Transform().Stretch();
-        Look::Label(
-            labelText,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-            .SetDynamicText("Selected", "Selected");
+        Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
-        auto& select = Look::TextButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
-                                        Look::Colors::Slate);
-        select.SetText("Select", true);
-        auto& st = select.GetNode().Transform();
-        st.SetAnchors({0.5f, 0}, {0.5f, 0});
-        st.SetPivot({0.5f, 0});
-        st.SetAnchoredPosition({0, 8});
+        auto& select = Look::FootButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
+                                        Look::Colors::Slate, "Select", 8);
         auto& buy = Look::TextButton(content, "BuyButton", {size - 20, Look::ButtonHeight},
                                      Color::Hex(0xF4D58D));
-        auto& bt = buy.GetNode().Transform();
-        bt.SetAnchors({0.5f, 0}, {0.5f, 0});
-        bt.SetPivot({0.5f, 0});
-        bt.SetAnchoredPosition({0, 8});
+        Look::PlaceBottom(buy.GetNode(), 8);
         if (auto* text = buy._text.Get()) {
             text->Widget().SetRichText(true);
             text->Widget().SetSprites({Platform::Render::Art::Coin(), Platform::Render::Art::Coin(),
@@ -181,7 +168,7 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         view._profileAvatar = &avatar;
         view._itemFrame = frame;
         view._selectedLabel = label;
-        view._selectButton = select._button;
+        view._selectButton = &select;
         view._buyButton = &buy;
         view.CoinAnimationParent = root;
     };

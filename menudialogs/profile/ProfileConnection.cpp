@@ -358,49 +358,129 @@ void ProfileConnectionPanelPresenter::Resend(Flow flow) {
     Check(flow, address);
 }
 
-// --- phone ---
+// --- phone and e-mail ---
+
+const ProfileConnectionPanelPresenter::LinkChannel ProfileConnectionPanelPresenter::CellphoneLink{
+    .titleKey = "CellphoneDialogTitle",
+    .descKey = "CellphoneDialogDesc",
+    .addressType = ContentType::IntegerNumber,
+    .flow = Flow::Cellphone,
+    .entered = &ProfileConnectionPanelPresenter::CellphoneEntered,
+    .validated = &ProfileConnectionPanelPresenter::CellphoneValidated,
+    .isValid = &ApplicationConsts::IsPhoneNumberValid,
+    .invalidKey = "InvalidPhoneNumber",
+    .invalidEnglish = "Invalid phone number entered",
+    .expiryKey = CellphoneValidationExpiryTimeKey,
+    .addressKey = CellphoneCachedAddressKey,
+    .sentKey = "EnterSentSms",
+    .limitKey = "PhoneLinkRequestLimitReached",
+    .limitEnglish = "Phone Link Request Limit Reached!",
+    .codeType = std::nullopt,
+    .userField = &NetworkAdapter::Entities::UserDto::phone,
+    .showVerified = &ProfileConnectionPanel::SetCellphoneSectionAsVerified,
+    .doneTitleKey = "CellphoneConnectionTitle",
+    .doneTitleEnglish = "Cellphone Connection",
+    .doneKey = "CellphoneConnectionSuccessful",
+    .doneEnglish = "Cellphone Connection Successful"};
+
+const ProfileConnectionPanelPresenter::LinkChannel ProfileConnectionPanelPresenter::EmailLink{
+    .titleKey = "EmailDialogTitle",
+    .descKey = "EmailDialogDesc",
+    .addressType = ContentType::Standard,
+    .flow = Flow::Email,
+    .entered = &ProfileConnectionPanelPresenter::EmailEntered,
+    .validated = &ProfileConnectionPanelPresenter::EmailValidated,
+    .isValid = &ApplicationConsts::IsEmailValid,
+    .invalidKey = "InvalidEmail",
+    .invalidEnglish = "Invalid email entered",
+    .expiryKey = EmailValidationExpiryTimeKey,
+    .addressKey = EmailCachedAddressKey,
+    .sentKey = "EnterSentEmailCode",
+    .limitKey = "EmailLinkRequestLimitReached",
+    .limitEnglish = "Email Link Request Limit Reached!",
+    .codeType = ContentType::IntegerNumber,
+    .userField = &NetworkAdapter::Entities::UserDto::email,
+    .showVerified = &ProfileConnectionPanel::SetEmailSectionAsVerified,
+    .doneTitleKey = "EmailConnectionTitle",
+    .doneTitleEnglish = "Email Connection",
+    .doneKey = "EmailConnectionSuccessful",
+    .doneEnglish = "Email Connection Successful"};
+
+void ProfileConnectionPanelPresenter::OpenLinking(const LinkChannel& channel) {
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    auto call = [weak](Entry entry) {
+        return [weak, entry](const std::string& text) {
+            if (auto self = weak.lock()) Platform::Async::Forget(((*self).*entry)(text));
+        };
+    };
+    ShowVerificationDialog(
+        std::make_shared<ExpirableInputFieldDialogModel>(channel.titleKey, channel.descKey),
+        call(channel.entered), call(channel.validated), channel.addressType, channel.flow);
+    ResumePendingCode(channel.expiryKey, channel.sentKey, channel.addressKey);
+}
+
+template <class Request>
+Task<void> ProfileConnectionPanelPresenter::SendCode(const LinkChannel& channel,
+                                                     std::string address, Request request) {
+    auto self = shared_from_this();
+    if (!channel.isValid(address)) {
+        ShowError(_services.Text(channel.invalidKey, channel.invalidEnglish));
+        co_return;
+    }
+    if (!_services.gameApi) co_return;
+    auto call = request(address);
+    const auto response = co_await call;
+    if (!response) co_return;
+    if (response->tokenExpiresInMS <= 0) {
+        ShowError(_services.Text(channel.limitKey, channel.limitEnglish));
+        co_return;
+    }
+    CodeSent(channel.expiryKey, channel.addressKey, channel.sentKey, address,
+             ResendWait(response->resendLimitExpiresInMS), channel.codeType);
+}
+
+void ProfileConnectionPanelPresenter::CodeSent(const char* expiryKey, const char* addressKey,
+                                               const char* sentKey, const std::string& address,
+                                               std::chrono::nanoseconds span,
+                                               std::optional<ContentType> codeType) {
+    WriteTime(expiryKey, Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
+    StartCountdown(span);
+    if (auto* dialog = _verificationDialog.Get()) {
+        dialog->SetVerifyButtonActive(true);
+        dialog->SetDesc(sentKey, LocalizeArg(address));
+        dialog->ResetDialog();
+        if (codeType) dialog->SetContentType(*codeType);
+    }
+    WriteText(addressKey, address);
+}
+
+void ProfileConnectionPanelPresenter::Linked(const LinkChannel& channel) {
+    const auto address = ReadText(channel.addressKey);
+    if (const auto& user = _services.data->User()) {
+        auto updated = *user;
+        updated.*channel.userField = address;
+        _services.data->SetUser(updated);
+    }
+    if (auto* panel = _profileConnectionPanel.Get()) (panel->*channel.showVerified)(address);
+    ShowLinked();
+    WriteTime(channel.expiryKey, std::nullopt);
+    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
+    ShowDialogMessageWithOkButton(channel.doneTitleKey, channel.doneTitleEnglish, channel.doneKey,
+                                  channel.doneEnglish, [weak] {
+                                      if (auto s = weak.lock()) s->OnCloseVerificationDialog();
+                                  });
+}
 
 void ProfileConnectionPanelPresenter::ProfileConnectionPanelOnCellphoneButtonClicked() {
-    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
-    ShowVerificationDialog(
-        std::make_shared<ExpirableInputFieldDialogModel>("CellphoneDialogTitle",
-                                                         "CellphoneDialogDesc"),
-        [weak](const std::string& text) {
-            if (auto self = weak.lock()) Platform::Async::Forget(self->CellphoneEntered(text));
-        },
-        [weak](const std::string& text) {
-            if (auto self = weak.lock()) Platform::Async::Forget(self->CellphoneValidated(text));
-        },
-        ContentType::IntegerNumber, Flow::Cellphone);
-    ResumePendingCode(CellphoneValidationExpiryTimeKey, "EnterSentSms", CellphoneCachedAddressKey);
+    OpenLinking(CellphoneLink);
 }
 
 Task<void> ProfileConnectionPanelPresenter::CellphoneEntered(std::string number) {
     auto self = shared_from_this();
-    if (!ApplicationConsts::IsPhoneNumberValid(number)) {
-        ShowError(_services.Text("InvalidPhoneNumber", "Invalid phone number entered"));
-        co_return;
-    }
-    if (!_services.gameApi) co_return;
-    auto request = _services.gameApi->LinkPhoneNumberToAccount(number, _services.Started(),
-                                                               _services.Ended(), ErrorLine());
-    const auto response = co_await request;
-    if (!response) co_return;
-    if (response->tokenExpiresInMS <= 0) {
-        ShowError(
-            _services.Text("PhoneLinkRequestLimitReached", "Phone Link Request Limit Reached!"));
-        co_return;
-    }
-    const auto span = ResendWait(response->resendLimitExpiresInMS);
-    WriteTime(CellphoneValidationExpiryTimeKey,
-              Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
-    StartCountdown(span);
-    if (auto* dialog = _verificationDialog.Get()) {
-        dialog->SetVerifyButtonActive(true);
-        dialog->SetDesc("EnterSentSms", LocalizeArg(number));
-        dialog->ResetDialog();
-    }
-    WriteText(CellphoneCachedAddressKey, number);
+    co_await SendCode(CellphoneLink, number, [this](const std::string& address) {
+        return _services.gameApi->LinkPhoneNumberToAccount(address, _services.Started(),
+                                                           _services.Ended(), ErrorLine());
+    });
 }
 
 Task<void> ProfileConnectionPanelPresenter::CellphoneValidated(std::string smsToken) {
@@ -413,70 +493,22 @@ Task<void> ProfileConnectionPanelPresenter::CellphoneValidated(std::string smsTo
         verified = co_await request;
     }
     if (verified) {
-        const auto phone = ReadText(CellphoneCachedAddressKey);
-        if (const auto& user = _services.data->User()) {
-            auto updated = *user;
-            updated.phone = phone;
-            _services.data->SetUser(updated);
-        }
-        if (auto* panel = _profileConnectionPanel.Get())
-            panel->SetCellphoneSectionAsVerified(phone);
-        ShowLinked();
-        WriteTime(CellphoneValidationExpiryTimeKey, std::nullopt);
-        std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
-        ShowDialogMessageWithOkButton("CellphoneConnectionTitle", "Cellphone Connection",
-                                      "CellphoneConnectionSuccessful",
-                                      "Cellphone Connection Successful", [weak] {
-                                          if (auto s = weak.lock()) s->OnCloseVerificationDialog();
-                                      });
+        Linked(CellphoneLink);
         co_return;
     }
     if (!*failed) ShowError(_services.Text("SomethingWentWrong", "There is an error!"));
 }
 
-// --- e-mail ---
-
 void ProfileConnectionPanelPresenter::ProfileConnectionPanelOnEmailButtonClicked() {
-    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
-    ShowVerificationDialog(
-        std::make_shared<ExpirableInputFieldDialogModel>("EmailDialogTitle", "EmailDialogDesc"),
-        [weak](const std::string& text) {
-            if (auto self = weak.lock()) Platform::Async::Forget(self->EmailEntered(text));
-        },
-        [weak](const std::string& text) {
-            if (auto self = weak.lock()) Platform::Async::Forget(self->EmailValidated(text));
-        },
-        ContentType::Standard, Flow::Email);
-    ResumePendingCode(EmailValidationExpiryTimeKey, "EnterSentEmailCode", EmailCachedAddressKey);
+    OpenLinking(EmailLink);
 }
 
 Task<void> ProfileConnectionPanelPresenter::EmailEntered(std::string email) {
     auto self = shared_from_this();
-    if (!ApplicationConsts::IsEmailValid(email)) {
-        ShowError(_services.Text("InvalidEmail", "Invalid email entered"));
-        co_return;
-    }
-    if (!_services.gameApi) co_return;
-    auto request = _services.gameApi->LinkEmailToAccount(email, _services.Started(),
-                                                         _services.Ended(), ErrorLine());
-    const auto response = co_await request;
-    if (!response) co_return;
-    if (response->tokenExpiresInMS <= 0) {
-        ShowError(
-            _services.Text("EmailLinkRequestLimitReached", "Email Link Request Limit Reached!"));
-        co_return;
-    }
-    const auto span = ResendWait(response->resendLimitExpiresInMS);
-    WriteTime(EmailValidationExpiryTimeKey,
-              Now() + std::chrono::duration_cast<UtcTimePoint::duration>(span));
-    StartCountdown(span);
-    if (auto* dialog = _verificationDialog.Get()) {
-        dialog->SetVerifyButtonActive(true);
-        dialog->SetDesc("EnterSentEmailCode", LocalizeArg(email));
-        dialog->ResetDialog();
-        dialog->SetContentType(ContentType::IntegerNumber);
-    }
-    WriteText(EmailCachedAddressKey, email);
+    co_await SendCode(EmailLink, email, [this](const std::string& address) {
+        return _services.gameApi->LinkEmailToAccount(address, _services.Started(),
+                                                     _services.Ended(), ErrorLine());
+    });
 }
 
 Task<void> ProfileConnectionPanelPresenter::EmailValidated(std::string verificationToken) {
@@ -491,21 +523,7 @@ Task<void> ProfileConnectionPanelPresenter::EmailValidated(std::string verificat
         ShowError(_services.Text("SomethingWentWrong", "There is an error!"));
         co_return;
     }
-    const auto email = ReadText(EmailCachedAddressKey);
-    if (const auto& user = _services.data->User()) {
-        auto updated = *user;
-        updated.email = email;
-        _services.data->SetUser(updated);
-    }
-    if (auto* panel = _profileConnectionPanel.Get()) panel->SetEmailSectionAsVerified(email);
-    ShowLinked();
-    WriteTime(EmailValidationExpiryTimeKey, std::nullopt);
-    std::weak_ptr<ProfileConnectionPanelPresenter> weak = weak_from_this();
-    ShowDialogMessageWithOkButton("EmailConnectionTitle", "Email Connection",
-                                  "EmailConnectionSuccessful", "Email Connection Successful",
-                                  [weak] {
-                                      if (auto s = weak.lock()) s->OnCloseVerificationDialog();
-                                  });
+    Linked(EmailLink);
 }
 
 // --- recovery ---
@@ -586,17 +604,9 @@ Task<void> ProfileConnectionPanelPresenter::RecoveryAsked(RecoveryMethod method,
                                                       _services.Ended(), ErrorLine());
     const auto response = co_await request;
     if (!response) co_return;
-    WriteText(RecoveryAddressKey, address);
-    const auto span = std::chrono::seconds(RecoveryCodeSeconds);
-    WriteTime(RecoveryValidationExpiryTimeKey, Now() + span);
-    StartCountdown(span);
-    if (auto* dialog = _verificationDialog.Get()) {
-        dialog->SetVerifyButtonActive(true);
-        dialog->SetDesc(method == RecoveryMethod::Email ? "EnterSentEmailCode" : "EnterSentSms",
-                        LocalizeArg(address));
-        dialog->ResetDialog();
-        dialog->SetContentType(ContentType::IntegerNumber);
-    }
+    CodeSent(RecoveryValidationExpiryTimeKey, RecoveryAddressKey,
+             method == RecoveryMethod::Email ? "EnterSentEmailCode" : "EnterSentSms", address,
+             std::chrono::seconds(RecoveryCodeSeconds), ContentType::IntegerNumber);
 }
 
 Task<void> ProfileConnectionPanelPresenter::RecoveryValidated(RecoveryMethod method,

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/account/AuthRecords.hpp"
 #include "api/account/UserInfoHandler.hpp"
@@ -125,6 +127,46 @@ public:
 private:
     enum class Flow { Cellphone, Email, Recovery };
     using ContentType = Foundation::Dialogs::CodeInputField::ContentType;
+    using UserText = decltype(NetworkAdapter::Entities::UserDto::phone);
+    using Entry = Platform::Async::Task<void> (ProfileConnectionPanelPresenter::*)(std::string);
+
+    // What linking a phone number and linking an e-mail address differ by.
+    struct LinkChannel {
+        const char* titleKey;
+        const char* descKey;
+        ContentType addressType;
+        Flow flow;
+        Entry entered, validated;
+        bool (*isValid)(std::string_view);
+        const char* invalidKey;
+        const char* invalidEnglish;
+        const char* expiryKey;
+        const char* addressKey;
+        // The description once the code is sent.
+        const char* sentKey;
+        const char* limitKey;
+        const char* limitEnglish;
+        // The field's type for the code, where it is not the address's.
+        std::optional<ContentType> codeType;
+        UserText NetworkAdapter::Entities::UserDto::*userField;
+        void (ProfileConnectionPanel::*showVerified)(const std::string&);
+        const char* doneTitleKey;
+        const char* doneTitleEnglish;
+        const char* doneKey;
+        const char* doneEnglish;
+    };
+    static const LinkChannel CellphoneLink, EmailLink;
+
+    void OpenLinking(const LinkChannel& channel);
+    // Sends the address (`request` makes the call) and, unless the request limit is reached,
+    // asks for the code it got.
+    template <class Request>
+    Platform::Async::Task<void> SendCode(const LinkChannel& channel, std::string address,
+                                         Request request);
+    void CodeSent(const char* expiryKey, const char* addressKey, const char* sentKey,
+                  const std::string& address, std::chrono::nanoseconds span,
+                  std::optional<ContentType> codeType);
+    void Linked(const LinkChannel& channel);
 
     void
     ShowVerificationDialog(std::shared_ptr<Foundation::Dialogs::ExpirableInputFieldDialogModel>,

@@ -238,13 +238,7 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
             Node& on = tab.CreateChild("Selected");
             on.Transform().Stretch();
             Look::Panel(on, Look::Colors::Green, 30).SetRaycastTarget(false);
-            Node& label = tab.CreateChild("Label");
-            label.Transform().Stretch();
-            auto& text = Look::Label(label, {.size = Look::Sizes::Smallest,
-                                             .color = Color::White(),
-                                             .bold = true,
-                                             .digits = true});
-            text.SetDynamicText(key, english);
+            auto& text = Look::Caption(tab, "Label", Color::White(), key, english);
             auto& toggle = tab.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
             toggle.SetGraphic(&on);
@@ -279,11 +273,10 @@ Platform::Scene::Template ProfileDialog::MakeTemplate() {
 
         Node& vitrin = safeArea.CreateChild("VitrinPage");
         vitrin.Transform().Stretch();
-        Node& empty = vitrin.CreateChild("Empty");
+        Node& empty = Look::Note(vitrin, "Empty", Look::Colors::Muted, "VitrinEmpty",
+                                 "Nothing in your showcase yet")
+                          .GetNode();
         Look::PlaceTopWide(empty, 700, 200, 100);
-        Look::Label(empty,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText("VitrinEmpty", "Nothing in your showcase yet");
         vitrin.SetActive(false);
 
         auto& close = Look::CloseButton(safeArea);

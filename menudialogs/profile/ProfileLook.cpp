@@ -23,6 +23,44 @@ void ShowChangesLeft(RtlTmpLocalizer& text, int32_t remaining) {
                             Foundation::Localization::LocalizeArg(std::max(0, remaining))});
 }
 
+Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color color,
+                   const std::string& key, float bottom, float x) {
+    auto& button = TextButton(safeArea, name, size, color);
+    PlaceBottom(button.GetNode(), bottom, x);
+    button.SetText(key, true);
+    return *button._button.Get();
+}
+
+RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color, const std::string& key,
+                      const std::string& english) {
+    auto& text =
+        Label(parent.CreateChild(name), {.size = Sizes::Smallest, .color = color, .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
+RtlTmpLocalizer& Caption(Node& parent, const std::string& name, Color color, const std::string& key,
+                         const std::string& english) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().Stretch();
+    auto& text =
+        Label(node, {.size = Sizes::Smallest, .color = color, .bold = true, .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
+Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
+    Node& badge = Box(parent, "Badge", anchor, position, {size, size});
+    Node& dot = badge.CreateChild("Dot");
+    dot.Transform().Stretch();
+    auto& image = dot.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetColor(Colors::Error);
+    image.SetRaycastTarget(false);
+    dot.SetActive(false);
+    return badge;
+}
+
 Foundation::UiKit::ProfileAvatar& FramedAvatar(Node& parent, const std::string& name, float size) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});

@@ -1,6 +1,7 @@
 #pragma once
 // The profile's and the leaderboards' own parts on top of the dialogs' look (which this
-// namespace brings in whole): the framed avatar and the league pictures drawn at first use.
+// namespace brings in whole): the framed avatar and the league pictures drawn at first use, and
+// the opening and the foot buttons the menu's dialogs share.
 
 #include <memory>
 #include <string>
@@ -28,6 +29,41 @@ inline Foundation::TopBar::TextBasedButton& TextButton(Node& parent, const std::
     return Foundation::Dialogs::TextButton<Foundation::TopBar::TextBasedButton>(parent, name, size,
                                                                                 color);
 }
+// A captioned button, its caption the term `key`, `bottom` up from the card's foot and centred `x`
+// from its middle.
+Platform::UI::Button& FootButton(Node& safeArea, const std::string& name, Vector2 size, Color color,
+                                 const std::string& key, float bottom, float x = 0);
+
+// A text of the term `key` at the smallest readable size on a new child `name`, for the caller
+// to place.
+Foundation::Localization::RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color,
+                                                const std::string& key, const std::string& english);
+
+// A bold caption of the term `key` over the whole of `parent`, on a new child `name`.
+Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::string& name,
+                                                   Color color, const std::string& key,
+                                                   const std::string& english);
+
+// A badge `size` across at `anchor` of the parent, `position` from it: its only child is the red
+// dot, hidden until a notice shows it.
+Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size);
+
+// How a menu dialog's template opens: its component on `root`, the card, the title and the close
+// button, before anything else the dialog puts on the card.
+template <class DialogComponent> struct TitledCard {
+    Node& safeArea;
+    DialogComponent& dialog;
+};
+template <class DialogComponent>
+TitledCard<DialogComponent> OpenTitledCard(Node& root, Vector2 size, const std::string& key,
+                                           const std::string& english) {
+    Node& safeArea = Card(root, size);
+    auto& dialog = root.template AddComponent<DialogComponent>();
+    Title(safeArea, key, english);
+    dialog._closeButton = &CloseButton(safeArea);
+    return {safeArea, dialog};
+}
+
 // "Name changes left: n" (n below 0 shows as 0) on a text that is shown by it.
 void ShowChangesLeft(Foundation::Localization::RtlTmpLocalizer& text, int32_t remaining);
 

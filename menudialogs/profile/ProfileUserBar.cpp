@@ -19,6 +19,14 @@ using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 
 namespace {
+// Whether the field took the keyboard since the last frame (a tap selects it).
+bool TookFocus(const Platform::UI::InputField* field, bool& wasFocused) {
+    const bool focused = field && field->IsFocused();
+    const bool took = focused && !wasFocused;
+    wasFocused = focused;
+    return took;
+}
+
 // Names are counted in UTF-16 units, as the server counts them.
 size_t Utf16Length(const std::string& text) {
     size_t units = 0;
@@ -35,6 +43,25 @@ std::string Upper(std::string text) {
     for (auto& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The server's answer to a new name; none where there is no server to ask.
+Task<std::optional<NetworkAdapter::Entities::UserNameChangeResult>>
+AskForName(const ProfileServices& services, std::string name) {
+    if (!services.gameApi) co_return std::nullopt;
+    auto update = services.gameApi->UpdateUsername(name, services.Started(), services.Ended());
+    co_return co_await update;
+}
+
+// Keeps the name the server took and its count of changes; the name.
+std::string KeepNewName(const ProfileServices& services,
+                        const NetworkAdapter::Entities::UserNameChangeResult& result) {
+    const std::string name = result.NewName.value_or("");
+    services.data->UpdateTotalUsernameChangeTimes(result.TotalChanges);
+    services.data->UpdateUsername(name);
+    services.Fire(AnalyticsEventType::UsernameChange);
+    Platform::Log::Info("Username changed successfully (New username is {})", name);
+    return name;
 }
 
 void SetNodeActive(const Platform::Scene::ComponentRef<Platform::UI::Button>& button, bool on) {
@@ -81,11 +108,8 @@ void ProfileDialogUserBar::Awake() {
 }
 
 void ProfileDialogUserBar::Update(const Platform::Scene::FrameInfo&) {
-    // Selecting the field (it gets the keyboard) shows the submit button.
-    auto* field = _usernameInputField.Get();
-    const bool focused = field && field->IsFocused();
-    if (focused && !_wasFocused) ShowSubmit();
-    _wasFocused = focused;
+    // Selecting the field shows the submit button.
+    if (TookFocus(_usernameInputField.Get(), _wasFocused)) ShowSubmit();
 }
 
 void ProfileDialogUserBar::OnDestroy() {
@@ -152,11 +176,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     avatarHit.SetColor(Color(1, 1, 1, 0));
     auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
     avatarButton.SetTargetGraphic(&avatarHit);
-    Node& level = avatar.GetNode().CreateChild("Level");
-    auto& lt = level.Transform();
-    lt.SetAnchors({1, 0}, {1, 0});
-    lt.SetAnchoredPosition({-26, 26});
-    lt.SetSizeDelta({90, 90});
+    Node& level = Look::Box(avatar.GetNode(), "Level", {1, 0}, {-26, 26}, {90, 90});
     auto& levelBack = level.AddComponent<Platform::UI::Image>();
     levelBack.SetShape(Platform::UI::ShapeKind::Circle);
     levelBack.SetColor(Look::Colors::Green);
@@ -166,11 +186,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     auto& levelText = Look::Label(
         levelTextNode,
         {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
-    Node& change = avatar.GetNode().CreateChild("Change");
-    auto& cht = change.Transform();
-    cht.SetAnchors({0, 0}, {0, 0});
-    cht.SetAnchoredPosition({34, 34});
-    cht.SetSizeDelta({64, 64});
+    Node& change = Look::Box(avatar.GetNode(), "Change", {0, 0}, {34, 34}, {64, 64});
     auto& changeBack = change.AddComponent<Platform::UI::Image>();
     changeBack.SetShape(Platform::UI::ShapeKind::Circle);
     changeBack.SetColor(Look::Colors::Slate);
@@ -314,12 +330,8 @@ void ProfileUserBarPresenter::UserBarOnSubmitButtonClicked(const std::string& ne
 
 Task<void> ProfileUserBarPresenter::UpdateUsername(std::string newName) {
     auto self = shared_from_this();
-    std::optional<NetworkAdapter::Entities::UserNameChangeResult> result;
-    if (_services.gameApi) {
-        auto update =
-            _services.gameApi->UpdateUsername(newName, _services.Started(), _services.Ended());
-        result = co_await update;
-    }
+    auto asked = AskForName(_services, newName);
+    const auto result = co_await asked;
     if (!result) {
         _services.ShowSomethingWentWrong();
         co_return;
@@ -329,12 +341,7 @@ Task<void> ProfileUserBarPresenter::UpdateUsername(std::string newName) {
         if (auto* bar = _userBar.Get()) bar->ResetUsernameBar();
         co_return;
     }
-    const std::string name = result->NewName.value_or("");
-    _services.data->UpdateTotalUsernameChangeTimes(result->TotalChanges);
-    _username = name;
-    _services.data->UpdateUsername(name);
-    _services.Fire(AnalyticsEventType::UsernameChange);
-    Platform::Log::Info("Username changed successfully (New username is {})", name);
+    _username = KeepNewName(_services, *result);
 }
 
 void ProfileUserBarPresenter::UserBarOnCopyUserIdButtonClicked() {
@@ -368,10 +375,7 @@ void UserInfoDialog::OnDestroy() {
 }
 
 void UserInfoDialog::Update(const Platform::Scene::FrameInfo&) {
-    auto* field = _usernameInputField.Get();
-    const bool focused = field && field->IsFocused();
-    if (focused && !_wasFocused) ActivateInputField();
-    _wasFocused = focused;
+    if (TookFocus(_usernameInputField.Get(), _wasFocused)) ActivateInputField();
 }
 
 void UserInfoDialog::ActivateInputField() {
@@ -408,11 +412,10 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
     return [](Node& root) {
         Node& safeArea = Look::Card(root, {900, 1240});
         Look::Title(safeArea, "UserInfoTitle", "Choose a name");
-        Node& desc = safeArea.CreateChild("Description");
+        Node& desc = Look::Note(safeArea, "Description", Look::Colors::Body, "UserInfoDesc",
+                                "Pick a name and an avatar the other players will see")
+                         .GetNode();
         Look::PlaceTopWide(desc, 160, 100, 70);
-        Look::Label(desc,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
-            .SetDynamicText("UserInfoDesc", "Pick a name and an avatar the other players will see");
         auto& bar = ProfileAvatarSelectBar::Build(safeArea, {300, 360});
         auto* picker = bar.GetNode().Parent();
         Look::PlaceTop(*picker, 285, picker->Transform().SizeDelta());
@@ -429,18 +432,13 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         auto& remainingText = Look::Label(
             remaining,
             {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true});
-        auto& submit =
-            Look::TextButton(safeArea, "Submit", {420, Look::ButtonHeight}, Look::Colors::Green);
-        submit.SetText("Submit", true);
-        auto& st = submit.GetNode().Transform();
-        st.SetAnchors({0.5f, 0}, {0.5f, 0});
-        st.SetPivot({0.5f, 0});
-        st.SetAnchoredPosition({0, 60});
+        auto& submit = Look::FootButton(safeArea, "Submit", {420, Look::ButtonHeight},
+                                        Look::Colors::Green, "Submit", 60);
         auto& close = Look::CloseButton(safeArea);
         auto& dialog = root.AddComponent<UserInfoDialog>();
         dialog._profileAvatarSelectBar = &bar;
         dialog._usernameInputField = &field;
-        dialog._submitButton = submit._button;
+        dialog._submitButton = &submit;
         dialog._submitMessageText = &messageText;
         dialog._closeButton = &close;
         dialog._remainingChangesText = &remainingText;
@@ -494,12 +492,8 @@ Task<void> UserInfoPresenter::UpdateUsername(std::string newName) {
         fail(_services.Text("LessThanThreeChars", "Username should have more than 3 chars"));
         co_return;
     }
-    std::optional<NetworkAdapter::Entities::UserNameChangeResult> result;
-    if (_services.gameApi) {
-        auto update =
-            _services.gameApi->UpdateUsername(newName, _services.Started(), _services.Ended());
-        result = co_await update;
-    }
+    auto asked = AskForName(_services, newName);
+    const auto result = co_await asked;
     if (!result) {
         fail(_services.Text("SomethingWentWrong", "Something Went Wrong!"));
         co_return;
@@ -508,9 +502,7 @@ Task<void> UserInfoPresenter::UpdateUsername(std::string newName) {
         fail(result->Message.value_or(""));
         co_return;
     }
-    const std::string name = result->NewName.value_or("");
-    _services.data->UpdateTotalUsernameChangeTimes(result->TotalChanges);
-    _services.data->UpdateUsername(name);
+    KeepNewName(_services, *result);
     if (!_firstTimeUsernameChanges) {
         const auto& user = _services.data->User();
         const int32_t used = user && user->name_changes ? *user->name_changes : 0;
@@ -519,8 +511,6 @@ Task<void> UserInfoPresenter::UpdateUsername(std::string newName) {
                 std::max(0, _services.data->AppConfigDtoData.AllowedNameChanges - used));
     }
     _firstTimeUsernameChanges = false;
-    _services.Fire(AnalyticsEventType::UsernameChange);
-    Platform::Log::Info("Username changed successfully (New username is {})", name);
     if (auto* dialog = _userInfoDialog.Get())
         dialog->SetSubmitMessage(
             _services.Text("UsernameChangedSuccessfully", "Username changed successfully"), false);

@@ -94,15 +94,12 @@ void RateUsDialog::RateStarOnClicked(int32_t index) {
 
 Platform::Scene::Template RateUsDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {880, 900});
-        auto& dialog = root.AddComponent<RateUsDialog>();
-        Look::Title(safeArea, "RateUsTitle", "Do you enjoy the game?");
-        dialog._closeButton = &Look::CloseButton(safeArea);
-        Node& desc = safeArea.CreateChild("Description");
+        auto [safeArea, dialog] = Look::OpenTitledCard<RateUsDialog>(
+            root, {880, 900}, "RateUsTitle", "Do you enjoy the game?");
+        Node& desc = Look::Note(safeArea, "Description", Look::Colors::Body, "RateUsDesc",
+                                "Rate us from one to five stars")
+                         .GetNode();
         Look::PlaceTop(desc, 170, {760, 100});
-        Look::Label(desc,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Body, .digits = true})
-            .SetDynamicText("RateUsDesc", "Rate us from one to five stars");
         Node& row = safeArea.CreateChild("Stars");
         Look::PlaceTop(row, 320, {800, 180});
         auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
@@ -144,20 +141,10 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
                                                      .digits = true});
             dialog._rateStars.emplace_back(&star);
         }
-        auto& submit = Look::TextButton(safeArea, "Submit", {320, 130}, Look::Colors::Green);
-        auto& s = submit.GetNode().Transform();
-        s.SetAnchors({0.5f, 0}, {0.5f, 0});
-        s.SetPivot({0.5f, 0});
-        s.SetAnchoredPosition({180, 80});
-        submit.SetText("RateUsSubmit", true);
-        dialog._submitButton = submit._button;
-        auto& later = Look::TextButton(safeArea, "Later", {320, 130}, Look::Colors::Slate);
-        auto& l = later.GetNode().Transform();
-        l.SetAnchors({0.5f, 0}, {0.5f, 0});
-        l.SetPivot({0.5f, 0});
-        l.SetAnchoredPosition({-180, 80});
-        later.SetText("RateUsLater", true);
-        dialog._laterButton = later._button;
+        dialog._submitButton = &Look::FootButton(safeArea, "Submit", {320, 130},
+                                                 Look::Colors::Green, "RateUsSubmit", 80, 180);
+        dialog._laterButton = &Look::FootButton(safeArea, "Later", {320, 130}, Look::Colors::Slate,
+                                                "RateUsLater", 80, -180);
     };
 }
 
@@ -203,21 +190,14 @@ void FeedbackDialog::CloseAndSubmitRatingWithoutFeedback() {
 
 Platform::Scene::Template FeedbackDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {860, 820});
-        auto& dialog = root.AddComponent<FeedbackDialog>();
+        auto [safeArea, dialog] = Look::OpenTitledCard<FeedbackDialog>(
+            root, {860, 820}, "FeedbackTitle", "Tell us what to do better");
         dialog._canvasGroup = &safeArea.AddComponent<Platform::UI::CanvasGroup>();
-        Look::Title(safeArea, "FeedbackTitle", "Tell us what to do better");
-        dialog._closeButton = &Look::CloseButton(safeArea);
         auto& field = Look::Field(safeArea, "FeedbackField", 38, "FeedbackHint", "Your comment");
         Look::Inset(field.GetNode(), {0, 0}, {1, 1}, {50, 260}, {-50, -200});
         dialog._inputField = &field;
-        auto& submit = Look::TextButton(safeArea, "Submit", {360, 130}, Look::Colors::Green);
-        auto& s = submit.GetNode().Transform();
-        s.SetAnchors({0.5f, 0}, {0.5f, 0});
-        s.SetPivot({0.5f, 0});
-        s.SetAnchoredPosition({0, 80});
-        submit.SetText("RateUsSubmit", true);
-        dialog._submitButton = submit._button;
+        dialog._submitButton = &Look::FootButton(safeArea, "Submit", {360, 130},
+                                                 Look::Colors::Green, "RateUsSubmit", 80);
     };
 }
 

@@ -166,16 +166,13 @@ void NewReferralDialog::InitializePrizeItems(const std::vector<ReferralPrize>& p
 
 Platform::Scene::Template NewReferralDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {920, 1560});
-        auto& dialog = root.AddComponent<NewReferralDialog>();
-        Look::Title(safeArea, "ReferralTitle", "Invite friends");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] = Look::OpenTitledCard<NewReferralDialog>(
+            root, {920, 1560}, "ReferralTitle", "Invite friends");
 
-        Node& codeLabel = safeArea.CreateChild("CodeLabel");
+        Node& codeLabel =
+            Look::Note(safeArea, "CodeLabel", Look::Colors::Muted, "ReferralYourCode", "Your code")
+                .GetNode();
         Look::PlaceTop(codeLabel, 170, {780, 60});
-        Look::Label(codeLabel,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText("ReferralYourCode", "Your code");
         Node& code = safeArea.CreateChild("Code");
         Look::PlaceTop(code, 240, {520, 120});
         Look::Panel(code, Look::Colors::Field, 26).SetRaycastTarget(false);
@@ -184,32 +181,26 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
         dialog._localUserIdText =
             &Look::Label(codeText, {.size = 44, .color = Look::Colors::Title, .bold = true});
         auto& share = Look::TextButton(safeArea, "Share", {280, 120}, Look::Colors::Green);
-        Look::PlaceTop(share.GetNode(), 240, {280, 120});
-        share.GetNode().Transform().SetAnchoredPosition({0, -380});
+        Look::PlaceTop(share.GetNode(), 380, {280, 120});
         share.SetText("ReferralShare", true);
         dialog._shareCodeButton = share._button;
 
-        Node& enterLabel = safeArea.CreateChild("EnterLabel");
+        Node& enterLabel = Look::Note(safeArea, "EnterLabel", Look::Colors::Muted,
+                                      "ReferralEnterCode", "A friend's code")
+                               .GetNode();
         Look::PlaceTop(enterLabel, 530, {780, 60});
-        Look::Label(enterLabel,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText("ReferralEnterCode", "A friend's code");
         auto& field = Look::Field(safeArea, "CodeField", 40, "ReferralCodeHint", "Friend's code");
-        Look::PlaceTop(field.GetNode(), 600, {520, 120});
-        field.GetNode().Transform().SetAnchoredPosition({-130, -600});
+        Look::PlaceTop(field.GetNode(), 600, {520, 120}, -130);
         dialog._enterCodeInputField = &field;
-        Node& notice = safeArea.CreateChild("NotAvailable");
+        Node& notice = Look::Note(safeArea, "NotAvailable", Look::Colors::Muted,
+                                  "ReferralGiftTaken", "The gift for a friend's code is taken")
+                           .GetNode();
         // Two lines where the field was, clear of the label above it.
-        Look::PlaceTop(notice, 610, {520, 190});
-        notice.Transform().SetAnchoredPosition({-130, -610});
-        Look::Label(notice,
-                    {.size = Look::Sizes::Smallest, .color = Look::Colors::Muted, .digits = true})
-            .SetDynamicText("ReferralGiftTaken", "The gift for a friend's code is taken");
+        Look::PlaceTop(notice, 610, {520, 190}, -130);
         notice.SetActive(false);
         dialog._notAvailableNotice = notice;
         auto& claim = Look::TextButton(safeArea, "ClaimCode", {240, 120}, Look::Colors::Green);
-        Look::PlaceTop(claim.GetNode(), 600, {240, 120});
-        claim.GetNode().Transform().SetAnchoredPosition({270, -600});
+        Look::PlaceTop(claim.GetNode(), 600, {240, 120}, 270);
         claim.SetText("ReferralClaim", true);
         dialog._claimEnteredCodeButton = claim._button;
 
@@ -231,11 +222,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             slot.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(200);
             Look::Panel(slot, Look::Colors::Field, 26).SetRaycastTarget(false);
             auto& item = slot.AddComponent<ReferralPrizeItem>();
-            Node& picture = slot.CreateChild("Picture");
-            auto& p = picture.Transform();
-            p.SetAnchors({0, 0.5f}, {0, 0.5f});
-            p.SetAnchoredPosition({80, 0});
-            p.SetSizeDelta({96, 96});
+            Node& picture = Look::Box(slot, "Picture", {0, 0.5f}, {80, 0}, {96, 96});
             item._prizeImage = &picture.AddComponent<Platform::UI::Image>();
             item._prizeImage->SetRaycastTarget(false);
             Node& title = slot.CreateChild("Title");
@@ -264,13 +251,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
             Node& mask = claims.CreateChild("Claimed");
             mask.Transform().Stretch();
             Look::Panel(mask, Look::Colors::Slate, 26).SetRaycastTarget(false);
-            Node& maskText = mask.CreateChild("Label");
-            maskText.Transform().Stretch();
-            Look::Label(maskText, {.size = Look::Sizes::Smallest,
-                                   .color = Look::Colors::Muted,
-                                   .bold = true,
-                                   .digits = true})
-                .SetDynamicText("ReferralClaimed", "Claimed");
+            Look::Caption(mask, "Label", Look::Colors::Muted, "ReferralClaimed", "Claimed");
             item._alreadyClaimedMaskObject = mask;
             dialog._prizeItems.emplace_back(&item);
         }

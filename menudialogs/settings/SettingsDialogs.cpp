@@ -44,6 +44,19 @@ void SetActive(Platform::Scene::NodeRef ref, bool on) {
     if (auto* node = ref.Get()) node->SetActive(on);
 }
 
+// The label of a row, read from its start edge.
+void RowLabel(Node& row, Vector2 offsetMin, Vector2 offsetMax, const char* key,
+              const char* english) {
+    Node& label = row.CreateChild("Label");
+    Look::Inset(label, {0, 0}, {1, 1}, offsetMin, offsetMax);
+    Look::Label(label, {.size = Look::Sizes::Smallest,
+                        .color = Look::Colors::Body,
+                        .bold = true,
+                        .align = HorizontalAlignment::Left,
+                        .digits = true})
+        .SetDynamicText(key, english);
+}
+
 // A wide row of the side menu: an icon disc and a label.
 Button& Row(Node& parent, const char* name, const char* icon, Color color, const char* key,
             const char* english) {
@@ -56,14 +69,7 @@ Button& Row(Node& parent, const char* name, const char* icon, Color color, const
     auto& button = node.AddComponent<Button>();
     button.SetTargetGraphic(&back);
     Look::IconDisc(node, icon, color, 80, 96);
-    Node& label = node.CreateChild("Label");
-    Look::Inset(label, {0, 0}, {1, 1}, {160, 10}, {-30, -10});
-    Look::Label(label, {.size = Look::Sizes::Smallest,
-                        .color = Look::Colors::Body,
-                        .bold = true,
-                        .align = HorizontalAlignment::Left,
-                        .digits = true})
-        .SetDynamicText(key, english);
+    RowLabel(node, {160, 10}, {-30, -10}, key, english);
     return button;
 }
 
@@ -188,11 +194,9 @@ void SettingsBurgerDialog::OnSupportButtonClicked() {
 
 Platform::Scene::Template SettingsBurgerDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {860, 1560});
-        auto& dialog = root.AddComponent<SettingsBurgerDialog>();
+        auto [safeArea, dialog] = Look::OpenTitledCard<SettingsBurgerDialog>(
+            root, {860, 1560}, "SettingsTitle", "Settings");
         dialog._content = safeArea;
-        Look::Title(safeArea, "SettingsTitle", "Settings");
-        dialog._closeButton = &Look::CloseButton(safeArea);
         Node& rows = Column(safeArea, 190);
         dialog._showTutorialButton = &Row(rows, "TutorialButton", "info", Color::Hex(0x3D6FD1),
                                           "SideMenuTutorial", "Tutorial");
@@ -200,21 +204,8 @@ Platform::Scene::Template SettingsBurgerDialog::MakeTemplate() {
                                                 "SideMenuCards", "Cards and characters");
         dialog._inboxButton =
             &Row(rows, "InboxButton", "chat", Color::Hex(0xC8912B), "SideMenuInbox", "Inbox");
-        {
-            Node& badge = dialog._inboxButton.Get()->GetNode().CreateChild("Badge");
-            auto& b = badge.Transform();
-            b.SetAnchors({1, 0.5f}, {1, 0.5f});
-            b.SetAnchoredPosition({-50, 0});
-            b.SetSizeDelta({40, 40});
-            Node& dot = badge.CreateChild("Dot");
-            dot.Transform().Stretch();
-            auto& image = dot.AddComponent<Platform::UI::Image>();
-            image.SetShape(Platform::UI::ShapeKind::Circle);
-            image.SetColor(Look::Colors::Error);
-            image.SetRaycastTarget(false);
-            dot.SetActive(false);
-            dialog._inboxBadge = badge;
-        }
+        dialog._inboxBadge =
+            Look::NoticeBadge(dialog._inboxButton.Get()->GetNode(), {1, 0.5f}, {-50, 0}, 40);
         dialog._referralButton = &Row(rows, "ReferralButton", "gift", Color::Hex(0xB4436C),
                                       "SideMenuReferral", "Invite friends");
         dialog._SettingButton = &Row(rows, "SettingButton", "settings", Color::Hex(0x4A5478),
@@ -313,14 +304,7 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({700, 130});
     node.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
-    Node& label = node.CreateChild("Label");
-    Look::Inset(label, {0, 0}, {1, 1}, {20, 0}, {-220, 0});
-    Look::Label(label, {.size = Look::Sizes::Smallest,
-                        .color = Look::Colors::Body,
-                        .bold = true,
-                        .align = HorizontalAlignment::Left,
-                        .digits = true})
-        .SetDynamicText(key, english);
+    RowLabel(node, {20, 0}, {-220, 0}, key, english);
     Node& box = node.CreateChild("Switch");
     auto& b = box.Transform();
     b.SetAnchors({1, 0.5f}, {1, 0.5f});
@@ -331,21 +315,11 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     auto& back = Look::Panel(box, Look::Colors::Green, 60);
     auto& toggle = box.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
-    Node& playing = box.CreateChild("Playing");
-    playing.Transform().Stretch();
-    Look::Label(
-        playing,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-        .SetDynamicText("Unmuted", "On");
+    Look::Caption(box, "Playing", Color::White(), "Unmuted", "On");
     Node& on = box.CreateChild("Muted");
     on.Transform().Stretch();
     Look::Panel(on, Look::Colors::Error, 60).SetRaycastTarget(false);
-    Node& text = on.CreateChild("Label");
-    text.Transform().Stretch();
-    Look::Label(
-        text,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true})
-        .SetDynamicText("Muted", "Off");
+    Look::Caption(on, "Label", Color::White(), "Muted", "Off");
     toggle.SetGraphic(&on);
     return toggle;
 }
@@ -354,11 +328,9 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
 
 Platform::Scene::Template SettingDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {820, 1000});
-        auto& dialog = root.AddComponent<SettingDialog>();
+        auto [safeArea, dialog] = Look::OpenTitledCard<SettingDialog>(
+            root, {820, 1000}, "GameSettingsTitle", "Sound and language");
         dialog._content = safeArea;
-        Look::Title(safeArea, "GameSettingsTitle", "Sound and language");
-        dialog._closeButton = &Look::CloseButton(safeArea);
         Node& rows = Column(safeArea, 200);
         dialog._soundToggle = &SwitchRow(rows, "Sound", "SettingsSound", "Sound");
         dialog._musicToggle = &SwitchRow(rows, "Music", "SettingsMusic", "Music");
@@ -389,13 +361,8 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
         flagText.Transform().Stretch();
         dialog._currentFlag = &Look::Label(
             flagText, {.size = 44, .color = Look::Colors::Title, .bold = true, .digits = true});
-        auto& confirm = Look::TextButton(safeArea, "Confirm", {400, 130}, Look::Colors::Green);
-        auto& c = confirm.GetNode().Transform();
-        c.SetAnchors({0.5f, 0}, {0.5f, 0});
-        c.SetPivot({0.5f, 0});
-        c.SetAnchoredPosition({0, 60});
-        confirm.SetText("Confirm", true);
-        dialog._confirmButton = confirm._button;
+        dialog._confirmButton =
+            &Look::FootButton(safeArea, "Confirm", {400, 130}, Look::Colors::Green, "Confirm", 60);
     };
 }
 
@@ -468,10 +435,8 @@ void CardsAndCharactersDialog::FadeIn(GuideCardInfo& info) {
 
 Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
     return [](Node& root) {
-        Node& safeArea = Look::Card(root, {900, 1300});
-        auto& dialog = root.AddComponent<CardsAndCharactersDialog>();
-        Look::Title(safeArea, "CardsGuideTitle", "Cards and characters");
-        dialog._closeButton = &Look::CloseButton(safeArea);
+        auto [safeArea, dialog] = Look::OpenTitledCard<CardsAndCharactersDialog>(
+            root, {900, 1300}, "CardsGuideTitle", "Cards and characters");
         struct Character {
             CardType type;
             const char* name;

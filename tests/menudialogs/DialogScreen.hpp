@@ -19,6 +19,16 @@
 #include "platform/testing/ScreenHarness.hpp"
 #include "testing/support/TempFolder.hpp"
 
+// The two languages a dialog's looks are tried in: each case's name in the test list, and the
+// short tag its screenshots carry.
+inline std::string
+LanguageName(const ::testing::TestParamInfo<Tavrosk::MultiBuild::LanguageType>& info) {
+    return info.param == Tavrosk::MultiBuild::LanguageType::Fa ? "Persian" : "English";
+}
+inline std::string LanguageTag(Tavrosk::MultiBuild::LanguageType language) {
+    return language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en";
+}
+
 struct DialogScreen : ::testing::Test {
     Testing::Support::TempFolder temp;
     std::shared_ptr<Platform::Storage::PreferenceStore> store;

@@ -156,16 +156,12 @@ TEST_P(InboxLanguages, NewsShowInTheLanguageAndTheTabsClearTheirBadges) {
         EXPECT_EQ(presenter->CurrentTab(), InboxDialogTabType::Messages);
         EXPECT_TRUE(dialog->_messagesPanel->GetNode().ActiveSelf());
         EXPECT_FALSE(dialog->_newsPanel->GetNode().ActiveSelf());
-        harness->SavePng(ShotPath(std::string("inbox-") +
-                                  (language == LanguageType::Fa ? "fa" : "en") + ".png"));
+        harness->SavePng(ShotPath(std::string("inbox-") + LanguageTag(language) + ".png"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InboxLanguages,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 TEST_F(Inbox, TheServersButtonsTakeTheirRoads) {
     data->InboxMessages = {

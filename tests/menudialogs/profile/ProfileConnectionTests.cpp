@@ -168,16 +168,34 @@ TEST_F(Linking, EachFlowKeepsItsAddressAndResendAsksForTheSameOne) {
 }
 
 TEST_F(Linking, AReachedRequestLimitStoresNothing) {
+    struct Case {
+        const char* route;
+        const char* section;
+        const char* address;
+        const char* error;
+        const char* expiryKey;
+        const char* addressKey;
+    };
+    const Case cases[] = {
+        {"v2/auth/link-phone", "CellphoneButton", "09121234567",
+         "Phone Link Request Limit Reached!", "CellphoneValidationExpiryTime",
+         "CellphoneCachedAddress"},
+        {"v2/auth/link-email", "EmailButton", "sara@zelk.io", "Email Link Request Limit Reached!",
+         "EmailValidationExpiryTime", "EmailCachedAddress"},
+    };
     OpenProfile(User());
-    rest->Script(
-        "v2/auth/link-phone",
-        FS::HttpResponse::Json(R"({"resendLimitExpiresInMS":60000,"tokenExpiresInMS":0})"));
-    TapSection("CellphoneButton");
-    Enter("09121234567", "Check");
-    EXPECT_EQ(ErrorLine(), "Phone Link Request Limit Reached!");
-    EXPECT_FALSE(VerifyShown());
-    EXPECT_TRUE(Stored("CellphoneValidationExpiryTime").empty());
-    EXPECT_TRUE(Stored("CellphoneCachedAddress").empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        rest->Script(c.route, FS::HttpResponse::Json(
+                                  R"({"resendLimitExpiresInMS":60000,"tokenExpiresInMS":0})"));
+        TapSection(c.section);
+        Enter(c.address, "Check");
+        EXPECT_EQ(ErrorLine(), c.error);
+        EXPECT_FALSE(VerifyShown());
+        EXPECT_TRUE(Stored(c.expiryKey).empty());
+        EXPECT_TRUE(Stored(c.addressKey).empty());
+        CloseCode();
+    }
 }
 
 TEST_F(Linking, AResendWaitBeyondWhatTheClockHoldsStillOpensTheCodeEntry) {

@@ -130,7 +130,7 @@ TEST_F(Profile, ChangesMadeWhileOpenReachThePage) {
 // Screenshots of the profile's dialogs in both languages, for a look.
 TEST_F(Profile, ScreenshotsInPersianAndEnglish) {
     for (auto language : {LanguageType::Fa, LanguageType::En}) {
-        const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
+        const std::string suffix = LanguageTag(language);
         if (!screen) {
             Open(language);
         } else {

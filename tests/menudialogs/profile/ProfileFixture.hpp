@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/facade/GameApi.hpp"
 #include "api/facade/PwfGameApi.hpp"
@@ -14,6 +15,8 @@
 #include "foundation/uikit/DefaultAssets.hpp"
 #include "foundation/uikit/UiKit.hpp"
 #include "menudialogs/profile/ProfileInstaller.hpp"
+#include "platform/device/ProcessLauncher.hpp"
+#include "platform/device/UrlOpener.hpp"
 #include "realtime/event/EventSocketServices.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
@@ -233,6 +236,24 @@ struct ProfileScreen : DialogScreen {
                 return hit;
             }
         return false;
+    }
+};
+
+// The profile screen whose links open through a launcher that only records them.
+struct LinkScreen : ProfileScreen {
+    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
+        std::make_shared<Platform::Device::RecordingLauncher>();
+
+    void SetUp() override {
+        ProfileScreen::SetUp();
+        harness->Project().BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
+    }
+    // The addresses opened so far, in order.
+    std::vector<std::string> Opened() const {
+        std::vector<std::string> urls;
+        for (const auto& l : launcher->Launches())
+            urls.push_back(l.back());
+        return urls;
     }
 };
 

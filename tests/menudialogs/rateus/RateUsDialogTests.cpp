@@ -17,17 +17,14 @@ using Tavrosk::MultiBuild::LanguageType;
 
 constexpr int SetUserFeedbackMethod = 1;
 
-struct RateUs : ProfileScreen {
-    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
-        std::make_shared<Platform::Device::RecordingLauncher>();
+struct RateUs : LinkScreen {
     std::shared_ptr<Network::NetworkConfig> network = std::make_shared<Network::NetworkConfig>();
     bool completed = false;
 
     void Install(Platform::DI::Context& c) override { InstallRateUsDialog(c); }
     void SetUp() override {
         withSocket = true;
-        ProfileScreen::SetUp();
-        harness->Project().BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
+        LinkScreen::SetUp();
         harness->Project().BindInstance(network);
         network->SetPlatformData("android-Bazaar", 7, 3);
         SetWins(2, std::nullopt);
@@ -50,18 +47,20 @@ struct RateUs : ProfileScreen {
         Drive([&] { return !blocker->GetNode().ActiveSelf(); }, 600);
         harness->StepFrames(3);
     }
+    // Submits a rating of `stars` (three at most, so a comment is asked for); the comment's
+    // dialog.
+    FeedbackDialog* RateLow(int stars) {
+        auto* dialog = Show();
+        Press(dialog->_rateStars[stars - 1]->GetNode());
+        Press(dialog->_submitButton->GetNode());
+        return Presenter()->Feedback();
+    }
     std::vector<nlohmann::json> Feedbacks() const {
         std::vector<nlohmann::json> sent;
         for (const auto& r : events->Requests())
             if (r.method == SetUserFeedbackMethod)
                 sent.push_back(nlohmann::json::parse(r.dataJson));
         return sent;
-    }
-    std::vector<std::string> Opened() const {
-        std::vector<std::string> urls;
-        for (const auto& l : launcher->Launches())
-            urls.push_back(l.back());
-        return urls;
     }
 };
 
@@ -121,10 +120,7 @@ TEST_F(RateUs, AHighRatingGoesToTheServerThenToTheStore) {
 
 TEST_F(RateUs, ALowRatingAsksForAComment) {
     Open();
-    auto* dialog = Show();
-    Press(dialog->_rateStars[2]->GetNode());
-    Press(dialog->_submitButton->GetNode());
-    auto* feedback = Presenter()->Feedback();
+    auto* feedback = RateLow(3);
     ASSERT_NE(feedback, nullptr);
     EXPECT_TRUE(Feedbacks().empty());
     EXPECT_FALSE(feedback->_submitButton->IsInteractable());
@@ -162,10 +158,7 @@ TEST_F(RateUs, TheCommentFadesInOverHalfASecondAboveThePrompt) {
 
 TEST_F(RateUs, ClosingTheCommentStillSendsTheRating) {
     Open();
-    auto* dialog = Show();
-    Press(dialog->_rateStars[0]->GetNode());
-    Press(dialog->_submitButton->GetNode());
-    auto* feedback = Presenter()->Feedback();
+    auto* feedback = RateLow(1);
     ASSERT_NE(feedback, nullptr);
     Press(feedback->_closeButton->GetNode());
     ASSERT_TRUE(Drive([&] { return Presenter()->IsComplete(); }));
@@ -224,7 +217,7 @@ struct RateUsLooks : RateUs, ::testing::WithParamInterface<LanguageType> {};
 
 TEST_P(RateUsLooks, Screenshots) {
     Open(GetParam());
-    const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
+    const std::string lang = LanguageTag(GetParam());
     auto* dialog = Show();
     // Each star shows its number in the language's digits.
     const char* digits[] = {"1", "2", "3", "4", "5"};
@@ -242,9 +235,6 @@ TEST_P(RateUsLooks, Screenshots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RateUsLooks,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 } // namespace

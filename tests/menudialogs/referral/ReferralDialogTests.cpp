@@ -17,9 +17,7 @@ using Tavrosk::MultiBuild::LanguageType;
 
 constexpr int GiftId = 41;
 
-struct Referral : ProfileScreen {
-    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
-        std::make_shared<Platform::Device::RecordingLauncher>();
+struct Referral : LinkScreen {
     std::shared_ptr<Network::NetworkConfig> network = std::make_shared<Network::NetworkConfig>();
     struct Claim {
         int32_t previous, current;
@@ -29,8 +27,7 @@ struct Referral : ProfileScreen {
 
     void Install(Platform::DI::Context& c) override { InstallReferralDialog(c); }
     void SetUp() override {
-        ProfileScreen::SetUp();
-        harness->Project().BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
+        LinkScreen::SetUp();
         harness->Project().BindInstance(network);
         data->SetUser(User());
         FreeCoinsDto gift;
@@ -176,8 +173,8 @@ TEST_F(Referral, TheShareTextLinksTheStoreOfThePlatform) {
     Open();
     auto* dialog = Show();
     Press(dialog->_shareCodeButton->GetNode());
-    ASSERT_EQ(launcher->Launches().size(), 1u);
-    const auto url = launcher->Launches()[0].back();
+    ASSERT_EQ(Opened().size(), 1u);
+    const auto url = Opened()[0];
     EXPECT_NE(
         url.find(Platform::Device::UrlOpener::EscapeURL("https://myket.ir/app/com.zelk.game")),
         std::string::npos)
@@ -212,14 +209,11 @@ struct ReferralLooks : Referral, ::testing::WithParamInterface<LanguageType> {};
 TEST_P(ReferralLooks, Screenshot) {
     Open(GetParam());
     ASSERT_NE(Show(), nullptr);
-    EXPECT_TRUE(harness->SavePng(ShotPath(
-        std::string("referral-") + (GetParam() == LanguageType::Fa ? "fa" : "en") + ".png")));
+    EXPECT_TRUE(
+        harness->SavePng(ShotPath(std::string("referral-") + LanguageTag(GetParam()) + ".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReferralLooks,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 } // namespace

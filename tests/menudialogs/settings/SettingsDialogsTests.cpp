@@ -27,9 +27,7 @@ public:
     bool GetMuteMusicState() const override { return music; }
 };
 
-struct SideMenu : ProfileScreen {
-    std::shared_ptr<Platform::Device::RecordingLauncher> launcher =
-        std::make_shared<Platform::Device::RecordingLauncher>();
+struct SideMenu : LinkScreen {
     std::shared_ptr<FakeAudioSetting> audio = std::make_shared<FakeAudioSetting>();
     int referrals = 0, freeCoins = 0, tutorials = 0;
 
@@ -39,10 +37,8 @@ struct SideMenu : ProfileScreen {
     }
     void SetUp() override {
         withSocket = true;
-        ProfileScreen::SetUp();
-        auto& project = harness->Project();
-        project.BindInstance(std::make_shared<Platform::Device::UrlOpener>(launcher));
-        project.BindInstance<Foundation::Audio::IGameAudioSetting>(audio);
+        LinkScreen::SetUp();
+        harness->Project().BindInstance<Foundation::Audio::IGameAudioSetting>(audio);
         auto user = User();
         user.name = "";
         data->SetUser(user);
@@ -295,7 +291,7 @@ struct SideMenuLooks : SideMenu, ::testing::WithParamInterface<LanguageType> {};
 
 TEST_P(SideMenuLooks, Screenshots) {
     Open(GetParam());
-    const std::string lang = GetParam() == LanguageType::Fa ? "fa" : "en";
+    const std::string lang = LanguageTag(GetParam());
     auto* menu = ShowMenu(true);
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(harness->SavePng(ShotPath("side-menu-" + lang + ".png")));
@@ -308,9 +304,6 @@ TEST_P(SideMenuLooks, Screenshots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SideMenuLooks,
-                         ::testing::Values(LanguageType::En, LanguageType::Fa),
-                         [](const auto& info) {
-                             return info.param == LanguageType::Fa ? "Persian" : "English";
-                         });
+                         ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
 } // namespace
