@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "client/ITimerController.hpp"
 #include "client/ai/IPlayerDecisionsHandler.hpp"
 #include "realtime/commands/ClientCommands.hpp"
+#include "rules/TemplateName.hpp"
 #include "rules/agents/phase/IGameRequirementSolver.hpp"
 
 namespace ClientGame {
@@ -33,64 +36,49 @@ struct MainActionRequest {
     }
 };
 
-struct CounterActionRequest {
-    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActionGameCommand;
+// A decision whose question takes the record's members, in order, and the decision's source;
+// the slider counts it down.
+template <GameLogic::TemplateName DecisionName, typename CommandType, auto Question,
+          typename... Members>
+struct DecisionRequest {
+    using Command = CommandType;
     static constexpr bool TurnRing = false;
-    static constexpr const char* Decision = "a counteraction";
-    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
-    GameLogic::GameActions::CounterActionType availableCounterAction;
-    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) {
-        return handler.PickACounterAction(std::move(mainAction), availableCounterAction,
-                                          std::move(ct));
+    static constexpr const char* Decision = DecisionName.text;
+    explicit DecisionRequest(Members... given) : members(std::move(given)...) {}
+    std::tuple<Members...> members;
+    GameLogic::Task<typename Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
+                                                    GameLogic::CtsPtr ct) {
+        return std::apply(
+            [&](auto&... member) {
+                return (handler.*Question)(std::move(member)..., std::move(ct));
+            },
+            members);
     }
 };
 
-struct ChallengeRequest {
-    using Command = Network::Game::Room::Commands::ClientCommands::ChallengeGameCommand;
-    static constexpr bool TurnRing = false;
-    static constexpr const char* Decision = "a challenge";
-    std::shared_ptr<GameLogic::GameActions::ICardAction> action;
-    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) {
-        return handler.DecideToChallenge(std::move(action), std::move(ct));
-    }
-};
-
-struct CounterActRequest {
-    using Command = Network::Game::Room::Commands::ClientCommands::PickCounterActGameCommand;
-    static constexpr bool TurnRing = false;
-    static constexpr const char* Decision = "a reaction";
-    GameLogic::GameActions::MainActions::MainActionPtr mainAction;
-    GameLogic::GameActions::CounterActionType availableCounterAction;
-    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) {
-        return handler.PickACounterAct(std::move(mainAction), availableCounterAction,
-                                       std::move(ct));
-    }
-};
-
-struct ExchangeRequest {
-    using Command = Network::Game::Room::Commands::ClientCommands::ExchangeCardsGameCommand;
-    static constexpr bool TurnRing = false;
-    static constexpr const char* Decision = "the cards to keep";
-    std::vector<GameLogic::DataModel::Card> additionalCards;
-    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) {
-        return handler.ExchangeCardsWithAdditionalCards(std::move(additionalCards), std::move(ct));
-    }
-};
-
-struct CardExpiringRequest {
-    using Command = Network::Game::Room::Commands::ClientCommands::ExpireCardGameCommand;
-    static constexpr bool TurnRing = false;
-    static constexpr const char* Decision = "the card to lose";
-    GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason;
-    GameLogic::Task<Command::DataType> Ask(GameLogic::AI::IPlayerDecisionsHandler& handler,
-                                           GameLogic::CtsPtr ct) {
-        return handler.PickOneCardForExpiring(std::move(reason), std::move(ct));
-    }
-};
+using CounterActionRequest = DecisionRequest<
+    "a counteraction", Network::Game::Room::Commands::ClientCommands::PickCounterActionGameCommand,
+    &GameLogic::AI::IPlayerDecisionsHandler::PickACounterAction,
+    GameLogic::GameActions::MainActions::MainActionPtr, GameLogic::GameActions::CounterActionType>;
+using ChallengeRequest =
+    DecisionRequest<"a challenge",
+                    Network::Game::Room::Commands::ClientCommands::ChallengeGameCommand,
+                    &GameLogic::AI::IPlayerDecisionsHandler::DecideToChallenge,
+                    std::shared_ptr<GameLogic::GameActions::ICardAction>>;
+using CounterActRequest = DecisionRequest<
+    "a reaction", Network::Game::Room::Commands::ClientCommands::PickCounterActGameCommand,
+    &GameLogic::AI::IPlayerDecisionsHandler::PickACounterAct,
+    GameLogic::GameActions::MainActions::MainActionPtr, GameLogic::GameActions::CounterActionType>;
+using ExchangeRequest =
+    DecisionRequest<"the cards to keep",
+                    Network::Game::Room::Commands::ClientCommands::ExchangeCardsGameCommand,
+                    &GameLogic::AI::IPlayerDecisionsHandler::ExchangeCardsWithAdditionalCards,
+                    std::vector<GameLogic::DataModel::Card>>;
+using CardExpiringRequest =
+    DecisionRequest<"the card to lose",
+                    Network::Game::Room::Commands::ClientCommands::ExpireCardGameCommand,
+                    &GameLogic::AI::IPlayerDecisionsHandler::PickOneCardForExpiring,
+                    GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr>;
 
 // A requirement solver whose six operations go through `Solver::Resolve(playerIndex,
 // decisionTime, ct, request)`, a coroutine answering `RequirementData<Command::DataType>`.

@@ -10,6 +10,7 @@
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "rules/agents/announcement/RaisingAnnouncementBus.hpp"
 #include "tests/rules/Harness.hpp"
 #include "tests/rules/RandomSolver.hpp"
 
@@ -29,45 +30,14 @@ public:
 };
 
 // A view that shows nothing: every announcement is over at once (one finished task, shared).
-class QuietBus final : public Announcement::IGameAnnouncementBus,
-                       public Announcement::GameAnnouncementEvents {
-    Task<> _done = Task<>::CompletedTask();
-
+class QuietBus final : public Announcement::RaisingAnnouncementBus<QuietBus> {
 public:
-    Task<> AnnounceStartGame(const GameData&, int32_t, Announcement::StartMode, float,
-                             CtsPtr) override {
-        return _done;
-    }
-    Task<> AnnounceMainAction(MainActionResultPtr, float, CtsPtr) override { return _done; }
-    void AnnounceMainActionChallengeStats(const Announcement::Stats&) override {}
-    Task<> AnnounceMainActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
-        return _done;
-    }
-    Task<> AnnounceMainActionChallengeResult(GameActions::ChallengeResultPtr, float,
-                                             CtsPtr) override {
-        return _done;
-    }
-    Task<> AnnounceCounterAction(GameActions::CounterActions::CounterActionPtr, float,
-                                 CtsPtr) override {
-        return _done;
-    }
-    void AnnounceNewMainActionTargets(const std::vector<int32_t>&) override {}
-    void AnnounceCounterActionChallengeStats(const Announcement::Stats&) override {}
-    Task<> AnnounceCounterActionChallenged(GameActions::ChallengePtr, float, CtsPtr) override {
-        return _done;
-    }
-    Task<> AnnounceCounterActionChallengeResult(GameActions::ChallengeResultPtr, float,
-                                                CtsPtr) override {
-        return _done;
-    }
-    Task<> AnnounceTurnResult(TurnResultPtr, float, CtsPtr) override { return _done; }
-    Task<> AnnounceTurnChanged(int32_t, float, CtsPtr) override { return _done; }
-    Task<> AnnounceEndGame(const PlayerData&, float, CtsPtr) override {
-        ended = true;
-        return _done;
-    }
-    Task<> AnnouncementSync(CtsPtr) override { return _done; }
     bool ended = false;
+
+private:
+    friend class Announcement::RaisingAnnouncementBus<QuietBus>;
+    static Task<> Hold(float, CtsPtr) { return CompletedStep(); }
+    void Heard(const Announcement::Calls::EndGame&) { ended = true; }
 };
 
 GameData Deal(int seats, std::mt19937& rng) {

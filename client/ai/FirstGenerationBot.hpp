@@ -14,7 +14,22 @@ public:
     static constexpr int32_t MistakenlyChanceForChallenging = 6;
     static constexpr int32_t CardsCountPerType = 3;
 
-    ZELK_PLAYER_DECISIONS_OVERRIDE
+    Task<GameActions::MainActions::MainActionPtr>
+    PickAnAction(std::vector<GameActions::MainActionType> availableMainActions, CtsPtr ct) override;
+    Task<GameActions::CounterActions::CounterActionPtr>
+    PickACounterAction(GameActions::MainActions::MainActionPtr mainAction,
+                       GameActions::CounterActionType availableAction, CtsPtr ct) override;
+    Task<GameActions::ChallengePtr>
+    DecideToChallenge(std::shared_ptr<GameActions::ICardAction> action, CtsPtr ct) override;
+    Task<std::shared_ptr<GameActions::ICounterAct>>
+    PickACounterAct(GameActions::MainActions::MainActionPtr mainAction,
+                    GameActions::CounterActionType availableCounterAction, CtsPtr ct) override;
+    Task<std::vector<DataModel::Card>>
+    ExchangeCardsWithAdditionalCards(std::vector<DataModel::Card> additionalCards,
+                                     CtsPtr ct) override;
+    Task<DataModel::Card>
+    PickOneCardForExpiring(DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+                           CtsPtr ct) override;
 
     // Most cards, then fewest coins; ties keep the mediator's order. Kills and steals alike.
     int32_t GetBestTargetForKilling() const;

@@ -14,7 +14,26 @@ public:
     DummyPlayerDecisionsHandler(GameLogic::Player::IZelkPlayerPtr player,
                                 const GameLogic::Agents::IGameManagerMediator& gameManagerMediator);
 
-    ZELK_PLAYER_DECISIONS_OVERRIDE
+    GameLogic::Task<GameLogic::GameActions::MainActions::MainActionPtr>
+    PickAnAction(std::vector<GameLogic::GameActions::MainActionType> availableMainActions,
+                 GameLogic::CtsPtr ct) override;
+    GameLogic::Task<GameLogic::GameActions::CounterActions::CounterActionPtr>
+    PickACounterAction(GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                       GameLogic::GameActions::CounterActionType availableCounterAction,
+                       GameLogic::CtsPtr ct) override;
+    GameLogic::Task<GameLogic::GameActions::ChallengePtr>
+    DecideToChallenge(std::shared_ptr<GameLogic::GameActions::ICardAction> action,
+                      GameLogic::CtsPtr ct) override;
+    GameLogic::Task<std::shared_ptr<GameLogic::GameActions::ICounterAct>>
+    PickACounterAct(GameLogic::GameActions::MainActions::MainActionPtr mainAction,
+                    GameLogic::GameActions::CounterActionType availableCounterAction,
+                    GameLogic::CtsPtr ct) override;
+    GameLogic::Task<std::vector<GameLogic::DataModel::Card>>
+    ExchangeCardsWithAdditionalCards(std::vector<GameLogic::DataModel::Card> additionalCards,
+                                     GameLogic::CtsPtr ct) override;
+    GameLogic::Task<GameLogic::DataModel::Card>
+    PickOneCardForExpiring(GameLogic::DataModel::ExpiringCardReason::ExpiringCardReasonPtr reason,
+                           GameLogic::CtsPtr ct) override;
 
     // One coin toss: true on heads.
     bool ThrowCoin();

@@ -40,44 +40,34 @@ struct FrameTap::Impl {
             boost::system::error_code connectError;
             link->server.connect({asio::ip::make_address("127.0.0.1"), self->target}, connectError);
             if (!connectError) {
-                self->PumpUp(link);
-                self->PumpDown(link);
+                self->Pump(link, true);
+                self->Pump(link, false);
             }
             self->Accept();
         });
     }
 
-    void PumpUp(std::shared_ptr<Link> link) {
+    // Copies what one side reads to the other until either fails, then half-closes the other;
+    // the client's bytes (`upstream`) are parsed on the way.
+    void Pump(std::shared_ptr<Link> link, bool upstream) {
+        auto& from = upstream ? link->client : link->server;
+        auto& to = upstream ? link->server : link->client;
+        char* buffer = upstream ? link->fromClient : link->fromServer;
+        const size_t size = upstream ? sizeof link->fromClient : sizeof link->fromServer;
         auto* self = this;
-        link->client.async_read_some(
-            asio::buffer(link->fromClient),
-            [self, link](const boost::system::error_code& ec, size_t n) {
-                if (ec) {
-                    boost::system::error_code ignored;
-                    link->server.shutdown(tcp::socket::shutdown_send, ignored);
-                    return;
-                }
-                self->Parse(*link, link->fromClient, n);
-                boost::system::error_code writeError;
-                asio::write(link->server, asio::buffer(link->fromClient, n), writeError);
-                if (!writeError) self->PumpUp(link);
-            });
-    }
-
-    void PumpDown(std::shared_ptr<Link> link) {
-        auto* self = this;
-        link->server.async_read_some(
-            asio::buffer(link->fromServer),
-            [self, link](const boost::system::error_code& ec, size_t n) {
-                if (ec) {
-                    boost::system::error_code ignored;
-                    link->client.shutdown(tcp::socket::shutdown_send, ignored);
-                    return;
-                }
-                boost::system::error_code writeError;
-                asio::write(link->client, asio::buffer(link->fromServer, n), writeError);
-                if (!writeError) self->PumpDown(link);
-            });
+        auto onRead = [self, link, &to, buffer, upstream](const boost::system::error_code& ec,
+                                                          size_t n) {
+            if (ec) {
+                boost::system::error_code ignored;
+                to.shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            if (upstream) self->Parse(*link, buffer, n);
+            boost::system::error_code writeError;
+            asio::write(to, asio::buffer(buffer, n), writeError);
+            if (!writeError) self->Pump(link, upstream);
+        };
+        from.async_read_some(asio::buffer(buffer, size), std::move(onRead));
     }
 
     void Parse(Link& link, const char* data, size_t n) {

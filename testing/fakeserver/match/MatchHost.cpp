@@ -510,14 +510,20 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
     });
 }
 
+std::pair<std::shared_ptr<MatchHost::Hosted>, std::optional<size_t>>
+MatchHost::SeatIn(const std::string& match, const std::string& user) const {
+    auto it = _matches.find(match);
+    if (it == _matches.end()) return {};
+    auto seat = it->second->SeatOf(user);
+    if (!seat) return {};
+    return {it->second, seat};
+}
+
 void MatchHost::OnClientMessage(const std::string& match, const std::string& user,
                                 const std::string& json) {
     Post([this, match, user, json] {
-        auto it = _matches.find(match);
-        if (it == _matches.end()) return;
-        auto hosted = it->second;
-        auto seat = hosted->SeatOf(user);
-        if (!seat) return;
+        auto [hosted, seat] = SeatIn(match, user);
+        if (!hosted) return;
         CommandPtr command;
         try {
             command = GameSerializer::DeserializeCommand(json);
@@ -570,11 +576,8 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
 
 void MatchHost::OnUserLeft(const std::string& match, const std::string& user) {
     Post([this, match, user] {
-        auto it = _matches.find(match);
-        if (it == _matches.end()) return;
-        auto hosted = it->second;
-        auto seat = hosted->SeatOf(user);
-        if (!seat) return;
+        auto [hosted, seat] = SeatIn(match, user);
+        if (!hosted) return;
         auto& state = hosted->seats[*seat];
         state.left = true;
         state.byBot = true;
@@ -589,11 +592,8 @@ void MatchHost::OnUserLeft(const std::string& match, const std::string& user) {
 
 void MatchHost::EndFor(const std::string& matchId, const std::string& userId, int reason) {
     Post([this, matchId, userId, reason] {
-        auto it = _matches.find(matchId);
-        if (it == _matches.end()) return;
-        auto hosted = it->second;
-        auto seat = hosted->SeatOf(userId);
-        if (!seat) return;
+        auto [hosted, seat] = SeatIn(matchId, userId);
+        if (!hosted) return;
         std::optional<EndMatchResult> data;
         if (reason != static_cast<int>(EndGameReason::StartingMatchError)) {
             data.emplace();

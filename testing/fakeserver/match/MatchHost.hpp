@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "realtime/commands/RoomDataModel.hpp"
@@ -122,6 +123,10 @@ private:
                          const std::string& json);
     void OnUserLeft(const std::string& match, const std::string& user);
     void Publish(const Hosted& hosted);
+    // The match and the seat `user` holds in it; none (a null match) when either is unknown.
+    // Host thread only.
+    std::pair<std::shared_ptr<Hosted>, std::optional<size_t>> SeatIn(const std::string& match,
+                                                                     const std::string& user) const;
 
     std::shared_ptr<Room::RoomServer> _rooms;
     std::shared_ptr<Chat::ChatRelay> _chat;
