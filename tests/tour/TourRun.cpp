@@ -89,6 +89,23 @@ std::string TourFolder() {
     return (exe.parent_path().parent_path().parent_path() / "tour").string();
 }
 
+void RemoveStopFiles(const std::filesystem::path& folder, std::string_view walk,
+                     const std::function<bool(int)>& stale) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto name = entry.path().filename().string();
+        const auto ext = entry.path().extension();
+        if (ext != ".png" && ext != ".txt") continue;
+        if (name.size() < walk.size() + 4 || name.compare(0, walk.size(), walk) != 0) continue;
+        const char* n = name.c_str() + walk.size();
+        if (n[0] != '-' || !std::isdigit(static_cast<unsigned char>(n[1])) ||
+            !std::isdigit(static_cast<unsigned char>(n[2])) || n[3] != '-')
+            continue;
+        // The walk's other cases write into this folder too; a file already gone is fine.
+        if (stale((n[1] - '0') * 10 + (n[2] - '0'))) std::filesystem::remove(entry.path(), error);
+    }
+}
+
 struct TourRun::Environment {
     Testing::Support::TempFolder temp;
     std::shared_ptr<Platform::Storage::PreferenceStore> store;
@@ -429,6 +446,11 @@ void TourRun::Stop(const std::string& screen) {
     const auto folder = std::filesystem::path(TourFolder()) /
                         fmt::format("{}-{}x{}", Language(), _options.width, _options.height);
     std::filesystem::create_directories(folder);
+    // A renamed or shifted stop replaces the earlier run's picture at its number. Two cases of
+    // one walk never write the same number into one folder (after a language switch each
+    // writes into the other's), so this touches only this case's own files.
+    RemoveStopFiles(folder, _options.route, [this](int n) { return n == _stops; });
+    _folders.insert(folder);
     const auto file = folder / fmt::format("{}-{:02}-{}.png", _options.route, _stops, screen);
     if (!_harness->SavePng(file.string())) ADD_FAILURE() << "cannot write " << file;
     // The widget tree beside the picture, for whoever writes the next walk.
@@ -436,9 +458,15 @@ void TourRun::Stop(const std::string& screen) {
         std::ofstream(std::filesystem::path(file).replace_extension(".txt")) << _harness->DumpTree();
 }
 
-void TourRun::Finish() {
+void TourRun::Finish(bool reachedTheEnd) {
     if (_finished) return;
     _finished = true;
+    // Pictures past the last stop are from a longer walk before. A walk stopped short leaves
+    // them: past where it stopped, a folder it shares with its other language's case holds
+    // that case's new pictures.
+    if (reachedTheEnd)
+        for (const auto& folder : _folders)
+            RemoveStopFiles(folder, _options.route, [this](int n) { return n > _stops; });
     const char* source = std::getenv("ZELK_SOURCE_DIR");
     const auto listFile =
         std::filesystem::path(source ? source : ".") / "tests" / "tour" / "known-findings.txt";

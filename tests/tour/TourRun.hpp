@@ -5,6 +5,7 @@
 // the known findings at the end of the walk: a finding not listed fails the walk, a listed one
 // is reported, and a listed one that no longer occurs is reported too.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -104,8 +105,9 @@ public:
     };
 
     // Compares what the stops found with the known findings (gtest failures for new ones) and
-    // writes the walk's findings beside its screenshots.
-    void Finish();
+    // writes the walk's findings beside its screenshots. A walk that reached its end also
+    // removes an earlier run's pictures past its last stop.
+    void Finish(bool reachedTheEnd = true);
 
 private:
     struct Environment;
@@ -123,11 +125,18 @@ private:
     int _stops = 0;
     std::vector<StopFinding> _findings;
     std::set<std::string> _stopNames;
+    std::set<std::filesystem::path> _folders; // where the stops' pictures went
     bool _finished = false;
 };
 
 // Where the tour puts its pictures and findings: $ZELK_TOUR_DIR, else "tour" in the build tree
 // that holds this test program.
 std::string TourFolder();
+
+// Removes from `folder` the pictures and trees of `walk`'s stops ("<walk>-NN-<screen>.png" or
+// ".txt") whose number `stale` picks; every other file stays, another walk's whose name starts
+// with this one's ("offline-table-two" for "offline-table") too.
+void RemoveStopFiles(const std::filesystem::path& folder, std::string_view walk,
+                     const std::function<bool(int)>& stale);
 
 } // namespace Tour

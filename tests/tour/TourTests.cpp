@@ -43,12 +43,14 @@ TEST_P(Tour, Walk) {
     options.width = w.width;
     options.height = w.height;
     ::Tour::TourRun run(options);
+    bool reachedTheEnd = true;
     try {
         w.route.walk(run);
     } catch (const ::Tour::TourRun::Blocked& blocked) {
         ADD_FAILURE() << "the walk stopped: " << blocked.what();
+        reachedTheEnd = false;
     }
-    run.Finish();
+    run.Finish(reachedTheEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, Tour, ::testing::ValuesIn(Walks()),
