@@ -139,16 +139,9 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         frame.Transform().Stretch();
         Look::Panel(frame, Color(0.96f, 0.78f, 0.33f, 0.28f), 30).SetRaycastTarget(false);
         auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", size - 40);
-        auto& at = avatar.GetNode().Transform();
-        at.SetAnchors({0.5f, 1}, {0.5f, 1});
-        at.SetPivot({0.5f, 1});
-        at.SetAnchoredPosition({0, -14});
+        Look::PlaceTop(avatar.GetNode(), 14, {size - 40, size - 40});
         Node& label = content.CreateChild("SelectedLabel");
-        auto& lt = label.Transform();
-        lt.SetAnchors({0, 0}, {1, 0});
-        lt.SetPivot({0.5f, 0});
-        lt.SetAnchoredPosition({0, 8});
-        lt.SetSizeDelta({-20, Look::ButtonHeight});
+        Look::PlaceBottomWide(label, 8, Look::ButtonHeight, 10);
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
         Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
@@ -495,10 +488,7 @@ Platform::Scene::Template AvatarSelectDialog::MakeTemplate() {
         Node& safeArea = Look::Card(root, {960, 1500});
         Look::Title(safeArea, "AvatarSelectTitle", "Choose your avatar");
         Node& view = safeArea.CreateChild("Viewport");
-        auto& vt = view.Transform();
-        vt.SetAnchors({0, 0}, {1, 1});
-        vt.SetOffsetMin({40, 40});
-        vt.SetOffsetMax({-40, -180});
+        Look::Inset(view, {0, 0}, {1, 1}, {40, 40}, {-40, -180});
         view.AddComponent<Platform::UI::Image>().SetColor(Color(0, 0, 0, 0.01f));
         view.AddComponent<Platform::UI::Mask>().SetShowMaskGraphic(false);
         Node& content = view.CreateChild("AvatarsContainer");

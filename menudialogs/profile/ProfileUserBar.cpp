@@ -243,10 +243,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
                                     .align = HorizontalAlignment::Left});
     auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Colors::Slate);
     copy.SetText("CopyId", true);
-    auto& ct = copy.GetNode().Transform();
-    ct.SetAnchors({1, 0.5f}, {1, 0.5f});
-    ct.SetPivot({1, 0.5f});
-    ct.SetAnchoredPosition({0, 0});
+    Look::PlaceRight(copy.GetNode(), 0, {140, Look::ButtonHeight});
 
     auto& bar = root.AddComponent<ProfileDialogUserBar>();
     bar._profileAvatar = &avatar;

@@ -130,11 +130,7 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
             filler.SetRaycastTarget(false);
             star._fillerImage = &filler;
             Node& number = node.CreateChild("Number");
-            auto& t = number.Transform();
-            t.SetAnchors({0, 0}, {1, 0});
-            t.SetPivot({0.5f, 0});
-            t.SetAnchoredPosition({0, 6});
-            t.SetSizeDelta({0, 44});
+            Look::PlaceBottomWide(number, 6, 44, 0);
             star._numberText = &Look::Label(number, {.size = Look::Sizes::Smallest,
                                                      .color = Look::Colors::Body,
                                                      .bold = true,

@@ -239,11 +239,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
                                                     .align = HorizontalAlignment::Left,
                                                     .digits = true});
             Node& claims = slot.CreateChild("Claims");
-            auto& c = claims.Transform();
-            c.SetAnchors({1, 0.5f}, {1, 0.5f});
-            c.SetPivot({1, 0.5f});
-            c.SetAnchoredPosition({-20, 0});
-            c.SetSizeDelta({240, 120});
+            Look::PlaceRight(claims, 20, {240, 120});
             item._ClaimsParent = claims;
             auto& claimButton = Look::TextButton(claims, "Claim", {240, 120}, Look::Colors::Green);
             claimButton.SetText("ReferralClaim", true);
