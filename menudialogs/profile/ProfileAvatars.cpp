@@ -76,22 +76,13 @@ void ProfileAvatarItemView::Initialize(int32_t avatarId, bool bought, bool selec
     }
 }
 
-void ProfileAvatarItemView::Select() {
-    _selected = true;
-    ScaleContent(1.04f);
-    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(false);
-    if (auto* label = _selectedLabel.Get()) label->SetActive(true);
-    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(false);
-    if (auto* frame = _itemFrame.Get()) frame->SetActive(true);
-}
-
-void ProfileAvatarItemView::Deselect() {
-    _selected = false;
-    ScaleContent(1);
-    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(true);
-    if (auto* label = _selectedLabel.Get()) label->SetActive(false);
-    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(true);
-    if (auto* frame = _itemFrame.Get()) frame->SetActive(false);
+void ProfileAvatarItemView::ShowSelected(bool selected) {
+    _selected = selected;
+    ScaleContent(selected ? 1.04f : 1);
+    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(!selected);
+    if (auto* label = _selectedLabel.Get()) label->SetActive(selected);
+    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(!selected);
+    if (auto* frame = _itemFrame.Get()) frame->SetActive(selected);
 }
 
 void ProfileAvatarItemView::ScaleContent(float scale) {

@@ -307,13 +307,10 @@ Task<void> RateUsDialogPresenter::LaterButtonClicked() {
                             0};
     bool accepted = false;
     if (_s.gameApi) {
-        try {
-            auto call = _s.gameApi->SetRateUsAsync(record, _s.Started(), _s.Ended());
-            accepted = co_await call;
-        } catch (const std::exception& e) {
-            _s.HideLoading();
-            Platform::Log::Error("rate us later: {}", e.what());
-        }
+        auto call = _s.Guarded<bool>("rate us later", [this, record] {
+            return _s.gameApi->SetRateUsAsync(record, _s.Started(), _s.Ended());
+        });
+        accepted = co_await call;
     }
     if (!accepted) {
         _s.ShowSomethingWentWrong();
