@@ -275,12 +275,7 @@ Node& Section(Node& parent, const char* name, const char* key, const char* engli
     Node& header = node.CreateChild("Header");
     header.Transform().SetSizeDelta({820, 60});
     node.AddComponent<Platform::UI::LayoutElement>();
-    Look::Label(header, {.size = Look::Sizes::Smallest,
-                         .color = Look::Colors::Muted,
-                         .bold = true,
-                         .align = HorizontalAlignment::Left,
-                         .digits = true})
-        .SetDynamicText(key, english);
+    Look::RowName(header, Look::Colors::Muted, key, english);
     return node;
 }
 

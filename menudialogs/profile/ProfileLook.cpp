@@ -57,6 +57,17 @@ CaptionedValue CaptionAndValue(Node& row, const std::string& key, const std::str
     return {caption, value, text};
 }
 
+RtlTmpLocalizer& RowName(Node& node, Color color, const std::string& key,
+                         const std::string& english) {
+    auto& text = Label(node, {.size = Sizes::Smallest,
+                              .color = color,
+                              .bold = true,
+                              .align = HorizontalAlignment::Left,
+                              .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
 RtlTmpLocalizer& Caption(Node& parent, const std::string& name, Color color, const std::string& key,
                          const std::string& english) {
     Node& node = parent.CreateChild(name);

@@ -50,6 +50,10 @@ CaptionedValue CaptionAndValue(Node& row, const std::string& key, const std::str
                                const std::string& valueName,
                                Platform::UI::HorizontalAlignment valueAlign, bool valueDigits);
 
+// A bold name of the term `key` on `node`, read from the start edge (a row's or a section's).
+Foundation::Localization::RtlTmpLocalizer& RowName(Node& node, Color color, const std::string& key,
+                                                   const std::string& english);
+
 // A bold caption of the term `key` over the whole of `parent`, on a new child `name`.
 Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::string& name,
                                                    Color color, const std::string& key,

@@ -49,12 +49,7 @@ void RowLabel(Node& row, Vector2 offsetMin, Vector2 offsetMax, const char* key,
               const char* english) {
     Node& label = row.CreateChild("Label");
     Look::Inset(label, {0, 0}, {1, 1}, offsetMin, offsetMax);
-    Look::Label(label, {.size = Look::Sizes::Smallest,
-                        .color = Look::Colors::Body,
-                        .bold = true,
-                        .align = HorizontalAlignment::Left,
-                        .digits = true})
-        .SetDynamicText(key, english);
+    Look::RowName(label, Look::Colors::Body, key, english);
 }
 
 // A wide row of the side menu: an icon disc and a label.
