@@ -1,8 +1,5 @@
 #include "menudialogs/rateus/RateUsDialog.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
@@ -13,6 +10,7 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Dialogs::Concretes::RateUs {
 
@@ -146,13 +144,6 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
 
 // ---- feedback ----
 
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char ch) { return std::isspace(ch) != 0; });
-}
-} // namespace
-
 void FeedbackDialog::OnCreated() {
     if (auto* group = _canvasGroup.Get()) {
         group->SetAlpha(0);
@@ -173,7 +164,7 @@ void FeedbackDialog::OnCreated() {
 }
 
 void FeedbackDialog::CheckSubmitButtonInteractability(const std::string& text) {
-    const bool interactable = !IsBlank(text);
+    const bool interactable = !NetworkAdapter::Entities::IsBlank(text);
     if (interactable == _submitIsAlreadyInteractable) return;
     _submitIsAlreadyInteractable = interactable;
     if (auto* b = _submitButton.Get()) b->SetInteractable(interactable);

@@ -1,7 +1,6 @@
 #include "menudialogs/referral/ReferralDialog.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
@@ -14,6 +13,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Dialogs::Concretes::Referral {
 
@@ -56,13 +56,6 @@ void ReferralPrizeItem::SetStatues(StatusType status) {
 
 // ---- dialog ----
 
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char ch) { return std::isspace(ch) != 0; });
-}
-} // namespace
-
 void NewReferralDialog::OnCreated() {
     if (auto* arrows = _arrows.Get()) arrows->SetActive(false);
     if (auto* b = _shareCodeButton.Get())
@@ -79,7 +72,8 @@ void NewReferralDialog::OnCreated() {
     }
     if (auto* field = _enterCodeInputField.Get())
         field->OnValueChanged().Add([this](const std::string& text) {
-            if (auto* b = _claimEnteredCodeButton.Get()) b->SetInteractable(!IsBlank(text));
+            if (auto* b = _claimEnteredCodeButton.Get())
+                b->SetInteractable(!NetworkAdapter::Entities::IsBlank(text));
         });
     if (auto* b = _closeButton.Get()) b->OnClick().Add([this] { Close(); });
 }
