@@ -150,4 +150,20 @@ void PlaceBottom(Node& node, float y, float x) {
     t.SetAnchoredPosition({x, y});
 }
 
+void PlaceBottomWide(Node& node, float y, float height, float margin) {
+    auto& t = node.Transform();
+    t.SetAnchors({0, 0}, {1, 0});
+    t.SetPivot({0.5f, 0});
+    t.SetAnchoredPosition({0, y});
+    t.SetSizeDelta({-2 * margin, height});
+}
+
+void PlaceRight(Node& node, float inset, Vector2 size) {
+    auto& t = node.Transform();
+    t.SetAnchors({1, 0.5f}, {1, 0.5f});
+    t.SetPivot({1, 0.5f});
+    t.SetAnchoredPosition({-inset, 0});
+    t.SetSizeDelta(size);
+}
+
 } // namespace Foundation::UiKit::Look

@@ -122,5 +122,9 @@ Platform::Scene::Node& Place(Platform::Scene::Node& parent, const std::string& n
 // Anchored to the parent's bottom edge, `y` up from it, centred at `x` from the middle; the size
 // stays as it is.
 void PlaceBottom(Platform::Scene::Node& node, float y, float x = 0);
+// Across the parent's width less `margin` on each side, `y` up from the bottom.
+void PlaceBottomWide(Platform::Scene::Node& node, float y, float height, float margin);
+// At the parent's right edge, centred on its height, `inset` in from that edge.
+void PlaceRight(Platform::Scene::Node& node, float inset, Platform::Render::Vector2 size);
 
 } // namespace Foundation::UiKit::Look

@@ -137,10 +137,7 @@ template <typename Item> Item& MakeItem(Node& parent, float y, const ItemLook& l
     button.SetTargetGraphic(&back);
     Look::IconDisc(node, look.icon, look.iconColor, 110, 130);
     Node& label = node.CreateChild("Label");
-    auto& l = label.Transform();
-    l.SetAnchors({0, 0}, {1, 1});
-    l.SetOffsetMin({210, 20});
-    l.SetOffsetMax({-40, -20});
+    Look::Inset(label, {0, 0}, {1, 1}, {210, 20}, {-40, -20});
     Look::Label(label, {.size = Look::Sizes::Button,
                         .color = Look::Colors::Body,
                         .bold = true,
@@ -177,11 +174,7 @@ Platform::Scene::Template EarnCoinDialog::MakeTemplate() {
         auto& timed = MakeItem<TimedEarnCoinItem>(safeArea, 710, daily);
         // The countdown sits under the label's line, at the row's end.
         Node& timer = timed.GetNode().CreateChild("Timer");
-        auto& t = timer.Transform();
-        t.SetAnchors({1, 0.5f}, {1, 0.5f});
-        t.SetPivot({1, 0.5f});
-        t.SetAnchoredPosition({-36, 0});
-        t.SetSizeDelta({260, 90});
+        Look::PlaceRight(timer, 36, {260, 90});
         Look::Panel(timer, Look::Colors::Card, 24).SetRaycastTarget(false);
         Node& timerText = timer.CreateChild("Text");
         timerText.Transform().Stretch();

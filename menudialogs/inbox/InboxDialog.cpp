@@ -249,11 +249,7 @@ Platform::UI::Toggle& Tab(Node& parent, const char* name, float x, const char* k
                           const char* english, Platform::Scene::NodeRef& selected,
                           Platform::Scene::NodeRef& badge) {
     Node& node = parent.CreateChild(name);
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 1}, {0.5f, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({x, -165});
-    t.SetSizeDelta({380, 120});
+    Look::PlaceTop(node, 165, {380, 120}, x);
     auto& back = Look::Panel(node, Look::Colors::Field, 26);
     auto& toggle = node.AddComponent<Platform::UI::Toggle>();
     toggle.SetTargetGraphic(&back);
@@ -279,12 +275,7 @@ Node& Section(Node& parent, const char* name, const char* key, const char* engli
     Node& header = node.CreateChild("Header");
     header.Transform().SetSizeDelta({820, 60});
     node.AddComponent<Platform::UI::LayoutElement>();
-    Look::Label(header, {.size = Look::Sizes::Smallest,
-                         .color = Look::Colors::Muted,
-                         .bold = true,
-                         .align = HorizontalAlignment::Left,
-                         .digits = true})
-        .SetDynamicText(key, english);
+    Look::RowName(header, Look::Colors::Muted, key, english);
     return node;
 }
 

@@ -88,10 +88,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
     leagueIcon.SetPreserveAspect(true);
     leagueIcon.SetRaycastTarget(false);
     Node& name = badge.CreateChild("LeagueName");
-    auto& nt = name.Transform();
-    nt.SetAnchors({0, 0}, {1, 1});
-    nt.SetOffsetMin({160, 10});
-    nt.SetOffsetMax({-30, -10});
+    Look::Inset(name, {0, 0}, {1, 1}, {160, 10}, {-30, -10});
     auto& leagueText = Look::Label(name, {.size = 44,
                                           .color = Color::White(),
                                           .bold = true,

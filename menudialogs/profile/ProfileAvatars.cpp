@@ -76,22 +76,13 @@ void ProfileAvatarItemView::Initialize(int32_t avatarId, bool bought, bool selec
     }
 }
 
-void ProfileAvatarItemView::Select() {
-    _selected = true;
-    ScaleContent(1.04f);
-    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(false);
-    if (auto* label = _selectedLabel.Get()) label->SetActive(true);
-    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(false);
-    if (auto* frame = _itemFrame.Get()) frame->SetActive(true);
-}
-
-void ProfileAvatarItemView::Deselect() {
-    _selected = false;
-    ScaleContent(1);
-    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(true);
-    if (auto* label = _selectedLabel.Get()) label->SetActive(false);
-    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(true);
-    if (auto* frame = _itemFrame.Get()) frame->SetActive(false);
+void ProfileAvatarItemView::ShowSelected(bool selected) {
+    _selected = selected;
+    ScaleContent(selected ? 1.04f : 1);
+    if (auto* avatar = _profileAvatar.Get()) avatar->SetFrame(!selected);
+    if (auto* label = _selectedLabel.Get()) label->SetActive(selected);
+    if (auto* select = _selectButton.Get()) select->GetNode().SetActive(!selected);
+    if (auto* frame = _itemFrame.Get()) frame->SetActive(selected);
 }
 
 void ProfileAvatarItemView::ScaleContent(float scale) {
@@ -139,16 +130,9 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         frame.Transform().Stretch();
         Look::Panel(frame, Color(0.96f, 0.78f, 0.33f, 0.28f), 30).SetRaycastTarget(false);
         auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", size - 40);
-        auto& at = avatar.GetNode().Transform();
-        at.SetAnchors({0.5f, 1}, {0.5f, 1});
-        at.SetPivot({0.5f, 1});
-        at.SetAnchoredPosition({0, -14});
+        Look::PlaceTop(avatar.GetNode(), 14, {size - 40, size - 40});
         Node& label = content.CreateChild("SelectedLabel");
-        auto& lt = label.Transform();
-        lt.SetAnchors({0, 0}, {1, 0});
-        lt.SetPivot({0.5f, 0});
-        lt.SetAnchoredPosition({0, 8});
-        lt.SetSizeDelta({-20, Look::ButtonHeight});
+        Look::PlaceBottomWide(label, 8, Look::ButtonHeight, 10);
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
         Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
@@ -495,10 +479,7 @@ Platform::Scene::Template AvatarSelectDialog::MakeTemplate() {
         Node& safeArea = Look::Card(root, {960, 1500});
         Look::Title(safeArea, "AvatarSelectTitle", "Choose your avatar");
         Node& view = safeArea.CreateChild("Viewport");
-        auto& vt = view.Transform();
-        vt.SetAnchors({0, 0}, {1, 1});
-        vt.SetOffsetMin({40, 40});
-        vt.SetOffsetMax({-40, -180});
+        Look::Inset(view, {0, 0}, {1, 1}, {40, 40}, {-40, -180});
         view.AddComponent<Platform::UI::Image>().SetColor(Color(0, 0, 0, 0.01f));
         view.AddComponent<Platform::UI::Mask>().SetShowMaskGraphic(false);
         Node& content = view.CreateChild("AvatarsContainer");

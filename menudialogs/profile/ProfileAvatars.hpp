@@ -61,8 +61,10 @@ public:
         _idSpriteGetter = std::move(idSpriteGetter);
     }
     void Initialize(int32_t avatarId, bool bought, bool selected);
-    void Select();
-    void Deselect();
+    void Select() { ShowSelected(true); }
+    void Deselect() { ShowSelected(false); }
+    // The selected one stands larger in its frame, with a label where its select button was.
+    void ShowSelected(bool selected);
     bool IsSelected() const { return _selected; }
     void ScaleContent(float scale);
     void SetPriceText(const std::string& text, Platform::Render::Color color);

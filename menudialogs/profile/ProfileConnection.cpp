@@ -143,19 +143,13 @@ ProfileConnectionPanel& ProfileConnectionPanel::Build(Node& parent, float width)
         Node& row = root.CreateChild(name);
         place(row, y, Look::ButtonHeight, 24);
         Node& text = row.CreateChild("Text");
-        auto& t = text.Transform();
-        t.SetAnchors({0, 0}, {1, 1});
-        t.SetOffsetMin({10, 0});
-        t.SetOffsetMax({-300, 0});
+        Look::Inset(text, {0, 0}, {1, 1}, {10, 0}, {-300, 0});
         auto& label = Look::Label(text, {.size = Look::Sizes::Smallest,
                                          .color = Look::Colors::Body,
                                          .align = HorizontalAlignment::Left});
         auto& button =
             Look::TextButton(row, buttonName, {280, Look::ButtonHeight}, Look::Colors::Green);
-        auto& bt = button.GetNode().Transform();
-        bt.SetAnchors({1, 0.5f}, {1, 0.5f});
-        bt.SetPivot({1, 0.5f});
-        bt.SetAnchoredPosition({0, 0});
+        Look::PlaceRight(button.GetNode(), 0, {280, Look::ButtonHeight});
         return {&row, {&label, &button}};
     };
     auto phone = section("CellphoneSection", 222, "CellphoneButton");

@@ -39,6 +39,35 @@ RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color, const 
     return text;
 }
 
+CaptionedValue CaptionAndValue(Node& row, const std::string& key, const std::string& english,
+                               const std::string& valueName, HorizontalAlignment valueAlign,
+                               bool valueDigits) {
+    Node& caption = row.CreateChild("Caption");
+    Label(caption, {.size = Sizes::Smallest,
+                    .color = Colors::Muted,
+                    .align = HorizontalAlignment::Left,
+                    .digits = true})
+        .SetDynamicText(key, english);
+    Node& value = row.CreateChild(valueName);
+    auto& text = Label(value, {.size = Sizes::Smallest,
+                               .color = Color::White(),
+                               .bold = true,
+                               .align = valueAlign,
+                               .digits = valueDigits});
+    return {caption, value, text};
+}
+
+RtlTmpLocalizer& RowName(Node& node, Color color, const std::string& key,
+                         const std::string& english) {
+    auto& text = Label(node, {.size = Sizes::Smallest,
+                              .color = color,
+                              .bold = true,
+                              .align = HorizontalAlignment::Left,
+                              .digits = true});
+    text.SetDynamicText(key, english);
+    return text;
+}
+
 RtlTmpLocalizer& Caption(Node& parent, const std::string& name, Color color, const std::string& key,
                          const std::string& english) {
     Node& node = parent.CreateChild(name);

@@ -39,6 +39,21 @@ Platform::UI::Button& FootButton(Node& safeArea, const std::string& name, Vector
 Foundation::Localization::RtlTmpLocalizer& Note(Node& parent, const std::string& name, Color color,
                                                 const std::string& key, const std::string& english);
 
+// A row's muted caption (the term `key`) and the bold white value beside it, on new children
+// "Caption" and `valueName` for the caller to place; the value's text is set by code.
+struct CaptionedValue {
+    Node& caption;
+    Node& value;
+    Foundation::Localization::RtlTmpLocalizer& valueText;
+};
+CaptionedValue CaptionAndValue(Node& row, const std::string& key, const std::string& english,
+                               const std::string& valueName,
+                               Platform::UI::HorizontalAlignment valueAlign, bool valueDigits);
+
+// A bold name of the term `key` on `node`, read from the start edge (a row's or a section's).
+Foundation::Localization::RtlTmpLocalizer& RowName(Node& node, Color color, const std::string& key,
+                                                   const std::string& english);
+
 // A bold caption of the term `key` over the whole of `parent`, on a new child `name`.
 Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::string& name,
                                                    Color color, const std::string& key,

@@ -13,6 +13,8 @@
 #include "foundation/initdata/ClientInitDataContainer.hpp"
 #include "foundation/localization/ILocalizationContainer.hpp"
 #include "foundation/uikit/UiKit.hpp"
+#include "platform/async/Log.hpp"
+#include "platform/async/Task.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/di/SignalBus.hpp"
 
@@ -60,6 +62,20 @@ struct ProfileServices {
     void ShowSomethingWentWrong() const;
     void Fire(Foundation::Analytics::AnalyticsEventType type,
               const std::string& postfix = {}) const;
+
+    // Awaits the call `start` makes (its own failures are the call's to tell); a throw hides the
+    // loading panel, is logged under `what` and gives `fallback`.
+    template <class T, class Start>
+    Platform::Async::Task<T> Guarded(const char* what, Start start, T fallback = {}) const {
+        try {
+            auto call = start();
+            co_return co_await call;
+        } catch (const std::exception& e) {
+            HideLoading();
+            Platform::Log::Error("{}: {}", what, e.what());
+        }
+        co_return fallback;
+    }
 };
 
 } // namespace Dialogs::Concretes::Profile

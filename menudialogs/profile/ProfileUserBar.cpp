@@ -228,25 +228,13 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     Node& idRow = root.CreateChild("UserIdRow");
     place(idRow, left, 220, width - left, Look::ButtonHeight);
     Look::Panel(idRow, Look::Colors::Field, 24);
-    Node& idCaption = idRow.CreateChild("Caption");
-    Look::Inset(idCaption, {0, 0}, {0, 1}, {24, 0}, {164, 0});
-    Look::Label(idCaption, {.size = Look::Sizes::Smallest,
-                            .color = Look::Colors::Muted,
-                            .align = HorizontalAlignment::Left,
-                            .digits = true})
-        .SetDynamicText("UserIdCaption", "ID");
-    Node& id = idRow.CreateChild("UserId");
-    Look::Inset(id, {0, 0}, {1, 1}, {170, 0}, {-150, 0});
-    auto& idText = Look::Label(id, {.size = Look::Sizes::Smallest,
-                                    .color = Color::White(),
-                                    .bold = true,
-                                    .align = HorizontalAlignment::Left});
+    auto id = Look::CaptionAndValue(idRow, "UserIdCaption", "ID", "UserId",
+                                    HorizontalAlignment::Left, false);
+    Look::Inset(id.caption, {0, 0}, {0, 1}, {24, 0}, {164, 0});
+    Look::Inset(id.value, {0, 0}, {1, 1}, {170, 0}, {-150, 0});
     auto& copy = Look::TextButton(idRow, "Copy", {140, Look::ButtonHeight}, Look::Colors::Slate);
     copy.SetText("CopyId", true);
-    auto& ct = copy.GetNode().Transform();
-    ct.SetAnchors({1, 0.5f}, {1, 0.5f});
-    ct.SetPivot({1, 0.5f});
-    ct.SetAnchoredPosition({0, 0});
+    Look::PlaceRight(copy.GetNode(), 0, {140, Look::ButtonHeight});
 
     auto& bar = root.AddComponent<ProfileDialogUserBar>();
     bar._profileAvatar = &avatar;
@@ -256,7 +244,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     bar._editButton = edit._button;
     bar._submitButton = &submit;
     bar._usernameChangesText = &changesText;
-    bar._userIdText = &idText;
+    bar._userIdText = &id.valueText;
     bar._copyUserIdButton = copy._button;
     return bar;
 }

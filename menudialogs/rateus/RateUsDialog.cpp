@@ -1,8 +1,5 @@
 #include "menudialogs/rateus/RateUsDialog.hpp"
 
-#include <algorithm>
-#include <cctype>
-
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
@@ -13,6 +10,7 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Dialogs::Concretes::RateUs {
 
@@ -130,11 +128,7 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
             filler.SetRaycastTarget(false);
             star._fillerImage = &filler;
             Node& number = node.CreateChild("Number");
-            auto& t = number.Transform();
-            t.SetAnchors({0, 0}, {1, 0});
-            t.SetPivot({0.5f, 0});
-            t.SetAnchoredPosition({0, 6});
-            t.SetSizeDelta({0, 44});
+            Look::PlaceBottomWide(number, 6, 44, 0);
             star._numberText = &Look::Label(number, {.size = Look::Sizes::Smallest,
                                                      .color = Look::Colors::Body,
                                                      .bold = true,
@@ -149,13 +143,6 @@ Platform::Scene::Template RateUsDialog::MakeTemplate() {
 }
 
 // ---- feedback ----
-
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char ch) { return std::isspace(ch) != 0; });
-}
-} // namespace
 
 void FeedbackDialog::OnCreated() {
     if (auto* group = _canvasGroup.Get()) {
@@ -177,7 +164,7 @@ void FeedbackDialog::OnCreated() {
 }
 
 void FeedbackDialog::CheckSubmitButtonInteractability(const std::string& text) {
-    const bool interactable = !IsBlank(text);
+    const bool interactable = !NetworkAdapter::Entities::IsBlank(text);
     if (interactable == _submitIsAlreadyInteractable) return;
     _submitIsAlreadyInteractable = interactable;
     if (auto* b = _submitButton.Get()) b->SetInteractable(interactable);
@@ -311,13 +298,10 @@ Task<void> RateUsDialogPresenter::LaterButtonClicked() {
                             0};
     bool accepted = false;
     if (_s.gameApi) {
-        try {
-            auto call = _s.gameApi->SetRateUsAsync(record, _s.Started(), _s.Ended());
-            accepted = co_await call;
-        } catch (const std::exception& e) {
-            _s.HideLoading();
-            Platform::Log::Error("rate us later: {}", e.what());
-        }
+        auto call = _s.Guarded<bool>("rate us later", [this, record] {
+            return _s.gameApi->SetRateUsAsync(record, _s.Started(), _s.Ended());
+        });
+        accepted = co_await call;
     }
     if (!accepted) {
         _s.ShowSomethingWentWrong();

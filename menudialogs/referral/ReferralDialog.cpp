@@ -1,7 +1,6 @@
 #include "menudialogs/referral/ReferralDialog.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
@@ -14,6 +13,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
+#include "wire/records/UserInfo.hpp"
 
 namespace Dialogs::Concretes::Referral {
 
@@ -56,13 +56,6 @@ void ReferralPrizeItem::SetStatues(StatusType status) {
 
 // ---- dialog ----
 
-namespace {
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](unsigned char ch) { return std::isspace(ch) != 0; });
-}
-} // namespace
-
 void NewReferralDialog::OnCreated() {
     if (auto* arrows = _arrows.Get()) arrows->SetActive(false);
     if (auto* b = _shareCodeButton.Get())
@@ -79,7 +72,8 @@ void NewReferralDialog::OnCreated() {
     }
     if (auto* field = _enterCodeInputField.Get())
         field->OnValueChanged().Add([this](const std::string& text) {
-            if (auto* b = _claimEnteredCodeButton.Get()) b->SetInteractable(!IsBlank(text));
+            if (auto* b = _claimEnteredCodeButton.Get())
+                b->SetInteractable(!NetworkAdapter::Entities::IsBlank(text));
         });
     if (auto* b = _closeButton.Get()) b->OnClick().Add([this] { Close(); });
 }
@@ -239,11 +233,7 @@ Platform::Scene::Template NewReferralDialog::MakeTemplate() {
                                                     .align = HorizontalAlignment::Left,
                                                     .digits = true});
             Node& claims = slot.CreateChild("Claims");
-            auto& c = claims.Transform();
-            c.SetAnchors({1, 0.5f}, {1, 0.5f});
-            c.SetPivot({1, 0.5f});
-            c.SetAnchoredPosition({-20, 0});
-            c.SetSizeDelta({240, 120});
+            Look::PlaceRight(claims, 20, {240, 120});
             item._ClaimsParent = claims;
             auto& claimButton = Look::TextButton(claims, "Claim", {240, 120}, Look::Colors::Green);
             claimButton.SetText("ReferralClaim", true);
@@ -340,15 +330,12 @@ Task<void> NewReferralDialogPresenter::ClaimEnteredCodePrizeAction(std::string f
         co_return;
     }
     const int32_t giftId = _referralGift->id;
-    std::optional<NetworkAdapter::Entities::FreeCoinConsumResult> result;
-    try {
-        auto call =
-            _s.gameApi->ConsumeEnteredReferralAsync(giftId, friendId, _s.Started(), _s.Ended());
-        result = co_await call;
-    } catch (const std::exception& e) {
-        _s.HideLoading();
-        Platform::Log::Error("referral code: {}", e.what());
-    }
+    auto call = _s.Guarded<std::optional<NetworkAdapter::Entities::FreeCoinConsumResult>>(
+        "referral code", [this, giftId, friendId] {
+            return _s.gameApi->ConsumeEnteredReferralAsync(giftId, friendId, _s.Started(),
+                                                           _s.Ended());
+        });
+    const auto result = co_await call;
     if (!result) {
         ShowErrorDialog("SomethingWentWrong", true);
         co_return;
@@ -369,18 +356,10 @@ Task<void> NewReferralDialogPresenter::ClaimEnteredCodePrizeAction(std::string f
 
 Task<void> NewReferralDialogPresenter::InitializePrizeItems() {
     if (!_s.gameApi) co_return;
-    std::weak_ptr<NewReferralDialogPresenter> weak = weak_from_this();
-    std::optional<std::vector<ReferralPrize>> prizes;
-    try {
-        auto call =
-            _s.gameApi->GetReferralPrizes(_s.Started(), _s.Ended(), [weak](std::exception_ptr) {
-                if (auto p = weak.lock()) p->ShowErrorDialog("SomethingWentWrong", true);
-            });
-        prizes = co_await call;
-    } catch (const std::exception& e) {
-        _s.HideLoading();
-        Platform::Log::Error("referral prizes: {}", e.what());
-    }
+    auto call = _s.Guarded<std::optional<std::vector<ReferralPrize>>>("referral prizes", [this] {
+        return _s.gameApi->GetReferralPrizes(_s.Started(), _s.Ended(), FailedLine());
+    });
+    auto prizes = co_await call;
     if (!prizes) co_return;
     for (size_t i = 0; i < prizes->size(); ++i) {
         const auto sequence = FormatComposite(_s.Text("SequenceCount" + std::to_string(i + 1), ""),
@@ -392,23 +371,24 @@ Task<void> NewReferralDialogPresenter::InitializePrizeItems() {
 
 Task<void> NewReferralDialogPresenter::ClaimReceivedPrizeAction(int32_t prizeIndex) {
     if (!_s.gameApi) co_return;
-    std::weak_ptr<NewReferralDialogPresenter> weak = weak_from_this();
-    std::optional<NetworkAdapter::Entities::QuantityChangeResult> result;
-    try {
-        auto call = _s.gameApi->ClaimReceivedReferralPrizeAsync(
-            prizeIndex, _s.Started(), _s.Ended(), [weak](std::exception_ptr) {
-                if (auto p = weak.lock()) p->ShowErrorDialog("SomethingWentWrong", true);
-            });
-        result = co_await call;
-    } catch (const std::exception& e) {
-        _s.HideLoading();
-        Platform::Log::Error("referral claim: {}", e.what());
-    }
+    auto call = _s.Guarded<std::optional<NetworkAdapter::Entities::QuantityChangeResult>>(
+        "referral claim", [this, prizeIndex] {
+            return _s.gameApi->ClaimReceivedReferralPrizeAsync(prizeIndex, _s.Started(), _s.Ended(),
+                                                               FailedLine());
+        });
+    const auto result = co_await call;
     if (!result) co_return;
     _prizeClaimed.Raise(result->PreviousValue, result->CurrentValue, DialogNode());
     _s.data->UpdateUserCoins(result->PreviousValue, result->CurrentValue);
     auto reload = InitializePrizeItems();
     co_await reload;
+}
+
+Network::Game::ApiFailedCallback NewReferralDialogPresenter::FailedLine() const {
+    std::weak_ptr<const NewReferralDialogPresenter> weak = weak_from_this();
+    return [weak](std::exception_ptr) {
+        if (auto p = weak.lock()) p->ShowErrorDialog("SomethingWentWrong", true);
+    };
 }
 
 void NewReferralDialogPresenter::ShowErrorDialog(const std::string& textKey, bool isKey) const {

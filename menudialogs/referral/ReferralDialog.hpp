@@ -122,6 +122,8 @@ public:
 
 private:
     void ShowErrorDialog(const std::string& textKey, bool isKey) const;
+    // A failed call's own line: "SomethingWentWrong" while the presenter is there.
+    Network::Game::ApiFailedCallback FailedLine() const;
     Platform::Scene::Node* DialogNode() const;
 
     Profile::ProfileServices _s;

@@ -49,12 +49,7 @@ void RowLabel(Node& row, Vector2 offsetMin, Vector2 offsetMax, const char* key,
               const char* english) {
     Node& label = row.CreateChild("Label");
     Look::Inset(label, {0, 0}, {1, 1}, offsetMin, offsetMax);
-    Look::Label(label, {.size = Look::Sizes::Smallest,
-                        .color = Look::Colors::Body,
-                        .bold = true,
-                        .align = HorizontalAlignment::Left,
-                        .digits = true})
-        .SetDynamicText(key, english);
+    Look::RowName(label, Look::Colors::Body, key, english);
 }
 
 // A wide row of the side menu: an icon disc and a label.
@@ -306,11 +301,7 @@ Platform::UI::Toggle& SwitchRow(Node& parent, const char* name, const char* key,
     node.AddComponent<Platform::UI::LayoutElement>().SetPreferredHeight(130);
     RowLabel(node, {20, 0}, {-220, 0}, key, english);
     Node& box = node.CreateChild("Switch");
-    auto& b = box.Transform();
-    b.SetAnchors({1, 0.5f}, {1, 0.5f});
-    b.SetPivot({1, 0.5f});
-    b.SetAnchoredPosition({-20, 0});
-    b.SetSizeDelta({180, 120});
+    Look::PlaceRight(box, 20, {180, 120});
     // Playing shows as a green "On"; the muted graphic covers it with a red "Off".
     auto& back = Look::Panel(box, Look::Colors::Green, 60);
     auto& toggle = box.AddComponent<Platform::UI::Toggle>();
@@ -461,12 +452,10 @@ Platform::Scene::Template CardsAndCharactersDialog::MakeTemplate() {
         Look::Inset(strip, {0, 1}, {1, 1}, {30, -512}, {-30, -180});
         auto& group = strip.AddComponent<Platform::UI::ToggleGroup>();
         for (const auto& ch : characters) {
-            Node& card = strip.CreateChild(std::string(ch.name) + "Card");
             const auto index = static_cast<int>(&ch - characters);
             const float x = index == 4 ? 0 : (index % 2 == 0 ? -208 : 208);
-            card.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            card.Transform().SetAnchoredPosition({x, -50 - 116.0f * static_cast<float>(index / 2)});
-            card.Transform().SetSizeDelta({380, 100});
+            Node& card = Look::Box(strip, std::string(ch.name) + "Card", {0.5f, 1},
+                                   {x, -50 - 116.0f * static_cast<float>(index / 2)}, {380, 100});
             auto& back = Look::Panel(card, Color::Hex(ch.color), 20);
             auto& toggle = card.AddComponent<Platform::UI::Toggle>();
             toggle.SetTargetGraphic(&back);
