@@ -225,13 +225,7 @@ void EndMatchUserFeedbackHandler::Start() {
         return;
     }
     SpawnCards(*tags);
-    std::weak_ptr<Component> self = weak_from_this();
-    auto wait = Tween::Tweens::Interval(2);
-    wait->SetLink(std::weak_ptr<const void>(self));
-    wait->OnComplete([this, self] {
-        if (!self.expired()) InitCards();
-    });
-    _steps.push_back(wait);
+    After(2, &EndMatchUserFeedbackHandler::InitCards);
 }
 
 void EndMatchUserFeedbackHandler::OnDestroy() {
@@ -259,11 +253,16 @@ void EndMatchUserFeedbackHandler::SpawnCards(const std::vector<EndMatchTagAction
                          userId, [this, userId] { OnLikeUser(userId); });
         activeUserFeedbackCards.push_back(cards[i]);
     }
+    After(0.15f, &EndMatchUserFeedbackHandler::SetCardsPosition);
+}
+
+void EndMatchUserFeedbackHandler::After(float seconds,
+                                        void (EndMatchUserFeedbackHandler::*step)()) {
     std::weak_ptr<Component> self = weak_from_this();
-    auto wait = Tween::Tweens::Interval(0.15f);
+    auto wait = Tween::Tweens::Interval(seconds);
     wait->SetLink(std::weak_ptr<const void>(self));
-    wait->OnComplete([this, self] {
-        if (!self.expired()) SetCardsPosition();
+    wait->OnComplete([this, self, step] {
+        if (!self.expired()) (this->*step)();
     });
     _steps.push_back(wait);
 }
