@@ -529,18 +529,26 @@ SelectingCardsTask* CardPanelPresenter::TaskOf(const std::string& receipt) const
     return it == _selectingCardsTasks.end() ? nullptr : it->second.get();
 }
 
-bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
-                                       const std::vector<Card>& selectedCards,
-                                       std::function<void(const CardToggles&)> onComplete) {
+template <typename Kind>
+SelectingCardsTask* CardPanelPresenter::TaskOfKind(const std::string& receipt,
+                                                   const char* kind) const {
     auto* task = TaskOf(receipt);
     if (!task) {
         Log::Warning("The receipt does not exist");
-        return false;
+        return nullptr;
     }
-    if (!dynamic_cast<ExchangeTask*>(task)) {
-        Log::Warning("The receipt does not belong to an exchange task");
-        return false;
+    if (!dynamic_cast<Kind*>(task)) {
+        Log::Warning("The receipt does not belong to {} task", kind);
+        return nullptr;
     }
+    return task;
+}
+
+bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
+                                       const std::vector<Card>& selectedCards,
+                                       std::function<void(const CardToggles&)> onComplete) {
+    auto* task = TaskOfKind<ExchangeTask>(receipt, "an exchange");
+    if (!task) return false;
     task->ClearAllSelectedCards();
     for (const auto& card : selectedCards)
         task->SelectCard(card);
@@ -562,15 +570,8 @@ bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
 
 bool CardPanelPresenter::ExpireCard(const std::string& receipt, const Card& card,
                                     std::function<void(const CardToggles&, CardToggle*)> result) {
-    auto* task = TaskOf(receipt);
-    if (!task) {
-        Log::Warning("The receipt does not exist");
-        return false;
-    }
-    if (!dynamic_cast<ExpireTask*>(task)) {
-        Log::Warning("The receipt does not belong to an expire task");
-        return false;
-    }
+    auto* task = TaskOfKind<ExpireTask>(receipt, "an expire");
+    if (!task) return false;
     if (auto* declaration = _declarationMessage.Get()) declaration->SetDynamicText("YourCards");
     CardToggle* lost = nullptr;
     CardToggles others;
