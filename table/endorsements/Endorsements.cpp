@@ -2,6 +2,7 @@
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
@@ -15,6 +16,7 @@ using namespace Platform;
 using Foundation::Settings::ClientOfflineDataContainer;
 using namespace Platform::Render;
 using Platform::Scene::Node;
+namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
@@ -404,10 +406,7 @@ Node& MakeCard(Node& parent, int index) {
     Node& content = frame.CreateChild("Content");
     content.Transform().Stretch();
     auto& contentGroup = content.AddComponent<UI::CanvasGroup>();
-    Node& avatar = content.CreateChild("Avatar");
-    avatar.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-    avatar.Transform().SetAnchoredPosition({0, -90});
-    avatar.Transform().SetSizeDelta({120, 120});
+    Node& avatar = Look::Box(content, "Avatar", {0.5f, 1}, {0, -90}, {120, 120});
     auto& avatarImage = avatar.AddComponent<UI::Image>();
     avatarImage.SetShape(UI::ShapeKind::Circle);
     auto& name = CardText(content, "Name", 160, 44, 30, Color::White());
