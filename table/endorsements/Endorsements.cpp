@@ -376,6 +376,24 @@ UI::Text& CardText(Node& parent, const std::string& name, float y, float height,
     return text;
 }
 
+// Centred on the card's bottom edge, `y` above it.
+Node& BottomBox(Node& parent, const char* name, float y, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+    node.Transform().SetPivot({0.5f, 0});
+    node.Transform().SetAnchoredPosition({0, y});
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+UI::Image& SlicedPlate(Node& node, float radius, Color color) {
+    auto& plate = node.AddComponent<UI::Image>();
+    plate.SetSprite(Render::Art::Panel(radius));
+    plate.SetType(UI::ImageType::Sliced);
+    plate.SetColor(color);
+    return plate;
+}
+
 Node& MakeCard(Node& parent, int index) {
     Node& root = parent.CreateChild("Card" + std::to_string(index + 1));
     root.Transform().SetSizeDelta({300, 440});
@@ -398,10 +416,7 @@ Node& MakeCard(Node& parent, int index) {
     Node& frame = root.CreateChild("Frame");
     frame.Transform().Stretch();
     auto& frameGroup = frame.AddComponent<UI::CanvasGroup>();
-    auto& plate = frame.AddComponent<UI::Image>();
-    plate.SetSprite(Render::Art::Panel(30));
-    plate.SetType(UI::ImageType::Sliced);
-    plate.SetColor(Color::Hex(0x1F2A44));
+    SlicedPlate(frame, 30, Color::Hex(0x1F2A44));
 
     Node& content = frame.CreateChild("Content");
     content.Transform().Stretch();
@@ -414,15 +429,8 @@ Node& MakeCard(Node& parent, int index) {
     reason.SetWordWrap(true);
     auto& score = CardText(content, "Score", 282, 56, 44, Color::White());
 
-    Node& like = content.CreateChild("Like");
-    like.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    like.Transform().SetPivot({0.5f, 0});
-    like.Transform().SetAnchoredPosition({0, 20});
-    like.Transform().SetSizeDelta({200, 76});
-    auto& likePlate = like.AddComponent<UI::Image>();
-    likePlate.SetSprite(Render::Art::Panel(26));
-    likePlate.SetType(UI::ImageType::Sliced);
-    likePlate.SetColor(Color::Hex(0xE74C3C));
+    Node& like = BottomBox(content, "Like", 20, {200, 76});
+    auto& likePlate = SlicedPlate(like, 26, Color::Hex(0xE74C3C));
     auto& likeButton = like.AddComponent<UI::Button>();
     likeButton.SetTargetGraphic(&likePlate);
     Node& likeLabel = like.CreateChild("Label");
@@ -433,11 +441,7 @@ Node& MakeCard(Node& parent, int index) {
     likeText.SetStyle(UI::FontStyle::Bold);
     likeText.SetAlignment(UI::HorizontalAlignment::Center);
 
-    Node& liked = content.CreateChild("Liked");
-    liked.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    liked.Transform().SetPivot({0.5f, 0});
-    liked.Transform().SetAnchoredPosition({0, 26});
-    liked.Transform().SetSizeDelta({64, 64});
+    Node& liked = BottomBox(content, "Liked", 26, {64, 64});
     auto& heart = liked.AddComponent<UI::Image>();
     heart.SetShape(UI::ShapeKind::Circle);
     heart.SetColor(Color::Hex(0xE74C3C));
@@ -450,15 +454,8 @@ Node& MakeCard(Node& parent, int index) {
     likeGlow.SetActive(false);
     liked.SetActive(false);
 
-    Node& mine = content.CreateChild("MyCard");
-    mine.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    mine.Transform().SetPivot({0.5f, 0});
-    mine.Transform().SetAnchoredPosition({0, 26});
-    mine.Transform().SetSizeDelta({180, 64});
-    auto& minePlate = mine.AddComponent<UI::Image>();
-    minePlate.SetSprite(Render::Art::Panel(22));
-    minePlate.SetType(UI::ImageType::Sliced);
-    minePlate.SetColor(Color::Hex(0x2E86C1));
+    Node& mine = BottomBox(content, "MyCard", 26, {180, 64});
+    SlicedPlate(mine, 22, Color::Hex(0x2E86C1));
     Node& mineLabel = mine.CreateChild("Label");
     mineLabel.Transform().Stretch();
     auto& mineText = mineLabel.AddComponent<UI::Text>();
