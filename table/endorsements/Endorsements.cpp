@@ -9,6 +9,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "table/cards/Shown.hpp"
 
 namespace Scenes::Environment {
 
@@ -20,13 +21,6 @@ namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
-void SetActive(const NodeRef& ref, bool active) {
-    if (auto* node = ref.Get()) node->SetActive(active);
-}
-bool Shown(const NodeRef& ref) {
-    auto* node = ref.Get();
-    return node && node->ActiveSelf();
-}
 void SetAlpha(const ComponentRef<UI::CanvasGroup>& ref, float alpha) {
     if (auto* group = ref.Get()) group->SetAlpha(alpha);
 }
@@ -79,15 +73,15 @@ void EndorsementView::Initialize(std::shared_ptr<Render::Sprite> avatar,
 
 void EndorsementView::UpdateAllCards(const std::string& cardUserId) {
     if (IsMyCard(cardUserId)) {
-        SetActive(myCardGo, true);
-        SetActive(likeButtonGo, false);
-        SetActive(likedGo, false);
+        SetShown(myCardGo, true);
+        SetShown(likeButtonGo, false);
+        SetShown(likedGo, false);
     } else if (IsAlreadyLiked(cardUserId)) {
-        SetActive(likedGo, true);
-        SetActive(likeButtonGo, false);
+        SetShown(likedGo, true);
+        SetShown(likeButtonGo, false);
     } else {
-        SetActive(likedGo, false);
-        SetActive(likeButtonGo, true);
+        SetShown(likedGo, false);
+        SetShown(likeButtonGo, true);
     }
 }
 
@@ -101,28 +95,28 @@ bool EndorsementView::IsMyCard(const std::string& cardUserId) const {
 }
 
 void EndorsementView::Like_OnClick() {
-    SetActive(likeButtonGo, false);
-    SetActive(likedGo, true);
+    SetShown(likeButtonGo, false);
+    SetShown(likedGo, true);
     DoClickSequence();
     if (_audio) _audio->PlaySound(Foundation::Audio::AudioLibrarySounds::MvpClickSoundObject);
     if (_likeAction) _likeAction();
 }
 
 void EndorsementView::SetLikeButtonStatus(bool status) {
-    SetActive(likeButtonGo, status);
-    SetActive(likedGo, !status);
+    SetShown(likeButtonGo, status);
+    SetShown(likedGo, !status);
 }
 
 void EndorsementView::ActiveSameUserLikeView() {
-    SetActive(likedGo, true);
-    SetActive(likeButtonGo, false);
+    SetShown(likedGo, true);
+    SetShown(likeButtonGo, false);
 }
 
 void EndorsementView::SetCanvasGroup(int value) {
     SetAlpha(mainCanvasGroup, static_cast<float>(value));
 }
 
-void EndorsementView::SetVfxGoActivation(bool value) { SetActive(vfxGo, value); }
+void EndorsementView::SetVfxGoActivation(bool value) { SetShown(vfxGo, value); }
 
 void EndorsementView::HideViews() {
     SetAlpha(canvasGroup, 0);
@@ -152,8 +146,8 @@ Tween::SequencePtr EndorsementView::DoPopSequence() {
     if (auto* group = contentCanvasGroup.Get())
         _sequence->Insert(0.7, Tween::DOFade(*group, 1.0f, 0.5f));
     _sequence->SetTimeScale(2);
-    SetActive(glowGo, false);
-    SetActive(likeGlowGo, false);
+    SetShown(glowGo, false);
+    SetShown(likeGlowGo, false);
     return _sequence;
 }
 
@@ -164,14 +158,14 @@ Tween::SequencePtr EndorsementView::DoClickSequence() {
     auto sequence = Tween::Sequence::Create();
     sequence->SetLink(std::weak_ptr<const void>(weak_from_this()));
     if (auto* glow = glowImage.Get()) {
-        SetActive(glowGo, true);
+        SetShown(glowGo, true);
         glow->SetColor(Color(1, 1, 1, 0));
         glow->GetNode().Transform().SetLocalScale(2);
         sequence->Insert(0.2, Tween::DOColor(*glow, Color(1, 1, 1, 1), 0.5f));
         sequence->Insert(0.2, Tween::DOScale(glow->GetNode(), 0.2f, 0.5f));
     }
     if (auto* glow = likeGlowImage.Get()) {
-        SetActive(likeGlowGo, true);
+        SetShown(likeGlowGo, true);
         glow->SetColor(Color(1, 1, 1, 1));
         glow->GetNode().Transform().SetLocalScale(1);
         sequence->Insert(0, Tween::DOColor(*glow, Color(1, 1, 1, 0), 0.5f));
@@ -223,7 +217,7 @@ void EndMatchUserFeedbackHandler::Start() {
     std::optional<std::vector<EndMatchTagActionDto>> tags;
     if (_onlineGameRoom) tags = _onlineGameRoom->GetEndMatchTagActions();
     if (!tags || tags->empty() || _roomType != Scenes::GameRoom::RoomType::Online) {
-        SetActive(userFeedbackUserGroup, false);
+        SetShown(userFeedbackUserGroup, false);
         return;
     }
     SpawnCards(*tags);
@@ -344,12 +338,12 @@ void EndMatchUserFeedbackHandler::UpdateCardTags(const std::string& userId) {
 }
 
 Tween::SequencePtr EndorsementsPresenter::DoAnimation() {
-    SetActive(item1, false);
-    SetActive(item2, false);
-    SetActive(item3, false);
+    SetShown(item1, false);
+    SetShown(item2, false);
+    SetShown(item3, false);
     auto sequence = Tween::Sequence::Create();
     sequence->SetLink(std::weak_ptr<const void>(weak_from_this()));
-    auto show = [](NodeRef ref) { return [ref] { SetActive(ref, true); }; };
+    auto show = [](NodeRef ref) { return [ref] { SetShown(ref, true); }; };
     sequence->InsertCallback(0, show(item1));
     sequence->InsertCallback(0.35, show(item2));
     sequence->InsertCallback(0.7, show(item3));

@@ -1,26 +1,13 @@
 #include "table/seats/PlayerViewMarks.hpp"
 
 #include "platform/tween/Shortcuts.hpp"
+#include "table/cards/Shown.hpp"
 
 namespace Scenes::Environment {
 
 using namespace Platform;
 using Platform::Render::Vector2;
 using Platform::UI::Image;
-
-namespace {
-
-// A mark gone with the seat's object is neither shown nor shown again.
-void SetShown(const NodeRef& mark, bool shown) {
-    if (auto* node = mark.Get()) node->SetActive(shown);
-}
-
-bool Shown(const NodeRef& mark) {
-    auto* node = mark.Get();
-    return node && node->ActiveSelf();
-}
-
-} // namespace
 
 void PlayerViewMarks::SetBombStatus(bool status) { SetShown(_bombImage, status); }
 
