@@ -69,22 +69,26 @@ void PlayerTokenView::AnimateHiding(Callback onComplete) {
     FadeOut(0.3f, std::move(onComplete));
 }
 
-Tween::TweenPtr PlayerTokenView::FadeIn(float duration, Callback onComplete) {
-    auto* group = _canvasGroup.Get();
+namespace {
+
+Tween::TweenPtr FadeGroup(const ComponentRef<UI::CanvasGroup>& ref, float alpha, Tween::Ease ease,
+                          float duration, PlayerTokenView::Callback onComplete) {
+    auto* group = ref.Get();
     if (!group) throw std::logic_error("the token has no canvas group");
-    auto tween = Tween::DOFade(*group, 1.0f, duration);
-    tween->SetEase(Tween::Ease::OutQuad);
+    auto tween = Tween::DOFade(*group, alpha, duration);
+    tween->SetEase(ease);
     if (onComplete) tween->OnComplete(std::move(onComplete));
     return tween;
 }
 
+} // namespace
+
+Tween::TweenPtr PlayerTokenView::FadeIn(float duration, Callback onComplete) {
+    return FadeGroup(_canvasGroup, 1.0f, Tween::Ease::OutQuad, duration, std::move(onComplete));
+}
+
 Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the token has no canvas group");
-    auto tween = Tween::DOFade(*group, 0.3f, duration);
-    tween->SetEase(Tween::Ease::InQuad);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroup(_canvasGroup, 0.3f, Tween::Ease::InQuad, duration, std::move(onComplete));
 }
 
 Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
