@@ -29,6 +29,17 @@ constexpr float kBackgroundOpacity = 0.98039216f;
 
 float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Once maximised for a choice, the cards take taps; then `onComplete`.
+std::function<void()> ClickableThen(const CardToggles& cardToggles,
+                                    std::function<void()> onComplete) {
+    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
+    return [refs, onComplete] {
+        for (const auto& ref : refs)
+            if (auto* toggle = ref.Get()) toggle->SetClickable(true);
+        if (onComplete) onComplete();
+    };
+}
+
 } // namespace
 
 // Selection tasks -------------------------------------------------------------------------------
@@ -355,13 +366,8 @@ CardPanelPresenter::MaximizeCardTogglesForExpiry(const CardToggles& cardToggles,
         else
             decision->SetDynamicText("ExpireCard");
     }
-    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
     co_return MaximizeCardToggles(cardToggles, CardMaximizationReason::Expiry,
-                                  [refs, onComplete] {
-                                      for (const auto& ref : refs)
-                                          if (auto* toggle = ref.Get()) toggle->SetClickable(true);
-                                      if (onComplete) onComplete();
-                                  });
+                                  ClickableThen(cardToggles, std::move(onComplete)));
 }
 
 GameLogic::Task<SequencePtr>
@@ -374,16 +380,11 @@ CardPanelPresenter::MaximizeCardTogglesForExchange(const CardToggles& cardToggle
     if (auto* decision = _decisionMessage.Get())
         decision->SetDynamicText(
             "ExchangeCard",
-            std::vector<LocalizeArg>{
-                LocalizeArg(Foundation::Localization::NumbersLocalizationUtils::
-                                ModifyNumbersBasedOnLanguage(std::to_string(held)))});
-    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
+            std::vector<LocalizeArg>{LocalizeArg(
+                Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                    std::to_string(held)))});
     co_return MaximizeCardToggles(cardToggles, CardMaximizationReason::Exchange,
-                                  [refs, onComplete] {
-                                      for (const auto& ref : refs)
-                                          if (auto* toggle = ref.Get()) toggle->SetClickable(true);
-                                      if (onComplete) onComplete();
-                                  });
+                                  ClickableThen(cardToggles, std::move(onComplete)));
 }
 
 void CardPanelPresenter::Highlight(const CardToggles& cardToggles, std::function<void()> release) {
