@@ -370,9 +370,8 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
         view._mainActionWtfStateParent = NodeRef(states);
 
         Node& narration = Look::Box(root, "Narration", {0.5f, 0}, {0, 1120}, {430, 120});
-        auto& band = narration.AddComponent<Platform::UI::Image>();
-        band.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 30);
-        band.SetColor(Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f));
+        auto& band =
+            Look::Panel(narration, Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f), 30);
         band.SetRaycastTarget(false);
         narration.AddComponent<Platform::UI::CanvasGroup>().SetAlpha(0);
         Node& narrationText = narration.CreateChild("Text");

@@ -355,9 +355,7 @@ Scene::Template MakeOutcomeViewTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({680, 900});
         auto& view = root.AddComponent<OutcomeView>();
-        auto& panel = root.AddComponent<UI::Image>();
-        panel.SetShape(UI::ShapeKind::RoundedRectangle, 30);
-        panel.SetColor(Color(0.05f, 0.07f, 0.12f, 0.94f));
+        Look::Panel(root, Color(0.05f, 0.07f, 0.12f, 0.94f), 30);
         Node& header = root.CreateChild("TurnHolderName");
         header.Transform().SetAnchors({0, 1}, {1, 1});
         header.Transform().SetPivot({0.5f, 1});

@@ -1,6 +1,7 @@
 #include "table/overlay/OverlayPieces.hpp"
 
 #include "foundation/uikit/UiExtension.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "table/cards/Shown.hpp"
@@ -11,6 +12,7 @@
 namespace Scenes::Environment {
 
 using OverlayLayout::Centred;
+namespace Look = Foundation::UiKit::Look;
 
 using namespace Platform;
 using Foundation::UiKit::UiExtension;
@@ -308,9 +310,7 @@ namespace {
 
 UI::Image& Band(Node& node, Color color) {
     node.Transform().Stretch();
-    auto& image = node.AddComponent<UI::Image>();
-    image.SetShape(UI::ShapeKind::RoundedRectangle, 24);
-    image.SetColor(color);
+    auto& image = Look::Panel(node, color, 24);
     image.SetRaycastTarget(false);
     return image;
 }
