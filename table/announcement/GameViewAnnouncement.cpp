@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/ui/Text.hpp"
@@ -17,6 +18,7 @@ using namespace GameLogic;
 using namespace GameLogic::DataModel;
 using GameLogic::Agents::LogColor;
 using Platform::Async::OperationCanceledException;
+namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
@@ -351,11 +353,7 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
     return [addView](Node& root) {
         root.Transform().Stretch();
         auto anchor = [&](const char* name, Platform::Render::Vector2 at) -> Node& {
-            Node& node = root.CreateChild(name);
-            node.Transform().SetAnchors({0, 0}, {0, 0});
-            node.Transform().SetAnchoredPosition(at);
-            node.Transform().SetSizeDelta({0, 0});
-            return node;
+            return Look::Box(root, name, {0, 0}, at, {0, 0});
         };
         auto& view = addView ? addView(root) : root.AddComponent<GameViewAnnouncement>();
         // The overlay's band in the middle of the table, between the side seats.
@@ -371,13 +369,9 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
         states.Transform().Stretch();
         view._mainActionWtfStateParent = NodeRef(states);
 
-        Node& narration = root.CreateChild("Narration");
-        narration.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-        narration.Transform().SetAnchoredPosition({0, 1120});
-        narration.Transform().SetSizeDelta({430, 120});
-        auto& band = narration.AddComponent<Platform::UI::Image>();
-        band.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 30);
-        band.SetColor(Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f));
+        Node& narration = Look::Box(root, "Narration", {0.5f, 0}, {0, 1120}, {430, 120});
+        auto& band =
+            Look::Panel(narration, Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f), 30);
         band.SetRaycastTarget(false);
         narration.AddComponent<Platform::UI::CanvasGroup>().SetAlpha(0);
         Node& narrationText = narration.CreateChild("Text");
@@ -394,10 +388,7 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
         narrationText.AddComponent<Foundation::Localization::RtlTmpLocalizer>();
         view._narration = NodeRef(narration);
 
-        Node& connecting = root.CreateChild("ConnectingNarrator");
-        connecting.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-        connecting.Transform().SetAnchoredPosition({0, 1320});
-        connecting.Transform().SetSizeDelta({600, 90});
+        Node& connecting = Look::Box(root, "ConnectingNarrator", {0.5f, 0}, {0, 1320}, {600, 90});
         auto& connectingText = connecting.AddComponent<Platform::UI::Text>();
         connectingText.SetFontSize(44);
         connectingText.SetAlignment(Platform::UI::HorizontalAlignment::Center);

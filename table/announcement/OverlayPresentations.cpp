@@ -206,26 +206,32 @@ void OverlayPresentations::AppendMainStateReturn(Sequence& sequence, float actor
     }
 }
 
-ChallengingWtfState& OverlayPresentations::ChallengeStateForResult() const {
+ChallengingWtfState&
+OverlayPresentations::ChallengeStateForResult(const ChallengeResult& challenge) const {
+    const auto& expiry = FirstExpiry(challenge);
     auto* state = _challengingWtfState.Get();
     if (!state) throw InvalidOperation("A challenge result came without its challenge.");
+    state->SetBluff(challenge.Bluff);
+    state->CreateBurnedCardAboveProperPlayerView(expiry.ExpiredCard);
     return *state;
+}
+
+void OverlayPresentations::AppendResultReveal(Sequence& sequence,
+                                              ChallengingWtfState& challengeState) const {
+    sequence.Append(challengeState.AnimateShowingWinnerAboveProperPlayerView(0.25f));
+    sequence.Join(challengeState.RevealBurnedCard());
+    sequence.AppendInterval(1.5);
+    sequence.Append(challengeState.AnimateHiding(At(_view->_leftHiddenContainer),
+                                                 At(_view->_rightHiddenContainer), 0.25f));
 }
 
 SequencePtr
 OverlayPresentations::ShowMainActionChallengeResultPhase(const ChallengeResultPtr& challenge) {
     if (!challenge || challenge->EffectActions.empty()) return nullptr;
-    const auto& expiry = FirstExpiry(*challenge);
-    auto& challengeState = ChallengeStateForResult();
-    challengeState.SetBluff(challenge->Bluff);
-    challengeState.CreateBurnedCardAboveProperPlayerView(expiry.ExpiredCard);
+    auto& challengeState = ChallengeStateForResult(*challenge);
 
     auto sequence = Sequence::Create();
-    sequence->Append(challengeState.AnimateShowingWinnerAboveProperPlayerView(0.25f));
-    sequence->Join(challengeState.RevealBurnedCard());
-    sequence->AppendInterval(1.5);
-    sequence->Append(challengeState.AnimateHiding(At(_view->_leftHiddenContainer),
-                                                  At(_view->_rightHiddenContainer), 0.25f));
+    AppendResultReveal(*sequence, challengeState);
     AppendMainStateReturn(*sequence, 0.25f);
     sequence->Join(State().ScaleDownBackground(0.45f));
     sequence->AppendInterval(0.5);
@@ -296,19 +302,12 @@ SequencePtr OverlayPresentations::ShowCounterActionChallengedPhase(const Challen
 SequencePtr
 OverlayPresentations::ShowCounterActionChallengeResultPhase(const ChallengeResultPtr& challenge) {
     if (!challenge || challenge->EffectActions.empty()) return nullptr;
-    const auto& expiry = FirstExpiry(*challenge);
-    auto& challengeState = ChallengeStateForResult();
-    challengeState.SetBluff(challenge->Bluff);
-    challengeState.CreateBurnedCardAboveProperPlayerView(expiry.ExpiredCard);
+    auto& challengeState = ChallengeStateForResult(*challenge);
 
     auto& state = State();
     auto sequence = Sequence::Create();
     sequence->AppendInterval(2.5);
-    sequence->Append(challengeState.AnimateShowingWinnerAboveProperPlayerView(0.25f));
-    sequence->Join(challengeState.RevealBurnedCard());
-    sequence->AppendInterval(1.5);
-    sequence->Append(challengeState.AnimateHiding(At(_view->_leftHiddenContainer),
-                                                  At(_view->_rightHiddenContainer), 0.25f));
+    AppendResultReveal(*sequence, challengeState);
     AppendMainStateReturn(*sequence, 0.5f);
     if (IsTargetable(TurnAction()) && AsAnarchize(TurnAction())) {
         const auto* block = AsBombBlock(TurnCounterAction());

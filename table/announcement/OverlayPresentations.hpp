@@ -52,7 +52,12 @@ private:
     const GameLogic::GameActions::CounterActions::CounterActionPtr& TurnCounterAction() const;
     TurnAnnouncer& Announcer();
     ChallengingWtfState& NewChallengeState();
-    ChallengingWtfState& ChallengeStateForResult() const;
+    // A result's challenge state: the bluff set and the lost card made above its loser.
+    ChallengingWtfState&
+    ChallengeStateForResult(const GameLogic::GameActions::ChallengeResult& challenge) const;
+    // The winner and the lost card shown and held 1.5 s, then the state leaves on the sides.
+    void AppendResultReveal(Platform::Tween::Sequence& sequence,
+                            ChallengingWtfState& challengeState) const;
     // The main action state comes back after a challenge, the actor over `actorMove` s.
     void AppendMainStateReturn(Platform::Tween::Sequence& sequence, float actorMove);
     Vector2 At(const NodeRef& anchor) const;

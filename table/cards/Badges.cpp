@@ -1,6 +1,7 @@
 #include "table/cards/Badges.hpp"
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
@@ -86,27 +87,22 @@ Color ActionColor(MainActionType type) {
 
 } // namespace
 
-MainActionBadge& MainActionBadge::Factory::Create(MainActionType actionType, Node& parent) const {
+template <typename Badge, typename Type>
+Badge& BadgeFactory<Badge, Type>::Create(Type type, Node& parent) const {
     for (const auto& badge : _badges)
-        if (badge.type == actionType) {
+        if (badge.type == type) {
             Node& node = Make(badge.build, parent, _diContainer);
-            auto* component = node.GetComponent<MainActionBadge>();
-            if (!component) throw std::logic_error("a main action badge template has no badge");
+            auto* component = node.GetComponent<Badge>();
+            if (!component)
+                throw std::logic_error(std::string("a ") + Badge::kWhat + " template has no badge");
             return *component;
         }
-    throw std::logic_error("no main action badge for this action type");
+    throw std::logic_error(std::string("no ") + Badge::kWhat + " for this " + Badge::kTypeWhat +
+                           " type");
 }
 
-CardBadge& CardBadge::Factory::Create(CardType card, Node& parent) const {
-    for (const auto& badge : _cardBadges)
-        if (badge.type == card) {
-            Node& node = Make(badge.build, parent, _diContainer);
-            auto* component = node.GetComponent<CardBadge>();
-            if (!component) throw std::logic_error("a card badge template has no badge");
-            return *component;
-        }
-    throw std::logic_error("no card badge for this card type");
-}
+template class BadgeFactory<MainActionBadge, MainActionType>;
+template class BadgeFactory<CardBadge, CardType>;
 
 void ActionFailedBadge::SetActionType(MainActionType mainActionType) {
     auto* container = _badgeContainer.Get();

@@ -20,16 +20,22 @@ using GameLogic::DataModel::CardType;
 using GameLogic::DataModel::MainActionFailReason;
 using GameLogic::GameActions::MainActionType;
 
+template <typename Badge, typename Type> class BadgeFactory;
+
 class MainActionBadge final : public Platform::Scene::Component {
 public:
     MainActionType _actionType = MainActionType::None;
-    class Factory;
+    static constexpr const char* kWhat = "main action badge";
+    static constexpr const char* kTypeWhat = "action";
+    using Factory = BadgeFactory<MainActionBadge, MainActionType>;
 };
 
 class CardBadge final : public Platform::Scene::Component {
 public:
     CardType _cardType = CardType::None;
-    class Factory;
+    static constexpr const char* kWhat = "card badge";
+    static constexpr const char* kTypeWhat = "card";
+    using Factory = BadgeFactory<CardBadge, CardType>;
 };
 
 // A template of a badge and the type its badge carries.
@@ -38,27 +44,16 @@ template <typename Type> struct BadgeTemplate {
     Platform::Scene::Template build;
 };
 
-class MainActionBadge::Factory {
+template <typename Badge, typename Type> class BadgeFactory {
 public:
-    Factory(Platform::DI::Context* container, std::vector<BadgeTemplate<MainActionType>> badges)
+    BadgeFactory(Platform::DI::Context* container, std::vector<BadgeTemplate<Type>> badges)
         : _diContainer(container), _badges(std::move(badges)) {}
     // From the first template of that type; none is an invalid operation (std::logic_error).
-    MainActionBadge& Create(MainActionType actionType, Platform::Scene::Node& parent) const;
+    Badge& Create(Type type, Platform::Scene::Node& parent) const;
 
 private:
     Platform::DI::Context* _diContainer;
-    std::vector<BadgeTemplate<MainActionType>> _badges;
-};
-
-class CardBadge::Factory {
-public:
-    Factory(Platform::DI::Context* container, std::vector<BadgeTemplate<CardType>> cardBadges)
-        : _diContainer(container), _cardBadges(std::move(cardBadges)) {}
-    CardBadge& Create(CardType card, Platform::Scene::Node& parent) const;
-
-private:
-    Platform::DI::Context* _diContainer;
-    std::vector<BadgeTemplate<CardType>> _cardBadges;
+    std::vector<BadgeTemplate<Type>> _badges;
 };
 
 class ActionFailedBadge final : public Platform::Scene::Component {

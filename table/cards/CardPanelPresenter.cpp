@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -15,6 +16,7 @@
 namespace Scenes::Environment {
 
 using Foundation::Localization::RtlTmpLocalizer;
+namespace Look = Foundation::UiKit::Look;
 
 void CardPanelPresenter::Init(std::shared_ptr<CardView::Factory> cardViewFactory) {
     _cardViewFactory = std::move(cardViewFactory);
@@ -148,10 +150,7 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
         back.Transform().SetSizeDelta({0, 2000});
         auto& background = back.AddComponent<Image>();
         background.SetColor(Color::Hex(0x0B1320));
-        Node& lightNode = root.CreateChild("Light");
-        lightNode.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-        lightNode.Transform().SetAnchoredPosition({0, 1000});
-        lightNode.Transform().SetSizeDelta({900, 900});
+        Node& lightNode = Look::Box(root, "Light", {0.5f, 0}, {0, 1000}, {900, 900});
         auto& light = lightNode.AddComponent<Image>();
         light.SetShape(Platform::UI::ShapeKind::Ring);
         light.SetRingThickness(0.04f);
@@ -178,26 +177,17 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
         Node& layer = root.CreateChild("MaximizedCards");
         layer.Transform().Stretch();
         auto slots = [&](const char* name, int count, Vector2 size, float spacing) -> Node& {
-            Node& set = layer.CreateChild(name);
-            set.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-            set.Transform().SetAnchoredPosition({0, 1000});
-            set.Transform().SetSizeDelta({0, 0});
-            for (int i = 0; i < count; ++i) {
-                Node& slot = set.CreateChild("Slot" + std::to_string(i));
-                slot.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-                slot.Transform().SetAnchoredPosition({(i - (count - 1) / 2.0f) * spacing, 0});
-                slot.Transform().SetSizeDelta(size);
-            }
+            Node& set = Look::Box(layer, name, {0.5f, 0}, {0, 1000}, {0, 0});
+            for (int i = 0; i < count; ++i)
+                Look::Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
+                          {(i - (count - 1) / 2.0f) * spacing, 0}, size);
             return set;
         };
         Node& one = slots("OneCard", 1, {320, 450}, 0);
         Node& two = slots("TwoCards", 2, {320, 450}, 360);
         Node& three = slots("ThreeCards", 3, {300, 421}, 330);
         Node& four = slots("FourCards", 4, {236, 331}, 254);
-        Node& hidden = root.CreateChild("RightHidden");
-        hidden.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
-        hidden.Transform().SetAnchoredPosition({400, 0});
-        hidden.Transform().SetSizeDelta({0, 0});
+        Node& hidden = Look::Box(root, "RightHidden", {1, 0.5f}, {400, 0}, {0, 0});
         Node& centre = root.CreateChild("ShuffleCenter");
         centre.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         centre.Transform().SetSizeDelta({180, 252});

@@ -155,6 +155,9 @@ public:
                     std::function<void(CardToggle&)> onComplete);
 
     SelectingCardsTask* TaskOf(const std::string& receipt) const;
+    // The receipt's task if it is a `Kind`; otherwise none, with a warning naming `kind`.
+    template <typename Kind>
+    SelectingCardsTask* TaskOfKind(const std::string& receipt, const char* kind) const;
     bool IsMaximized() const;
 
     // A sequence the panel keeps until the next flush (and kills then).

@@ -29,6 +29,17 @@ constexpr float kBackgroundOpacity = 0.98039216f;
 
 float Distance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Once maximised for a choice, the cards take taps; then `onComplete`.
+std::function<void()> ClickableThen(const CardToggles& cardToggles,
+                                    std::function<void()> onComplete) {
+    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
+    return [refs, onComplete] {
+        for (const auto& ref : refs)
+            if (auto* toggle = ref.Get()) toggle->SetClickable(true);
+        if (onComplete) onComplete();
+    };
+}
+
 } // namespace
 
 // Selection tasks -------------------------------------------------------------------------------
@@ -355,13 +366,8 @@ CardPanelPresenter::MaximizeCardTogglesForExpiry(const CardToggles& cardToggles,
         else
             decision->SetDynamicText("ExpireCard");
     }
-    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
     co_return MaximizeCardToggles(cardToggles, CardMaximizationReason::Expiry,
-                                  [refs, onComplete] {
-                                      for (const auto& ref : refs)
-                                          if (auto* toggle = ref.Get()) toggle->SetClickable(true);
-                                      if (onComplete) onComplete();
-                                  });
+                                  ClickableThen(cardToggles, std::move(onComplete)));
 }
 
 GameLogic::Task<SequencePtr>
@@ -374,16 +380,11 @@ CardPanelPresenter::MaximizeCardTogglesForExchange(const CardToggles& cardToggle
     if (auto* decision = _decisionMessage.Get())
         decision->SetDynamicText(
             "ExchangeCard",
-            std::vector<LocalizeArg>{
-                LocalizeArg(Foundation::Localization::NumbersLocalizationUtils::
-                                ModifyNumbersBasedOnLanguage(std::to_string(held)))});
-    std::vector<ComponentRef<CardToggle>> refs(cardToggles.begin(), cardToggles.end());
+            std::vector<LocalizeArg>{LocalizeArg(
+                Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                    std::to_string(held)))});
     co_return MaximizeCardToggles(cardToggles, CardMaximizationReason::Exchange,
-                                  [refs, onComplete] {
-                                      for (const auto& ref : refs)
-                                          if (auto* toggle = ref.Get()) toggle->SetClickable(true);
-                                      if (onComplete) onComplete();
-                                  });
+                                  ClickableThen(cardToggles, std::move(onComplete)));
 }
 
 void CardPanelPresenter::Highlight(const CardToggles& cardToggles, std::function<void()> release) {
@@ -529,18 +530,26 @@ SelectingCardsTask* CardPanelPresenter::TaskOf(const std::string& receipt) const
     return it == _selectingCardsTasks.end() ? nullptr : it->second.get();
 }
 
-bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
-                                       const std::vector<Card>& selectedCards,
-                                       std::function<void(const CardToggles&)> onComplete) {
+template <typename Kind>
+SelectingCardsTask* CardPanelPresenter::TaskOfKind(const std::string& receipt,
+                                                   const char* kind) const {
     auto* task = TaskOf(receipt);
     if (!task) {
         Log::Warning("The receipt does not exist");
-        return false;
+        return nullptr;
     }
-    if (!dynamic_cast<ExchangeTask*>(task)) {
-        Log::Warning("The receipt does not belong to an exchange task");
-        return false;
+    if (!dynamic_cast<Kind*>(task)) {
+        Log::Warning("The receipt does not belong to {} task", kind);
+        return nullptr;
     }
+    return task;
+}
+
+bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
+                                       const std::vector<Card>& selectedCards,
+                                       std::function<void(const CardToggles&)> onComplete) {
+    auto* task = TaskOfKind<ExchangeTask>(receipt, "an exchange");
+    if (!task) return false;
     task->ClearAllSelectedCards();
     for (const auto& card : selectedCards)
         task->SelectCard(card);
@@ -562,15 +571,8 @@ bool CardPanelPresenter::ExchangeCards(const std::string& receipt,
 
 bool CardPanelPresenter::ExpireCard(const std::string& receipt, const Card& card,
                                     std::function<void(const CardToggles&, CardToggle*)> result) {
-    auto* task = TaskOf(receipt);
-    if (!task) {
-        Log::Warning("The receipt does not exist");
-        return false;
-    }
-    if (!dynamic_cast<ExpireTask*>(task)) {
-        Log::Warning("The receipt does not belong to an expire task");
-        return false;
-    }
+    auto* task = TaskOfKind<ExpireTask>(receipt, "an expire");
+    if (!task) return false;
     if (auto* declaration = _declarationMessage.Get()) declaration->SetDynamicText("YourCards");
     CardToggle* lost = nullptr;
     CardToggles others;

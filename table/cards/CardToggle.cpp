@@ -1,5 +1,6 @@
 #include "table/cards/CardToggle.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
@@ -9,6 +10,7 @@ namespace Scenes::Environment {
 
 using namespace Platform;
 using Platform::UI::Image;
+namespace Look = Foundation::UiKit::Look;
 
 void CardToggle::SetClickable(bool value) {
     _clickable = value;
@@ -110,10 +112,8 @@ Platform::Scene::Template MakeCardToggleTemplate(std::shared_ptr<CardSpriteConta
         const CardParts parts = BuildCardParts(root, sprites, size);
         auto& toggle = root.AddComponent<CardToggle>();
         parts.ApplyTo(toggle, sprites);
-        Node& tickNode = root.CreateChild("Tick");
-        tickNode.Transform().SetAnchors({1, 1}, {1, 1});
-        tickNode.Transform().SetAnchoredPosition({-size.x * 0.12f, -size.x * 0.12f});
-        tickNode.Transform().SetSizeDelta({size.x * 0.3f, size.x * 0.3f});
+        Node& tickNode = Look::Box(root, "Tick", {1, 1}, {-size.x * 0.12f, -size.x * 0.12f},
+                                   {size.x * 0.3f, size.x * 0.3f});
         auto& disc = tickNode.AddComponent<Image>();
         disc.SetShape(UI::ShapeKind::Circle);
         disc.SetColor(Color::Hex(0x1C2337));

@@ -91,30 +91,23 @@ void BaseCardView::ApplyEffects(float grey, float transparency) {
 SequencePtr BaseCardView::AnimateGrayingOut() {
     auto sequence = Tween::Sequence::Create();
     ComponentRef<BaseCardView> self(*this);
-    auto grey = Tween::Tweens::To<float>(
-        [self] {
-            auto* view = self.Get();
-            auto* face = view ? view->_cardFrontImage.Get() : nullptr;
-            return face ? face->Effects().grey : 0.0f;
-        },
-        [self](const float& value) {
-            if (auto* view = self.Get())
-                for (auto* image : {view->_cardFrontImage.Get(), view->_cardTitleImage.Get()})
-                    if (image) image->Effects().grey = value;
-        },
-        1.0f, 0.5f);
-    auto fade = Tween::Tweens::To<float>(
-        [self] {
-            auto* view = self.Get();
-            auto* face = view ? view->_cardFrontImage.Get() : nullptr;
-            return face ? face->Effects().transparency : 0.0f;
-        },
-        [self](const float& value) {
-            if (auto* view = self.Get())
-                for (auto* image : {view->_cardFrontImage.Get(), view->_cardTitleImage.Get()})
-                    if (image) image->Effects().transparency = value;
-        },
-        0.7f, 0.5f);
+    // One effect of the face and the title, read from the face.
+    auto effect = [self](float UI::ImageEffects::*field, float end) {
+        return Tween::Tweens::To<float>(
+            [self, field] {
+                auto* view = self.Get();
+                auto* face = view ? view->_cardFrontImage.Get() : nullptr;
+                return face ? face->Effects().*field : 0.0f;
+            },
+            [self, field](const float& value) {
+                if (auto* view = self.Get())
+                    for (auto* image : {view->_cardFrontImage.Get(), view->_cardTitleImage.Get()})
+                        if (image) image->Effects().*field = value;
+            },
+            end, 0.5f);
+    };
+    auto grey = effect(&UI::ImageEffects::grey, 1.0f);
+    auto fade = effect(&UI::ImageEffects::transparency, 0.7f);
     for (auto& tween : {grey, fade}) {
         tween->SetLink([self] { return self.IsAlive(); });
         tween->SetTarget(this);

@@ -2,12 +2,14 @@
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
+#include "table/cards/Shown.hpp"
 
 namespace Scenes::Environment {
 
@@ -15,16 +17,10 @@ using namespace Platform;
 using Foundation::Settings::ClientOfflineDataContainer;
 using namespace Platform::Render;
 using Platform::Scene::Node;
+namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
-void SetActive(const NodeRef& ref, bool active) {
-    if (auto* node = ref.Get()) node->SetActive(active);
-}
-bool Shown(const NodeRef& ref) {
-    auto* node = ref.Get();
-    return node && node->ActiveSelf();
-}
 void SetAlpha(const ComponentRef<UI::CanvasGroup>& ref, float alpha) {
     if (auto* group = ref.Get()) group->SetAlpha(alpha);
 }
@@ -77,15 +73,15 @@ void EndorsementView::Initialize(std::shared_ptr<Render::Sprite> avatar,
 
 void EndorsementView::UpdateAllCards(const std::string& cardUserId) {
     if (IsMyCard(cardUserId)) {
-        SetActive(myCardGo, true);
-        SetActive(likeButtonGo, false);
-        SetActive(likedGo, false);
+        SetShown(myCardGo, true);
+        SetShown(likeButtonGo, false);
+        SetShown(likedGo, false);
     } else if (IsAlreadyLiked(cardUserId)) {
-        SetActive(likedGo, true);
-        SetActive(likeButtonGo, false);
+        SetShown(likedGo, true);
+        SetShown(likeButtonGo, false);
     } else {
-        SetActive(likedGo, false);
-        SetActive(likeButtonGo, true);
+        SetShown(likedGo, false);
+        SetShown(likeButtonGo, true);
     }
 }
 
@@ -99,28 +95,28 @@ bool EndorsementView::IsMyCard(const std::string& cardUserId) const {
 }
 
 void EndorsementView::Like_OnClick() {
-    SetActive(likeButtonGo, false);
-    SetActive(likedGo, true);
+    SetShown(likeButtonGo, false);
+    SetShown(likedGo, true);
     DoClickSequence();
     if (_audio) _audio->PlaySound(Foundation::Audio::AudioLibrarySounds::MvpClickSoundObject);
     if (_likeAction) _likeAction();
 }
 
 void EndorsementView::SetLikeButtonStatus(bool status) {
-    SetActive(likeButtonGo, status);
-    SetActive(likedGo, !status);
+    SetShown(likeButtonGo, status);
+    SetShown(likedGo, !status);
 }
 
 void EndorsementView::ActiveSameUserLikeView() {
-    SetActive(likedGo, true);
-    SetActive(likeButtonGo, false);
+    SetShown(likedGo, true);
+    SetShown(likeButtonGo, false);
 }
 
 void EndorsementView::SetCanvasGroup(int value) {
     SetAlpha(mainCanvasGroup, static_cast<float>(value));
 }
 
-void EndorsementView::SetVfxGoActivation(bool value) { SetActive(vfxGo, value); }
+void EndorsementView::SetVfxGoActivation(bool value) { SetShown(vfxGo, value); }
 
 void EndorsementView::HideViews() {
     SetAlpha(canvasGroup, 0);
@@ -150,8 +146,8 @@ Tween::SequencePtr EndorsementView::DoPopSequence() {
     if (auto* group = contentCanvasGroup.Get())
         _sequence->Insert(0.7, Tween::DOFade(*group, 1.0f, 0.5f));
     _sequence->SetTimeScale(2);
-    SetActive(glowGo, false);
-    SetActive(likeGlowGo, false);
+    SetShown(glowGo, false);
+    SetShown(likeGlowGo, false);
     return _sequence;
 }
 
@@ -162,14 +158,14 @@ Tween::SequencePtr EndorsementView::DoClickSequence() {
     auto sequence = Tween::Sequence::Create();
     sequence->SetLink(std::weak_ptr<const void>(weak_from_this()));
     if (auto* glow = glowImage.Get()) {
-        SetActive(glowGo, true);
+        SetShown(glowGo, true);
         glow->SetColor(Color(1, 1, 1, 0));
         glow->GetNode().Transform().SetLocalScale(2);
         sequence->Insert(0.2, Tween::DOColor(*glow, Color(1, 1, 1, 1), 0.5f));
         sequence->Insert(0.2, Tween::DOScale(glow->GetNode(), 0.2f, 0.5f));
     }
     if (auto* glow = likeGlowImage.Get()) {
-        SetActive(likeGlowGo, true);
+        SetShown(likeGlowGo, true);
         glow->SetColor(Color(1, 1, 1, 1));
         glow->GetNode().Transform().SetLocalScale(1);
         sequence->Insert(0, Tween::DOColor(*glow, Color(1, 1, 1, 0), 0.5f));
@@ -221,17 +217,11 @@ void EndMatchUserFeedbackHandler::Start() {
     std::optional<std::vector<EndMatchTagActionDto>> tags;
     if (_onlineGameRoom) tags = _onlineGameRoom->GetEndMatchTagActions();
     if (!tags || tags->empty() || _roomType != Scenes::GameRoom::RoomType::Online) {
-        SetActive(userFeedbackUserGroup, false);
+        SetShown(userFeedbackUserGroup, false);
         return;
     }
     SpawnCards(*tags);
-    std::weak_ptr<Component> self = weak_from_this();
-    auto wait = Tween::Tweens::Interval(2);
-    wait->SetLink(std::weak_ptr<const void>(self));
-    wait->OnComplete([this, self] {
-        if (!self.expired()) InitCards();
-    });
-    _steps.push_back(wait);
+    After(2, &EndMatchUserFeedbackHandler::InitCards);
 }
 
 void EndMatchUserFeedbackHandler::OnDestroy() {
@@ -259,11 +249,16 @@ void EndMatchUserFeedbackHandler::SpawnCards(const std::vector<EndMatchTagAction
                          userId, [this, userId] { OnLikeUser(userId); });
         activeUserFeedbackCards.push_back(cards[i]);
     }
+    After(0.15f, &EndMatchUserFeedbackHandler::SetCardsPosition);
+}
+
+void EndMatchUserFeedbackHandler::After(float seconds,
+                                        void (EndMatchUserFeedbackHandler::*step)()) {
     std::weak_ptr<Component> self = weak_from_this();
-    auto wait = Tween::Tweens::Interval(0.15f);
+    auto wait = Tween::Tweens::Interval(seconds);
     wait->SetLink(std::weak_ptr<const void>(self));
-    wait->OnComplete([this, self] {
-        if (!self.expired()) SetCardsPosition();
+    wait->OnComplete([this, self, step] {
+        if (!self.expired()) (this->*step)();
     });
     _steps.push_back(wait);
 }
@@ -343,12 +338,12 @@ void EndMatchUserFeedbackHandler::UpdateCardTags(const std::string& userId) {
 }
 
 Tween::SequencePtr EndorsementsPresenter::DoAnimation() {
-    SetActive(item1, false);
-    SetActive(item2, false);
-    SetActive(item3, false);
+    SetShown(item1, false);
+    SetShown(item2, false);
+    SetShown(item3, false);
     auto sequence = Tween::Sequence::Create();
     sequence->SetLink(std::weak_ptr<const void>(weak_from_this()));
-    auto show = [](NodeRef ref) { return [ref] { SetActive(ref, true); }; };
+    auto show = [](NodeRef ref) { return [ref] { SetShown(ref, true); }; };
     sequence->InsertCallback(0, show(item1));
     sequence->InsertCallback(0.35, show(item2));
     sequence->InsertCallback(0.7, show(item3));
@@ -375,6 +370,24 @@ UI::Text& CardText(Node& parent, const std::string& name, float y, float height,
     return text;
 }
 
+// Centred on the card's bottom edge, `y` above it.
+Node& BottomBox(Node& parent, const char* name, float y, Vector2 size) {
+    Node& node = parent.CreateChild(name);
+    node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+    node.Transform().SetPivot({0.5f, 0});
+    node.Transform().SetAnchoredPosition({0, y});
+    node.Transform().SetSizeDelta(size);
+    return node;
+}
+
+UI::Image& SlicedPlate(Node& node, float radius, Color color) {
+    auto& plate = node.AddComponent<UI::Image>();
+    plate.SetSprite(Render::Art::Panel(radius));
+    plate.SetType(UI::ImageType::Sliced);
+    plate.SetColor(color);
+    return plate;
+}
+
 Node& MakeCard(Node& parent, int index) {
     Node& root = parent.CreateChild("Card" + std::to_string(index + 1));
     root.Transform().SetSizeDelta({300, 440});
@@ -397,18 +410,12 @@ Node& MakeCard(Node& parent, int index) {
     Node& frame = root.CreateChild("Frame");
     frame.Transform().Stretch();
     auto& frameGroup = frame.AddComponent<UI::CanvasGroup>();
-    auto& plate = frame.AddComponent<UI::Image>();
-    plate.SetSprite(Render::Art::Panel(30));
-    plate.SetType(UI::ImageType::Sliced);
-    plate.SetColor(Color::Hex(0x1F2A44));
+    SlicedPlate(frame, 30, Color::Hex(0x1F2A44));
 
     Node& content = frame.CreateChild("Content");
     content.Transform().Stretch();
     auto& contentGroup = content.AddComponent<UI::CanvasGroup>();
-    Node& avatar = content.CreateChild("Avatar");
-    avatar.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-    avatar.Transform().SetAnchoredPosition({0, -90});
-    avatar.Transform().SetSizeDelta({120, 120});
+    Node& avatar = Look::Box(content, "Avatar", {0.5f, 1}, {0, -90}, {120, 120});
     auto& avatarImage = avatar.AddComponent<UI::Image>();
     avatarImage.SetShape(UI::ShapeKind::Circle);
     auto& name = CardText(content, "Name", 160, 44, 30, Color::White());
@@ -416,15 +423,8 @@ Node& MakeCard(Node& parent, int index) {
     reason.SetWordWrap(true);
     auto& score = CardText(content, "Score", 282, 56, 44, Color::White());
 
-    Node& like = content.CreateChild("Like");
-    like.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    like.Transform().SetPivot({0.5f, 0});
-    like.Transform().SetAnchoredPosition({0, 20});
-    like.Transform().SetSizeDelta({200, 76});
-    auto& likePlate = like.AddComponent<UI::Image>();
-    likePlate.SetSprite(Render::Art::Panel(26));
-    likePlate.SetType(UI::ImageType::Sliced);
-    likePlate.SetColor(Color::Hex(0xE74C3C));
+    Node& like = BottomBox(content, "Like", 20, {200, 76});
+    auto& likePlate = SlicedPlate(like, 26, Color::Hex(0xE74C3C));
     auto& likeButton = like.AddComponent<UI::Button>();
     likeButton.SetTargetGraphic(&likePlate);
     Node& likeLabel = like.CreateChild("Label");
@@ -435,11 +435,7 @@ Node& MakeCard(Node& parent, int index) {
     likeText.SetStyle(UI::FontStyle::Bold);
     likeText.SetAlignment(UI::HorizontalAlignment::Center);
 
-    Node& liked = content.CreateChild("Liked");
-    liked.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    liked.Transform().SetPivot({0.5f, 0});
-    liked.Transform().SetAnchoredPosition({0, 26});
-    liked.Transform().SetSizeDelta({64, 64});
+    Node& liked = BottomBox(content, "Liked", 26, {64, 64});
     auto& heart = liked.AddComponent<UI::Image>();
     heart.SetShape(UI::ShapeKind::Circle);
     heart.SetColor(Color::Hex(0xE74C3C));
@@ -452,15 +448,8 @@ Node& MakeCard(Node& parent, int index) {
     likeGlow.SetActive(false);
     liked.SetActive(false);
 
-    Node& mine = content.CreateChild("MyCard");
-    mine.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    mine.Transform().SetPivot({0.5f, 0});
-    mine.Transform().SetAnchoredPosition({0, 26});
-    mine.Transform().SetSizeDelta({180, 64});
-    auto& minePlate = mine.AddComponent<UI::Image>();
-    minePlate.SetSprite(Render::Art::Panel(22));
-    minePlate.SetType(UI::ImageType::Sliced);
-    minePlate.SetColor(Color::Hex(0x2E86C1));
+    Node& mine = BottomBox(content, "MyCard", 26, {180, 64});
+    SlicedPlate(mine, 22, Color::Hex(0x2E86C1));
     Node& mineLabel = mine.CreateChild("Label");
     mineLabel.Transform().Stretch();
     auto& mineText = mineLabel.AddComponent<UI::Text>();

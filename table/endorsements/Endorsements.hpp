@@ -112,6 +112,8 @@ public:
 private:
     friend struct LikeFlow;
     void LikeFailed(const std::string& userId);
+    // Runs `step` after `seconds` of game time, unless the handler is gone by then.
+    void After(float seconds, void (EndMatchUserFeedbackHandler::*step)());
 
     std::shared_ptr<Scenes::GameRoom::IOnlineGameRoom> _onlineGameRoom;
     std::shared_ptr<Foundation::Localization::ILocalizationContainer> _localizationContainer;

@@ -244,17 +244,23 @@ bool ToastNotificationHandler::IsOwner(const std::string& likeeId) const {
 
 namespace {
 
+// The notification's rounded plate, 620 x 90, in `color`.
+UI::Image& Plate(Node& node, Color color) {
+    node.Transform().SetSizeDelta({620, 90});
+    auto& image = node.AddComponent<UI::Image>();
+    image.SetSprite(Render::Art::Panel(30));
+    image.SetType(UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
 Scene::Template NotificationTemplate(Color plateColor) {
     return [plateColor](Node& root) {
         root.Transform().SetSizeDelta({0, 0});
         auto& group = root.AddComponent<UI::CanvasGroup>();
         group.SetBlocksRaycasts(false);
         Node& content = root.CreateChild("Content");
-        content.Transform().SetSizeDelta({620, 90});
-        auto& plate = content.AddComponent<UI::Image>();
-        plate.SetSprite(Render::Art::Panel(30));
-        plate.SetType(UI::ImageType::Sliced);
-        plate.SetColor(plateColor);
+        Plate(content, plateColor);
         auto& mask = content.AddComponent<UI::Mask>();
         mask.SetShowMaskGraphic(true);
         Node& shine = content.CreateChild("Shine");
@@ -274,11 +280,7 @@ Scene::Template NotificationTemplate(Color plateColor) {
         // Names are users' texts.
         text.SetRichText(false);
         Node& glow = root.CreateChild("Glow");
-        glow.Transform().SetSizeDelta({620, 90});
-        auto& glowImage = glow.AddComponent<UI::Image>();
-        glowImage.SetSprite(Render::Art::Panel(30));
-        glowImage.SetType(UI::ImageType::Sliced);
-        glowImage.SetColor(Color(1, 1, 1, 0));
+        auto& glowImage = Plate(glow, Color(1, 1, 1, 0));
         glowImage.SetRaycastTarget(false);
         glow.SetActive(false);
         auto& view = root.AddComponent<EndorsementNotification>();

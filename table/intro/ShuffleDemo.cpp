@@ -1,5 +1,6 @@
 #include "table/intro/ShuffleDemo.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "table/cards/CardArt.hpp"
@@ -9,6 +10,7 @@ namespace Scenes::Environment {
 using Platform::Render::Vector2;
 using namespace Platform::Scene;
 using namespace Platform::Tween;
+namespace Look = Foundation::UiKit::Look;
 
 SequencePtr TestCardFlip::DoFlipAnimation(std::shared_ptr<Platform::Render::Sprite> cardSprite) {
     Node& node = GetNode();
@@ -84,9 +86,7 @@ Platform::Scene::Template MakeShuffleDemoTemplate() {
             slot.Transform().SetSizeDelta({200, 280});
             slot.Transform().SetAnchoredPosition(
                 {165.0f + 250 * static_cast<float>(i % 4), i < 4 ? 700.0f : 380.0f});
-            auto& frame = slot.AddComponent<Platform::UI::Image>();
-            frame.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 16);
-            frame.SetColor(Platform::Render::Color(1, 1, 1, 0.08f));
+            auto& frame = Look::Panel(slot, Platform::Render::Color(1, 1, 1, 0.08f), 16);
             frame.SetRaycastTarget(false);
             demo.cardContainers.emplace_back(slot);
 

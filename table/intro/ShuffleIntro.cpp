@@ -1,6 +1,7 @@
 #include "table/intro/ShuffleIntro.hpp"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
@@ -26,23 +27,27 @@ void ShuffleAnimationManager::Awake() {
     NodeRef self(GetNode());
     animator.SetLink([self] { return self.IsAlive(); });
     Platform::Scene::ComponentRef<ShuffleAnimationManager> ref(*this);
+    // The clip's events by name; an unknown one does nothing.
+    static constexpr struct {
+        std::string_view name;
+        void (ShuffleAnimationManager::*run)();
+    } kEvents[] = {
+        {"PlayFlipSFX", &ShuffleAnimationManager::PlayFlipSFX_AnimationEvent},
+        {"PlayBellSFX", &ShuffleAnimationManager::PlayBellSFX_AnimationEvent},
+        {"PlayThrowSFX", &ShuffleAnimationManager::PlayThrowSFX_AnimationEvent},
+        {"PlayCardShuffleSFX", &ShuffleAnimationManager::PlayCardShuffleSFX_AnimationEvent},
+        {"GiveCards", &ShuffleAnimationManager::GiveCards_AnimationEvent},
+        {"DoLocalShowcase", &ShuffleAnimationManager::DoLocalShowcase_AnimationEvent},
+        {"DestroySelf", &ShuffleAnimationManager::DestroySelf_AnimationEvent},
+    };
     _eventHandler = animator.OnEvent([ref](const std::string&, const std::string& event) {
         auto* intro = ref.Get();
         if (!intro) return;
-        if (event == "PlayFlipSFX")
-            intro->PlayFlipSFX_AnimationEvent();
-        else if (event == "PlayBellSFX")
-            intro->PlayBellSFX_AnimationEvent();
-        else if (event == "PlayThrowSFX")
-            intro->PlayThrowSFX_AnimationEvent();
-        else if (event == "PlayCardShuffleSFX")
-            intro->PlayCardShuffleSFX_AnimationEvent();
-        else if (event == "GiveCards")
-            intro->GiveCards_AnimationEvent();
-        else if (event == "DoLocalShowcase")
-            intro->DoLocalShowcase_AnimationEvent();
-        else if (event == "DestroySelf")
-            intro->DestroySelf_AnimationEvent();
+        for (const auto& known : kEvents)
+            if (event == known.name) {
+                (intro->*known.run)();
+                return;
+            }
     });
 }
 

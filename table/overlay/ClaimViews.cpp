@@ -1,5 +1,6 @@
 #include "table/overlay/ClaimViews.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "table/cards/TableText.hpp"
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
@@ -18,6 +19,7 @@ namespace Scenes::Environment {
 
 using OverlayLayout::BoldCaption;
 using OverlayLayout::Centred;
+namespace Look = Foundation::UiKit::Look;
 
 using namespace Platform;
 using Platform::Render::Color;
@@ -216,16 +218,12 @@ Node& ClaimCard(Node& root, Vector2 size, Color top) {
     content.AddComponent<UI::Mask>().SetShowMaskGraphic(false);
     Node& panel = content.CreateChild("Panel");
     panel.Transform().Stretch();
-    auto& frame = panel.AddComponent<UI::Image>();
-    frame.SetShape(UI::ShapeKind::RoundedRectangle, 18);
-    frame.SetColor(Color::Hex(0xF5E6C8));
+    auto& frame = Look::Panel(panel, Color::Hex(0xF5E6C8), 18);
     frame.SetRaycastTarget(false);
     Node& inner = panel.CreateChild("Inner");
     inner.Transform().Stretch();
     inner.Transform().SetSizeDelta({-12, -12});
-    auto& fill = inner.AddComponent<UI::Image>();
-    fill.SetShape(UI::ShapeKind::RoundedRectangle, 14);
-    fill.SetColor(top);
+    auto& fill = Look::Panel(inner, top, 14);
     fill.SetRaycastTarget(false);
     Node& closed = Centred(root, "ClosedClaimContainer", {0, 0}, {size.x, 26});
     (void)closed;

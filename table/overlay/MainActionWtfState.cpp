@@ -1,5 +1,6 @@
 #include "table/overlay/MainActionWtfState.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "table/overlay/OverlayArt.hpp"
@@ -8,6 +9,7 @@
 namespace Scenes::Environment {
 
 using OverlayLayout::Placed;
+namespace Look = Foundation::UiKit::Look;
 
 using namespace Platform;
 
@@ -69,9 +71,7 @@ Scene::Template MakeMainActionWtfStateTemplate(WtfStateLayout layout) {
         Node& big = Placed(root, "BigBackground", layout.bigBackground, layout.bigBackgroundSize);
         Node& background = small.CreateChild("Background");
         background.Transform().Stretch();
-        auto& backgroundImage = background.AddComponent<UI::Image>();
-        backgroundImage.SetShape(UI::ShapeKind::RoundedRectangle, 40);
-        backgroundImage.SetColor(Color(0.03f, 0.05f, 0.09f, 0));
+        auto& backgroundImage = Look::Panel(background, Color(0.03f, 0.05f, 0.09f, 0), 40);
         backgroundImage.SetRaycastTarget(false);
         background.SetActive(false);
 

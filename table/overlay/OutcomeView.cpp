@@ -1,6 +1,7 @@
 #include "table/overlay/OutcomeView.hpp"
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -15,6 +16,7 @@ namespace Scenes::Environment {
 using namespace Platform;
 using namespace GameLogic::GameActions;
 using Foundation::Localization::LocalizeArg;
+namespace Look = Foundation::UiKit::Look;
 
 // OutcomeRow ----------------------------------------------------------------------------------
 
@@ -311,16 +313,10 @@ Scene::Template MakeOutcomeRowTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({640, 220});
         auto& row = root.AddComponent<OutcomeRow>();
-        Node& avatar = root.CreateChild("Avatar");
-        avatar.Transform().SetAnchors({0, 1}, {0, 1});
-        avatar.Transform().SetAnchoredPosition({56, -56});
-        avatar.Transform().SetSizeDelta({96, 96});
+        Node& avatar = Look::Box(root, "Avatar", {0, 1}, {56, -56}, {96, 96});
         auto& avatarImage = avatar.AddComponent<UI::Image>();
         avatarImage.SetSprite(Render::Art::Avatar(0));
-        Node& name = root.CreateChild("PlayerName");
-        name.Transform().SetAnchors({0, 1}, {0, 1});
-        name.Transform().SetAnchoredPosition({56, -128});
-        name.Transform().SetSizeDelta({110, 40});
+        Node& name = Look::Box(root, "PlayerName", {0, 1}, {56, -128}, {110, 40});
         auto& nameText = Label(name, 26);
         nameText.SetRichText(false);
         auto& top = RowSection(root, "TopSection", -4, 70);
@@ -359,9 +355,7 @@ Scene::Template MakeOutcomeViewTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({680, 900});
         auto& view = root.AddComponent<OutcomeView>();
-        auto& panel = root.AddComponent<UI::Image>();
-        panel.SetShape(UI::ShapeKind::RoundedRectangle, 30);
-        panel.SetColor(Color(0.05f, 0.07f, 0.12f, 0.94f));
+        Look::Panel(root, Color(0.05f, 0.07f, 0.12f, 0.94f), 30);
         Node& header = root.CreateChild("TurnHolderName");
         header.Transform().SetAnchors({0, 1}, {1, 1});
         header.Transform().SetPivot({0.5f, 1});

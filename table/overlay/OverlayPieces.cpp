@@ -1,8 +1,10 @@
 #include "table/overlay/OverlayPieces.hpp"
 
 #include "foundation/uikit/UiExtension.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "table/cards/Shown.hpp"
 #include "table/overlay/OverlayArt.hpp"
 #include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
@@ -10,6 +12,7 @@
 namespace Scenes::Environment {
 
 using OverlayLayout::Centred;
+namespace Look = Foundation::UiKit::Look;
 
 using namespace Platform;
 using Foundation::UiKit::UiExtension;
@@ -180,8 +183,8 @@ SequencePtr TurnAnnouncer::ShowTurnAnnouncement(Node& playerTokenViewRect, bool 
 void TurnAnnouncer::SetText(bool isBlue, const std::string& key,
                             const std::vector<LocalizeArg>& args) {
     if (auto* text = narratorText.Get()) text->SetDynamicText(key, args);
-    if (auto* b = blue.Get()) b->SetActive(isBlue);
-    if (auto* o = orange.Get()) o->SetActive(!isBlue);
+    SetShown(blue, isBlue);
+    SetShown(orange, !isBlue);
 }
 
 SequencePtr TurnAnnouncer::OpenAnnouncement() {
@@ -292,8 +295,8 @@ TweenPtr TextNarrator::MoveToXPosition(float targetXPosition, float duration,
 void TextNarrator::SetText(bool blue, const std::string& key,
                            const std::vector<LocalizeArg>& args) {
     if (auto* text = _narratorText.Get()) text->SetDynamicText(key, args);
-    if (auto* b = _blue.Get()) b->SetActive(blue);
-    if (auto* o = _orange.Get()) o->SetActive(!blue);
+    SetShown(_blue, blue);
+    SetShown(_orange, !blue);
 }
 
 void TextNarrator::SetXPosition(float targetXPosition) {
@@ -307,9 +310,7 @@ namespace {
 
 UI::Image& Band(Node& node, Color color) {
     node.Transform().Stretch();
-    auto& image = node.AddComponent<UI::Image>();
-    image.SetShape(UI::ShapeKind::RoundedRectangle, 24);
-    image.SetColor(color);
+    auto& image = Look::Panel(node, color, 24);
     image.SetRaycastTarget(false);
     return image;
 }

@@ -1,5 +1,6 @@
 #include "table/overlay/PlayerTokenView.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "table/cards/TableText.hpp"
 
 #include "platform/render/Art.hpp"
@@ -9,6 +10,7 @@ namespace Scenes::Environment {
 
 using namespace Platform;
 using namespace Platform::Scene;
+namespace Look = Foundation::UiKit::Look;
 
 void PlayerTokenView::SetUsernameText(const std::string& text) {
     if (auto* name = _usernameText.Get()) name->SetText(text);
@@ -67,22 +69,26 @@ void PlayerTokenView::AnimateHiding(Callback onComplete) {
     FadeOut(0.3f, std::move(onComplete));
 }
 
-Tween::TweenPtr PlayerTokenView::FadeIn(float duration, Callback onComplete) {
-    auto* group = _canvasGroup.Get();
+namespace {
+
+Tween::TweenPtr FadeGroup(const ComponentRef<UI::CanvasGroup>& ref, float alpha, Tween::Ease ease,
+                          float duration, PlayerTokenView::Callback onComplete) {
+    auto* group = ref.Get();
     if (!group) throw std::logic_error("the token has no canvas group");
-    auto tween = Tween::DOFade(*group, 1.0f, duration);
-    tween->SetEase(Tween::Ease::OutQuad);
+    auto tween = Tween::DOFade(*group, alpha, duration);
+    tween->SetEase(ease);
     if (onComplete) tween->OnComplete(std::move(onComplete));
     return tween;
 }
 
+} // namespace
+
+Tween::TweenPtr PlayerTokenView::FadeIn(float duration, Callback onComplete) {
+    return FadeGroup(_canvasGroup, 1.0f, Tween::Ease::OutQuad, duration, std::move(onComplete));
+}
+
 Tween::TweenPtr PlayerTokenView::FadeOut(float duration, Callback onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the token has no canvas group");
-    auto tween = Tween::DOFade(*group, 0.3f, duration);
-    tween->SetEase(Tween::Ease::InQuad);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroup(_canvasGroup, 0.3f, Tween::Ease::InQuad, duration, std::move(onComplete));
 }
 
 Scene::Template MakePlayerTokenTemplate(Render::Vector2 size) {
@@ -96,10 +102,8 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         auto& group = root.AddComponent<UI::CanvasGroup>();
         const float avatar = std::min(size.x, size.y - 60) * 0.86f;
         auto ring = [&](const char* name, float diameter, Render::Color color) -> UI::Image& {
-            Node& node = root.CreateChild(name);
-            node.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            node.Transform().SetAnchoredPosition({0, -(avatar / 2 + 6)});
-            node.Transform().SetSizeDelta({diameter, diameter});
+            Node& node =
+                Look::Box(root, name, {0.5f, 1}, {0, -(avatar / 2 + 6)}, {diameter, diameter});
             auto& image = node.AddComponent<UI::Image>();
             image.SetShape(UI::ShapeKind::Ring);
             image.SetRingThickness(0.12f);
@@ -110,10 +114,8 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         };
         auto& turn = ring("TurnHolderIndicator", avatar + 22, Render::Color::Hex(0xF4D03F));
         auto& target = ring("TargetIndicator", avatar + 22, Render::Color::Hex(0xE74C3C));
-        Node& avatarNode = root.CreateChild("Avatar");
-        avatarNode.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-        avatarNode.Transform().SetAnchoredPosition({0, -(avatar / 2 + 6)});
-        avatarNode.Transform().SetSizeDelta({avatar, avatar});
+        Node& avatarNode =
+            Look::Box(root, "Avatar", {0.5f, 1}, {0, -(avatar / 2 + 6)}, {avatar, avatar});
         auto& avatarImage = avatarNode.AddComponent<UI::Image>();
         avatarImage.SetSprite(Render::Art::Avatar(0));
         avatarImage.SetPreserveAspect(true);

@@ -12,6 +12,17 @@ using namespace GameLogic::DataModel;
 using namespace Foundation::Audio;
 using Platform::Async::OperationCanceledException;
 
+namespace {
+
+// A handler that calls the presenter's `Method` with its arguments while the presenter lives.
+template <auto Method> auto WhilePresent(const ComponentRef<GameViewPresenter>& self) {
+    return [self](auto... args) {
+        if (auto* p = self.Get()) (p->*Method)(args...);
+    };
+}
+
+} // namespace
+
 void GameViewPresenter::Init(Services services) {
     _reactions.StopListening();
     _s = std::move(services);
@@ -66,9 +77,9 @@ void GameViewPresenter::Start() {
     for (EndPanelBase* panel : {static_cast<EndPanelBase*>(_winningView.Get()),
                                 static_cast<EndPanelBase*>(_losingView.Get())})
         if (panel)
-            _panelListeners.emplace_back(*panel, panel->Clicked.Add([self] {
-                if (auto* p = self.Get()) p->RaiseEndGameEvent();
-            }));
+            _panelListeners.emplace_back(
+                *panel,
+                panel->Clicked.Add(WhilePresent<&GameViewPresenter::RaiseEndGameEvent>(self)));
 }
 
 void GameViewPresenter::OnDestroy() {
@@ -87,27 +98,14 @@ void GameViewPresenter::OnDestroy() {
 SeatControlHandlers GameViewPresenter::SeatHandlers() {
     ComponentRef<GameViewPresenter> self(*this);
     SeatControlHandlers on;
-    on.leave = [self] {
-        if (auto* p = self.Get()) p->LocalPlayerOnLeaveButtonClicked();
-    };
-    on.music = [self](bool value) {
-        if (auto* p = self.Get()) p->LocalPlayerViewOnMusicToggleClicked(value);
-    };
-    on.sfx = [self](bool value) {
-        if (auto* p = self.Get()) p->LocalPlayerViewOnSfxToggleClicked(value);
-    };
-    on.cardsMaximized = [self](bool maximized) {
-        if (auto* p = self.Get()) p->PlayerViewsOnCardsMaximizationStateChanged(maximized);
-    };
-    on.profile = [self](int32_t seat) {
-        if (auto* p = self.Get()) p->PlayerViewOnProfileButtonClicked(seat);
-    };
-    on.sound = [self](AudioLibrarySounds sound) {
-        if (auto* p = self.Get()) p->PlaySound(sound);
-    };
-    on.cardMaximizedForInfo = [self](CardType type) {
-        if (auto* p = self.Get()) p->ACardWasMaximizedForInfo(type);
-    };
+    on.leave = WhilePresent<&GameViewPresenter::LocalPlayerOnLeaveButtonClicked>(self);
+    on.music = WhilePresent<&GameViewPresenter::LocalPlayerViewOnMusicToggleClicked>(self);
+    on.sfx = WhilePresent<&GameViewPresenter::LocalPlayerViewOnSfxToggleClicked>(self);
+    on.cardsMaximized =
+        WhilePresent<&GameViewPresenter::PlayerViewsOnCardsMaximizationStateChanged>(self);
+    on.profile = WhilePresent<&GameViewPresenter::PlayerViewOnProfileButtonClicked>(self);
+    on.sound = WhilePresent<&GameViewPresenter::PlaySound>(self);
+    on.cardMaximizedForInfo = WhilePresent<&GameViewPresenter::ACardWasMaximizedForInfo>(self);
     return on;
 }
 

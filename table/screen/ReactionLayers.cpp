@@ -1,5 +1,6 @@
 #include "table/screen/ReactionLayers.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/ui/Image.hpp"
 #include "table/cards/Badges.hpp"
 #include "table/cards/TableLayers.hpp"
@@ -12,6 +13,7 @@ namespace Scenes::Environment {
 
 using Platform::DI::Context;
 using Platform::Scene::Node;
+namespace Look = Foundation::UiKit::Look;
 
 void InstallReactions(Context& context) {
     InstallBadges(context);
@@ -54,10 +56,7 @@ void BuildReactionLayers(Platform::Scene::Screen& screen, GameViewPresenter& pre
         if (auto* fx = collector->collectorParticleFx.Get())
             fx->Init(screen.Context().TryResolve<Foundation::Audio::IGameAudioPlayer>());
     }
-    Node& zelk = root.CreateChild("ZelkParticles");
-    zelk.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    zelk.Transform().SetAnchoredPosition({0, 1050});
-    zelk.Transform().SetSizeDelta({0, 0});
+    Node& zelk = Look::Box(root, "ZelkParticles", {0.5f, 0}, {0, 1050}, {0, 0});
     presenter._zelkParticleContainer = Platform::Scene::NodeRef(zelk);
 
     // The end panels over everything but the dialogs.

@@ -4,6 +4,7 @@
 #include "client/OnlineCommandsHandler.hpp"
 #include "client/players/ThirdGenerationBot.hpp"
 #include "contracts/rooms/IConnectionEvent.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/ui/Image.hpp"
 #include "table/cards/TableLayers.hpp"
 #include "table/intro/ShuffleBackdrop.hpp"
@@ -16,6 +17,7 @@ namespace Scenes::Environment {
 using Platform::DI::Context;
 using namespace Platform::Render;
 using namespace Platform::Scene;
+namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
@@ -139,10 +141,7 @@ void BuildTable(Platform::Scene::Screen& screen) {
     // Opaque fills: the whole screen is drawn every frame.
     Node& background = Area(root, "Background");
     background.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x10263A));
-    Node& ring = background.CreateChild("Ring");
-    ring.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    ring.Transform().SetAnchoredPosition({0, 1050});
-    ring.Transform().SetSizeDelta({700, 700});
+    Node& ring = Look::Box(background, "Ring", {0.5f, 0}, {0, 1050}, {700, 700});
     auto& rim = ring.AddComponent<Platform::UI::Image>();
     rim.SetShape(Platform::UI::ShapeKind::Ring);
     rim.SetRingThickness(0.012f);
@@ -168,14 +167,8 @@ void BuildTable(Platform::Scene::Screen& screen) {
     others.Transform().SetPivot({0, 0});
     others.Transform().SetSizeDelta({1080, 1920});
     others.AddComponent<SeatLayout>();
-    Node& local = root.CreateChild("LocalPlayer");
-    local.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    local.Transform().SetAnchoredPosition({0, 250});
-    local.Transform().SetSizeDelta({760, 360});
-    Node& bank = root.CreateChild("Bank");
-    bank.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    bank.Transform().SetAnchoredPosition({0, 1050});
-    bank.Transform().SetSizeDelta({0, 0});
+    Node& local = Look::Box(root, "LocalPlayer", {0.5f, 0}, {0, 250}, {760, 360});
+    Node& bank = Look::Box(root, "Bank", {0.5f, 0}, {0, 1050}, {0, 0});
     // The centre overlay draws above the seats.
     announcementNode.SetSiblingIndex(static_cast<int>(root.ChildCount()));
 

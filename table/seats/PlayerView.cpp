@@ -20,6 +20,7 @@ using Foundation::Localization::NumbersLocalizationUtils;
 using Platform::Render::Vector2;
 using Platform::UI::Image;
 using Platform::UI::Text;
+namespace Look = Foundation::UiKit::Look;
 
 void PlayerView::Init(std::shared_ptr<PlayerViewColorChangeService> playerViewColorChangeService) {
     _playerViewColorChangeService = std::move(playerViewColorChangeService);
@@ -106,7 +107,7 @@ SeatLook SeatLook::Local() {
 namespace {
 
 Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
-    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
+    return Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
 }
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
@@ -139,16 +140,12 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         // The seat's panel: opaque shapes (cheap to fill), outside the recoloured area.
         Node& frame = root.CreateChild("Frame");
         frame.Transform().Stretch();
-        auto& border = frame.AddComponent<Image>();
-        border.SetShape(UI::ShapeKind::RoundedRectangle, 26);
-        border.SetColor(Color::Hex(0x6B5B3A));
+        auto& border = Look::Panel(frame, Color::Hex(0x6B5B3A), 26);
         border.SetRaycastTarget(false);
         Node& inner = frame.CreateChild("Fill");
         inner.Transform().Stretch();
         inner.Transform().SetSizeDelta({-6, -6});
-        auto& panel = inner.AddComponent<Image>();
-        panel.SetShape(UI::ShapeKind::RoundedRectangle, 23);
-        panel.SetColor(Color::Hex(0x1C2337));
+        auto& panel = Look::Panel(inner, Color::Hex(0x1C2337), 23);
         panel.SetRaycastTarget(false);
 
         // The profile area: everything in it takes the seat's colour.

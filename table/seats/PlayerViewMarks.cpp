@@ -1,6 +1,7 @@
 #include "table/seats/PlayerViewMarks.hpp"
 
 #include "platform/tween/Shortcuts.hpp"
+#include "table/cards/Shown.hpp"
 
 namespace Scenes::Environment {
 
@@ -8,34 +9,21 @@ using namespace Platform;
 using Platform::Render::Vector2;
 using Platform::UI::Image;
 
-void PlayerViewMarks::SetBombStatus(bool status) {
-    if (auto* bomb = _bombImage.Get()) bomb->SetActive(status);
-}
+void PlayerViewMarks::SetBombStatus(bool status) { SetShown(_bombImage, status); }
 
-bool PlayerViewMarks::BombShown() const {
-    auto* bomb = _bombImage.Get();
-    return bomb && bomb->ActiveSelf();
-}
+bool PlayerViewMarks::BombShown() const { return Shown(_bombImage); }
 
-void PlayerViewMarks::SetTargetIndicatorActive(bool state) {
-    if (auto* target = _targetIndicator.Get()) target->SetActive(state);
-}
+void PlayerViewMarks::SetTargetIndicatorActive(bool state) { SetShown(_targetIndicator, state); }
 
-bool PlayerViewMarks::TargetIndicatorShown() const {
-    auto* target = _targetIndicator.Get();
-    return target && target->ActiveSelf();
-}
+bool PlayerViewMarks::TargetIndicatorShown() const { return Shown(_targetIndicator); }
 
 void PlayerViewMarks::SetActiveTurnIndicator(bool status) {
-    if (auto* turn = _turnIndicator.Get()) turn->SetActive(status);
+    SetShown(_turnIndicator, status);
     _playerViewColorChangeService->ChangeColor(SeatIndex(), Section::All,
                                                status ? Color::White() : _dimColor);
 }
 
-bool PlayerViewMarks::TurnIndicatorShown() const {
-    auto* turn = _turnIndicator.Get();
-    return turn && turn->ActiveSelf();
-}
+bool PlayerViewMarks::TurnIndicatorShown() const { return Shown(_turnIndicator); }
 
 void PlayerViewMarks::Resize(Vector2 scale) {
     if (_resizeTween) _resizeTween->Kill();
@@ -48,13 +36,10 @@ void PlayerViewMarks::SetTurnTimerActive(bool state) {
     } else if (TurnIndicatorShown()) {
         Resize(_minimizeScale);
     }
-    if (auto* timer = _turnTimer.Get()) timer->SetActive(state);
+    SetShown(_turnTimer, state);
 }
 
-bool PlayerViewMarks::TurnTimerShown() const {
-    auto* timer = _turnTimer.Get();
-    return timer && timer->ActiveSelf();
-}
+bool PlayerViewMarks::TurnTimerShown() const { return Shown(_turnTimer); }
 
 void PlayerViewMarks::SetTurnTimerAmount(float fillAmount) {
     if (auto* image = _turnTimerImage.Get()) image->SetFillAmount(fillAmount);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Awaitables.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -20,6 +21,7 @@ using GameLogic::DataModel::ChallengeStat;
 using GameLogic::Utils::LogicalExtension;
 using namespace Platform::Scene;
 using namespace Platform::UI;
+namespace Look = Foundation::UiKit::Look;
 
 // Colours ------------------------------------------------------------------------------------
 
@@ -304,15 +306,11 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom
         rect.Transform().Stretch();
         rect.Transform().SetPivot({0.5f, 0});
         box._boxRectTransform = NodeRef(rect);
-        auto& body = rect.AddComponent<Image>();
-        body.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 20);
-        body.SetColor(Color::Hex(0xFBF6EC));
+        auto& body = Look::Panel(rect, Color::Hex(0xFBF6EC), 20);
         body.SetRaycastTarget(false);
         Node& challenge = rect.CreateChild("ChallengeBackground");
         challenge.Transform().Stretch();
-        auto& red = challenge.AddComponent<Image>();
-        red.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 20);
-        red.SetColor(Color::Hex(0xC0392B));
+        auto& red = Look::Panel(challenge, Color::Hex(0xC0392B), 20);
         red.SetRaycastTarget(false);
         challenge.SetActive(false);
         box._challengeBackgroundObject = NodeRef(challenge);

@@ -11,13 +11,6 @@ namespace {
 using namespace OverlayTesting;
 using Effects = std::vector<ActionEffects::ActionEffectPtr>;
 
-std::string Texts(Platform::Scene::Node& node) {
-    std::string all;
-    for (auto* text : node.GetComponentsInChildren<Platform::UI::Text>(false))
-        if (text->GetNode().ActiveInHierarchy()) all += text->GetText() + "|";
-    return all;
-}
-
 TEST_F(ScriptedTurns, TheOutcomePanelHasARowPerTouchedPlayerAndIsRebuiltEachTurn) {
     LoadScripted();
     auto& panel = table->Context().Resolve<OutcomeView::Factory>()->Create(table->Root());
@@ -27,13 +20,13 @@ TEST_F(ScriptedTurns, TheOutcomePanelHasARowPerTouchedPlayerAndIsRebuiltEachTurn
         TurnResult(steal, nullptr, nullptr, nullptr, nullptr, nullptr,
                    Effects{std::make_shared<ActionEffects::StealCoinEffect>(1, 2, 2)}));
     ASSERT_EQ(panel.Rows().size(), 2u);
-    const std::string thief = Texts(panel.Rows().at(1)->GetNode());
-    const std::string victim = Texts(panel.Rows().at(2)->GetNode());
+    const std::string thief = TextUnder(panel.Rows().at(1)->GetNode());
+    const std::string victim = TextUnder(panel.Rows().at(2)->GetNode());
     EXPECT_NE(thief.find("+2"), std::string::npos) << thief;
     EXPECT_NE(thief.find("Player 2"), std::string::npos);
     EXPECT_NE(victim.find("2"), std::string::npos) << victim;
     EXPECT_EQ(victim.find("+"), std::string::npos) << "a loss reads without a sign";
-    EXPECT_NE(Texts(panel.GetNode()).find("Player 2's turn"), std::string::npos);
+    EXPECT_NE(TextUnder(panel.GetNode()).find("Player 2's turn"), std::string::npos);
     harness->StepFrames(2);
     Shot("outcome-panel-en.png");
 
@@ -47,7 +40,7 @@ TEST_F(ScriptedTurns, TheOutcomePanelHasARowPerTouchedPlayerAndIsRebuiltEachTurn
     panel.ShowTurnResult(TurnResult(tax, std::make_shared<Challenge>(0, true), caught, nullptr,
                                     nullptr, nullptr, Effects{}));
     EXPECT_TRUE(panel.Rows().empty()) << "no final effects this turn";
-    const std::string all = Texts(panel.GetNode());
+    const std::string all = TextUnder(panel.GetNode());
     EXPECT_EQ(all.find("+2"), std::string::npos) << "the steal's rows are gone";
     EXPECT_NE(all.find("Player 4"), std::string::npos) << "the holder's outcome row: " << all;
     EXPECT_NE(all.find("Tax failed"), std::string::npos) << all;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "platform/ui/Text.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
 #include "table/announcement/OverlayPresentations.hpp"
 #include "table/intro/ShuffleIntro.hpp"
@@ -48,6 +50,14 @@ private:
 };
 
 constexpr double kFrame = 1.0 / 60;
+
+// The texts shown under `node`, each followed by "|".
+inline std::string TextUnder(Platform::Scene::Node& node) {
+    std::string all;
+    for (auto* text : node.GetComponentsInChildren<Platform::UI::Text>(false))
+        if (text->GetNode().ActiveInHierarchy()) all += text->GetText() + "|";
+    return all;
+}
 
 struct OverlayTable : MatchTable {
     std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();

@@ -16,13 +16,6 @@ namespace {
 using namespace OverlayTesting;
 using Effects = std::vector<ActionEffects::ActionEffectPtr>;
 
-std::string TextUnder(Platform::Scene::Node& node) {
-    std::string all;
-    for (auto* text : node.GetComponentsInChildren<Platform::UI::Text>(false))
-        if (text->GetNode().ActiveInHierarchy()) all += text->GetText() + "|";
-    return all;
-}
-
 std::string BannerText(TurnAnnouncer& banner) {
     return banner.narratorText->GetNode().GetComponent<Platform::UI::Text>()->GetText();
 }
