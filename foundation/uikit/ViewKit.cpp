@@ -143,4 +143,12 @@ Node& Place(Node& parent, const std::string& name, Vector2 at, Vector2 size) {
     return Box(parent, name, at, {0, 0}, size);
 }
 
+Image& Disc(Node& node, Color color) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 } // namespace Foundation::UiKit::Look

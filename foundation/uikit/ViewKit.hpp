@@ -119,4 +119,7 @@ Platform::Scene::Node& Box(Platform::Scene::Node& parent, const std::string& nam
 Platform::Scene::Node& Place(Platform::Scene::Node& parent, const std::string& name,
                              Platform::Render::Vector2 at, Platform::Render::Vector2 size);
 
+// A round plate of `color` on `node` that takes no touches (a badge, a status dot, a lock's disc).
+Platform::UI::Image& Disc(Platform::Scene::Node& node, Platform::Render::Color color);
+
 } // namespace Foundation::UiKit::Look

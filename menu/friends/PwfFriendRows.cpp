@@ -118,10 +118,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& avatar = Avatar(root, 90);
         row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
         Node& dot = Look::Box(avatar, "OnlineStatus", {1, 0}, {-12, 12}, {34, 34});
-        auto& status = dot.AddComponent<Platform::UI::Image>();
-        status.SetShape(Platform::UI::ShapeKind::Circle);
-        status.SetColor(row._ofline_Status_Color);
-        status.SetRaycastTarget(false);
+        auto& status = Look::Disc(dot, row._ofline_Status_Color);
         row._online_Status_Image = &status;
         Node& name = Stretched(root, "Name", 170, 360);
         row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);

@@ -109,10 +109,7 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         auto& lt = level.Transform();
         lt.SetAnchors({1, 0}, {1, 0});
         lt.SetSizeDelta({44, 44});
-        auto& levelBack = level.AddComponent<Platform::UI::Image>();
-        levelBack.SetShape(Platform::UI::ShapeKind::Circle);
-        levelBack.SetColor(Look::Colors::Green);
-        levelBack.SetRaycastTarget(false);
+        Look::Disc(level, Look::Colors::Green);
         Node& levelTextNode = level.CreateChild("Text");
         levelTextNode.Transform().Stretch();
         auto& levelText = Look::Label(

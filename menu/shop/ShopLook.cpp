@@ -120,10 +120,7 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         timer.node.SetActive(false);
 
         Node& badge = Kit::Box(root, "Badge", {1, 1}, {-36, -86}, {96, 96});
-        auto& disc = badge.AddComponent<Image>();
-        disc.SetShape(Platform::UI::ShapeKind::Circle);
-        disc.SetColor(Gold);
-        disc.SetRaycastTarget(false);
+        Kit::Disc(badge, Gold);
         Node& badgeText = badge.CreateChild("Text");
         badgeText.Transform().Stretch();
         item.promotedBadgeText = &ShopText(badgeText, Kit::Sizes::Smallest, Color::Hex(0x101728));
