@@ -166,4 +166,12 @@ void PlaceRight(Node& node, float inset, Vector2 size) {
     t.SetSizeDelta(size);
 }
 
+Image& Disc(Node& node, Color color) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Circle);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 } // namespace Foundation::UiKit::Look

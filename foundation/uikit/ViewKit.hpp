@@ -127,4 +127,7 @@ void PlaceBottomWide(Platform::Scene::Node& node, float y, float height, float m
 // At the parent's right edge, centred on its height, `inset` in from that edge.
 void PlaceRight(Platform::Scene::Node& node, float inset, Platform::Render::Vector2 size);
 
+// A round plate of `color` on `node` that takes no touches (a badge, a status dot, a lock's disc).
+Platform::UI::Image& Disc(Platform::Scene::Node& node, Platform::Render::Color color);
+
 } // namespace Foundation::UiKit::Look

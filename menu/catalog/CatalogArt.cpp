@@ -1,5 +1,6 @@
 #include "menu/catalog/CatalogArt.hpp"
 
+#include <functional>
 #include <string>
 
 #include "platform/render/Art.hpp"
@@ -14,23 +15,24 @@ namespace {
 constexpr float Radius = 48;
 constexpr int Size = 160;
 
-// Each name always paints the same picture, so later starts read it from the cache file.
+// A sliced square of `border`, painted by `paint`. Each name always paints the same picture, so
+// later starts read it from the cache file.
+std::shared_ptr<Sprite> Tile(const char* name, float border,
+                             const std::function<void(Painter&)>& paint) {
+    Bitmap bm = Platform::Render::Art::Painted(std::string("catalog/") + name, Size, Size, paint);
+    return Sprite::Create(name, std::move(bm), SpriteBorder{border, border, border, border});
+}
+
 std::shared_ptr<Sprite> Gradient(const char* name, Color top, Color bottom) {
-    Bitmap bm =
-        Platform::Render::Art::Painted(std::string("catalog/") + name, Size, Size, [&](Painter& p) {
-            p.FillRoundedRectGradient({0, 0, Size, Size}, Radius, top, bottom);
-        });
-    const float b = Radius + 4;
-    return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
+    return Tile(name, Radius + 4, [&](Painter& p) {
+        p.FillRoundedRectGradient({0, 0, Size, Size}, Radius, top, bottom);
+    });
 }
 
 std::shared_ptr<Sprite> Ring(const char* name, Color color) {
-    Bitmap bm =
-        Platform::Render::Art::Painted(std::string("catalog/") + name, Size, Size, [&](Painter& p) {
-            p.StrokeRoundedRect({4, 4, Size - 8, Size - 8}, Radius, 8, color);
-        });
-    const float b = Radius + 6;
-    return Sprite::Create(name, std::move(bm), SpriteBorder{b, b, b, b});
+    return Tile(name, Radius + 6, [&](Painter& p) {
+        p.StrokeRoundedRect({4, 4, Size - 8, Size - 8}, Radius, 8, color);
+    });
 }
 
 } // namespace

@@ -149,10 +149,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         }
         Node& lock = chain.CreateChild("Lock");
         lock.Transform().SetSizeDelta({180, 180});
-        auto& lockDisc = lock.AddComponent<Image>();
-        lockDisc.SetShape(Platform::UI::ShapeKind::Circle);
-        lockDisc.SetColor(Color::Hex(0x2C3350));
-        lockDisc.SetRaycastTarget(false);
+        Look::Disc(lock, Color::Hex(0x2C3350));
         Node& lockIcon = lock.CreateChild("Icon");
         lockIcon.Transform().SetSizeDelta({110, 110});
         Look::Picture(lockIcon, "lock");

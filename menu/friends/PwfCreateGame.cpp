@@ -143,16 +143,9 @@ void ZelkPwfCreateGameView::ShowError(const std::string& text) {
     if (auto* error = _errorText.Get()) error->SetText(text);
 }
 
-void ZelkPwfCreateGameView::ShowLoading() {
-    if (auto* icon = _loadingIcon.Get()) Platform::Async::Forget(icon->StartRotation());
-}
+void ZelkPwfCreateGameView::ShowLoading() { ShowTabLoading(_loadingIcon); }
 
-void ZelkPwfCreateGameView::HideLoading() {
-    if (auto* icon = _loadingIcon.Get()) {
-        icon->StopRotation();
-        icon->GetNode().SetActive(false);
-    }
-}
+void ZelkPwfCreateGameView::HideLoading() { HideTabLoading(_loadingIcon); }
 
 // --- The presenter ---------------------------------------------------------------------------
 

@@ -79,12 +79,9 @@ void BasePwfFriendRow::SetOnlineStatus(bool isOnline) {
 }
 
 IPwfFriendRow& BasePwfFriendRow::Factory::Create(const FriendViewModel& model, Node& parent) {
-    Node& node = _container
-                     ? Platform::Scene::InstantiateInjected(_template, parent,
-                                                            "Friend_" + model.UserId, *_container)
-                     : Platform::Scene::Instantiate(_template, parent, "Friend_" + model.UserId);
-    auto* row = node.GetComponent<BasePwfFriendRow>();
-    if (!row) throw std::logic_error("the friend row's template holds no row");
+    auto* row = &InstantiateRow<BasePwfFriendRow>(_container, _template, parent,
+                                                  "Friend_" + model.UserId,
+                                                  "the friend row's template holds no row");
     row->SetUserId(model.UserId);
     row->SetName(model.Name);
     row->SetAvatar(_avatars ? _avatars->GetSprite(model.AvatarId) : nullptr);
@@ -118,10 +115,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& avatar = Avatar(root, 90);
         row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
         Node& dot = Look::Box(avatar, "OnlineStatus", {1, 0}, {-12, 12}, {34, 34});
-        auto& status = dot.AddComponent<Platform::UI::Image>();
-        status.SetShape(Platform::UI::ShapeKind::Circle);
-        status.SetColor(row._ofline_Status_Color);
-        status.SetRaycastTarget(false);
+        auto& status = Look::Disc(dot, row._ofline_Status_Color);
         row._online_Status_Image = &status;
         Node& name = Stretched(root, "Name", 170, 360);
         row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
@@ -154,11 +148,8 @@ void BasePwfSearchedFriendRow::SetAvatar(std::shared_ptr<Platform::Render::Sprit
 
 IPwfSearchedFriendRow& BasePwfSearchedFriendRow::Factory::Create(const FriendViewModel& model,
                                                                  Node& parent) {
-    Node& node = _container ? Platform::Scene::InstantiateInjected(_template, parent,
-                                                                   "SearchedFriend", *_container)
-                            : Platform::Scene::Instantiate(_template, parent, "SearchedFriend");
-    auto* row = node.GetComponent<BasePwfSearchedFriendRow>();
-    if (!row) throw std::logic_error("the search row's template holds no row");
+    auto* row = &InstantiateRow<BasePwfSearchedFriendRow>(
+        _container, _template, parent, "SearchedFriend", "the search row's template holds no row");
     row->SetName(model.Name);
     row->SetUserId(model.UserId);
     row->SetAvatar(_avatars ? _avatars->GetSprite(model.AvatarId) : nullptr);

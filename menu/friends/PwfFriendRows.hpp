@@ -5,6 +5,7 @@
 // template that fills it from a FriendViewModel.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,19 @@ public:
                                       Platform::Scene::Node& parent) = 0;
     };
 };
+
+// A row of the page made from `rowTemplate` under `parent`, injected from `container` where
+// there is one; a template that holds no `Row` is a fault of the build (`fault` says which).
+template <class Row>
+Row& InstantiateRow(Platform::DI::Context* container, const Platform::Scene::Template& rowTemplate,
+                    Platform::Scene::Node& parent, const std::string& name, const char* fault) {
+    Platform::Scene::Node& node =
+        container ? Platform::Scene::InstantiateInjected(rowTemplate, parent, name, *container)
+                  : Platform::Scene::Instantiate(rowTemplate, parent, name);
+    auto* row = node.GetComponent<Row>();
+    if (!row) throw std::logic_error(fault);
+    return *row;
+}
 
 // A row's click listeners, by row, as the lists that show rows keep them.
 using FriendRowListeners = std::vector<std::pair<IPwfFriendRow*, uint64_t>>;

@@ -96,16 +96,9 @@ void ZelkPwfFriendView::SetButtonShown(Platform::Scene::ComponentRef<Platform::U
     if (auto* b = button.Get()) b->GetNode().SetActive(shown);
 }
 
-void ZelkPwfFriendView::ShowLoading() {
-    if (auto* icon = _loadingIcon.Get()) Platform::Async::Forget(icon->StartRotation());
-}
+void ZelkPwfFriendView::ShowLoading() { ShowTabLoading(_loadingIcon); }
 
-void ZelkPwfFriendView::HideLoading() {
-    if (auto* icon = _loadingIcon.Get()) {
-        icon->StopRotation();
-        icon->GetNode().SetActive(false);
-    }
-}
+void ZelkPwfFriendView::HideLoading() { HideTabLoading(_loadingIcon); }
 
 void ZelkPwfFriendView::SetEditModeActive(bool active) {
     BasePwfFriendView::SetEditModeActive(active);

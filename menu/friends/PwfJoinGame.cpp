@@ -115,12 +115,9 @@ Platform::Async::Task<void> PwfInvitationRow::ShowTimer(Duration span,
 }
 
 IPwfInvitationRow& PwfInvitationRow::Factory::Create(const InvitationModel& model, Node& parent) {
-    const std::string name = "Invitation_" + model.Id;
-    Node& node = _container
-                     ? Platform::Scene::InstantiateInjected(_template, parent, name, *_container)
-                     : Platform::Scene::Instantiate(_template, parent, name);
-    auto* row = node.GetComponent<PwfInvitationRow>();
-    if (!row) throw std::logic_error("the invitation row's template holds no row");
+    auto* row = &InstantiateRow<PwfInvitationRow>(_container, _template, parent,
+                                                  "Invitation_" + model.Id,
+                                                  "the invitation row's template holds no row");
     if (auto* name = row->_userNameText.Get()) name->SetText(model.UserName);
     auto game = row->_localizationContainer
                     ? row->_localizationContainer->GetLocalizedText("Zelk", "Zelk")

@@ -1,5 +1,6 @@
 #include "menu/friends/PwfTab.hpp"
 
+#include "platform/async/Forget.hpp"
 #include "platform/tween/Shortcuts.hpp"
 
 namespace Scenes::Pwf {
@@ -40,6 +41,17 @@ Platform::Tween::TweenPtr PwfTabView::AnimateTabSize(Vector2 size) {
     if (!element) return nullptr;
     _toggleSequence = Platform::Tween::DOMinSize(*element, size, TabSizeSeconds);
     return _toggleSequence;
+}
+
+void ShowTabLoading(Platform::Scene::ComponentRef<Foundation::UiKit::LoadingIcon>& icon) {
+    if (auto* i = icon.Get()) Platform::Async::Forget(i->StartRotation());
+}
+
+void HideTabLoading(Platform::Scene::ComponentRef<Foundation::UiKit::LoadingIcon>& icon) {
+    if (auto* i = icon.Get()) {
+        i->StopRotation();
+        i->GetNode().SetActive(false);
+    }
 }
 
 } // namespace Scenes::Pwf

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "foundation/uikit/LoadingIcon.hpp"
 #include "platform/core/Event.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/tween/Tween.hpp"
@@ -48,5 +49,9 @@ private:
     Platform::Tween::TweenPtr _toggleSequence;
     uint64_t _toggleListener = 0;
 };
+
+// A tab's loading icon turns while its request runs and hides when the request ends.
+void ShowTabLoading(Platform::Scene::ComponentRef<Foundation::UiKit::LoadingIcon>& icon);
+void HideTabLoading(Platform::Scene::ComponentRef<Foundation::UiKit::LoadingIcon>& icon);
 
 } // namespace Scenes::Pwf

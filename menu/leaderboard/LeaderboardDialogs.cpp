@@ -109,10 +109,7 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         auto& lt = level.Transform();
         lt.SetAnchors({1, 0}, {1, 0});
         lt.SetSizeDelta({44, 44});
-        auto& levelBack = level.AddComponent<Platform::UI::Image>();
-        levelBack.SetShape(Platform::UI::ShapeKind::Circle);
-        levelBack.SetColor(Look::Colors::Green);
-        levelBack.SetRaycastTarget(false);
+        Look::Disc(level, Look::Colors::Green);
         Node& levelTextNode = level.CreateChild("Text");
         levelTextNode.Transform().Stretch();
         auto& levelText = Look::Label(
@@ -591,28 +588,27 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
         leagueImage.SetPreserveAspect(true);
         auto& imageButton = image.AddComponent<Platform::UI::Button>();
         imageButton.SetTargetGraphic(&leagueImage);
-        auto text = [&](const char* name, float y, float h, float size, Color color,
-                        bool bold) -> RtlTmpLocalizer& {
+        // The header's lines right of the league's picture, `y` down from the top, `h` tall.
+        auto line = [&](const char* name, float y, float h) -> Node& {
             Node& node = headerNode.CreateChild(name);
             auto& t = node.Transform();
             t.SetAnchors({0, 1}, {1, 1});
             t.SetPivot({0.5f, 1});
             t.SetOffsetMin({240, -y - h});
             t.SetOffsetMax({-10, -y});
-            return Look::Label(node, {.size = std::max(size, Look::Sizes::Smallest),
-                                      .color = color,
-                                      .bold = bold,
-                                      .align = HorizontalAlignment::Left,
-                                      .digits = true});
+            return node;
+        };
+        auto text = [&](const char* name, float y, float h, float size, Color color,
+                        bool bold) -> RtlTmpLocalizer& {
+            return Look::Label(line(name, y, h), {.size = std::max(size, Look::Sizes::Smallest),
+                                                  .color = color,
+                                                  .bold = bold,
+                                                  .align = HorizontalAlignment::Left,
+                                                  .digits = true});
         };
         auto& name = text("LeagueName", 10, 70, 52, Look::Colors::Title, true);
         auto& range = text("TrophyRange", 84, 56, 36, Color::White(), false);
-        Node& next = headerNode.CreateChild("NextLeague");
-        auto& nt = next.Transform();
-        nt.SetAnchors({0, 1}, {1, 1});
-        nt.SetPivot({0.5f, 1});
-        nt.SetOffsetMin({240, -220});
-        nt.SetOffsetMax({-10, -150});
+        Node& next = line("NextLeague", 150, 70);
         Look::Panel(next, Look::Colors::Field, 22);
         Node& nextCaption = next.CreateChild("Caption");
         Look::Inset(nextCaption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});

@@ -259,10 +259,7 @@ Platform::Scene::Template PageSelector::MakeTemplate(std::vector<PageToggleLook>
             selector._pageToggles.emplace_back(*toggle);
             if (look.type == PageType::Shop) {
                 Node& badge = Look::Box(node, "ShopBadge", {1, 1}, {-34, -30}, {36, 36});
-                auto& dot = badge.AddComponent<Platform::UI::Image>();
-                dot.SetShape(Platform::UI::ShapeKind::Circle);
-                dot.SetColor(Color::Hex(0xE74C3C));
-                dot.SetRaycastTarget(false);
+                Look::Disc(badge, Color::Hex(0xE74C3C));
                 badge.SetActive(false);
                 selector.shopButtonBadgeGo = badge;
             }

@@ -98,10 +98,7 @@ void Badge(Node& owner, Foundation::Notice::UiObjectType type, const char* name,
     Node& badge = Foundation::UiKit::Look::Box(owner, name, {1, 1}, {-18, -18}, {38, 38});
     Node& dot = badge.CreateChild("Dot");
     dot.Transform().Stretch();
-    auto& image = dot.AddComponent<Platform::UI::Image>();
-    image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Color::Hex(0xE74C3C));
-    image.SetRaycastTarget(false);
+    Foundation::UiKit::Look::Disc(dot, Color::Hex(0xE74C3C));
     badge.AddComponent<Foundation::Notice::UiNoticeObject>(type, Platform::Scene::NodeRef(dot),
                                                            groups);
 }

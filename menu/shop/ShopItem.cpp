@@ -56,15 +56,23 @@ void ShopItem::OnDestroy() {
     _buttonListener = 0;
 }
 
+std::string ShopLocalizedText(const Foundation::Localization::ILocalizationContainer* texts,
+                              const std::string& key, const std::string& fallback) {
+    return texts ? texts->GetLocalizedText(key, fallback) : fallback;
+}
+
+std::string ShopDigits(const Foundation::Localization::ILocalizationContainer* texts,
+                       const std::string& text) {
+    const bool persian = texts && texts->GetLanguage() == Tavrosk::MultiBuild::LanguageType::Fa;
+    return NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text, persian);
+}
+
 std::string ShopItem::Text(const std::string& key, const std::string& fallback) const {
-    return _localizationContainer ? _localizationContainer->GetLocalizedText(key, fallback)
-                                  : fallback;
+    return ShopLocalizedText(_localizationContainer.get(), key, fallback);
 }
 
 std::string ShopItem::Digits(const std::string& text) const {
-    const bool persian = _localizationContainer && _localizationContainer->GetLanguage() ==
-                                                       Tavrosk::MultiBuild::LanguageType::Fa;
-    return NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text, persian);
+    return ShopDigits(_localizationContainer.get(), text);
 }
 
 void ShopItem::Initialize(const ShopItemModel& model, const ShopItemButtonModel& buttonModel) {

@@ -125,4 +125,11 @@ private:
     std::optional<StoreItemDto> _data;
 };
 
+// The shop's texts: `key` in the language of the moment (`fallback` where there are no texts),
+// and the digits of `text` in the language's own.
+std::string ShopLocalizedText(const Foundation::Localization::ILocalizationContainer* texts,
+                              const std::string& key, const std::string& fallback);
+std::string ShopDigits(const Foundation::Localization::ILocalizationContainer* texts,
+                       const std::string& text);
+
 } // namespace Scenes::MainMenu::Shop

@@ -39,6 +39,20 @@ RtlTmpLocalizer& ShopText(Node& node, float size, Color color) {
 // A strip's one line: its digits fit the thin strip, the Persian line's height stands out of it.
 void StripLine(Node& node) { Kit::Inset(node, {0, 0.5f}, {1, 0.5f}, {0, -48}, {0, 48}); }
 
+// A rounded strip of `back` with one small line of `ink` on it (the line's node is `lineName`).
+struct Strip {
+    Node& node;
+    RtlTmpLocalizer& text;
+};
+Strip MakeStrip(Node& root, const char* name, Vector2 anchor, Vector2 at, Vector2 size, Color back,
+                const char* lineName, Color ink) {
+    Node& strip = Kit::Box(root, name, anchor, at, size);
+    Kit::Panel(strip, back, 20).SetRaycastTarget(false);
+    Node& line = strip.CreateChild(lineName);
+    StripLine(line);
+    return {strip, ShopText(line, Kit::Sizes::Smallest, ink)};
+}
+
 Platform::Scene::Template ItemTemplate(ShopItemType type) {
     return [type](Node& root) {
         const bool coin = type == ShopItemType::CoinItem;
@@ -85,37 +99,28 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
         if (!coin) return;
 
         // The sale without an end: a strip over the button.
-        Node& lower = Kit::Box(root, "LowerSale", {0.5f, 0}, {0, 152}, {250, 44});
-        Kit::Panel(lower, Sale, 20).SetRaycastTarget(false);
-        Node& lowerAmount = lower.CreateChild("Amount");
-        StripLine(lowerAmount);
-        item.lowerSaleAmountText = &ShopText(lowerAmount, Kit::Sizes::Smallest, Color::White());
-        item.lowerSaleGo = lower;
-        lower.SetActive(false);
+        auto lower = MakeStrip(root, "LowerSale", {0.5f, 0}, {0, 152}, {250, 44}, Sale, "Amount",
+                               Color::White());
+        item.lowerSaleAmountText = &lower.text;
+        item.lowerSaleGo = lower.node;
+        lower.node.SetActive(false);
 
         // The sale with an end: a ribbon at the top with the countdown under it.
-        Node& upper = Kit::Box(root, "UpperSale", {0.5f, 1}, {0, -26}, {300, 46});
-        Kit::Panel(upper, Sale, 20).SetRaycastTarget(false);
-        Node& upperAmount = upper.CreateChild("Amount");
-        StripLine(upperAmount);
-        item.upperSaleAmountText = &ShopText(upperAmount, Kit::Sizes::Smallest, Color::White());
-        item.upperSaleGo = upper;
-        upper.SetActive(false);
+        auto upper = MakeStrip(root, "UpperSale", {0.5f, 1}, {0, -26}, {300, 46}, Sale, "Amount",
+                               Color::White());
+        item.upperSaleAmountText = &upper.text;
+        item.upperSaleGo = upper.node;
+        upper.node.SetActive(false);
 
-        Node& timer = Kit::Box(root, "Timer", {0.5f, 0}, {0, 152}, {230, 44});
-        Kit::Panel(timer, Look::Field, 20).SetRaycastTarget(false);
-        Node& timerText = timer.CreateChild("Text");
-        StripLine(timerText);
-        item.timerText = &ShopText(timerText, Kit::Sizes::Smallest, Gold);
+        auto timer =
+            MakeStrip(root, "Timer", {0.5f, 0}, {0, 152}, {230, 44}, Look::Field, "Text", Gold);
+        item.timerText = &timer.text;
         item.timerText->forceModifyNumbers = true;
-        item.timerGo = timer;
-        timer.SetActive(false);
+        item.timerGo = timer.node;
+        timer.node.SetActive(false);
 
         Node& badge = Kit::Box(root, "Badge", {1, 1}, {-36, -86}, {96, 96});
-        auto& disc = badge.AddComponent<Image>();
-        disc.SetShape(Platform::UI::ShapeKind::Circle);
-        disc.SetColor(Gold);
-        disc.SetRaycastTarget(false);
+        Kit::Disc(badge, Gold);
         Node& badgeText = badge.CreateChild("Text");
         badgeText.Transform().Stretch();
         item.promotedBadgeText = &ShopText(badgeText, Kit::Sizes::Smallest, Color::Hex(0x101728));

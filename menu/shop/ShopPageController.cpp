@@ -40,15 +40,11 @@ void ShopPageController::Inject(Platform::DI::Context& c) {
 }
 
 std::string ShopPageController::Text(const std::string& key, const std::string& fallback) const {
-    return _localizationContainer ? _localizationContainer->GetLocalizedText(key, fallback)
-                                  : fallback;
+    return ShopLocalizedText(_localizationContainer.get(), key, fallback);
 }
 
 std::string ShopPageController::Digits(const std::string& text) const {
-    const bool persian = _localizationContainer && _localizationContainer->GetLanguage() ==
-                                                       Tavrosk::MultiBuild::LanguageType::Fa;
-    return Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
-        text, persian);
+    return ShopDigits(_localizationContainer.get(), text);
 }
 
 int32_t ShopPageController::UserCoins() const {

@@ -184,11 +184,7 @@ struct FriendlyMatch : FriendsPage {
 
 TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) {
     StartToTheMenu();
-    OpenFriendsPage();
-    OpenTab(PwfTabType::CreateGame);
-    friends->SetNextTokens({"DUEL"});
-    ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
-    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    ASSERT_NO_FATAL_FAILURE(CreateMatchIntoTheRoom("DUEL"));
 
     SecondDevice device(server.BaseUrl());
     auto& api = device.api;

@@ -186,6 +186,14 @@ struct FriendsPage : MenuScreen {
         // The join tab asks for the invitations behind the blocker.
         ASSERT_TRUE(Drive([&] { return !Blocker().IsShown(); }));
     }
+    // The app's player creates a friendly match under `token` and enters its room.
+    void CreateMatchIntoTheRoom(const std::string& token) {
+        OpenFriendsPage();
+        OpenTab(PwfTabType::CreateGame);
+        friends->SetNextTokens({token});
+        ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
+        ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    }
     // The user ids of rows in their shown (sibling) order.
     static std::vector<std::string> Shown(std::vector<IPwfFriendRow*> rows) {
         std::sort(rows.begin(), rows.end(), [](IPwfFriendRow* a, IPwfFriendRow* b) {

@@ -472,11 +472,7 @@ TEST_F(FriendsPage, ASecondClientMeetsTheAppsPlayerInOneFriendlyMatch) {
     const auto listener = events->EventListeners().OnMatchMakingTrakerRecived.Add(
         [&](const auto& tracker) { trackers.push_back(tracker); });
 
-    OpenFriendsPage();
-    OpenTab(PwfTabType::CreateGame);
-    friends->SetNextTokens({"MEET"});
-    ASSERT_TRUE(harness->Tap(CreateTab()._createButton->GetNode()));
-    ASSERT_TRUE(Drive([&] { return ActiveType() == static_cast<int>(SceneType::GameRoom); }));
+    ASSERT_NO_FATAL_FAILURE(CreateMatchIntoTheRoom("MEET"));
 
     SecondDevice device(server.BaseUrl());
     auto& api = device.api;

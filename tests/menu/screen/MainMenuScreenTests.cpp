@@ -338,10 +338,7 @@ TEST_F(MainMenu, TheProfileAndTheLeaderboardButtonsOpenTheirDialogs) {
     user.name = "Sara";
     Data().SetUser(user);
     OpenMenu();
-    ASSERT_TRUE(harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile"));
-    harness->StepSeconds(0.5);
-    auto* profile =
-        dynamic_cast<Dialogs::Concretes::Profile::ProfileDialog*>(Dialogs().CurrentDialog());
+    auto* profile = OpenProfileFromTheBar();
     ASSERT_NE(profile, nullptr);
     ASSERT_NE(profile->GetUserBar(), nullptr);
     EXPECT_EQ(profile->GetUserBar()->_usernameInputField->GetText(), "Sara");

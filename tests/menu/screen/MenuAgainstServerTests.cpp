@@ -125,10 +125,7 @@ TEST_F(OnlineMenu, TheProfileTheLeagueBoardAndAMiniProfileOpenWithTheServersData
                              R"({"AvatarSpriteId":2,"Username":"Ava","UserId":"u-1",)"
                              R"("Trophies":900,"Wins":9,"League":2,"Likes":4})"));
     StartToTheMenu();
-    ASSERT_TRUE(harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile"));
-    harness->StepSeconds(0.5);
-    auto* profile =
-        dynamic_cast<Dialogs::Concretes::Profile::ProfileDialog*>(Dialogs().CurrentDialog());
+    auto* profile = OpenProfileFromTheBar();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->GetUserBar()->_usernameInputField->GetText(), "Player");
     Dialogs().CloseAllDialogs();

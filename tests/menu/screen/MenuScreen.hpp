@@ -20,6 +20,7 @@
 #include "foundation/startup/Application.hpp"
 #include "menu/catalog/GameCatalogsPanel.hpp"
 #include "menu/screen/MainMenuController.hpp"
+#include "menudialogs/profile/ProfileDialog.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -96,6 +97,12 @@ struct MenuScreen : ::testing::Test {
                 dialog->GetDialogBaseModel()))
             return m->Title();
         return typeid(*dialog->GetDialogBaseModel()).name();
+    }
+    // The main page's profile bar tapped: the profile dialog it opens, null where none opened.
+    Dialogs::Concretes::Profile::ProfileDialog* OpenProfileFromTheBar() {
+        if (!harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile")) return nullptr;
+        harness->StepSeconds(0.5);
+        return dynamic_cast<Dialogs::Concretes::Profile::ProfileDialog*>(Dialogs().CurrentDialog());
     }
     void TapDialogButton(const std::string& caption) {
         for (auto* b : Dialogs()
