@@ -13,6 +13,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
@@ -38,14 +39,6 @@ RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
     auto& localizer = node.AddComponent<RtlTmpLocalizer>();
     if (!key.empty()) localizer.SetDynamicText(key);
     return localizer;
-}
-
-Image& Plate(Node& node, Color color, float radius = 30) {
-    auto& image = node.AddComponent<Image>();
-    image.SetSprite(Render::Art::Panel(radius));
-    image.SetType(UI::ImageType::Sliced);
-    image.SetColor(color);
-    return image;
 }
 
 // The red warning that picking this claims a character the player does not hold, on the
@@ -75,9 +68,7 @@ T& MakeActionButton(Node& parent, const std::string& name, const std::string& ke
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta(size);
     auto& group = node.AddComponent<UI::CanvasGroup>();
-    auto& image = Plate(node, color);
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&image);
+    auto& button = PlateButton(node, color, 30).button;
     Label(node, key, kLabelFont);
     // Over the button while it is not interactable: the toast that tells why.
     Node& toast = node.CreateChild("Toast");
@@ -119,9 +110,7 @@ UI::Button& MakeTextButton(Node& parent, const std::string& name, const std::str
                            Vector2 size, Color color) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta(size);
-    auto& image = Plate(node, color);
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&image);
+    auto& button = PlateButton(node, color, 30).button;
     Label(node, key, kLabelFont);
     return button;
 }
@@ -159,9 +148,7 @@ Platform::Scene::Template MakeCounterActionButtonTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({440, 140});
         auto& group = root.AddComponent<UI::CanvasGroup>();
-        auto& image = Plate(root, kPurple);
-        auto& button = root.AddComponent<UI::Button>();
-        button.SetTargetGraphic(&image);
+        auto& button = PlateButton(root, kPurple, 30).button;
         auto& text = Label(root, "", kLabelFont);
         auto& view = root.AddComponent<CounterActionButton>();
         view._canvasGroup = ComponentRef<UI::CanvasGroup>(group);

@@ -15,6 +15,8 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::PlateButton;
+using Foundation::UiKit::Look::SlicedPanel;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
@@ -51,10 +53,7 @@ UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 
 
 UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
     Node& node = Box(menu, name, {0.5f, 1}, {0, y}, {320, 130});
-    auto& plate = node.AddComponent<Image>();
-    plate.SetSprite(Render::Art::Panel(30));
-    plate.SetType(UI::ImageType::Sliced);
-    plate.SetColor(Color::Hex(0x2E5E8E));
+    auto& plate = SlicedPanel(node, Color::Hex(0x2E5E8E), 30);
     auto& toggle = node.AddComponent<UI::Toggle>();
     toggle.SetTargetGraphic(&plate);
     const bool rtl = TableText::IsRtl();
@@ -116,20 +115,12 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         menu.Transform().SetPivot({end.x, 0});
         menu.Transform().SetAnchoredPosition({-20 * side, -630});
         menu.Transform().SetSizeDelta({380, 600});
-        auto& menuPlate = menu.AddComponent<Image>();
-        menuPlate.SetSprite(Render::Art::Panel(36));
-        menuPlate.SetType(UI::ImageType::Sliced);
-        menuPlate.SetColor(Color::Hex(0x1C2337));
+        SlicedPanel(menu, Color::Hex(0x1C2337), 36);
         view._menuPanel = NodeRef(menu);
         view._musicToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Music", "Music", -100));
         view._sfxToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Sounds", "Sounds", -250));
         Node& leave = Box(menu, "LeaveMatch", {0.5f, 1}, {0, -420}, {320, 130});
-        auto& leavePlate = leave.AddComponent<Image>();
-        leavePlate.SetSprite(Render::Art::Panel(30));
-        leavePlate.SetType(UI::ImageType::Sliced);
-        leavePlate.SetColor(Color::Hex(0xA93226));
-        auto& leaveButton = leave.AddComponent<UI::Button>();
-        leaveButton.SetTargetGraphic(&leavePlate);
+        auto& leaveButton = PlateButton(leave, Color::Hex(0xA93226), 30).button;
         Node& leaveLabel = leave.CreateChild("Text");
         leaveLabel.Transform().Stretch();
         auto& leaveText = leaveLabel.AddComponent<Text>();

@@ -143,4 +143,20 @@ Node& Place(Node& parent, const std::string& name, Vector2 at, Vector2 size) {
     return Box(parent, name, at, {0, 0}, size);
 }
 
+
+Image& SlicedPanel(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(Platform::Render::Art::Panel(radius));
+    image.SetType(Platform::UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
+PlatedButton PlateButton(Node& node, Color color, float radius) {
+    auto& plate = SlicedPanel(node, color, radius);
+    auto& button = node.AddComponent<Platform::UI::Button>();
+    button.SetTargetGraphic(&plate);
+    return {plate, button};
+}
+
 } // namespace Foundation::UiKit::Look

@@ -119,4 +119,16 @@ Platform::Scene::Node& Box(Platform::Scene::Node& parent, const std::string& nam
 Platform::Scene::Node& Place(Platform::Scene::Node& parent, const std::string& name,
                              Platform::Render::Vector2 at, Platform::Render::Vector2 size);
 
+// The art set's rounded plate of `color` behind `node`'s content, sliced so its corners keep
+// `radius` at any size.
+Platform::UI::Image& SlicedPanel(Platform::Scene::Node& node, Platform::Render::Color color,
+                                 float radius);
+// A button on `node` drawn as a sliced plate of `color`, the plate its target graphic.
+struct PlatedButton {
+    Platform::UI::Image& plate;
+    Platform::UI::Button& button;
+};
+PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color color,
+                         float radius);
+
 } // namespace Foundation::UiKit::Look
