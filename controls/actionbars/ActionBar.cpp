@@ -319,21 +319,7 @@ MainActionPtr ActionBar::GetMainAction(MainActionType actionType, int32_t target
 
 CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool captain,
                                              int32_t targetPlayer) const {
-    const auto& p = *_player;
-    switch (actionType) {
-    case CounterActionType::None:
-        return PlayerExtension::None(p);
-    case CounterActionType::BlockForeignAid:
-        return PlayerExtension::BlockForeignAid(p);
-    case CounterActionType::BlockStealing:
-        if (captain) return PlayerExtension::BlockStealingByCaptain(p);
-        return PlayerExtension::BlockStealingByAmbassador(p);
-    case CounterActionType::BlockAssassination:
-        return PlayerExtension::BlockAssassinate(p);
-    case CounterActionType::BlockAnarchizing:
-        return PlayerExtension::BlockAnarchizing(p, targetPlayer);
-    }
-    throw Core::ArgumentOutOfRange("actionType");
+    return CounterActionFor(*_player, actionType, captain, targetPlayer);
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {
