@@ -413,8 +413,8 @@ void CounterActionBar::Highlight(bool challenge, std::vector<Node*> additionalHi
     PointAtStaticButtons(
         [challenge, additionalHighlights](CounterActionBar&,
                                           CounterActionStaticButtonsPanel& panel) {
-            auto elements = panel.GetButtonTransforms(challenge ? Types::ChallengeButton
-                                                                : Types::AcceptButton);
+            auto elements =
+                panel.GetButtonTransforms(challenge ? Types::ChallengeButton : Types::AcceptButton);
             std::vector<Node*> targets = additionalHighlights;
             if (!elements.empty()) targets.push_back(elements.front());
             return targets;

@@ -143,7 +143,6 @@ Node& Place(Node& parent, const std::string& name, Vector2 at, Vector2 size) {
     return Box(parent, name, at, {0, 0}, size);
 }
 
-
 Image& SlicedPanel(Node& node, Color color, float radius) {
     auto& image = node.AddComponent<Image>();
     image.SetSprite(Platform::Render::Art::Panel(radius));

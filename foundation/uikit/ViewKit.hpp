@@ -128,7 +128,6 @@ struct PlatedButton {
     Platform::UI::Image& plate;
     Platform::UI::Button& button;
 };
-PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color color,
-                         float radius);
+PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color color, float radius);
 
 } // namespace Foundation::UiKit::Look
