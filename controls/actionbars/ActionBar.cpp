@@ -5,13 +5,11 @@
 #include "foundation/dialogs/DialogModels.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
-#include "rules/player/PlayerExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
-using GameLogic::Player::PlayerExtension;
 using Platform::Render::Vector2;
 
 // ActionBarText ---------------------------------------------------------------------------------
@@ -293,28 +291,7 @@ void ActionBar::HideBars() {
 }
 
 MainActionPtr ActionBar::GetMainAction(MainActionType actionType, int32_t targetPlayer) const {
-    const auto& p = *_player;
-    switch (actionType) {
-    case MainActionType::Income:
-        return PlayerExtension::Income(p);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(p);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(p, targetPlayer);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(p);
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(p, targetPlayer);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(p);
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(p, targetPlayer);
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(p, targetPlayer);
-    default:
-        break;
-    }
-    throw Core::ArgumentOutOfRange("actionType");
+    return MainActionFor(*_player, actionType, targetPlayer);
 }
 
 CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool captain,
