@@ -233,9 +233,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         Node& gems = Box(strip, "Gems", start, {132 * side, -366}, {220, line});
         auto& presenter = gems.AddComponent<Foundation::UiKit::GemPresenter>();
         Node& coin = Box(gems, "Coin", {rtl ? 1.0f : 0.0f, 0.5f}, {30 * side, 0}, {50, 50});
-        auto& coinImage = coin.AddComponent<Image>();
-        coinImage.SetSprite(Render::Art::Coin());
-        coinImage.SetRaycastTarget(false);
+        auto& coinImage = Foundation::UiKit::Look::Picture(coin, Render::Art::Coin());
         Node& amount = Box(gems, "Amount", {rtl ? 1.0f : 0.0f, 0.5f}, {122 * side, 0}, {130, line});
         auto& amountText = amount.AddComponent<Text>();
         amountText.SetFontSize(kLabelFont);

@@ -1,6 +1,7 @@
 #include "controls/actionbars/CardInfoPanel.hpp"
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Text.hpp"
@@ -152,21 +153,10 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             page.SetActive(false);
             panel._cardsInfo.emplace_back(info);
         }
-        Node& close = root.CreateChild("CloseCardInfo");
-        close.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-        close.Transform().SetAnchoredPosition({380, 1540});
-        close.Transform().SetSizeDelta({130, 130});
-        auto& disc = close.AddComponent<UI::Image>();
-        disc.SetShape(UI::ShapeKind::Circle);
-        disc.SetColor(Color::Hex(0xC0392B));
-        auto& button = close.AddComponent<UI::Button>();
-        button.SetTargetGraphic(&disc);
-        Node& icon = close.CreateChild("Icon");
-        icon.Transform().Stretch();
-        icon.Transform().SetSizeDelta({-50, -50});
-        auto& iconImage = icon.AddComponent<UI::Image>();
-        iconImage.SetSprite(Render::Art::Icon("close"));
-        iconImage.SetRaycastTarget(false);
+        auto& button = Foundation::UiKit::Look::IconButton(root, "CloseCardInfo",
+                                                           Color::Hex(0xC0392B), "close", 130, 80);
+        button.GetNode().Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        button.GetNode().Transform().SetAnchoredPosition({380, 1540});
         panel._closeButton = ComponentRef<UI::Button>(button);
     };
 }

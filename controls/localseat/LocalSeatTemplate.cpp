@@ -15,6 +15,8 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::IconButton;
+using Foundation::UiKit::Look::Picture;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
 using Platform::Render::Color;
@@ -36,18 +38,9 @@ Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, fl
 
 UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,
                         const char* icon) {
-    Node& node = Box(parent, name, anchor, position, {124, 124});
-    auto& disc = node.AddComponent<Image>();
-    disc.SetShape(UI::ShapeKind::Circle);
-    disc.SetColor(Color::Hex(0x2C3E50));
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&disc);
-    Node& iconNode = node.CreateChild("Icon");
-    iconNode.Transform().Stretch();
-    iconNode.Transform().SetSizeDelta({-50, -50});
-    auto& image = iconNode.AddComponent<Image>();
-    image.SetSprite(Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
+    auto& button = IconButton(parent, name, Color::Hex(0x2C3E50), icon, 124, 74);
+    button.GetNode().Transform().SetAnchors(anchor, anchor);
+    button.GetNode().Transform().SetAnchoredPosition(position);
     return button;
 }
 
@@ -151,13 +144,9 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         profile.Transform().SetSizeDelta({0, kActionBarStrip});
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132 * side, -200};
-        auto& plate =
-            Box(profile, "AvatarPlate", start, avatarAt, {176, 176}).AddComponent<Image>();
-        plate.SetSprite(SeatArt::AvatarPlate());
-        plate.SetRaycastTarget(false);
-        auto& avatar = Box(profile, "Avatar", start, avatarAt, {164, 164}).AddComponent<Image>();
-        avatar.SetSprite(Render::Art::Avatar(0));
-        avatar.SetRaycastTarget(false);
+        Picture(Box(profile, "AvatarPlate", start, avatarAt, {176, 176}), SeatArt::AvatarPlate());
+        auto& avatar =
+            Picture(Box(profile, "Avatar", start, avatarAt, {164, 164}), Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
         auto& name =
             Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
@@ -185,9 +174,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
                 .GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
-        auto& skull = Box(profile, "RedSkull", start, avatarAt, {140, 140}).AddComponent<Image>();
-        skull.SetSprite(SeatArt::Skull());
-        skull.SetRaycastTarget(false);
+        auto& skull =
+            Picture(Box(profile, "RedSkull", start, avatarAt, {140, 140}), SeatArt::Skull());
         skull.GetNode().SetActive(false);
         view._redSkull = NodeRef(skull.GetNode());
         view._particleContainer = NodeRef(Box(profile, "Particles", start, avatarAt, {0, 0}));

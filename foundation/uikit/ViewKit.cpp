@@ -158,4 +158,11 @@ PlatedButton PlateButton(Node& node, Color color, float radius) {
     return {plate, button};
 }
 
+Image& Picture(Node& node, std::shared_ptr<Platform::Render::Sprite> sprite) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 } // namespace Foundation::UiKit::Look

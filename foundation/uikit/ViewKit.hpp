@@ -129,5 +129,8 @@ struct PlatedButton {
     Platform::UI::Button& button;
 };
 PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color color, float radius);
+// A plain picture of `sprite` that takes no touches.
+Platform::UI::Image& Picture(Platform::Scene::Node& node,
+                             std::shared_ptr<Platform::Render::Sprite> sprite);
 
 } // namespace Foundation::UiKit::Look
