@@ -341,33 +341,24 @@ void InGameChatSidePanelController::TogglePanel() {
         OnOpen();
 }
 
-void InGameChatSidePanelController::OnOpen() {
-    if (auto* bg = bgImage.Get()) {
-        bg->SetRaycastTarget(true);
-        bg->GetNode().SetActive(true);
-    }
-    if (auto* bg = bgButton.Get()) bg->SetInteractable(true);
-    ChangeSideButtonSprite(true);
-    if (auto* node = panel.Get()) {
-        Tween::KillTweens(*node);
-        Tween::DOAnchorPosX(*node, visiblePos.x, openAndCloseDuration)
-            ->SetEase(Tween::Ease::OutQuad);
-    }
-    DimBg(0.8f);
-    isVisible = true;
-}
+void InGameChatSidePanelController::OnOpen() { Slide(true); }
 
-void InGameChatSidePanelController::Close() {
-    if (auto* bg = bgButton.Get()) bg->SetInteractable(false);
-    if (auto* bg = bgImage.Get()) bg->SetRaycastTarget(false);
-    ChangeSideButtonSprite(false);
+void InGameChatSidePanelController::Close() { Slide(false); }
+
+void InGameChatSidePanelController::Slide(bool open) {
+    if (auto* bg = bgImage.Get()) {
+        bg->SetRaycastTarget(open);
+        if (open) bg->GetNode().SetActive(true);
+    }
+    if (auto* bg = bgButton.Get()) bg->SetInteractable(open);
+    ChangeSideButtonSprite(open);
     if (auto* node = panel.Get()) {
         Tween::KillTweens(*node);
-        Tween::DOAnchorPosX(*node, hiddenPos.x, openAndCloseDuration)
+        Tween::DOAnchorPosX(*node, open ? visiblePos.x : hiddenPos.x, openAndCloseDuration)
             ->SetEase(Tween::Ease::OutQuad);
     }
-    DimBg(0);
-    isVisible = false;
+    DimBg(open ? 0.8f : 0);
+    isVisible = open;
 }
 
 void InGameChatSidePanelController::DimBg(float targetValue) {
