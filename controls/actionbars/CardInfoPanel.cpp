@@ -29,17 +29,17 @@ void CardInfo::Awake() {
 }
 
 Tween::TweenPtr CardInfo::FadeIn(float, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the card info page has no canvas group");
-    auto tween = Tween::DOFade(*group, 1, 0.25f);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeTo(1, std::move(onComplete));
 }
 
 Tween::TweenPtr CardInfo::FadeOut(float, std::function<void()> onComplete) {
+    return FadeTo(0, std::move(onComplete));
+}
+
+Tween::TweenPtr CardInfo::FadeTo(float alpha, std::function<void()> onComplete) {
     auto* group = _canvasGroup.Get();
     if (!group) throw std::logic_error("the card info page has no canvas group");
-    auto tween = Tween::DOFade(*group, 0, 0.25f);
+    auto tween = Tween::DOFade(*group, alpha, 0.25f);
     if (onComplete) tween->OnComplete(std::move(onComplete));
     return tween;
 }

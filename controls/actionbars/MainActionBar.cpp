@@ -135,20 +135,16 @@ ActionButton* MainActionBar::ButtonOf(MainActionType type) const {
 }
 
 void MainActionBar::IncomeClicked() {
-    AnimateHidingMainActionButtons(*_incomeButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Income); });
+    MainActionButtonClicked(*_incomeButton.Get(), MainActionType::Income);
 }
 void MainActionBar::ForeignAidClicked() {
-    AnimateHidingMainActionButtons(*_foreignAidButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::ForeignAid); });
+    MainActionButtonClicked(*_foreignAidButton.Get(), MainActionType::ForeignAid);
 }
 void MainActionBar::ZelkClicked() {
-    AnimateHidingMainActionButtons(*_zelkButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Zelk); });
+    MainActionButtonClicked(*_zelkButton.Get(), MainActionType::Zelk);
 }
 void MainActionBar::AnarchistClicked() {
-    AnimateHidingMainActionButtons(*_anarchistButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Anarchize); });
+    MainActionButtonClicked(*_anarchistButton.Get(), MainActionType::Anarchize);
 }
 void MainActionBar::MainActionButtonClicked(ActionButton& button, MainActionType mainActionType) {
     AnimateHidingMainActionButtons(button, [this, mainActionType] { NotifyMainAction(mainActionType); });
