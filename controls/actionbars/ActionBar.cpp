@@ -15,19 +15,11 @@ using Platform::Render::Vector2;
 // ActionBarText ---------------------------------------------------------------------------------
 
 TweenPtr ActionBarText::FadeIn(float duration, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the header text has no canvas group");
-    auto tween = Tween::DOFade(*group, 1, duration);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 1, duration, std::move(onComplete), "the header text");
 }
 
 TweenPtr ActionBarText::FadeOut(float duration, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the header text has no canvas group");
-    auto tween = Tween::DOFade(*group, 0, duration);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 0, duration, std::move(onComplete), "the header text");
 }
 
 TweenPtr ActionBarText::MoveToLocalPosition(Vector2 position) {

@@ -1,5 +1,6 @@
 #include "controls/actionbars/CardInfoPanel.hpp"
 
+#include "controls/actionbars/ActionButtons.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
@@ -29,19 +30,11 @@ void CardInfo::Awake() {
 }
 
 Tween::TweenPtr CardInfo::FadeIn(float, std::function<void()> onComplete) {
-    return FadeTo(1, std::move(onComplete));
+    return FadeGroupTo(*this, 1, 0.25f, std::move(onComplete), "the card info page");
 }
 
 Tween::TweenPtr CardInfo::FadeOut(float, std::function<void()> onComplete) {
-    return FadeTo(0, std::move(onComplete));
-}
-
-Tween::TweenPtr CardInfo::FadeTo(float alpha, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the card info page has no canvas group");
-    auto tween = Tween::DOFade(*group, alpha, 0.25f);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 0, 0.25f, std::move(onComplete), "the card info page");
 }
 
 // CardInfoPanel ---------------------------------------------------------------------------------

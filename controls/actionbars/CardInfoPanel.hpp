@@ -31,9 +31,6 @@ public:
     Platform::Tween::TweenPtr FadeIn(float duration, std::function<void()> onComplete) override;
     Platform::Tween::TweenPtr FadeOut(float duration, std::function<void()> onComplete) override;
     void Awake() override;
-
-private:
-    Platform::Tween::TweenPtr FadeTo(float alpha, std::function<void()> onComplete);
 };
 
 class CardInfoPanel final : public Platform::Scene::Component, public ICardInfoPanel {
