@@ -13,6 +13,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using namespace Foundation::Localization;
 using namespace Platform::Render;
+namespace Look = Foundation::UiKit::Look;
 
 // CardInfo --------------------------------------------------------------------------------------
 
@@ -96,10 +97,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             page.Transform().Stretch();
             auto& group = page.AddComponent<UI::CanvasGroup>();
             group.SetBlocksRaycasts(false);
-            Node& plate = page.CreateChild("Plate");
-            plate.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-            plate.Transform().SetAnchoredPosition({0, 1080});
-            plate.Transform().SetSizeDelta({900, 1080});
+            Node& plate = Look::Box(page, "Plate", {0.5f, 0}, {0, 1080}, {900, 1080});
             auto& plateImage = plate.AddComponent<UI::Image>();
             plateImage.SetShape(UI::ShapeKind::RoundedRectangle, 40);
             plateImage.SetColor(Color::Hex(0x1C2337));
@@ -108,17 +106,11 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
                 characterVisuals
                     ? characterVisuals->GetData(ThirdParty::Tavrosk::Extentions::ToCharacterType(type))
                     : nullptr;
-            Node& picture = plate.CreateChild("Picture");
-            picture.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            picture.Transform().SetAnchoredPosition({0, -300});
-            picture.Transform().SetSizeDelta({336, 472});
+            Node& picture = Look::Box(plate, "Picture", {0.5f, 1}, {0, -300}, {336, 472});
             auto& image = picture.AddComponent<UI::Image>();
             image.SetRaycastTarget(false);
             if (data) image.SetSprite(data->CharacterCardVisual);
-            Node& titleNode = plate.CreateChild("Title");
-            titleNode.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            titleNode.Transform().SetAnchoredPosition({0, -590});
-            titleNode.Transform().SetSizeDelta({420, 84});
+            Node& titleNode = Look::Box(plate, "Title", {0.5f, 1}, {0, -590}, {420, 84});
             auto& titleImage = titleNode.AddComponent<UI::Image>();
             titleImage.SetRaycastTarget(false);
             titleImage.SetPreserveAspect(true);

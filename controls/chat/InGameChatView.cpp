@@ -309,10 +309,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         arrowText.SetFontSize(44);
         arrowText.SetStyle(UI::FontStyle::Bold);
         arrowText.SetAlignment(UI::HorizontalAlignment::Center);
-        Node& notice = side.CreateChild("Notice");
-        notice.Transform().SetAnchors({1, 1}, {1, 1});
-        notice.Transform().SetAnchoredPosition({-8, -8});
-        notice.Transform().SetSizeDelta({28, 28});
+        Node& notice = Look::Box(side, "Notice", {1, 1}, {-8, -8}, {28, 28});
         auto& dot = notice.AddComponent<UI::Image>();
         dot.SetShape(UI::ShapeKind::Circle);
         dot.SetColor(Color::Hex(0xE74C3C));

@@ -166,10 +166,7 @@ Scene::Template MakePlayerMessageRowTemplate() {
         bubble.Transform().SetOffsetMax({-8, -6});
         auto& background = Look::SlicedPanel(bubble, Color::White(), 22);
 
-        Node& arrow = bubble.CreateChild("Arrow");
-        arrow.Transform().SetAnchors({0, 1}, {0, 1});
-        arrow.Transform().SetAnchoredPosition({-6, -30});
-        arrow.Transform().SetSizeDelta({20, 20});
+        Node& arrow = Look::Box(bubble, "Arrow", {0, 1}, {-6, -30}, {20, 20});
         arrow.Transform().SetLocalRotationZ(45);
         auto& pointer = arrow.AddComponent<UI::Image>();
         pointer.SetRaycastTarget(false);

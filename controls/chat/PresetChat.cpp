@@ -523,10 +523,8 @@ Scene::Template MakePresetChatPanelTemplate() {
         auto& controller = root.AddComponent<InGameChatSidePanelController>();
         for (int category = 1; category <= kChatCategories; ++category) {
             const float x = 20 + (category - 1) * 100.0f + 45;
-            Node& tab = panel.CreateChild("Tab" + std::to_string(category));
-            tab.Transform().SetAnchors({0, 1}, {0, 1});
-            tab.Transform().SetAnchoredPosition({x, -62});
-            tab.Transform().SetSizeDelta({90, 90});
+            Node& tab =
+                Look::Box(panel, "Tab" + std::to_string(category), {0, 1}, {x, -62}, {90, 90});
             auto [tabImage, tabButton] = Look::PlateButton(tab, Color::White(), 20);
             Node& dot = tab.CreateChild("Colour");
             dot.Transform().SetSizeDelta({44, 44});
