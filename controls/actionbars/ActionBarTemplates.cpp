@@ -52,12 +52,7 @@ Node& NotSafeSign(Node& button) {
     disc.SetRaycastTarget(false);
     Node& mark = sign.CreateChild("Mark");
     mark.Transform().Stretch();
-    auto& text = mark.AddComponent<Text>();
-    text.SetText("!");
-    text.SetFontSize(kLabelFont);
-    text.SetStyle(UI::FontStyle::Bold);
-    text.SetAlignment(UI::HorizontalAlignment::Center);
-    TableText::FollowLanguage(text);
+    TableText::FollowLanguage(Foundation::UiKit::Look::Sign(mark, "!", kLabelFont));
     sign.SetActive(false);
     return sign;
 }

@@ -290,11 +290,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         auto& sendButton = Look::PlateButton(send, Color::Hex(0x27AE60), 22).button;
         Node& sendMark = send.CreateChild("Mark");
         sendMark.Transform().Stretch();
-        auto& sendText = sendMark.AddComponent<UI::Text>();
-        sendText.SetText(">");
-        sendText.SetFontSize(48);
-        sendText.SetStyle(UI::FontStyle::Bold);
-        sendText.SetAlignment(UI::HorizontalAlignment::Center);
+        Look::Sign(sendMark, ">", 48);
 
         // The side button sticks out of the panel's right edge.
         Node& side = panel.CreateChild("SideButton");
@@ -304,11 +300,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         Look::PlateButton(side, Color::Hex(0x2E86C1), 24);
         Node& arrow = side.CreateChild("Arrow");
         arrow.Transform().SetSizeDelta({60, 60});
-        auto& arrowText = arrow.AddComponent<UI::Text>();
-        arrowText.SetText("...");
-        arrowText.SetFontSize(44);
-        arrowText.SetStyle(UI::FontStyle::Bold);
-        arrowText.SetAlignment(UI::HorizontalAlignment::Center);
+        Look::Sign(arrow, "...", 44);
         Node& notice = Look::Box(side, "Notice", {1, 1}, {-8, -8}, {28, 28});
         auto& dot = notice.AddComponent<UI::Image>();
         dot.SetShape(UI::ShapeKind::Circle);

@@ -507,11 +507,7 @@ Scene::Template MakePresetChatPanelTemplate() {
         auto& sideButton = Look::PlateButton(side, Color::Hex(0xF39C12), 24).button;
         Node& sideMark = side.CreateChild("Image");
         sideMark.Transform().Stretch();
-        auto& sideText = sideMark.AddComponent<UI::Text>();
-        sideText.SetText("<");
-        sideText.SetFontSize(56);
-        sideText.SetStyle(UI::FontStyle::Bold);
-        sideText.SetAlignment(UI::HorizontalAlignment::Center);
+        auto& sideText = Look::Sign(sideMark, "<", 56);
 
         Node& tabs = panel.CreateChild("Tabs");
         auto& manager = tabs.AddComponent<ChatTabManager>();

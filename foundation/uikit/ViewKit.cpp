@@ -165,4 +165,13 @@ Image& Picture(Node& node, std::shared_ptr<Platform::Render::Sprite> sprite) {
     return image;
 }
 
+Platform::UI::Text& Sign(Node& node, const char* sign, float size) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetText(sign);
+    text.SetFontSize(size);
+    text.SetStyle(Platform::UI::FontStyle::Bold);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    return text;
+}
+
 } // namespace Foundation::UiKit::Look

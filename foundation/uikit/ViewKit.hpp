@@ -132,5 +132,7 @@ PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color co
 // A plain picture of `sprite` that takes no touches.
 Platform::UI::Image& Picture(Platform::Scene::Node& node,
                              std::shared_ptr<Platform::Render::Sprite> sprite);
+// A sign drawn as a bold text centred on `node` ("<", "!"), shown as it stands.
+Platform::UI::Text& Sign(Platform::Scene::Node& node, const char* sign, float size);
 
 } // namespace Foundation::UiKit::Look
