@@ -5,31 +5,21 @@
 #include "foundation/dialogs/DialogModels.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
-#include "rules/player/PlayerExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
-using GameLogic::Player::PlayerExtension;
 using Platform::Render::Vector2;
 
 // ActionBarText ---------------------------------------------------------------------------------
 
 TweenPtr ActionBarText::FadeIn(float duration, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the header text has no canvas group");
-    auto tween = Tween::DOFade(*group, 1, duration);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 1, duration, std::move(onComplete), "the header text");
 }
 
 TweenPtr ActionBarText::FadeOut(float duration, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the header text has no canvas group");
-    auto tween = Tween::DOFade(*group, 0, duration);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 0, duration, std::move(onComplete), "the header text");
 }
 
 TweenPtr ActionBarText::MoveToLocalPosition(Vector2 position) {
@@ -293,47 +283,12 @@ void ActionBar::HideBars() {
 }
 
 MainActionPtr ActionBar::GetMainAction(MainActionType actionType, int32_t targetPlayer) const {
-    const auto& p = *_player;
-    switch (actionType) {
-    case MainActionType::Income:
-        return PlayerExtension::Income(p);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(p);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(p, targetPlayer);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(p);
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(p, targetPlayer);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(p);
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(p, targetPlayer);
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(p, targetPlayer);
-    default:
-        break;
-    }
-    throw Core::ArgumentOutOfRange("actionType");
+    return MainActionFor(*_player, actionType, targetPlayer);
 }
 
 CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool captain,
                                              int32_t targetPlayer) const {
-    const auto& p = *_player;
-    switch (actionType) {
-    case CounterActionType::None:
-        return PlayerExtension::None(p);
-    case CounterActionType::BlockForeignAid:
-        return PlayerExtension::BlockForeignAid(p);
-    case CounterActionType::BlockStealing:
-        if (captain) return PlayerExtension::BlockStealingByCaptain(p);
-        return PlayerExtension::BlockStealingByAmbassador(p);
-    case CounterActionType::BlockAssassination:
-        return PlayerExtension::BlockAssassinate(p);
-    case CounterActionType::BlockAnarchizing:
-        return PlayerExtension::BlockAnarchizing(p, targetPlayer);
-    }
-    throw Core::ArgumentOutOfRange("actionType");
+    return CounterActionFor(*_player, actionType, captain, targetPlayer);
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {

@@ -13,6 +13,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
@@ -40,14 +41,6 @@ RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
     return localizer;
 }
 
-Image& Plate(Node& node, Color color, float radius = 30) {
-    auto& image = node.AddComponent<Image>();
-    image.SetSprite(Render::Art::Panel(radius));
-    image.SetType(UI::ImageType::Sliced);
-    image.SetColor(color);
-    return image;
-}
-
 // The red warning that picking this claims a character the player does not hold, on the
 // button's upper corner (the one its reading starts from).
 Node& NotSafeSign(Node& button) {
@@ -59,12 +52,7 @@ Node& NotSafeSign(Node& button) {
     disc.SetRaycastTarget(false);
     Node& mark = sign.CreateChild("Mark");
     mark.Transform().Stretch();
-    auto& text = mark.AddComponent<Text>();
-    text.SetText("!");
-    text.SetFontSize(kLabelFont);
-    text.SetStyle(UI::FontStyle::Bold);
-    text.SetAlignment(UI::HorizontalAlignment::Center);
-    TableText::FollowLanguage(text);
+    TableText::FollowLanguage(Foundation::UiKit::Look::Sign(mark, "!", kLabelFont));
     sign.SetActive(false);
     return sign;
 }
@@ -75,9 +63,7 @@ T& MakeActionButton(Node& parent, const std::string& name, const std::string& ke
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta(size);
     auto& group = node.AddComponent<UI::CanvasGroup>();
-    auto& image = Plate(node, color);
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&image);
+    auto& button = PlateButton(node, color, 30).button;
     Label(node, key, kLabelFont);
     // Over the button while it is not interactable: the toast that tells why.
     Node& toast = node.CreateChild("Toast");
@@ -119,9 +105,7 @@ UI::Button& MakeTextButton(Node& parent, const std::string& name, const std::str
                            Vector2 size, Color color) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta(size);
-    auto& image = Plate(node, color);
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&image);
+    auto& button = PlateButton(node, color, 30).button;
     Label(node, key, kLabelFont);
     return button;
 }
@@ -159,9 +143,7 @@ Platform::Scene::Template MakeCounterActionButtonTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({440, 140});
         auto& group = root.AddComponent<UI::CanvasGroup>();
-        auto& image = Plate(root, kPurple);
-        auto& button = root.AddComponent<UI::Button>();
-        button.SetTargetGraphic(&image);
+        auto& button = PlateButton(root, kPurple, 30).button;
         auto& text = Label(root, "", kLabelFont);
         auto& view = root.AddComponent<CounterActionButton>();
         view._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
@@ -246,9 +228,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         Node& gems = Box(strip, "Gems", start, {132 * side, -366}, {220, line});
         auto& presenter = gems.AddComponent<Foundation::UiKit::GemPresenter>();
         Node& coin = Box(gems, "Coin", {rtl ? 1.0f : 0.0f, 0.5f}, {30 * side, 0}, {50, 50});
-        auto& coinImage = coin.AddComponent<Image>();
-        coinImage.SetSprite(Render::Art::Coin());
-        coinImage.SetRaycastTarget(false);
+        auto& coinImage = Foundation::UiKit::Look::Picture(coin, Render::Art::Coin());
         Node& amount = Box(gems, "Amount", {rtl ? 1.0f : 0.0f, 0.5f}, {122 * side, 0}, {130, line});
         auto& amountText = amount.AddComponent<Text>();
         amountText.SetFontSize(kLabelFont);

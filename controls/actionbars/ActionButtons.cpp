@@ -7,6 +7,15 @@ namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
 
+TweenPtr FadeGroupTo(Foundation::UiKit::Fadable& fadable, float alpha, float duration,
+                     std::function<void()> onComplete, const char* owner) {
+    auto* group = fadable._canvasGroup.Get();
+    if (!group) throw std::logic_error(std::string(owner) + " has no canvas group");
+    auto tween = Tween::DOFade(*group, alpha, duration);
+    if (onComplete) tween->OnComplete(std::move(onComplete));
+    return tween;
+}
+
 // ActionButton ----------------------------------------------------------------------------------
 
 void ActionButton::Inject(DI::Context& container) {
@@ -26,17 +35,13 @@ void ActionButton::OnDestroy() {
 }
 
 TweenPtr ActionButton::FadeIn(float, Callback) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the action button has no canvas group");
-    auto tween = Tween::DOFade(*group, _finalAlpha, _fadeInDuration);
+    auto tween = FadeGroupTo(*this, _finalAlpha, _fadeInDuration, {}, "the action button");
     tween->SetEase(Tween::Ease::InQuint);
     return tween;
 }
 
 TweenPtr ActionButton::FadeOut(float, Callback) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the action button has no canvas group");
-    auto tween = Tween::DOFade(*group, 0, _fadeOutDuration);
+    auto tween = FadeGroupTo(*this, 0, _fadeOutDuration, {}, "the action button");
     tween->SetEase(Tween::Ease::OutQuint);
     return tween;
 }

@@ -29,6 +29,11 @@ using Platform::Scene::NodeRef;
 using Platform::Tween::SequencePtr;
 using Platform::Tween::TweenPtr;
 
+// Fades `fadable`'s canvas group to `alpha` over `duration`; `onComplete` runs when it ends.
+// Without a group it throws, naming the widget by `owner`.
+TweenPtr FadeGroupTo(Foundation::UiKit::Fadable& fadable, float alpha, float duration,
+                     std::function<void()> onComplete, const char* owner);
+
 class ActionButton : public Foundation::UiKit::DoTweenFadable, public Platform::Scene::IInjectable {
 public:
     using Callback = std::function<void()>;

@@ -1,6 +1,8 @@
 #include "controls/actionbars/CardInfoPanel.hpp"
 
+#include "controls/actionbars/ActionButtons.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Text.hpp"
@@ -11,6 +13,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using namespace Foundation::Localization;
 using namespace Platform::Render;
+namespace Look = Foundation::UiKit::Look;
 
 // CardInfo --------------------------------------------------------------------------------------
 
@@ -28,19 +31,11 @@ void CardInfo::Awake() {
 }
 
 Tween::TweenPtr CardInfo::FadeIn(float, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the card info page has no canvas group");
-    auto tween = Tween::DOFade(*group, 1, 0.25f);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 1, 0.25f, std::move(onComplete), "the card info page");
 }
 
 Tween::TweenPtr CardInfo::FadeOut(float, std::function<void()> onComplete) {
-    auto* group = _canvasGroup.Get();
-    if (!group) throw std::logic_error("the card info page has no canvas group");
-    auto tween = Tween::DOFade(*group, 0, 0.25f);
-    if (onComplete) tween->OnComplete(std::move(onComplete));
-    return tween;
+    return FadeGroupTo(*this, 0, 0.25f, std::move(onComplete), "the card info page");
 }
 
 // CardInfoPanel ---------------------------------------------------------------------------------
@@ -102,10 +97,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             page.Transform().Stretch();
             auto& group = page.AddComponent<UI::CanvasGroup>();
             group.SetBlocksRaycasts(false);
-            Node& plate = page.CreateChild("Plate");
-            plate.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-            plate.Transform().SetAnchoredPosition({0, 1080});
-            plate.Transform().SetSizeDelta({900, 1080});
+            Node& plate = Look::Box(page, "Plate", {0.5f, 0}, {0, 1080}, {900, 1080});
             auto& plateImage = plate.AddComponent<UI::Image>();
             plateImage.SetShape(UI::ShapeKind::RoundedRectangle, 40);
             plateImage.SetColor(Color::Hex(0x1C2337));
@@ -114,17 +106,11 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
                 characterVisuals
                     ? characterVisuals->GetData(ThirdParty::Tavrosk::Extentions::ToCharacterType(type))
                     : nullptr;
-            Node& picture = plate.CreateChild("Picture");
-            picture.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            picture.Transform().SetAnchoredPosition({0, -300});
-            picture.Transform().SetSizeDelta({336, 472});
+            Node& picture = Look::Box(plate, "Picture", {0.5f, 1}, {0, -300}, {336, 472});
             auto& image = picture.AddComponent<UI::Image>();
             image.SetRaycastTarget(false);
             if (data) image.SetSprite(data->CharacterCardVisual);
-            Node& titleNode = plate.CreateChild("Title");
-            titleNode.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-            titleNode.Transform().SetAnchoredPosition({0, -590});
-            titleNode.Transform().SetSizeDelta({420, 84});
+            Node& titleNode = Look::Box(plate, "Title", {0.5f, 1}, {0, -590}, {420, 84});
             auto& titleImage = titleNode.AddComponent<UI::Image>();
             titleImage.SetRaycastTarget(false);
             titleImage.SetPreserveAspect(true);
@@ -152,21 +138,10 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             page.SetActive(false);
             panel._cardsInfo.emplace_back(info);
         }
-        Node& close = root.CreateChild("CloseCardInfo");
-        close.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-        close.Transform().SetAnchoredPosition({380, 1540});
-        close.Transform().SetSizeDelta({130, 130});
-        auto& disc = close.AddComponent<UI::Image>();
-        disc.SetShape(UI::ShapeKind::Circle);
-        disc.SetColor(Color::Hex(0xC0392B));
-        auto& button = close.AddComponent<UI::Button>();
-        button.SetTargetGraphic(&disc);
-        Node& icon = close.CreateChild("Icon");
-        icon.Transform().Stretch();
-        icon.Transform().SetSizeDelta({-50, -50});
-        auto& iconImage = icon.AddComponent<UI::Image>();
-        iconImage.SetSprite(Render::Art::Icon("close"));
-        iconImage.SetRaycastTarget(false);
+        auto& button = Foundation::UiKit::Look::IconButton(root, "CloseCardInfo",
+                                                           Color::Hex(0xC0392B), "close", 130, 80);
+        button.GetNode().Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+        button.GetNode().Transform().SetAnchoredPosition({380, 1540});
         panel._closeButton = ComponentRef<UI::Button>(button);
     };
 }

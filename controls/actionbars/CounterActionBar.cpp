@@ -280,13 +280,12 @@ void CounterActionBar::CounterActionSelected(CounterActionType counterActionType
     if (auto pick = _counterActionPicked)
         pick(counterActionType, targetPlayer != -1, isCaptain);
     else if (auto act = _counterActPicked)
-        act(GetCounterAction(counterActionType, isCaptain, -1));
+        act(CounterActionFor(*_zelkPlayer, counterActionType, isCaptain, -1));
 }
 
 std::shared_ptr<GameLogic::GameActions::CounterActions::CounterAction>
-CounterActionBar::GetCounterAction(CounterActionType actionType, bool captain,
-                                   int32_t targetPlayer) const {
-    const auto& player = *_zelkPlayer;
+CounterActionFor(const GameLogic::Player::IZelkPlayer& player, CounterActionType actionType,
+                 bool captain, int32_t targetPlayer) {
     switch (actionType) {
     case CounterActionType::None:
         return PlayerExtension::None(player);
@@ -397,49 +396,46 @@ void CounterActionBar::Highlight(CounterActionType counterActionType, Callback h
                                  Callback released, bool captain) {
     const Callback releasedAction =
         CardExtension::GetCardType(_counterActionType).size() > 1 ? Callback{} : released;
-    ComponentRef<CounterActionBar> self(*this);
-    auto point = [self, counterActionType, highlighted, released, releasedAction, captain] {
-        auto* bar = self.Get();
-        auto* panel = bar ? bar->_staticButtonsPanel.Get() : nullptr;
-        if (!panel) return;
-        bar->_highlightCounterAction = true;
-        bar->_counterActionType = counterActionType;
-        bar->_released = released;
-        bar->_highlightCaptainCounterAction = captain;
-        panel->SetLayoutEnabled(false);
-        auto targets = panel->GetButtonTransforms(Types::BlockButton);
-        auto hand = bar->_handManager;
-        if (hand && !targets.empty()) hand->ShowHand(NodeRef(*targets.front()), {0, 0}, 4000);
-        if (bar->_highlighter)
-            bar->_highlighter->Highlight(
-                targets,
-                [releasedAction, hand] {
-                    if (releasedAction) releasedAction();
-                    if (hand) hand->HideHand();
-                },
-                bar, false);
-        if (highlighted) highlighted();
-    };
-    // A fade that has already ended points at once (the scripted step would wait forever).
-    if (!_staticButtonsFadeTween || !_staticButtonsFadeTween->IsActive() ||
-        _staticButtonsFadeTween->IsComplete())
-        point();
-    else
-        _staticButtonsFadeTween->OnComplete(point);
+    PointAtStaticButtons(
+        [counterActionType, released, captain](CounterActionBar& bar,
+                                               CounterActionStaticButtonsPanel& panel) {
+            bar._highlightCounterAction = true;
+            bar._counterActionType = counterActionType;
+            bar._released = released;
+            bar._highlightCaptainCounterAction = captain;
+            return panel.GetButtonTransforms(Types::BlockButton);
+        },
+        highlighted, releasedAction);
 }
 
 void CounterActionBar::Highlight(bool challenge, std::vector<Node*> additionalHighlights,
                                  Callback highlighted, Callback released) {
+    PointAtStaticButtons(
+        [challenge, additionalHighlights](CounterActionBar&,
+                                          CounterActionStaticButtonsPanel& panel) {
+            auto elements =
+                panel.GetButtonTransforms(challenge ? Types::ChallengeButton : Types::AcceptButton);
+            std::vector<Node*> targets = additionalHighlights;
+            if (!elements.empty()) targets.push_back(elements.front());
+            return targets;
+        },
+        [highlighted, challenge] {
+            if (highlighted) highlighted();
+            Log::Info("should {} get challenged.", challenge ? "" : "not");
+        },
+        released);
+}
+
+void CounterActionBar::PointAtStaticButtons(
+    std::function<std::vector<Node*>(CounterActionBar&, CounterActionStaticButtonsPanel&)> pick,
+    Callback highlighted, Callback released) {
     ComponentRef<CounterActionBar> self(*this);
-    auto point = [self, challenge, additionalHighlights, highlighted, released] {
+    auto point = [self, pick, highlighted, released] {
         auto* bar = self.Get();
         auto* panel = bar ? bar->_staticButtonsPanel.Get() : nullptr;
         if (!panel) return;
-        auto elements =
-            panel->GetButtonTransforms(challenge ? Types::ChallengeButton : Types::AcceptButton);
+        auto targets = pick(*bar, *panel);
         panel->SetLayoutEnabled(false);
-        std::vector<Node*> targets = additionalHighlights;
-        if (!elements.empty()) targets.push_back(elements.front());
         auto hand = bar->_handManager;
         if (hand && !targets.empty()) hand->ShowHand(NodeRef(*targets.front()), {0, 0}, 4000);
         if (bar->_highlighter)
@@ -451,8 +447,8 @@ void CounterActionBar::Highlight(bool challenge, std::vector<Node*> additionalHi
                 },
                 bar, false);
         if (highlighted) highlighted();
-        Log::Info("should {} get challenged.", challenge ? "" : "not");
     };
+    // A fade that has already ended points at once (the scripted step would wait forever).
     if (!_staticButtonsFadeTween || !_staticButtonsFadeTween->IsActive() ||
         _staticButtonsFadeTween->IsComplete())
         point();

@@ -125,8 +125,6 @@ private:
     void OnAButtonClickedGenerally();
     void CounterActionSelected(CounterActionType counterActionType, bool isCaptain,
                                int32_t targetPlayer);
-    std::shared_ptr<GameLogic::GameActions::CounterActions::CounterAction>
-    GetCounterAction(CounterActionType actionType, bool captain, int32_t targetPlayer) const;
     void ShowCounterActionButtons(CounterActionType counterActionType,
                                   const std::vector<CardType>& cardTypes);
     void AddButton(CardType cardType, Callback clicked);
@@ -138,6 +136,10 @@ private:
     void FadeoutCounterActionBar();
     void SetBlockButtonName(CounterActionType type);
     void SetupNotSafeSignForBlockButton(CounterActionType type);
+    // Points the hand and the highlighter at what `pick` chooses once the fixed row has faded in.
+    void PointAtStaticButtons(
+        std::function<std::vector<Node*>(CounterActionBar&, CounterActionStaticButtonsPanel&)> pick,
+        Callback highlighted, Callback released);
     bool Holds(CardType type) const;
 
     std::shared_ptr<CounterActionButton::Factory> _factory;
@@ -159,5 +161,11 @@ private:
     // Runs when the fixed row's current fade ends (the tutorial's pointers).
     Callback _afterStaticFade;
 };
+
+// The counteraction `player` makes by `actionType`; a steal is blocked as the captain or as the
+// ambassador.
+std::shared_ptr<GameLogic::GameActions::CounterActions::CounterAction>
+CounterActionFor(const GameLogic::Player::IZelkPlayer& player, CounterActionType actionType,
+                 bool captain, int32_t targetPlayer);
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "platform/async/Log.hpp"
+#include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/Card.hpp"
+#include "rules/player/PlayerExtension.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
 using GameLogic::DataModel::CardExtension;
+using GameLogic::Player::PlayerExtension;
 
 void MainActionBar::Inject(DI::Context& container) {
     Services s;
@@ -132,20 +135,16 @@ ActionButton* MainActionBar::ButtonOf(MainActionType type) const {
 }
 
 void MainActionBar::IncomeClicked() {
-    AnimateHidingMainActionButtons(*_incomeButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Income); });
+    MainActionButtonClicked(*_incomeButton.Get(), MainActionType::Income);
 }
 void MainActionBar::ForeignAidClicked() {
-    AnimateHidingMainActionButtons(*_foreignAidButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::ForeignAid); });
+    MainActionButtonClicked(*_foreignAidButton.Get(), MainActionType::ForeignAid);
 }
 void MainActionBar::ZelkClicked() {
-    AnimateHidingMainActionButtons(*_zelkButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Zelk); });
+    MainActionButtonClicked(*_zelkButton.Get(), MainActionType::Zelk);
 }
 void MainActionBar::AnarchistClicked() {
-    AnimateHidingMainActionButtons(*_anarchistButton.Get(),
-                                   [this] { NotifyMainAction(MainActionType::Anarchize); });
+    MainActionButtonClicked(*_anarchistButton.Get(), MainActionType::Anarchize);
 }
 void MainActionBar::MainActionButtonClicked(ActionButton& button, MainActionType mainActionType) {
     AnimateHidingMainActionButtons(button, [this, mainActionType] { NotifyMainAction(mainActionType); });
@@ -265,6 +264,32 @@ void MainActionBar::Highlight(MainActionType mainActionType, Callback highlighte
         point();
     else
         _showMainActionsSequence->OnComplete(point);
+}
+
+std::shared_ptr<GameLogic::GameActions::MainActions::MainAction>
+MainActionFor(const GameLogic::Player::IZelkPlayer& p, MainActionType actionType,
+              int32_t targetPlayer) {
+    switch (actionType) {
+    case MainActionType::Income:
+        return PlayerExtension::Income(p);
+    case MainActionType::ForeignAid:
+        return PlayerExtension::ForeignAid(p);
+    case MainActionType::Zelk:
+        return PlayerExtension::Zelk(p, targetPlayer);
+    case MainActionType::Tax:
+        return PlayerExtension::Tax(p);
+    case MainActionType::Assassinate:
+        return PlayerExtension::Assassinate(p, targetPlayer);
+    case MainActionType::Exchange:
+        return PlayerExtension::Exchange(p);
+    case MainActionType::Steal:
+        return PlayerExtension::Steal(p, targetPlayer);
+    case MainActionType::Anarchize:
+        return PlayerExtension::Anarchize(p, targetPlayer);
+    default:
+        break;
+    }
+    throw Core::ArgumentOutOfRange("actionType");
 }
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -15,7 +15,9 @@
 #include "foundation/uikit/UiKit.hpp"
 #include "platform/ui/Layout.hpp"
 #include "rules/agents/IGameManagerMediator.hpp"
+#include "rules/gameactions/MainActions.hpp"
 #include "rules/gameactions/types/ActionTypes.hpp"
+#include "rules/player/IZelkPlayer.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
@@ -90,5 +92,10 @@ private:
     ActionButton* _selectedButton = nullptr;
     bool _initialSaved = false;
 };
+
+// The main action `player` takes by `actionType`, at `targetPlayer` where it has a target.
+std::shared_ptr<GameLogic::GameActions::MainActions::MainAction>
+MainActionFor(const GameLogic::Player::IZelkPlayer& player, MainActionType actionType,
+              int32_t targetPlayer);
 
 } // namespace Scenes::Environment::LocalPlayer

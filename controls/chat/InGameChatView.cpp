@@ -3,7 +3,6 @@
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/CanvasGroup.hpp"
@@ -13,6 +12,7 @@ namespace Scenes::Environment {
 using namespace Platform;
 using namespace Platform::Render;
 using Platform::Scene::Node;
+namespace Look = Foundation::UiKit::Look;
 
 namespace {
 
@@ -250,10 +250,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         panel.Transform().SetPivot({0, 0.5f});
         panel.Transform().SetSizeDelta({width, height});
         panel.Transform().SetAnchoredPosition({-width, 80});
-        auto& plate = panel.AddComponent<UI::Image>();
-        plate.SetSprite(Render::Art::Panel(28));
-        plate.SetType(UI::ImageType::Sliced);
-        plate.SetColor(Color(0.08f, 0.1f, 0.14f, 0.92f));
+        Look::SlicedPanel(panel, Color(0.08f, 0.1f, 0.14f, 0.92f), 28);
 
         Node& list = panel.CreateChild("Messages");
         list.Transform().Stretch();
@@ -274,10 +271,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         input.Transform().SetPivot({0.5f, 0});
         input.Transform().SetAnchoredPosition({-70, 20});
         input.Transform().SetSizeDelta({-172, 96});
-        auto& inputPlate = input.AddComponent<UI::Image>();
-        inputPlate.SetSprite(Render::Art::Panel(22));
-        inputPlate.SetType(UI::ImageType::Sliced);
-        inputPlate.SetColor(Color(1, 1, 1, 0.12f));
+        Look::SlicedPanel(input, Color(1, 1, 1, 0.12f), 22);
         Node& inputText = input.CreateChild("Text");
         inputText.Transform().Stretch();
         inputText.Transform().SetSizeDelta({-28, -8});
@@ -293,42 +287,21 @@ Scene::Template MakeInGameChatViewTemplate() {
         send.Transform().SetPivot({1, 0});
         send.Transform().SetAnchoredPosition({-16, 20});
         send.Transform().SetSizeDelta({120, 96});
-        auto& sendPlate = send.AddComponent<UI::Image>();
-        sendPlate.SetSprite(Render::Art::Panel(22));
-        sendPlate.SetType(UI::ImageType::Sliced);
-        sendPlate.SetColor(Color::Hex(0x27AE60));
-        auto& sendButton = send.AddComponent<UI::Button>();
-        sendButton.SetTargetGraphic(&sendPlate);
+        auto& sendButton = Look::PlateButton(send, Color::Hex(0x27AE60), 22).button;
         Node& sendMark = send.CreateChild("Mark");
         sendMark.Transform().Stretch();
-        auto& sendText = sendMark.AddComponent<UI::Text>();
-        sendText.SetText(">");
-        sendText.SetFontSize(48);
-        sendText.SetStyle(UI::FontStyle::Bold);
-        sendText.SetAlignment(UI::HorizontalAlignment::Center);
+        Look::Sign(sendMark, ">", 48);
 
         // The side button sticks out of the panel's right edge.
         Node& side = panel.CreateChild("SideButton");
         side.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
         side.Transform().SetPivot({0, 0.5f});
-        side.Transform().SetSizeDelta({Foundation::UiKit::Look::SmallestTap, 150});
-        auto& sidePlate = side.AddComponent<UI::Image>();
-        sidePlate.SetSprite(Render::Art::Panel(24));
-        sidePlate.SetType(UI::ImageType::Sliced);
-        sidePlate.SetColor(Color::Hex(0x2E86C1));
-        auto& sideButton = side.AddComponent<UI::Button>();
-        sideButton.SetTargetGraphic(&sidePlate);
+        side.Transform().SetSizeDelta({Look::SmallestTap, 150});
+        Look::PlateButton(side, Color::Hex(0x2E86C1), 24);
         Node& arrow = side.CreateChild("Arrow");
         arrow.Transform().SetSizeDelta({60, 60});
-        auto& arrowText = arrow.AddComponent<UI::Text>();
-        arrowText.SetText("...");
-        arrowText.SetFontSize(44);
-        arrowText.SetStyle(UI::FontStyle::Bold);
-        arrowText.SetAlignment(UI::HorizontalAlignment::Center);
-        Node& notice = side.CreateChild("Notice");
-        notice.Transform().SetAnchors({1, 1}, {1, 1});
-        notice.Transform().SetAnchoredPosition({-8, -8});
-        notice.Transform().SetSizeDelta({28, 28});
+        Look::Sign(arrow, "...", 44);
+        Node& notice = Look::Box(side, "Notice", {1, 1}, {-8, -8}, {28, 28});
         auto& dot = notice.AddComponent<UI::Image>();
         dot.SetShape(UI::ShapeKind::Circle);
         dot.SetColor(Color::Hex(0xE74C3C));

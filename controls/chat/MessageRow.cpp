@@ -1,7 +1,7 @@
 #include "controls/chat/MessageRow.hpp"
 
 #include "foundation/localization/LocalizeArg.hpp"
-#include "platform/render/Art.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "wire/records/TextLimits.hpp"
 
@@ -10,6 +10,7 @@ namespace Scenes::Environment {
 using namespace Platform::Render;
 using Platform::Scene::Node;
 using namespace Platform;
+namespace Look = Foundation::UiKit::Look;
 
 void MessageRow::SetMessage(const std::string& message) {
     if (auto* text = _messageText.Get())
@@ -163,14 +164,9 @@ Scene::Template MakePlayerMessageRowTemplate() {
         bubble.Transform().Stretch();
         bubble.Transform().SetOffsetMin({104, 6});
         bubble.Transform().SetOffsetMax({-8, -6});
-        auto& background = bubble.AddComponent<UI::Image>();
-        background.SetSprite(Render::Art::Panel(22));
-        background.SetType(UI::ImageType::Sliced);
+        auto& background = Look::SlicedPanel(bubble, Color::White(), 22);
 
-        Node& arrow = bubble.CreateChild("Arrow");
-        arrow.Transform().SetAnchors({0, 1}, {0, 1});
-        arrow.Transform().SetAnchoredPosition({-6, -30});
-        arrow.Transform().SetSizeDelta({20, 20});
+        Node& arrow = Look::Box(bubble, "Arrow", {0, 1}, {-6, -30}, {20, 20});
         arrow.Transform().SetLocalRotationZ(45);
         auto& pointer = arrow.AddComponent<UI::Image>();
         pointer.SetRaycastTarget(false);
@@ -213,10 +209,7 @@ Scene::Template MakeActionMessageRowTemplate() {
         plate.Transform().Stretch();
         plate.Transform().SetOffsetMin({24, 4});
         plate.Transform().SetOffsetMax({-24, -4});
-        auto& image = plate.AddComponent<UI::Image>();
-        image.SetSprite(Render::Art::Panel(18));
-        image.SetType(UI::ImageType::Sliced);
-        image.SetColor(Color(0, 0, 0, 0.35f));
+        Look::SlicedPanel(plate, Color(0, 0, 0, 0.35f), 18);
         Node& message = plate.CreateChild("Message");
         message.Transform().Stretch();
         message.Transform().SetSizeDelta({-20, -4});

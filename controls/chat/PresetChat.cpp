@@ -1,9 +1,9 @@
 #include "controls/chat/PresetChat.hpp"
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Layout.hpp"
@@ -16,6 +16,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using namespace Platform::Render;
 using Platform::Scene::Node;
+namespace Look = Foundation::UiKit::Look;
 
 bool IsChatCategory(int32_t categoryId) { return categoryId >= 1 && categoryId <= kChatCategories; }
 
@@ -340,33 +341,24 @@ void InGameChatSidePanelController::TogglePanel() {
         OnOpen();
 }
 
-void InGameChatSidePanelController::OnOpen() {
-    if (auto* bg = bgImage.Get()) {
-        bg->SetRaycastTarget(true);
-        bg->GetNode().SetActive(true);
-    }
-    if (auto* bg = bgButton.Get()) bg->SetInteractable(true);
-    ChangeSideButtonSprite(true);
-    if (auto* node = panel.Get()) {
-        Tween::KillTweens(*node);
-        Tween::DOAnchorPosX(*node, visiblePos.x, openAndCloseDuration)
-            ->SetEase(Tween::Ease::OutQuad);
-    }
-    DimBg(0.8f);
-    isVisible = true;
-}
+void InGameChatSidePanelController::OnOpen() { Slide(true); }
 
-void InGameChatSidePanelController::Close() {
-    if (auto* bg = bgButton.Get()) bg->SetInteractable(false);
-    if (auto* bg = bgImage.Get()) bg->SetRaycastTarget(false);
-    ChangeSideButtonSprite(false);
+void InGameChatSidePanelController::Close() { Slide(false); }
+
+void InGameChatSidePanelController::Slide(bool open) {
+    if (auto* bg = bgImage.Get()) {
+        bg->SetRaycastTarget(open);
+        if (open) bg->GetNode().SetActive(true);
+    }
+    if (auto* bg = bgButton.Get()) bg->SetInteractable(open);
+    ChangeSideButtonSprite(open);
     if (auto* node = panel.Get()) {
         Tween::KillTweens(*node);
-        Tween::DOAnchorPosX(*node, hiddenPos.x, openAndCloseDuration)
+        Tween::DOAnchorPosX(*node, open ? visiblePos.x : hiddenPos.x, openAndCloseDuration)
             ->SetEase(Tween::Ease::OutQuad);
     }
-    DimBg(0);
-    isVisible = false;
+    DimBg(open ? 0.8f : 0);
+    isVisible = open;
 }
 
 void InGameChatSidePanelController::DimBg(float targetValue) {
@@ -458,10 +450,7 @@ Scene::Template MakeChatBubbleTemplate(int32_t categoryId) {
         root.Transform().SetSizeDelta({300, 110});
         auto& group = root.AddComponent<UI::CanvasGroup>();
         group.SetBlocksRaycasts(false);
-        auto& plate = root.AddComponent<UI::Image>();
-        plate.SetSprite(Render::Art::Panel(36));
-        plate.SetType(UI::ImageType::Sliced);
-        plate.SetColor(ChatLookOf(categoryId).plate);
+        auto& plate = Look::SlicedPanel(root, ChatLookOf(categoryId).plate, 36);
         plate.SetRaycastTarget(false);
         Node& label = root.CreateChild("Text");
         label.Transform().Stretch();
@@ -479,11 +468,7 @@ Scene::Template MakeChatBubbleTemplate(int32_t categoryId) {
 Scene::Template MakeChatContentItemTemplate() {
     return [](Node& root) {
         root.Transform().SetSizeDelta({280, 100});
-        auto& plate = root.AddComponent<UI::Image>();
-        plate.SetSprite(Render::Art::Panel(26));
-        plate.SetType(UI::ImageType::Sliced);
-        auto& button = root.AddComponent<UI::Button>();
-        button.SetTargetGraphic(&plate);
+        auto [plate, button] = Look::PlateButton(root, Color::White(), 26);
         Node& label = root.CreateChild("Text");
         label.Transform().Stretch();
         label.Transform().SetSizeDelta({-20, -12});
@@ -513,28 +498,16 @@ Scene::Template MakePresetChatPanelTemplate() {
         panel.Transform().SetPivot({0, 0.5f});
         panel.Transform().SetSizeDelta({width, height});
         panel.Transform().SetAnchoredPosition({0, 120});
-        auto& plate = panel.AddComponent<UI::Image>();
-        plate.SetSprite(Render::Art::Panel(30));
-        plate.SetType(UI::ImageType::Sliced);
-        plate.SetColor(Color(0.08f, 0.1f, 0.14f, 0.95f));
+        Look::SlicedPanel(panel, Color(0.08f, 0.1f, 0.14f, 0.95f), 30);
 
         Node& side = panel.CreateChild("SideButton");
         side.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
         side.Transform().SetPivot({1, 0.5f});
         side.Transform().SetSizeDelta({84, 150});
-        auto& sidePlate = side.AddComponent<UI::Image>();
-        sidePlate.SetSprite(Render::Art::Panel(24));
-        sidePlate.SetType(UI::ImageType::Sliced);
-        sidePlate.SetColor(Color::Hex(0xF39C12));
-        auto& sideButton = side.AddComponent<UI::Button>();
-        sideButton.SetTargetGraphic(&sidePlate);
+        auto& sideButton = Look::PlateButton(side, Color::Hex(0xF39C12), 24).button;
         Node& sideMark = side.CreateChild("Image");
         sideMark.Transform().Stretch();
-        auto& sideText = sideMark.AddComponent<UI::Text>();
-        sideText.SetText("<");
-        sideText.SetFontSize(56);
-        sideText.SetStyle(UI::FontStyle::Bold);
-        sideText.SetAlignment(UI::HorizontalAlignment::Center);
+        auto& sideText = Look::Sign(sideMark, "<", 56);
 
         Node& tabs = panel.CreateChild("Tabs");
         auto& manager = tabs.AddComponent<ChatTabManager>();
@@ -546,15 +519,9 @@ Scene::Template MakePresetChatPanelTemplate() {
         auto& controller = root.AddComponent<InGameChatSidePanelController>();
         for (int category = 1; category <= kChatCategories; ++category) {
             const float x = 20 + (category - 1) * 100.0f + 45;
-            Node& tab = panel.CreateChild("Tab" + std::to_string(category));
-            tab.Transform().SetAnchors({0, 1}, {0, 1});
-            tab.Transform().SetAnchoredPosition({x, -62});
-            tab.Transform().SetSizeDelta({90, 90});
-            auto& tabImage = tab.AddComponent<UI::Image>();
-            tabImage.SetSprite(Render::Art::Panel(20));
-            tabImage.SetType(UI::ImageType::Sliced);
-            auto& tabButton = tab.AddComponent<UI::Button>();
-            tabButton.SetTargetGraphic(&tabImage);
+            Node& tab =
+                Look::Box(panel, "Tab" + std::to_string(category), {0, 1}, {x, -62}, {90, 90});
+            auto [tabImage, tabButton] = Look::PlateButton(tab, Color::White(), 20);
             Node& dot = tab.CreateChild("Colour");
             dot.Transform().SetSizeDelta({44, 44});
             auto& dotImage = dot.AddComponent<UI::Image>();

@@ -179,6 +179,8 @@ public:
     void OnDisable() override;
 
 private:
+    // Slides the panel in or out, the backdrop dimmed and taking taps only while it is open.
+    void Slide(bool open);
     void ChangeSideButtonSprite(bool isOpen);
     void SetItemsInteractable(bool interactable);
     void Deactivate();

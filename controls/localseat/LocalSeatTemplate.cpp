@@ -15,6 +15,10 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::IconButton;
+using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlateButton;
+using Foundation::UiKit::Look::SlicedPanel;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
 using UI::Image;
@@ -34,27 +38,15 @@ Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, fl
 
 UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,
                         const char* icon) {
-    Node& node = Box(parent, name, anchor, position, {124, 124});
-    auto& disc = node.AddComponent<Image>();
-    disc.SetShape(UI::ShapeKind::Circle);
-    disc.SetColor(Color::Hex(0x2C3E50));
-    auto& button = node.AddComponent<UI::Button>();
-    button.SetTargetGraphic(&disc);
-    Node& iconNode = node.CreateChild("Icon");
-    iconNode.Transform().Stretch();
-    iconNode.Transform().SetSizeDelta({-50, -50});
-    auto& image = iconNode.AddComponent<Image>();
-    image.SetSprite(Render::Art::Icon(icon));
-    image.SetRaycastTarget(false);
+    auto& button = IconButton(parent, name, Color::Hex(0x2C3E50), icon, 124, 74);
+    button.GetNode().Transform().SetAnchors(anchor, anchor);
+    button.GetNode().Transform().SetAnchoredPosition(position);
     return button;
 }
 
 UI::Toggle& MenuToggle(Node& menu, const char* name, const char* key, float y) {
     Node& node = Box(menu, name, {0.5f, 1}, {0, y}, {320, 130});
-    auto& plate = node.AddComponent<Image>();
-    plate.SetSprite(Render::Art::Panel(30));
-    plate.SetType(UI::ImageType::Sliced);
-    plate.SetColor(Color::Hex(0x2E5E8E));
+    auto& plate = SlicedPanel(node, Color::Hex(0x2E5E8E), 30);
     auto& toggle = node.AddComponent<UI::Toggle>();
     toggle.SetTargetGraphic(&plate);
     const bool rtl = TableText::IsRtl();
@@ -116,20 +108,12 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         menu.Transform().SetPivot({end.x, 0});
         menu.Transform().SetAnchoredPosition({-20 * side, -630});
         menu.Transform().SetSizeDelta({380, 600});
-        auto& menuPlate = menu.AddComponent<Image>();
-        menuPlate.SetSprite(Render::Art::Panel(36));
-        menuPlate.SetType(UI::ImageType::Sliced);
-        menuPlate.SetColor(Color::Hex(0x1C2337));
+        SlicedPanel(menu, Color::Hex(0x1C2337), 36);
         view._menuPanel = NodeRef(menu);
         view._musicToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Music", "Music", -100));
         view._sfxToggle = ComponentRef<UI::Toggle>(MenuToggle(menu, "Sounds", "Sounds", -250));
         Node& leave = Box(menu, "LeaveMatch", {0.5f, 1}, {0, -420}, {320, 130});
-        auto& leavePlate = leave.AddComponent<Image>();
-        leavePlate.SetSprite(Render::Art::Panel(30));
-        leavePlate.SetType(UI::ImageType::Sliced);
-        leavePlate.SetColor(Color::Hex(0xA93226));
-        auto& leaveButton = leave.AddComponent<UI::Button>();
-        leaveButton.SetTargetGraphic(&leavePlate);
+        auto& leaveButton = PlateButton(leave, Color::Hex(0xA93226), 30).button;
         Node& leaveLabel = leave.CreateChild("Text");
         leaveLabel.Transform().Stretch();
         auto& leaveText = leaveLabel.AddComponent<Text>();
@@ -160,13 +144,9 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         profile.Transform().SetSizeDelta({0, kActionBarStrip});
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132 * side, -200};
-        auto& plate =
-            Box(profile, "AvatarPlate", start, avatarAt, {176, 176}).AddComponent<Image>();
-        plate.SetSprite(SeatArt::AvatarPlate());
-        plate.SetRaycastTarget(false);
-        auto& avatar = Box(profile, "Avatar", start, avatarAt, {164, 164}).AddComponent<Image>();
-        avatar.SetSprite(Render::Art::Avatar(0));
-        avatar.SetRaycastTarget(false);
+        Picture(Box(profile, "AvatarPlate", start, avatarAt, {176, 176}), SeatArt::AvatarPlate());
+        auto& avatar =
+            Picture(Box(profile, "Avatar", start, avatarAt, {164, 164}), Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
         auto& name =
             Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
@@ -194,9 +174,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
                 .GetNode();
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
-        auto& skull = Box(profile, "RedSkull", start, avatarAt, {140, 140}).AddComponent<Image>();
-        skull.SetSprite(SeatArt::Skull());
-        skull.SetRaycastTarget(false);
+        auto& skull =
+            Picture(Box(profile, "RedSkull", start, avatarAt, {140, 140}), SeatArt::Skull());
         skull.GetNode().SetActive(false);
         view._redSkull = NodeRef(skull.GetNode());
         view._particleContainer = NodeRef(Box(profile, "Particles", start, avatarAt, {0, 0}));

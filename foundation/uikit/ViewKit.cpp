@@ -174,4 +174,35 @@ Image& Disc(Node& node, Color color) {
     return image;
 }
 
+Image& SlicedPanel(Node& node, Color color, float radius) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(Platform::Render::Art::Panel(radius));
+    image.SetType(Platform::UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
+PlatedButton PlateButton(Node& node, Color color, float radius) {
+    auto& plate = SlicedPanel(node, color, radius);
+    auto& button = node.AddComponent<Platform::UI::Button>();
+    button.SetTargetGraphic(&plate);
+    return {plate, button};
+}
+
+Image& Picture(Node& node, std::shared_ptr<Platform::Render::Sprite> sprite) {
+    auto& image = node.AddComponent<Image>();
+    image.SetSprite(std::move(sprite));
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+Platform::UI::Text& Sign(Node& node, const char* sign, float size) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetText(sign);
+    text.SetFontSize(size);
+    text.SetStyle(Platform::UI::FontStyle::Bold);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    return text;
+}
+
 } // namespace Foundation::UiKit::Look

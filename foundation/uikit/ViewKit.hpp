@@ -130,4 +130,20 @@ void PlaceRight(Platform::Scene::Node& node, float inset, Platform::Render::Vect
 // A round plate of `color` on `node` that takes no touches (a badge, a status dot, a lock's disc).
 Platform::UI::Image& Disc(Platform::Scene::Node& node, Platform::Render::Color color);
 
+// The art set's rounded plate of `color` behind `node`'s content, sliced so its corners keep
+// `radius` at any size.
+Platform::UI::Image& SlicedPanel(Platform::Scene::Node& node, Platform::Render::Color color,
+                                 float radius);
+// A button on `node` drawn as a sliced plate of `color`, the plate its target graphic.
+struct PlatedButton {
+    Platform::UI::Image& plate;
+    Platform::UI::Button& button;
+};
+PlatedButton PlateButton(Platform::Scene::Node& node, Platform::Render::Color color, float radius);
+// A plain picture of `sprite` that takes no touches.
+Platform::UI::Image& Picture(Platform::Scene::Node& node,
+                             std::shared_ptr<Platform::Render::Sprite> sprite);
+// A sign drawn as a bold text centred on `node` ("<", "!"), shown as it stands.
+Platform::UI::Text& Sign(Platform::Scene::Node& node, const char* sign, float size);
+
 } // namespace Foundation::UiKit::Look

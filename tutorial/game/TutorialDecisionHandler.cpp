@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/async/MainLoop.hpp"
+#include "controls/actionbars/MainActionBar.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "tutorial/game/TutorialDialogs.hpp"
@@ -92,26 +93,7 @@ Task<void> TutorialDecisionHandler::ShowDecisionDialog(const TutorialDecisions& 
 MainActions::MainActionPtr
 TutorialDecisionHandler::MainActionOf(const GameLogic::Player::IZelkPlayer& p,
                                       const TutorialDecisions& d) {
-    switch (d.mainActionType) {
-    case MainActionType::Income:
-        return PlayerExtension::Income(p);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(p);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(p, d.targetPlayer);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(p);
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(p, d.targetPlayer);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(p);
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(p, d.targetPlayer);
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(p, d.targetPlayer);
-    default:
-        throw Platform::Core::ArgumentOutOfRange("mainActionType");
-    }
+    return Scenes::Environment::LocalPlayer::MainActionFor(p, d.mainActionType, d.targetPlayer);
 }
 
 CounterActions::CounterActionPtr

@@ -217,6 +217,34 @@ TEST_F(PresetChat, ARelayedLineShowsAtItsSendersSeatInItsColour) {
     EXPECT_TRUE(Bubbles("user-2").empty());
 }
 
+// Open and closed, the panel's place, the backdrop's dimming and whether it takes taps.
+TEST_F(PresetChat, OpeningAndClosingSlideThePanelAndDimTheBackdrop) {
+    Open();
+    auto& panel = *Panel();
+    auto* bg = panel.bgImage.Get();
+    auto* bgButton = panel.bgButton.Get();
+    ASSERT_TRUE(bg && bgButton && panel.panel.Get());
+    struct Step {
+        const char* name;
+        void (InGameChatSidePanelController::*act)();
+        bool visible;
+        float x, alpha;
+    };
+    for (const Step& c : {Step{"open", &InGameChatSidePanelController::OnOpen, true,
+                               panel.visiblePos.x, 0.8f},
+                          Step{"close", &InGameChatSidePanelController::Close, false,
+                               panel.hiddenPos.x, 0}}) {
+        (panel.*c.act)();
+        harness->StepSeconds(1);
+        EXPECT_EQ(panel.isVisible, c.visible) << c.name;
+        EXPECT_FLOAT_EQ(panel.panel->Transform().AnchoredPosition().x, c.x) << c.name;
+        EXPECT_NEAR(bg->Alpha(), c.alpha, 1e-3) << c.name;
+        EXPECT_EQ(bg->RaycastTarget(), c.visible) << c.name;
+        EXPECT_EQ(bgButton->Interactable(), c.visible) << c.name;
+        EXPECT_TRUE(bg->GetNode().ActiveSelf()) << c.name;
+    }
+}
+
 TEST_F(PresetChat, TheTurnOfTheLocalPlayerClosesAnOpenPanel) {
     Open();
     Panel()->OnOpen();
