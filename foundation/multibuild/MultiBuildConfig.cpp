@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/common/AssetPaths.hpp"
 #include "platform/async/Log.hpp"
@@ -12,10 +15,17 @@ namespace Tavrosk::MultiBuild {
 
 using Json = nlohmann::json;
 
+namespace {
+// The flags' compile symbols, as the asset names them too.
+constexpr std::pair<PlatformConfig::Symbols, const char*> kSymbolNames[] = {
+    {PlatformConfig::Symbols::ZarinPalPayment, "ZarinPalPayment"},
+    {PlatformConfig::Symbols::SarvoGateway, "SarvoGateway"}};
+} // namespace
+
 std::vector<std::string> PlatformConfig::GetDefineSymbols() const {
     std::vector<std::string> symbols;
-    if (HasFlag(defineSymbols, Symbols::ZarinPalPayment)) symbols.emplace_back("ZarinPalPayment");
-    if (HasFlag(defineSymbols, Symbols::SarvoGateway)) symbols.emplace_back("SarvoGateway");
+    for (const auto& [flag, name] : kSymbolNames)
+        if (HasFlag(defineSymbols, flag)) symbols.emplace_back(name);
     if (gameAnalyticsEnabled) symbols.emplace_back(GameAnalyticsSymbol);
     if (appAnalyticsEnabled) symbols.emplace_back(AppAnalyticsSymbol);
     return symbols;
@@ -93,12 +103,11 @@ PlatformConfig ReadPlatformConfig(const Json& j) {
         auto symbols = PlatformConfig::Symbols::None;
         for (const auto& name : *it) {
             const auto text = name.get<std::string>();
-            if (text == "ZarinPalPayment")
-                symbols = symbols | PlatformConfig::Symbols::ZarinPalPayment;
-            else if (text == "SarvoGateway")
-                symbols = symbols | PlatformConfig::Symbols::SarvoGateway;
-            else
-                throw std::runtime_error("unknown symbol " + text);
+            const auto known =
+                std::find_if(std::begin(kSymbolNames), std::end(kSymbolNames),
+                             [&](const auto& symbol) { return text == symbol.second; });
+            if (known == std::end(kSymbolNames)) throw std::runtime_error("unknown symbol " + text);
+            symbols = symbols | known->first;
         }
         c.defineSymbols = symbols;
     }

@@ -26,12 +26,12 @@ const char* TypeName(RewardType type) {
 } // namespace
 
 void RewardView::SetAmount(const std::string& amount) {
-    if (auto* text = _rewardAmountText.Get())
+    if (auto* text = AmountText())
         text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(amount));
 }
 
 void RewardView::ModifyRewardTextByLanguage() {
-    if (auto* text = _rewardAmountText.Get())
+    if (auto* text = AmountText())
         text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text->GetText()));
 }
 

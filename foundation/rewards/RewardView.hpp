@@ -26,11 +26,15 @@ public:
     Platform::Scene::ComponentRef<Platform::UI::Text> _rewardAmountText;
 
     // The text in the current language's digits.
-    virtual void SetAmount(const std::string& amount);
+    void SetAmount(const std::string& amount);
     // Converts the shown text's digits again (after a language switch).
-    virtual void ModifyRewardTextByLanguage();
+    void ModifyRewardTextByLanguage();
 
     class Factory;
+
+protected:
+    // Where the amount is shown.
+    virtual Platform::UI::Text* AmountText() const { return _rewardAmountText.Get(); }
 };
 
 // A reward-view template and the reward type its view carries.

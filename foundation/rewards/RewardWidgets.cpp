@@ -4,28 +4,16 @@
 #include <cmath>
 #include <numbers>
 
-#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 
 namespace Foundation::Rewards {
 
-using Foundation::Localization::NumbersLocalizationUtils;
 using Platform::Scene::Node;
 
 void AnimatedRewardView::Start() {
     for (auto& p : particles)
         if (auto* n = p.Get()) n->SetActive(false);
-}
-
-void AnimatedRewardView::SetAmount(const std::string& amount) {
-    if (auto* text = _rewardAmountText2.Get())
-        text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(amount));
-}
-
-void AnimatedRewardView::ModifyRewardTextByLanguage() {
-    if (auto* text = _rewardAmountText2.Get())
-        text->SetText(NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text->GetText()));
 }
 
 std::shared_ptr<Platform::Tween::Sequence> AnimatedRewardView::DoNumberSequence(int32_t value) {

@@ -34,8 +34,6 @@ public:
     std::vector<Platform::Scene::NodeRef> particles;
 
     void Start() override;
-    void SetAmount(const std::string& amount) override;
-    void ModifyRewardTextByLanguage() override;
     Platform::Scene::Node* GetIconTransform() const { return iconTransform.Get(); }
     Platform::UI::Image* GetGlowImage() const { return iconGlowImage.Get(); }
     // Stops a running count; counts from CurrentAmount by `value` over 1 s.
@@ -43,6 +41,10 @@ public:
     // The glow swells to 5 and fades over 2 s while the icon dips and pops back.
     std::shared_ptr<Platform::Tween::Sequence> DoGlowSequence();
     void ShowFX(size_t index);
+
+protected:
+    // The second text: the animated view shows its amount there.
+    Platform::UI::Text* AmountText() const override { return _rewardAmountText2.Get(); }
 
 private:
     std::shared_ptr<Platform::Tween::Sequence> _sequence;

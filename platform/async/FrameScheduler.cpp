@@ -128,20 +128,23 @@ void FrameScheduler::StopDriving() {
     _quietRun = 0;
 }
 
-FrameScheduler::WaitId FrameScheduler::AddNextFrame(std::function<void()> fire,
-                                                    std::function<void()> abort) {
+FrameScheduler::WaitId FrameScheduler::Add(std::map<WaitId, Wait>& waits,
+                                           std::function<void()> fire,
+                                           std::function<void()> abort) {
     if (_resting) Wake(); // something new to wait for: the frames move again
     const auto id = _nextId++;
-    _nextFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
+    waits.emplace(id, Wait{std::move(fire), std::move(abort)});
     return id;
+}
+
+FrameScheduler::WaitId FrameScheduler::AddNextFrame(std::function<void()> fire,
+                                                    std::function<void()> abort) {
+    return Add(_nextFrame, std::move(fire), std::move(abort));
 }
 
 FrameScheduler::WaitId FrameScheduler::AddEndOfFrame(std::function<void()> fire,
                                                      std::function<void()> abort) {
-    if (_resting) Wake(); // something new to wait for: the frames move again
-    const auto id = _nextId++;
-    _endOfFrame.emplace(id, Wait{std::move(fire), std::move(abort)});
-    return id;
+    return Add(_endOfFrame, std::move(fire), std::move(abort));
 }
 
 FrameScheduler::WaitId FrameScheduler::AddGameTime(double seconds, std::function<void()> fire,

@@ -81,6 +81,8 @@ private:
         std::function<void()> fire;
         std::function<void()> abort;
     };
+    WaitId Add(std::map<WaitId, Wait>& waits, std::function<void()> fire,
+               std::function<void()> abort);
     void ScheduleNextDrive();
     void DriveAt(TimePoint at);
     void Drive();

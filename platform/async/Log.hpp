@@ -79,21 +79,22 @@ inline bool Wants(Level level) {
 
 void Write(Level level, std::string_view message);
 
+// Formats only when the line is wanted.
+template <typename... Args>
+void WriteAt(Level level, fmt::format_string<Args...> f, Args&&... args) {
+    if (Wants(level)) Write(level, fmt::format(f, std::forward<Args>(args)...));
+}
 template <typename... Args> void Debug(fmt::format_string<Args...> f, Args&&... args) {
-    if (!Wants(Level::Debug)) return;
-    Write(Level::Debug, fmt::format(f, std::forward<Args>(args)...));
+    WriteAt(Level::Debug, f, std::forward<Args>(args)...);
 }
 template <typename... Args> void Info(fmt::format_string<Args...> f, Args&&... args) {
-    if (!Wants(Level::Info)) return;
-    Write(Level::Info, fmt::format(f, std::forward<Args>(args)...));
+    WriteAt(Level::Info, f, std::forward<Args>(args)...);
 }
 template <typename... Args> void Warning(fmt::format_string<Args...> f, Args&&... args) {
-    if (!Wants(Level::Warning)) return;
-    Write(Level::Warning, fmt::format(f, std::forward<Args>(args)...));
+    WriteAt(Level::Warning, f, std::forward<Args>(args)...);
 }
 template <typename... Args> void Error(fmt::format_string<Args...> f, Args&&... args) {
-    if (!Wants(Level::Error)) return;
-    Write(Level::Error, fmt::format(f, std::forward<Args>(args)...));
+    WriteAt(Level::Error, f, std::forward<Args>(args)...);
 }
 
 // Installs a capture sink for the lifetime of the object (tests).

@@ -150,34 +150,26 @@ void SceneManager::Update(const FrameInfo& frame) {
     _frameComponents.clear();
 }
 
-void SceneManager::SendApplicationFocus(bool focused) {
+void SceneManager::SendToAll(const std::function<void(Component&)>& send) {
     // A list of its own: these may arrive while a frame's Update walks the frame list.
     std::vector<std::shared_ptr<Component>> all;
     for (auto& screen : _scenes)
         Collect(screen->Root(), all);
     Collect(_persistent->Root(), all);
     for (auto& c : all)
-        if (c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
+        if (c->IsActiveAndEnabled()) send(*c);
+}
+
+void SceneManager::SendApplicationFocus(bool focused) {
+    SendToAll([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void SceneManager::SendApplicationPause(bool paused) {
-    // A list of its own: these may arrive while a frame's Update walks the frame list.
-    std::vector<std::shared_ptr<Component>> all;
-    for (auto& screen : _scenes)
-        Collect(screen->Root(), all);
-    Collect(_persistent->Root(), all);
-    for (auto& c : all)
-        if (c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+    SendToAll([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void SceneManager::SendApplicationQuit() {
-    // A list of its own: these may arrive while a frame's Update walks the frame list.
-    std::vector<std::shared_ptr<Component>> all;
-    for (auto& screen : _scenes)
-        Collect(screen->Root(), all);
-    Collect(_persistent->Root(), all);
-    for (auto& c : all)
-        if (c->IsActiveAndEnabled()) c->OnApplicationQuit();
+    SendToAll([](Component& c) { c.OnApplicationQuit(); });
 }
 
 std::vector<Node*> SceneManager::Roots() const {

@@ -109,6 +109,8 @@ public:
 private:
     void RegisterType(int type, ScreenDefinition definition);
     void CollectComponents();
+    // `send` to every active component of every screen and the persistent root.
+    void SendToAll(const std::function<void(Component&)>& send);
 
     std::shared_ptr<DI::Context> _project;
     std::map<int, ScreenDefinition> _definitions;

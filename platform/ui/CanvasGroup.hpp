@@ -25,6 +25,10 @@ public:
     static bool EffectiveBlocksRaycasts(const Scene::Node& node);
 
 private:
+    // Whether `flag` is set on every enabled group from `node` up (to one that ignores its
+    // parents).
+    static bool AllGroupsSet(const Scene::Node& node, bool CanvasGroup::*flag);
+
     float _alpha = 1;
     bool _interactable = true;
     bool _blocksRaycasts = true;

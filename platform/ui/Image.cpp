@@ -269,47 +269,46 @@ void AddTriangles(const Image& image, DrawList& list, const Render::Affine& m, c
                       blend);
 }
 
-bool IsGreyName(std::string_view name) {
-    return name == "_GreyAmount" || name == "_Grayout_Effect" || name == "_Grey" || name == "grey";
+// The effect a material property's name stands for (the shaders' names and ours), or none.
+template <typename Effects> auto* FloatSlot(Effects& e, std::string_view name) {
+    if (name == "_GreyAmount" || name == "_Grayout_Effect" || name == "_Grey" || name == "grey")
+        return &e.grey;
+    if (name == "_Dissolve" || name == "_DissolveAmount" || name == "dissolve") return &e.dissolve;
+    if (name == "_Glow" || name == "_GlowIntensity" || name == "glow") return &e.glow;
+    if (name == "_Transparency" || name == "transparency") return &e.transparency;
+    return static_cast<decltype(&e.grey)>(nullptr);
+}
+
+template <typename Effects> auto* ColorSlot(Effects& e, std::string_view name) {
+    if (name == "_TintColor" || name == "tint") return &e.tint;
+    if (name == "_Shadow" || name == "shadow") return &e.shadow;
+    return static_cast<decltype(&e.tint)>(nullptr);
 }
 
 } // namespace
 
 void Image::SetFloat(std::string_view name, float value) {
-    if (IsGreyName(name))
-        _effects.grey = value;
-    else if (name == "_Dissolve" || name == "_DissolveAmount" || name == "dissolve")
-        _effects.dissolve = value;
-    else if (name == "_Glow" || name == "_GlowIntensity" || name == "glow")
-        _effects.glow = value;
-    else if (name == "_Transparency" || name == "transparency")
-        _effects.transparency = value;
+    if (auto* slot = FloatSlot(_effects, name))
+        *slot = value;
     else
         _otherFloats[std::string(name)] = value;
 }
 
 float Image::GetFloat(std::string_view name) const {
-    if (IsGreyName(name)) return _effects.grey;
-    if (name == "_Dissolve" || name == "_DissolveAmount" || name == "dissolve")
-        return _effects.dissolve;
-    if (name == "_Glow" || name == "_GlowIntensity" || name == "glow") return _effects.glow;
-    if (name == "_Transparency" || name == "transparency") return _effects.transparency;
+    if (const auto* slot = FloatSlot(_effects, name)) return *slot;
     auto it = _otherFloats.find(name);
     return it == _otherFloats.end() ? 0.0f : it->second;
 }
 
 void Image::SetMaterialColor(std::string_view name, const Color& value) {
-    if (name == "_TintColor" || name == "tint")
-        _effects.tint = value;
-    else if (name == "_Shadow" || name == "shadow")
-        _effects.shadow = value;
+    if (auto* slot = ColorSlot(_effects, name))
+        *slot = value;
     else
         _otherColors[std::string(name)] = value;
 }
 
 Color Image::GetMaterialColor(std::string_view name) const {
-    if (name == "_TintColor" || name == "tint") return _effects.tint;
-    if (name == "_Shadow" || name == "shadow") return _effects.shadow;
+    if (const auto* slot = ColorSlot(_effects, name)) return *slot;
     auto it = _otherColors.find(name);
     return it == _otherColors.end() ? Color::White() : it->second;
 }

@@ -22,24 +22,22 @@ float CanvasGroup::EffectiveAlpha(const Scene::Node& node) {
     return alpha;
 }
 
-bool CanvasGroup::EffectiveInteractable(const Scene::Node& node) {
+bool CanvasGroup::AllGroupsSet(const Scene::Node& node, bool CanvasGroup::*flag) {
     for (const Scene::Node* n = &node; n; n = n->Parent()) {
         auto* group = n->GetComponent<CanvasGroup>();
         if (!group || !group->Enabled()) continue;
-        if (!group->_interactable) return false;
+        if (!(group->*flag)) return false;
         if (group->_ignoreParentGroups) break;
     }
     return true;
 }
 
+bool CanvasGroup::EffectiveInteractable(const Scene::Node& node) {
+    return AllGroupsSet(node, &CanvasGroup::_interactable);
+}
+
 bool CanvasGroup::EffectiveBlocksRaycasts(const Scene::Node& node) {
-    for (const Scene::Node* n = &node; n; n = n->Parent()) {
-        auto* group = n->GetComponent<CanvasGroup>();
-        if (!group || !group->Enabled()) continue;
-        if (!group->_blocksRaycasts) return false;
-        if (group->_ignoreParentGroups) break;
-    }
-    return true;
+    return AllGroupsSet(node, &CanvasGroup::_blocksRaycasts);
 }
 
 void Selectable::SetInteractable(bool on) {

@@ -38,6 +38,27 @@ TEST(MultiBuild, DefineSymbolsListFlagsThenAnalyticsServices) {
     EXPECT_EQ(config.GetDefineSymbols().back(), PlatformConfig::AppAnalyticsSymbol);
 }
 
+TEST(MultiBuild, TheAssetsSymbolNamesSetTheFlags) {
+    const auto parse = [](const char* symbols) {
+        return MultiBuildConfig::Parse(std::string(R"({"PlatformConfigs": [{"market": "Myket",
+            "config": {"defineSymbols": )") +
+                                       symbols + "}}]}");
+    };
+    struct Case {
+        const char* symbols;
+        PlatformConfig::Symbols flags;
+    };
+    for (const auto& c :
+         {Case{"[]", PlatformConfig::Symbols::None},
+          Case{R"(["SarvoGateway"])", PlatformConfig::Symbols::SarvoGateway},
+          Case{R"(["SarvoGateway", "ZarinPalPayment"])",
+               PlatformConfig::Symbols::ZarinPalPayment | PlatformConfig::Symbols::SarvoGateway}}) {
+        SCOPED_TRACE(c.symbols);
+        EXPECT_EQ(parse(c.symbols)->PlatformConfigs.at(0).second.defineSymbols, c.flags);
+    }
+    EXPECT_THROW(parse(R"(["ZarinPal"])"), std::runtime_error) << "an unknown name";
+}
+
 TEST(MultiBuild, LanguagesHaveTheStoresNames) {
     EXPECT_EQ(GameLanguage::GetLanguage(LanguageType::Fa), "Persian");
     EXPECT_EQ(GameLanguage::GetLanguage(LanguageType::En), "English (United States)");

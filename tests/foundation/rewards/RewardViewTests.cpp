@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "foundation/rewards/RewardView.hpp"
+#include "foundation/rewards/RewardWidgets.hpp"
 #include "tests/foundation/uikit/LocalizedScreen.hpp"
 
 using namespace Foundation::Rewards;
@@ -45,6 +46,26 @@ TEST_F(Rewards, TheFactoryMakesTheFirstTemplateOfTheTypeWithTheAmountInTheLangua
     auto& trophy = *panel.GetComponentsInChildren<RewardView>()[1];
     trophy.ModifyRewardTextByLanguage();
     EXPECT_EQ(trophy._rewardAmountText->GetText(), "12") << "digits follow a language switch";
+}
+
+// The animated view counts in its second text; the amount set through the view goes there too.
+TEST_F(Rewards, TheAnimatedViewShowsTheAmountInItsSecondText) {
+    Node& node = Root().CreateChild("Animated");
+    auto& first = node.CreateChild("First").AddComponent<Platform::UI::Text>();
+    auto& second = node.CreateChild("Second").AddComponent<Platform::UI::Text>();
+    auto& animated = node.AddComponent<AnimatedRewardView>();
+    animated._rewardAmountText = Platform::Scene::ComponentRef(first);
+    animated._rewardAmountText2 = Platform::Scene::ComponentRef(second);
+    first.SetText("first");
+    RewardView& view = animated;
+    Speak(LanguageType::Fa);
+    view.SetAmount("12");
+    EXPECT_EQ(second.GetText(), "۱۲");
+    EXPECT_EQ(first.GetText(), "first");
+    Speak(LanguageType::En);
+    view.ModifyRewardTextByLanguage();
+    EXPECT_EQ(second.GetText(), "12");
+    EXPECT_EQ(first.GetText(), "first");
 }
 
 TEST_F(Rewards, AMissingTypeIsAnInvalidOperation) {
