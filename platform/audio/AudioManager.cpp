@@ -81,18 +81,15 @@ bool AudioManager::FadeOutMusic(const std::string& name, double seconds) {
         if (playing.name != name || playing.fadeTimer) continue;
         any = true;
         if (seconds <= 0) {
-            Async::MainLoop::Current().Post([this, alive = std::weak_ptr<int>(_alive), voice] {
-                if (alive.lock()) Stop(voice);
-            });
+            _alive.Post([this, voice] { Stop(voice); });
             continue;
         }
         _device->FadeOutMusic(voice, seconds);
         playing.fadeTimer = Async::MainLoop::Current().ScheduleAfter(
-            Async::Seconds(seconds), [this, alive = std::weak_ptr<int>(_alive), voice = voice] {
-                if (!alive.lock()) return;
+            Async::Seconds(seconds), _alive.Guard([this, voice = voice] {
                 if (auto it = _playing.find(voice); it != _playing.end()) it->second.fadeTimer = 0;
                 Stop(voice);
-            });
+            }));
     }
     return any;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/async/Lifetime.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/audio/AudioLibrary.hpp"
 
@@ -62,7 +63,7 @@ private:
     VoiceId _nextVoice = 1;
     bool _soundsMuted = false;
     bool _musicMuted = false;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    Async::Lifetime _alive;
 };
 
 } // namespace Platform::Audio

@@ -37,9 +37,7 @@ void AppLinks::Unsubscribe(SubscriptionId id) { _handlers.erase(id); }
 
 void AppLinks::Deliver(const std::string& url) {
     // The step finds nothing to do when the links object went away in the meantime.
-    auto step = [this, alive = std::weak_ptr<int>(_alive), url] {
-        if (alive.lock()) Raise(url);
-    };
+    auto step = _alive.Guard([this, url] { Raise(url); });
     if (auto* loop = Async::MainLoop::TryCurrent(); loop && loop->IsOnLoopThread())
         loop->Post(std::move(step));
     else

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/async/Lifetime.hpp"
+
 namespace Platform::Device {
 
 class AppLinks {
@@ -35,7 +37,7 @@ private:
     std::string _launchUrl;
     std::map<SubscriptionId, Handler> _handlers;
     SubscriptionId _next = 1;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    Async::Lifetime _alive;
 };
 
 } // namespace Platform::Device

@@ -64,17 +64,13 @@ void LoggingAnalytics::TrackRevenue(const std::string& name, double amount,
 }
 void LoggingAnalytics::SetAttributionListener(std::function<void(const Attribution&)> listener) {
     if (!listener) return;
-    Async::MainLoop::Current().Post([alive = std::weak_ptr<int>(_alive), listener] {
-        if (alive.lock()) listener(Attribution{"Organic", "", ""});
-    });
+    _alive.Post([listener] { listener(Attribution{"Organic", "", ""}); });
 }
 
 void LoggingAnalytics::Request(std::function<void(TrackingAuthorization)> answer) {
     // A desktop has no tracking prompt; the answer is the one a phone gives without asking.
     if (!answer) return;
-    Async::MainLoop::Current().Post([alive = std::weak_ptr<int>(_alive), answer] {
-        if (alive.lock()) answer(TrackingAuthorization::NotDetermined);
-    });
+    _alive.Post([answer] { answer(TrackingAuthorization::NotDetermined); });
 }
 
 void RecordingAnalytics::Initialize(const std::string&) { Calls.push_back("initialize"); }

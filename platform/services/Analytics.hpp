@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/async/Lifetime.hpp"
 #include "platform/async/Task.hpp"
 
 namespace Platform::Services {
@@ -100,7 +101,7 @@ public:
 
 private:
     bool _collecting = true;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    Async::Lifetime _alive;
 };
 
 // Tests: every call as a line ("design Event:Value 3"), and scripted answers.

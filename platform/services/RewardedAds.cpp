@@ -15,9 +15,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
 }
 
 void SimulatedAdNetwork::Raise(std::function<void(RewardedAdEvents&)> raise) {
-    Async::MainLoop::Current().Post([this, alive = std::weak_ptr<int>(_alive), raise] {
-        if (alive.lock()) raise(_events);
-    });
+    _alive.Post([this, raise] { raise(_events); });
 }
 
 void SimulatedAdNetwork::Configure(const std::string&) {
@@ -36,12 +34,11 @@ void SimulatedAdNetwork::LoadRewarded(const std::string& adUnitId) {
     if (state != State::None) return;
     state = State::Loading;
     _timers.push_back(Async::MainLoop::Current().ScheduleAfter(
-        _loadTime, [this, alive = std::weak_ptr<int>(_alive), adUnitId] {
-            if (!alive.lock()) return;
+        _loadTime, _alive.Guard([this, adUnitId] {
             _units[adUnitId] = State::Loaded;
             Log::Info("simulated adverts: a rewarded advert is loaded");
             if (_events.rewardedLoaded) _events.rewardedLoaded(adUnitId);
-        }));
+        })));
 }
 
 bool SimulatedAdNetwork::IsRewardedLoaded(const std::string& adUnitId) const {
@@ -62,13 +59,12 @@ void SimulatedAdNetwork::ShowRewarded(const std::string& adUnitId) {
     _skipNext = false;
     Log::Info("simulated adverts: showing a rewarded advert for {} s", Async::ToSeconds(_viewTime));
     _timers.push_back(Async::MainLoop::Current().ScheduleAfter(
-        _viewTime, [this, alive = std::weak_ptr<int>(_alive), adUnitId, rewarded] {
-            if (!alive.lock()) return;
+        _viewTime, _alive.Guard([this, adUnitId, rewarded] {
             _showing = false;
             Log::Info("simulated adverts: advert closed, rewarded {}", rewarded);
             if (_events.rewardedClosed) _events.rewardedClosed(adUnitId, rewarded);
             LoadRewarded(adUnitId);
-        }));
+        })));
 }
 
 void ScriptedAdNetwork::Configure(const std::string&) { Calls.push_back("Configure"); }

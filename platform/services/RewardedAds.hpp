@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/async/GameClock.hpp"
+#include "platform/async/Lifetime.hpp"
 
 namespace Platform::Services {
 
@@ -63,7 +64,7 @@ private:
     RewardedAdEvents _events;
     std::map<std::string, State> _units;
     std::vector<uint64_t> _timers;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    Async::Lifetime _alive;
 };
 
 // Records the calls; the test decides what is loaded and raises the events.

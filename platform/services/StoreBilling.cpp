@@ -140,9 +140,7 @@ bool LocalStoreBilling::Store() {
 }
 
 void LocalStoreBilling::Later(std::function<void(StoreBillingEvents&)> raise) {
-    Async::MainLoop::Current().Post([this, alive = std::weak_ptr<int>(_alive), raise] {
-        if (alive.lock()) raise(_events);
-    });
+    _alive.Post([this, raise] { raise(_events); });
 }
 
 void LocalStoreBilling::Connect(const std::string&) {

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/async/Lifetime.hpp"
+
 namespace Platform::Services {
 
 enum class PurchaseState { Purchased = 0, Canceled = 1, Refunded = 2 };
@@ -96,7 +98,7 @@ private:
     // It could not be read at all: a query fails rather than report none.
     bool _unreadable = false;
     std::optional<std::string> _nextFailure;
-    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    Async::Lifetime _alive;
 };
 
 // Records the calls; the test raises the store's answers.
