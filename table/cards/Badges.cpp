@@ -192,9 +192,7 @@ Template MakeActionFailedBadgeTemplate() {
         bar.SetRaycastTarget(false);
         badge._blockSign = Platform::Scene::NodeRef(block);
         Node& challenge = Inner(root, "ChallengeSign", 0);
-        auto& mark = challenge.AddComponent<Image>();
-        mark.SetSprite(CardArt::Badge(EffectBadge::WrongChallenge));
-        mark.SetRaycastTarget(false);
+        Kit::Picture(challenge, CardArt::Badge(EffectBadge::WrongChallenge));
         badge._challengeSign = Platform::Scene::NodeRef(challenge);
         block.SetActive(false);
     };
