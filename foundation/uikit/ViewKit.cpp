@@ -205,4 +205,8 @@ Platform::UI::Text& Sign(Node& node, const char* sign, float size) {
     return text;
 }
 
+Node& Centred(Node& parent, const std::string& name, Vector2 centre, Vector2 size) {
+    return Box(parent, name, {0.5f, 0.5f}, centre, size);
+}
+
 } // namespace Foundation::UiKit::Look

@@ -146,4 +146,8 @@ Platform::UI::Image& Picture(Platform::Scene::Node& node,
 // A sign drawn as a bold text centred on `node` ("<", "!"), shown as it stands.
 Platform::UI::Text& Sign(Platform::Scene::Node& node, const char* sign, float size);
 
+// A new child centred `centre` from the parent's middle, `size` large.
+Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const std::string& name,
+                               Platform::Render::Vector2 centre, Platform::Render::Vector2 size);
+
 } // namespace Foundation::UiKit::Look

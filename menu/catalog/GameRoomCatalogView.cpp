@@ -91,11 +91,8 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         layout.SetChildForceExpand(false, false);
 
         Node& start = body.CreateChild("StartButton");
-        auto& s = start.Transform();
-        s.SetAnchors({0.5f, 0}, {0.5f, 0});
-        s.SetPivot({0.5f, 0});
-        s.SetAnchoredPosition({0, 50});
-        s.SetSizeDelta({520, 170});
+        Look::PlaceBottom(start, 50);
+        start.Transform().SetSizeDelta({520, 170});
         auto& entryImage = start.AddComponent<Image>();
         entryImage.SetType(Platform::UI::ImageType::Sliced);
         auto& startButton = start.AddComponent<Platform::UI::Button>();
@@ -105,11 +102,8 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         CardText(play, 50, Color::White(), true).SetDynamicText("CatalogPlay", "Play");
         // The entry fee under the caption: a coin and the amount, centred together.
         Node& entry = start.CreateChild("Entry");
-        auto& e = entry.Transform();
-        e.SetAnchors({0.5f, 0}, {0.5f, 0});
-        e.SetPivot({0.5f, 0});
-        e.SetAnchoredPosition({0, 16});
-        e.SetSizeDelta({220, 64});
+        Look::PlaceBottom(entry, 16);
+        entry.Transform().SetSizeDelta({220, 64});
         auto& entryRow = entry.AddComponent<Platform::UI::HorizontalLayoutGroup>();
         entryRow.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         entryRow.SetSpacing(10);
@@ -118,9 +112,7 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         Node& coin = entry.CreateChild("Coin");
         coin.Transform().SetSizeDelta({50, 50});
         coin.AddComponent<Platform::UI::LayoutElement>().SetPreferredWidth(50);
-        auto& coinImage = coin.AddComponent<Image>();
-        coinImage.SetSprite(Platform::Render::Art::Coin());
-        coinImage.SetRaycastTarget(false);
+        Look::Picture(coin, Platform::Render::Art::Coin());
         Node& entryValue = entry.CreateChild("Value");
         entryValue.Transform().SetSizeDelta({150, 64});
         auto& entryText = CardText(entryValue, 44, Color::White(), true);

@@ -27,6 +27,7 @@ using Foundation::UiKit::Look::Inset;
 using Foundation::UiKit::Look::Label;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlaceBottom;
 using Foundation::UiKit::Look::PlaceTop;
 using Foundation::UiKit::Look::PlainText;
 using Foundation::UiKit::Look::TextButton;

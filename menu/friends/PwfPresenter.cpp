@@ -163,14 +163,6 @@ void Heading(Node& panel, const char* name, float y, const char* key, const char
     Look::Label(node, Look::Sizes::Body, Look::Colors::Body, false).SetDynamicText(key, english);
 }
 
-// Anchored to the panel's bottom edge, `y` up from it, centred at `x` from the middle.
-void PlaceBottom(Node& node, float y, float x = 0) {
-    auto& t = node.Transform();
-    t.SetAnchors({0.5f, 0}, {0.5f, 0});
-    t.SetPivot({0.5f, 0});
-    t.SetAnchoredPosition({x, y});
-}
-
 Foundation::UiKit::TextPicker& Picker(Node& panel, const char* name, float y) {
     Node& node = panel.CreateChild(name);
     Look::PlaceTop(node, y, {700, 120});
@@ -239,11 +231,11 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     Heading(panel, "InviteTitle", 400, "InviteFriends", "Tick the friends to invite");
     view._friendListContainer = List(panel, "Friends", 506, 330);
     view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
-    PlaceBottom(view._errorText->GetNode(), 190);
+    Look::PlaceBottom(view._errorText->GetNode(), 190);
     view._loadingIcon = &Loading(panel, 0);
-    PlaceBottom(view._loadingIcon->GetNode(), 50, 300);
+    Look::PlaceBottom(view._loadingIcon->GetNode(), 50, 300);
     Node& createPlace = panel.CreateChild("CreatePlace");
-    PlaceBottom(createPlace, 40);
+    Look::PlaceBottom(createPlace, 40);
     createPlace.Transform().SetSizeDelta({420, 130});
     view._createButton =
         &FillingButton(createPlace, "Create", Look::Green, "CreateGame", "Create game");

@@ -610,20 +610,11 @@ Platform::Scene::Template LeagueLeaderboardDialog::MakeTemplate() {
         auto& range = text("TrophyRange", 84, 56, 36, Color::White(), false);
         Node& next = line("NextLeague", 150, 70);
         Look::Panel(next, Look::Colors::Field, 22);
-        Node& nextCaption = next.CreateChild("Caption");
-        Look::Inset(nextCaption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});
-        Look::Label(nextCaption, {.size = Look::Sizes::Smallest,
-                                  .color = Look::Colors::Muted,
-                                  .align = HorizontalAlignment::Left,
-                                  .digits = true})
-            .SetDynamicText("NextLeague", "Next league:");
-        Node& nextName = next.CreateChild("Name");
-        Look::Inset(nextName, {0.5f, 0}, {1, 1}, {0, 0}, {-20, 0});
-        auto& nextText = Look::Label(nextName, {.size = Look::Sizes::Smallest,
-                                                .color = Color::White(),
-                                                .bold = true,
-                                                .align = HorizontalAlignment::Right,
-                                                .digits = true});
+        auto nextRow = Look::CaptionAndValue(next, "NextLeague", "Next league:", "Name",
+                                             HorizontalAlignment::Right, true);
+        Look::Inset(nextRow.caption, {0, 0}, {0.5f, 1}, {20, 0}, {0, 0});
+        Look::Inset(nextRow.value, {0.5f, 0}, {1, 1}, {0, 0}, {-20, 0});
+        auto& nextText = nextRow.valueText;
         auto& header = headerNode.AddComponent<LeagueLeaderboardHeader>();
         header._leagueImage = &leagueImage;
         header._leagueName = &name;

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "table/cards/CardArt.hpp"
 #include "table/cards/TableText.hpp"
 
@@ -14,6 +15,7 @@ namespace Scenes::Environment {
 using Platform::Render::Color;
 using namespace Platform::Scene;
 using namespace Platform::UI;
+namespace Kit = Foundation::UiKit::Look;
 
 namespace {
 
@@ -25,14 +27,6 @@ Node& Make(const Template& tmpl, Node& parent, Platform::DI::Context* container)
 // A badge fills its parent unless the caller places it otherwise.
 void Fit(Node& node) { node.Transform().Stretch(); }
 
-Image& Disc(Node& node, Color color) {
-    auto& disc = node.AddComponent<Image>();
-    disc.SetShape(Platform::UI::ShapeKind::Circle);
-    disc.SetColor(color);
-    disc.SetRaycastTarget(false);
-    return disc;
-}
-
 Node& Inner(Node& parent, const char* name, float inset) {
     Node& node = parent.CreateChild(name);
     node.Transform().Stretch();
@@ -41,9 +35,7 @@ Node& Inner(Node& parent, const char* name, float inset) {
 }
 
 void Picture(Node& parent, std::shared_ptr<Platform::Render::Sprite> sprite) {
-    auto& image = Inner(parent, "Picture", 6).AddComponent<Image>();
-    image.SetSprite(std::move(sprite));
-    image.SetRaycastTarget(false);
+    Kit::Picture(Inner(parent, "Picture", 6), std::move(sprite));
 }
 
 void Caption(Node& parent, const char* caption) {
@@ -157,7 +149,7 @@ std::vector<BadgeTemplate<MainActionType>> MakeMainActionBadgeTemplates() {
         templates.push_back({look.type, [look](Node& root) {
                                  Fit(root);
                                  root.AddComponent<MainActionBadge>()._actionType = look.type;
-                                 Disc(root, ActionColor(look.type));
+                                 Kit::Disc(root, ActionColor(look.type));
                                  if (look.picture)
                                      Picture(root, CardArt::Picture(look.character));
                                  else if (look.type == MainActionType::Zelk)
@@ -176,7 +168,7 @@ std::vector<BadgeTemplate<CardType>> MakeCardBadgeTemplates() {
             {card, [card](Node& root) {
                  Fit(root);
                  root.AddComponent<CardBadge>()._cardType = card;
-                 Disc(root, Color::Hex(0xF5E6C8));
+                 Kit::Disc(root, Color::Hex(0xF5E6C8));
                  Picture(root, CardArt::Picture(static_cast<GameLogic::DataModel::CharacterType>(
                                    static_cast<int32_t>(card))));
              }});
@@ -187,7 +179,7 @@ Template MakeActionFailedBadgeTemplate() {
     return [](Node& root) {
         Fit(root);
         auto& badge = root.AddComponent<ActionFailedBadge>();
-        Disc(root, Color::Hex(0x922B21));
+        Kit::Disc(root, Color::Hex(0x922B21));
         Node& container = Inner(root, "BadgeContainer", 8);
         badge._badgeContainer = Platform::Scene::NodeRef(container);
         // The block sign: a bar across; the challenge sign: the caught-bluff mark.
@@ -200,9 +192,7 @@ Template MakeActionFailedBadgeTemplate() {
         bar.SetRaycastTarget(false);
         badge._blockSign = Platform::Scene::NodeRef(block);
         Node& challenge = Inner(root, "ChallengeSign", 0);
-        auto& mark = challenge.AddComponent<Image>();
-        mark.SetSprite(CardArt::Badge(EffectBadge::WrongChallenge));
-        mark.SetRaycastTarget(false);
+        Kit::Picture(challenge, CardArt::Badge(EffectBadge::WrongChallenge));
         badge._challengeSign = Platform::Scene::NodeRef(challenge);
         block.SetActive(false);
     };

@@ -3,7 +3,6 @@
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/core/Errors.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 
 namespace Scenes::Environment {
@@ -114,16 +113,11 @@ Platform::Scene::Template MakeCardToggleTemplate(std::shared_ptr<CardSpriteConta
         parts.ApplyTo(toggle, sprites);
         Node& tickNode = Look::Box(root, "Tick", {1, 1}, {-size.x * 0.12f, -size.x * 0.12f},
                                    {size.x * 0.3f, size.x * 0.3f});
-        auto& disc = tickNode.AddComponent<Image>();
-        disc.SetShape(UI::ShapeKind::Circle);
-        disc.SetColor(Color::Hex(0x1C2337));
-        disc.SetRaycastTarget(false);
+        Look::Disc(tickNode, Color::Hex(0x1C2337));
         Node& tick = tickNode.CreateChild("Icon");
         tick.Transform().Stretch();
         tick.Transform().SetSizeDelta({-size.x * 0.08f, -size.x * 0.08f});
-        auto& icon = tick.AddComponent<Image>();
-        icon.SetSprite(Render::Art::Icon("check"));
-        icon.SetRaycastTarget(false);
+        Look::Picture(tick, "check");
         toggle._checkmark = ComponentRef<Image>(frame);
         toggle._tick = NodeRef(tickNode);
         mark.SetActive(false);

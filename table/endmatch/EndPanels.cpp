@@ -360,15 +360,13 @@ void LosingView::Show(const std::string& winnerName, int32_t avatarId, int32_t e
 
 namespace {
 
-Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
-    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
-}
+using Foundation::UiKit::Look::Centred;
 
 // Read on the phone: never below the readable size, in a box a line of Persian fits.
 Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float font, Color color) {
     font = std::max(font, TableText::kReadable);
     size.y = std::max(size.y, TableText::LineHeight(font));
-    auto& text = Place(parent, name, centre, size).AddComponent<Text>();
+    auto& text = Centred(parent, name, centre, size).AddComponent<Text>();
     text.SetFontSize(font);
     text.SetAutoSize(true, TableText::kReadable - 1.5f);
     TableText::FollowLanguage(text);
@@ -405,14 +403,14 @@ Platform::Particles::ParticleSystem& Sparkles(Node& node, Color color) {
 
 // One bonus slot with its card; the trophy icon rises from the card and flies off.
 BonusAnimator& Slot(Node& parent, int index, EndMatchBonusesAnimator& animator) {
-    Node& root = Place(parent,
-                       index == 0   ? "Bonus1"
-                       : index == 1 ? "Bonus2"
-                                    : "Bonus3",
-                       {0, 195.0f - 195.0f * static_cast<float>(index)}, {760, 190});
+    Node& root = Centred(parent,
+                         index == 0   ? "Bonus1"
+                         : index == 1 ? "Bonus2"
+                                      : "Bonus3",
+                         {0, 195.0f - 195.0f * static_cast<float>(index)}, {760, 190});
     auto& slot = root.AddComponent<BonusAnimator>();
     slot.objectRoot = NodeRef(root);
-    Node& card = Place(root, "Card", {0, 0}, {760, 190});
+    Node& card = Centred(root, "Card", {0, 0}, {760, 190});
     slot.bonusTransform = NodeRef(card);
     slot.canvasGroup =
         ComponentRef<Platform::UI::CanvasGroup>(card.AddComponent<Platform::UI::CanvasGroup>());
@@ -427,20 +425,20 @@ BonusAnimator& Slot(Node& parent, int index, EndMatchBonusesAnimator& animator) 
     auto& value = Label(card, "Value", {300, 0}, {120, 70}, 40, Color::Hex(0xF4C653));
     value.SetStyle(Platform::UI::FontStyle::Bold);
     item.trophyText = ComponentRef<Text>(value);
-    Node& icon = Place(root, "TrophyIcon", {300, 0}, {64, 64});
+    Node& icon = Centred(root, "TrophyIcon", {300, 0}, {64, 64});
     auto& iconImage = icon.AddComponent<Image>();
     iconImage.SetSprite(Platform::Render::Art::Icon("trophy"));
     iconImage.SetColor(Color::Hex(0xF4C653));
     slot.trophyIconTransform = NodeRef(icon);
     slot.trophyIconCanvasGroup =
         ComponentRef<Platform::UI::CanvasGroup>(icon.AddComponent<Platform::UI::CanvasGroup>());
-    Node& intro = Place(icon, "Intro", {0, 0}, {0, 0});
+    Node& intro = Centred(icon, "Intro", {0, 0}, {0, 0});
     Sparkles(intro, Color::Hex(0xFFF3B0));
     slot.introParticleObject = NodeRef(intro);
-    Node& trail = Place(icon, "Trail", {0, 0}, {40, 40});
+    Node& trail = Centred(icon, "Trail", {0, 0}, {40, 40});
     Fill(trail, Color(1, 0.9f, 0.5f, 0.35f), 20);
     slot.trophyTrailObject = NodeRef(trail);
-    Node& glow = Place(icon, "Glow", {0, 0}, {96, 96});
+    Node& glow = Centred(icon, "Glow", {0, 0}, {96, 96});
     auto& glowImage = Fill(glow, Color(1, 0.95f, 0.6f, 0.3f));
     glowImage.SetShape(Platform::UI::ShapeKind::Circle);
     slot.trophyGlowObject = NodeRef(glow);
@@ -454,7 +452,7 @@ BonusAnimator& Slot(Node& parent, int index, EndMatchBonusesAnimator& animator) 
 EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color accent) {
     root.Transform().Stretch();
     Fill(root, Color(0, 0, 0, 0.72f));
-    Node& card = Place(root, "Card", {0, 40}, {900, 1360});
+    Node& card = Centred(root, "Card", {0, 40}, {900, 1360});
     Fill(card, Color::Hex(0x1C2337), 40);
     Node& band = card.CreateChild("Band");
     band.Transform().SetAnchors({0, 1}, {1, 1});
@@ -465,14 +463,14 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
     title.SetStyle(Platform::UI::FontStyle::Bold);
     Localized(title, titleKey);
 
-    Node& rewards = Place(card, "Rewards", {0, 110}, {600, 80});
+    Node& rewards = Centred(card, "Rewards", {0, 110}, {600, 80});
     auto& row = rewards.AddComponent<Platform::UI::HorizontalLayoutGroup>();
     row.SetSpacing(60);
     row.SetChildForceExpand(false, false);
     row.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     panel._rewardContainer = NodeRef(rewards);
 
-    Node& bonuses = Place(card, "Bonuses", {0, -225}, {800, 590});
+    Node& bonuses = Centred(card, "Bonuses", {0, -225}, {800, 590});
     auto& animator = bonuses.AddComponent<EndMatchBonusesAnimator>();
     animator.bonus1 = ComponentRef<BonusAnimator>(Slot(bonuses, 0, animator));
     animator.bonus2 = ComponentRef<BonusAnimator>(Slot(bonuses, 1, animator));
@@ -485,7 +483,7 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
     shadow.SetSiblingIndex(0);
     panel.trophyRewardAnimator = ComponentRef<EndMatchBonusesAnimator>(animator);
 
-    Node& button = Place(card, "Button", {0, -580}, {460, 120});
+    Node& button = Centred(card, "Button", {0, -580}, {460, 120});
     Fill(button, accent, 60);
     panel._button = ComponentRef<Platform::UI::Button>(button.AddComponent<Platform::UI::Button>());
     auto& caption = Label(button, "Caption", {0, 0}, {420, 100}, 44, Color::White());
@@ -495,9 +493,9 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
 }
 
 Node& Avatar(Node& card, const char* name, Vector2 centre, ComponentRef<Image>& image) {
-    Node& plate = Place(card, name, centre, {180, 180});
+    Node& plate = Centred(card, name, centre, {180, 180});
     Fill(plate, Color::Hex(0xF5E6C8)).SetShape(Platform::UI::ShapeKind::Circle);
-    auto& avatar = Place(plate, "Image", {0, 0}, {166, 166}).AddComponent<Image>();
+    auto& avatar = Centred(plate, "Image", {0, 0}, {166, 166}).AddComponent<Image>();
     avatar.SetSprite(Platform::Render::Art::Avatar(0));
     image = ComponentRef<Image>(avatar);
     return plate;
@@ -521,12 +519,12 @@ std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates
              root.Transform().SetSizeDelta({220, 72});
              auto& view = root.AddComponent<AnimatedRewardView>();
              view._rewardType = RewardType::Trophy;
-             Node& glow = Place(root, "Glow", {-80, 0}, {72, 72});
+             Node& glow = Centred(root, "Glow", {-80, 0}, {72, 72});
              auto& glowImage = glow.AddComponent<Image>();
              glowImage.SetShape(Platform::UI::ShapeKind::Circle);
              glowImage.SetColor(Color(0.5f, 0.8f, 0.9f, 0));
              view.iconGlowImage = ComponentRef<Image>(glowImage);
-             Node& icon = Place(root, "Icon", {-80, 0}, {60, 60});
+             Node& icon = Centred(root, "Icon", {-80, 0}, {60, 60});
              auto& iconImage = icon.AddComponent<Image>();
              iconImage.SetSprite(Platform::Render::Art::Icon("trophy"));
              iconImage.SetColor(Color::Hex(0xF4C653));
@@ -536,10 +534,10 @@ std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates
                  Label(root, "Amount", {40, 0}, {150, 64}, TableText::kReadable, Color::White());
              amount.SetStyle(Platform::UI::FontStyle::Bold);
              view._rewardAmountText2 = ComponentRef<Text>(amount);
-             Node& blast = Place(root, "Blast", {-80, 0}, {0, 0});
+             Node& blast = Centred(root, "Blast", {-80, 0}, {0, 0});
              view.trophyBlast = ComponentRef(Sparkles(blast, Color::Hex(0xF4C653)));
              for (int i = 0; i < 3; ++i) {
-                 Node& fx = Place(icon, "FX", {0, 0}, {80.0f + 16 * i, 80.0f + 16 * i});
+                 Node& fx = Centred(icon, "FX", {0, 0}, {80.0f + 16 * i, 80.0f + 16 * i});
                  auto& ring = fx.AddComponent<Image>();
                  ring.SetShape(Platform::UI::ShapeKind::Ring);
                  ring.SetRingThickness(0.08f);

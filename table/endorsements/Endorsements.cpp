@@ -6,7 +6,6 @@
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/di/Context.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "table/cards/Shown.hpp"
@@ -373,19 +372,9 @@ UI::Text& CardText(Node& parent, const std::string& name, float y, float height,
 // Centred on the card's bottom edge, `y` above it.
 Node& BottomBox(Node& parent, const char* name, float y, Vector2 size) {
     Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
-    node.Transform().SetPivot({0.5f, 0});
-    node.Transform().SetAnchoredPosition({0, y});
+    Look::PlaceBottom(node, y);
     node.Transform().SetSizeDelta(size);
     return node;
-}
-
-UI::Image& SlicedPlate(Node& node, float radius, Color color) {
-    auto& plate = node.AddComponent<UI::Image>();
-    plate.SetSprite(Render::Art::Panel(radius));
-    plate.SetType(UI::ImageType::Sliced);
-    plate.SetColor(color);
-    return plate;
 }
 
 Node& MakeCard(Node& parent, int index) {
@@ -401,16 +390,13 @@ Node& MakeCard(Node& parent, int index) {
     vfx.Transform().Stretch();
     Node& glow = vfx.CreateChild("Glow");
     glow.Transform().SetSizeDelta({300, 300});
-    auto& glowImage = glow.AddComponent<UI::Image>();
-    glowImage.SetShape(UI::ShapeKind::Circle);
-    glowImage.SetColor(Color(1, 1, 1, 0));
-    glowImage.SetRaycastTarget(false);
+    auto& glowImage = Look::Disc(glow, Color(1, 1, 1, 0));
     glow.SetActive(false);
 
     Node& frame = root.CreateChild("Frame");
     frame.Transform().Stretch();
     auto& frameGroup = frame.AddComponent<UI::CanvasGroup>();
-    SlicedPlate(frame, 30, Color::Hex(0x1F2A44));
+    Look::SlicedPanel(frame, Color::Hex(0x1F2A44), 30);
 
     Node& content = frame.CreateChild("Content");
     content.Transform().Stretch();
@@ -424,9 +410,7 @@ Node& MakeCard(Node& parent, int index) {
     auto& score = CardText(content, "Score", 282, 56, 44, Color::White());
 
     Node& like = BottomBox(content, "Like", 20, {200, 76});
-    auto& likePlate = SlicedPlate(like, 26, Color::Hex(0xE74C3C));
-    auto& likeButton = like.AddComponent<UI::Button>();
-    likeButton.SetTargetGraphic(&likePlate);
+    auto& likeButton = Look::PlateButton(like, Color::Hex(0xE74C3C), 26).button;
     Node& likeLabel = like.CreateChild("Label");
     likeLabel.Transform().Stretch();
     auto& likeText = likeLabel.AddComponent<UI::Text>();
@@ -449,7 +433,7 @@ Node& MakeCard(Node& parent, int index) {
     liked.SetActive(false);
 
     Node& mine = BottomBox(content, "MyCard", 26, {180, 64});
-    SlicedPlate(mine, 22, Color::Hex(0x2E86C1));
+    Look::SlicedPanel(mine, Color::Hex(0x2E86C1), 22);
     Node& mineLabel = mine.CreateChild("Label");
     mineLabel.Transform().Stretch();
     auto& mineText = mineLabel.AddComponent<UI::Text>();

@@ -1,8 +1,8 @@
 #include "table/endorsements/LikeNotifications.hpp"
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/di/Context.hpp"
-#include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Layout.hpp"
@@ -247,11 +247,7 @@ namespace {
 // The notification's rounded plate, 620 x 90, in `color`.
 UI::Image& Plate(Node& node, Color color) {
     node.Transform().SetSizeDelta({620, 90});
-    auto& image = node.AddComponent<UI::Image>();
-    image.SetSprite(Render::Art::Panel(30));
-    image.SetType(UI::ImageType::Sliced);
-    image.SetColor(color);
-    return image;
+    return Foundation::UiKit::Look::SlicedPanel(node, color, 30);
 }
 
 Scene::Template NotificationTemplate(Color plateColor) {

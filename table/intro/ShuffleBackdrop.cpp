@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Bitmap.hpp"
 #include "platform/ui/Image.hpp"
 
@@ -40,9 +41,7 @@ std::shared_ptr<Platform::Render::Sprite> ShuffleBackdropSprite() {
 Platform::Scene::Node& BuildShuffleBackdrop(Platform::Scene::Node& parent) {
     auto& node = parent.CreateChild("ShuffleBackdrop");
     node.Transform().Stretch();
-    auto& image = node.AddComponent<Platform::UI::Image>();
-    image.SetSprite(ShuffleBackdropSprite());
-    image.SetRaycastTarget(false);
+    Foundation::UiKit::Look::Picture(node, ShuffleBackdropSprite());
     node.SetActive(false);
     return node;
 }

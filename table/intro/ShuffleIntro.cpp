@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/Image.hpp"
@@ -187,9 +188,7 @@ Node& DeckCard(Node& parent, int index) {
     Node& node = parent.CreateChild("Card" + std::to_string(index));
     node.Transform().SetSizeDelta(kCardSize);
     node.Transform().SetAnchoredPosition({0, static_cast<float>(index) * 2});
-    auto& image = node.AddComponent<Platform::UI::Image>();
-    image.SetSprite(CardArt::Back(CardBackType::Normal));
-    image.SetRaycastTarget(false);
+    Foundation::UiKit::Look::Picture(node, CardArt::Back(CardBackType::Normal));
     return node;
 }
 

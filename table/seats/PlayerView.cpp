@@ -106,13 +106,11 @@ SeatLook SeatLook::Local() {
 
 namespace {
 
-Node& Place(Node& parent, const char* name, Vector2 centre, Vector2 size) {
-    return Look::Box(parent, name, {0.5f, 0.5f}, centre, size);
-}
+using Foundation::UiKit::Look::Centred;
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
             float thickness) {
-    auto& image = Place(parent, name, centre, {diameter, diameter}).AddComponent<Image>();
+    auto& image = Centred(parent, name, centre, {diameter, diameter}).AddComponent<Image>();
     image.SetShape(UI::ShapeKind::Ring);
     image.SetRingThickness(thickness);
     image.SetColor(color);
@@ -155,17 +153,17 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         view._profilePanel =
             ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
         auto& plate =
-            Place(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
+            Centred(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
                 .AddComponent<Image>();
         plate.SetSprite(SeatArt::AvatarPlate());
         plate.SetRaycastTarget(false);
         view._avatarContainerImage = ComponentRef<Image>(plate);
-        auto& avatar = Place(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar})
+        auto& avatar = Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar})
                            .AddComponent<Image>();
         avatar.SetSprite(Render::Art::Avatar(0));
         avatar.SetRaycastTarget(false);
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name = Place(profile, "Name", look.nameCentre, look.nameSize).AddComponent<Text>();
+        auto& name = Centred(profile, "Name", look.nameCentre, look.nameSize).AddComponent<Text>();
         name.SetFontSize(look.nameFont);
         name.SetStyle(UI::FontStyle::Bold);
         name.SetRichText(false);
@@ -175,17 +173,17 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         TableText::FollowLanguage(name);
         view._nameText = ComponentRef<Text>(name);
         const float line = TableText::LineHeight(look.gemsFont);
-        Node& gems = Place(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
+        Node& gems = Centred(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
         view._gemContainerTransform = NodeRef(gems);
-        auto& coin =
-            Place(gems, "Coin", {-look.gemsFont * 0.95f * side, 0}, {look.gemsFont, look.gemsFont})
-                .AddComponent<Image>();
+        auto& coin = Centred(gems, "Coin", {-look.gemsFont * 0.95f * side, 0},
+                             {look.gemsFont, look.gemsFont})
+                         .AddComponent<Image>();
         coin.SetSprite(Render::Art::Coin());
         coin.SetRaycastTarget(false);
         view._gemImage = ComponentRef<Image>(coin);
-        auto& gemsText =
-            Place(gems, "GemsText", {look.gemsFont * 0.55f * side, 0}, {look.gemsFont * 1.9f, line})
-                .AddComponent<Text>();
+        auto& gemsText = Centred(gems, "GemsText", {look.gemsFont * 0.55f * side, 0},
+                                 {look.gemsFont * 1.9f, line})
+                             .AddComponent<Text>();
         gemsText.SetFontSize(look.gemsFont);
         gemsText.SetStyle(UI::FontStyle::Bold);
         gemsText.SetColor(Color::Hex(0xF7DC6F));
@@ -214,38 +212,38 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
         const float skullSize = look.avatar * 0.86f;
-        auto& skull = Place(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
+        auto& skull = Centred(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
                           .AddComponent<Image>();
         skull.SetSprite(SeatArt::Skull());
         skull.SetRaycastTarget(false);
         view._redSkull = NodeRef(skull.GetNode());
         const float bombSize = look.avatar * 0.45f;
-        auto& bomb = Place(root, "Bomb",
-                           {look.avatarCentre.x + look.avatar * 0.45f * side,
-                            look.avatarCentre.y + look.avatar * 0.4f},
-                           {bombSize, bombSize})
+        auto& bomb = Centred(root, "Bomb",
+                             {look.avatarCentre.x + look.avatar * 0.45f * side,
+                              look.avatarCentre.y + look.avatar * 0.4f},
+                             {bombSize, bombSize})
                          .AddComponent<Image>();
         bomb.SetSprite(CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
         bomb.SetRaycastTarget(false);
         bomb.GetNode().SetActive(false);
         view._bombImage = NodeRef(bomb.GetNode());
-        view._particleContainer = NodeRef(Place(root, "Particles", look.avatarCentre, {0, 0}));
+        view._particleContainer = NodeRef(Centred(root, "Particles", look.avatarCentre, {0, 0}));
 
         // The hand: two slots side by side.
         Node& cards = root.CreateChild("Cards");
         cards.Transform().Stretch();
         view._cardsContainerParent = NodeRef(cards);
-        Node& slots = Place(cards, "TwoCardContainer", look.cardsCentre,
-                            {look.cardSpacing + look.cardSize.x, look.cardSize.y});
+        Node& slots = Centred(cards, "TwoCardContainer", look.cardsCentre,
+                              {look.cardSpacing + look.cardSize.x, look.cardSize.y});
         view._twoCardContainer = NodeRef(slots);
         for (int i = 0; i < 2; ++i)
-            Place(slots, i == 0 ? "Slot0" : "Slot1",
-                  {(i == 0 ? -0.5f : 0.5f) * look.cardSpacing, 0}, look.cardSize);
+            Centred(slots, i == 0 ? "Slot0" : "Slot1",
+                    {(i == 0 ? -0.5f : 0.5f) * look.cardSpacing, 0}, look.cardSize);
         view._upHiddenContainer =
-            NodeRef(Place(root, "UpHidden", {look.cardsCentre.x, look.size.y}, {0, 0}));
+            NodeRef(Centred(root, "UpHidden", {look.cardsCentre.x, look.size.y}, {0, 0}));
 
         // The bar countdown.
-        Node& sliderNode = Place(root, "SliderTimer", look.sliderCentre, look.sliderSize);
+        Node& sliderNode = Centred(root, "SliderTimer", look.sliderCentre, look.sliderSize);
         auto& track = sliderNode.AddComponent<Image>();
         track.SetSprite(SeatArt::Bar());
         track.SetType(UI::ImageType::Sliced);
@@ -268,7 +266,7 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
 
         // The profile button over the avatar, and the dimming behind a preset message.
         auto& buttonImage =
-            Place(root, "ProfileButton", look.avatarCentre, {look.avatar, look.avatar})
+            Centred(root, "ProfileButton", look.avatarCentre, {look.avatar, look.avatar})
                 .AddComponent<Image>();
         buttonImage.SetColor(Color::Clear());
         view._profileButton =
