@@ -1,8 +1,10 @@
 #include "rules/player/PlayerExtension.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/async/BlockPool.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace GameLogic::Player {
 
@@ -49,6 +51,32 @@ std::shared_ptr<GameActions::MainActions::Steal> PlayerExtension::Steal(const IZ
                                                                         int32_t target) {
     return Platform::Async::MakePooled<GameActions::MainActions::Steal>(
         p.GetIndex(), target, HasNo(p, CardType::Captain));
+}
+MainActionPtr PlayerExtension::MainActionOf(const IZelkPlayer& p, GameActions::MainActionType type,
+                                            int32_t target) {
+    using GameActions::MainActionType;
+    switch (type) {
+    case MainActionType::Income:
+        return Income(p);
+    case MainActionType::ForeignAid:
+        return ForeignAid(p);
+    case MainActionType::Zelk:
+        return Zelk(p, target);
+    case MainActionType::Tax:
+        return Tax(p);
+    case MainActionType::Assassinate:
+        return Assassinate(p, target);
+    case MainActionType::Exchange:
+        return Exchange(p);
+    case MainActionType::Steal:
+        return Steal(p, target);
+    case MainActionType::Anarchize:
+        return Anarchize(p, target);
+    default:
+        break;
+    }
+    throw Platform::Core::ArgumentOutOfRange("actionType",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 std::shared_ptr<NoneCounterAction> PlayerExtension::None(const IZelkPlayer& p) {
     return Platform::Async::MakePooled<NoneCounterAction>(p.GetIndex());

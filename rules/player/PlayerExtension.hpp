@@ -24,6 +24,11 @@ struct PlayerExtension {
     Exchange(const IZelkPlayer& zelkPlayer);
     static std::shared_ptr<GameActions::MainActions::Steal> Steal(const IZelkPlayer& zelkPlayer,
                                                                   int32_t targetPlayer);
+    // The main action of `type`, at `targetPlayer` where it has a target; ArgumentOutOfRange
+    // for a type that is no action.
+    static GameActions::MainActions::MainActionPtr
+    MainActionOf(const IZelkPlayer& zelkPlayer, GameActions::MainActionType type,
+                 int32_t targetPlayer);
 
     static std::shared_ptr<GameActions::CounterActions::NoneCounterAction>
     None(const IZelkPlayer& zelkPlayer);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Errors.hpp"
+#include "rules/player/PlayerExtension.hpp"
 #include "tests/rules/Harness.hpp"
-#include "tests/rules/MainActionOf.hpp"
 #include "tests/rules/TableInvariants.hpp"
 
 using namespace RulesTest;
@@ -34,7 +34,7 @@ public:
         targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
         const int32_t target = targets[rng() % targets.size()];
         const auto& p = *_agent.GetIZelkPlayer(seat);
-        co_return Phase::MainActionAnswer(MainActionOf(p, type, target));
+        co_return Phase::MainActionAnswer(PlayerExtension::MainActionOf(p, type, target));
     }
     Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr,
                                                           CounterActionType type, float,
