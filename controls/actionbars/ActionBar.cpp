@@ -290,7 +290,7 @@ MainActionPtr ActionBar::GetMainAction(MainActionType actionType, int32_t target
 
 CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool captain,
                                              int32_t targetPlayer) const {
-    return CounterActionFor(*_player, actionType, captain, targetPlayer);
+    return PlayerExtension::CounterActionOf(*_player, actionType, captain, targetPlayer);
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {

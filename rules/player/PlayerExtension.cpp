@@ -105,5 +105,25 @@ PlayerExtension::BlockAnarchizing(const IZelkPlayer& p, int32_t targetIndex) {
     return Platform::Async::MakePooled<GameActions::CounterActions::BlockAnarchizing>(
         p.GetIndex(), targetIndex, HasNo(p, CardType::Contessa));
 }
+CounterActionPtr PlayerExtension::CounterActionOf(const IZelkPlayer& p,
+                                                  GameActions::CounterActionType type,
+                                                  bool captain, int32_t target) {
+    using GameActions::CounterActionType;
+    switch (type) {
+    case CounterActionType::None:
+        return None(p);
+    case CounterActionType::BlockForeignAid:
+        return BlockForeignAid(p);
+    case CounterActionType::BlockStealing:
+        if (captain) return BlockStealingByCaptain(p);
+        return BlockStealingByAmbassador(p);
+    case CounterActionType::BlockAssassination:
+        return BlockAssassinate(p);
+    case CounterActionType::BlockAnarchizing:
+        return BlockAnarchizing(p, target);
+    }
+    throw Platform::Core::ArgumentOutOfRange("actionType",
+                                             std::to_string(static_cast<int32_t>(type)));
+}
 
 } // namespace GameLogic::Player

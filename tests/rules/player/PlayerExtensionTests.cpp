@@ -56,3 +56,31 @@ TEST(RulesTables, MainActionOfBuildsEachType) {
     EXPECT_THROW(PlayerExtension::MainActionOf(seat, MainActionType::None, 3),
                  Platform::Core::ArgumentOutOfRange);
 }
+
+// The counter twin: the bars' pick and the steal's two characters meet in one switch.
+TEST(RulesTables, CounterActionOfBuildsEachType) {
+    struct Row {
+        CounterActionType type;
+        bool captain;
+        bool bluff; // a Duke and a Captain in hand: the steal's two blocks differ here
+    };
+    const Row rows[] = {
+        {CounterActionType::None, false, false},
+        {CounterActionType::BlockForeignAid, false, false},
+        {CounterActionType::BlockStealing, true, false},
+        {CounterActionType::BlockStealing, false, true},
+        {CounterActionType::BlockAssassination, false, true},
+        {CounterActionType::BlockAnarchizing, false, true},
+    };
+    auto seat = Seat(2, 0, {Card(1, CardType::Duke), Card(10, CardType::Captain)});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(row.type) << " " << row.captain);
+        const auto act = PlayerExtension::CounterActionOf(seat, row.type, row.captain, 3);
+        ASSERT_NE(act, nullptr);
+        EXPECT_EQ(act->CounterActionType(), row.type);
+        EXPECT_EQ(act->PlayerIndex(), 2);
+        EXPECT_EQ(act->IsBluff(), row.bluff);
+    }
+    EXPECT_THROW(PlayerExtension::CounterActionOf(seat, static_cast<CounterActionType>(9), false, 3),
+                 Platform::Core::ArgumentOutOfRange);
+}
