@@ -4,6 +4,7 @@
 #include "platform/core/Errors.hpp"
 #include "rules/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
+#include "rules/predicates/LogicalExtension.hpp"
 
 namespace ClientGame::Players {
 
@@ -12,6 +13,7 @@ using namespace GameLogic::DataModel;
 using namespace GameLogic::GameActions;
 using namespace GameLogic::AI;
 using GameLogic::Player::PlayerExtension;
+using GameLogic::Utils::LogicalExtension;
 using Platform::Async::Random;
 
 DummyPlayerDecisionsHandler::DummyPlayerDecisionsHandler(
@@ -37,29 +39,10 @@ DummyPlayerDecisionsHandler::PickAnAction(std::vector<MainActionType> available,
     co_await Platform::Async::Relay(pause);
     if (available.empty()) throw InvalidOperation("No main action was offered.");
     auto type = available[_rnd.Range(0, static_cast<int32_t>(available.size()))];
-    const auto& self = *_player;
-    switch (type) {
-    case MainActionType::Income:
-        co_return PlayerExtension::Income(self);
-    case MainActionType::ForeignAid:
-        co_return PlayerExtension::ForeignAid(self);
-    case MainActionType::Zelk:
-        co_return PlayerExtension::Zelk(self, GetRandomTargetPlayerIndex());
-    case MainActionType::Tax:
-        co_return PlayerExtension::Tax(self);
-    case MainActionType::Assassinate:
-        co_return PlayerExtension::Assassinate(self, GetRandomTargetPlayerIndex());
-    case MainActionType::Exchange:
-        co_return PlayerExtension::Exchange(self);
-    case MainActionType::Steal:
-        co_return PlayerExtension::Steal(self, GetRandomTargetPlayerIndex());
-    case MainActionType::Anarchize:
-        co_return PlayerExtension::Anarchize(self, GetRandomTargetPlayerIndex());
-    case MainActionType::None:
-        break;
-    }
-    throw Platform::Core::ArgumentOutOfRange("availableMainActions",
-                                             std::to_string(static_cast<int32_t>(type)));
+    // The target is drawn only for an action aimed at a seat, so the seeded draws stay in step.
+    const int32_t target =
+        LogicalExtension::IsTargetable(type) ? GetRandomTargetPlayerIndex() : -1;
+    co_return PlayerExtension::MainActionOf(*_player, type, target);
 }
 
 Task<CounterActions::CounterActionPtr>

@@ -5,11 +5,13 @@
 #include "foundation/dialogs/DialogModels.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/tween/Shortcuts.hpp"
+#include "rules/player/PlayerExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
+using GameLogic::Player::PlayerExtension;
 using Platform::Render::Vector2;
 
 // ActionBarText ---------------------------------------------------------------------------------
@@ -283,12 +285,12 @@ void ActionBar::HideBars() {
 }
 
 MainActionPtr ActionBar::GetMainAction(MainActionType actionType, int32_t targetPlayer) const {
-    return MainActionFor(*_player, actionType, targetPlayer);
+    return PlayerExtension::MainActionOf(*_player, actionType, targetPlayer);
 }
 
 CounterActionPtr ActionBar::GetCounterAction(CounterActionType actionType, bool captain,
                                              int32_t targetPlayer) const {
-    return CounterActionFor(*_player, actionType, captain, targetPlayer);
+    return PlayerExtension::CounterActionOf(*_player, actionType, captain, targetPlayer);
 }
 
 SequencePtr ActionBar::SetActionBarTextByActionType(MainActionType actionType) {

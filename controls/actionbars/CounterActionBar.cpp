@@ -280,26 +280,7 @@ void CounterActionBar::CounterActionSelected(CounterActionType counterActionType
     if (auto pick = _counterActionPicked)
         pick(counterActionType, targetPlayer != -1, isCaptain);
     else if (auto act = _counterActPicked)
-        act(CounterActionFor(*_zelkPlayer, counterActionType, isCaptain, -1));
-}
-
-std::shared_ptr<GameLogic::GameActions::CounterActions::CounterAction>
-CounterActionFor(const GameLogic::Player::IZelkPlayer& player, CounterActionType actionType,
-                 bool captain, int32_t targetPlayer) {
-    switch (actionType) {
-    case CounterActionType::None:
-        return PlayerExtension::None(player);
-    case CounterActionType::BlockForeignAid:
-        return PlayerExtension::BlockForeignAid(player);
-    case CounterActionType::BlockStealing:
-        if (captain) return PlayerExtension::BlockStealingByCaptain(player);
-        return PlayerExtension::BlockStealingByAmbassador(player);
-    case CounterActionType::BlockAssassination:
-        return PlayerExtension::BlockAssassinate(player);
-    case CounterActionType::BlockAnarchizing:
-        return PlayerExtension::BlockAnarchizing(player, targetPlayer);
-    }
-    throw Core::ArgumentOutOfRange("actionType");
+        act(PlayerExtension::CounterActionOf(*_zelkPlayer, counterActionType, isCaptain, -1));
 }
 
 void CounterActionBar::ClearButtons() {

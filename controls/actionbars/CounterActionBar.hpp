@@ -162,10 +162,4 @@ private:
     Callback _afterStaticFade;
 };
 
-// The counteraction `player` makes by `actionType`; a steal is blocked as the captain or as the
-// ambassador.
-std::shared_ptr<GameLogic::GameActions::CounterActions::CounterAction>
-CounterActionFor(const GameLogic::Player::IZelkPlayer& player, CounterActionType actionType,
-                 bool captain, int32_t targetPlayer);
-
 } // namespace Scenes::Environment::LocalPlayer

@@ -7,13 +7,11 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "realtime/commands/RoomDataModel.hpp"
 #include "rules/datamodel/Card.hpp"
-#include "rules/player/PlayerExtension.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
 using GameLogic::DataModel::CardExtension;
-using GameLogic::Player::PlayerExtension;
 
 void MainActionBar::Inject(DI::Context& container) {
     Services s;
@@ -264,32 +262,6 @@ void MainActionBar::Highlight(MainActionType mainActionType, Callback highlighte
         point();
     else
         _showMainActionsSequence->OnComplete(point);
-}
-
-std::shared_ptr<GameLogic::GameActions::MainActions::MainAction>
-MainActionFor(const GameLogic::Player::IZelkPlayer& p, MainActionType actionType,
-              int32_t targetPlayer) {
-    switch (actionType) {
-    case MainActionType::Income:
-        return PlayerExtension::Income(p);
-    case MainActionType::ForeignAid:
-        return PlayerExtension::ForeignAid(p);
-    case MainActionType::Zelk:
-        return PlayerExtension::Zelk(p, targetPlayer);
-    case MainActionType::Tax:
-        return PlayerExtension::Tax(p);
-    case MainActionType::Assassinate:
-        return PlayerExtension::Assassinate(p, targetPlayer);
-    case MainActionType::Exchange:
-        return PlayerExtension::Exchange(p);
-    case MainActionType::Steal:
-        return PlayerExtension::Steal(p, targetPlayer);
-    case MainActionType::Anarchize:
-        return PlayerExtension::Anarchize(p, targetPlayer);
-    default:
-        break;
-    }
-    throw Core::ArgumentOutOfRange("actionType");
 }
 
 } // namespace Scenes::Environment::LocalPlayer

@@ -93,9 +93,4 @@ private:
     bool _initialSaved = false;
 };
 
-// The main action `player` takes by `actionType`, at `targetPlayer` where it has a target.
-std::shared_ptr<GameLogic::GameActions::MainActions::MainAction>
-MainActionFor(const GameLogic::Player::IZelkPlayer& player, MainActionType actionType,
-              int32_t targetPlayer);
-
 } // namespace Scenes::Environment::LocalPlayer

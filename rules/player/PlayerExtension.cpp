@@ -1,8 +1,10 @@
 #include "rules/player/PlayerExtension.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/async/BlockPool.hpp"
+#include "platform/core/Errors.hpp"
 
 namespace GameLogic::Player {
 
@@ -50,6 +52,32 @@ std::shared_ptr<GameActions::MainActions::Steal> PlayerExtension::Steal(const IZ
     return Platform::Async::MakePooled<GameActions::MainActions::Steal>(
         p.GetIndex(), target, HasNo(p, CardType::Captain));
 }
+MainActionPtr PlayerExtension::MainActionOf(const IZelkPlayer& p, GameActions::MainActionType type,
+                                            int32_t target) {
+    using GameActions::MainActionType;
+    switch (type) {
+    case MainActionType::Income:
+        return Income(p);
+    case MainActionType::ForeignAid:
+        return ForeignAid(p);
+    case MainActionType::Zelk:
+        return Zelk(p, target);
+    case MainActionType::Tax:
+        return Tax(p);
+    case MainActionType::Assassinate:
+        return Assassinate(p, target);
+    case MainActionType::Exchange:
+        return Exchange(p);
+    case MainActionType::Steal:
+        return Steal(p, target);
+    case MainActionType::Anarchize:
+        return Anarchize(p, target);
+    default:
+        break;
+    }
+    throw Platform::Core::ArgumentOutOfRange("actionType",
+                                             std::to_string(static_cast<int32_t>(type)));
+}
 std::shared_ptr<NoneCounterAction> PlayerExtension::None(const IZelkPlayer& p) {
     return Platform::Async::MakePooled<NoneCounterAction>(p.GetIndex());
 }
@@ -76,6 +104,26 @@ std::shared_ptr<GameActions::CounterActions::BlockAnarchizing>
 PlayerExtension::BlockAnarchizing(const IZelkPlayer& p, int32_t targetIndex) {
     return Platform::Async::MakePooled<GameActions::CounterActions::BlockAnarchizing>(
         p.GetIndex(), targetIndex, HasNo(p, CardType::Contessa));
+}
+CounterActionPtr PlayerExtension::CounterActionOf(const IZelkPlayer& p,
+                                                  GameActions::CounterActionType type,
+                                                  bool captain, int32_t target) {
+    using GameActions::CounterActionType;
+    switch (type) {
+    case CounterActionType::None:
+        return None(p);
+    case CounterActionType::BlockForeignAid:
+        return BlockForeignAid(p);
+    case CounterActionType::BlockStealing:
+        if (captain) return BlockStealingByCaptain(p);
+        return BlockStealingByAmbassador(p);
+    case CounterActionType::BlockAssassination:
+        return BlockAssassinate(p);
+    case CounterActionType::BlockAnarchizing:
+        return BlockAnarchizing(p, target);
+    }
+    throw Platform::Core::ArgumentOutOfRange("actionType",
+                                             std::to_string(static_cast<int32_t>(type)));
 }
 
 } // namespace GameLogic::Player

@@ -24,6 +24,11 @@ struct PlayerExtension {
     Exchange(const IZelkPlayer& zelkPlayer);
     static std::shared_ptr<GameActions::MainActions::Steal> Steal(const IZelkPlayer& zelkPlayer,
                                                                   int32_t targetPlayer);
+    // The main action of `type`, at `targetPlayer` where it has a target; ArgumentOutOfRange
+    // for a type that is no action.
+    static GameActions::MainActions::MainActionPtr
+    MainActionOf(const IZelkPlayer& zelkPlayer, GameActions::MainActionType type,
+                 int32_t targetPlayer);
 
     static std::shared_ptr<GameActions::CounterActions::NoneCounterAction>
     None(const IZelkPlayer& zelkPlayer);
@@ -37,6 +42,11 @@ struct PlayerExtension {
     BlockAssassinate(const IZelkPlayer& zelkPlayer);
     static std::shared_ptr<GameActions::CounterActions::BlockAnarchizing>
     BlockAnarchizing(const IZelkPlayer& zelkPlayer, int32_t targetIndex);
+    // The counteraction of `type`: a steal is blocked as the captain or as the ambassador, an
+    // anarchy at `targetPlayer`; ArgumentOutOfRange for a type that is no counteraction.
+    static GameActions::CounterActions::CounterActionPtr
+    CounterActionOf(const IZelkPlayer& zelkPlayer, GameActions::CounterActionType type,
+                    bool captain, int32_t targetPlayer);
 
     // True when none of the seat's cards in hand has the character.
     static bool HasNo(const IZelkPlayer& zelkPlayer, DataModel::CardType type);

@@ -9,7 +9,6 @@
 #include "platform/async/BlockPool.hpp"
 #include "rules/agents/logic/LogicalAgent.hpp"
 #include "rules/player/PlayerExtension.hpp"
-#include "tests/rules/MainActionOf.hpp"
 
 namespace RulesTest {
 
@@ -114,7 +113,8 @@ private:
         for (const auto& p : _agent.Players())
             if (!p->IsFired() && p->GetIndex() != seat) targets.push_back(p->GetIndex());
         const int32_t target = targets[Pick(targets.size())];
-        return GameLogic::Phase::MainActionAnswer(MainActionOf(player, type, target));
+        return GameLogic::Phase::MainActionAnswer(
+            GameLogic::Player::PlayerExtension::MainActionOf(player, type, target));
     }
 
     GameLogic::Phase::CounterActAnswer CounterAct(int32_t seat, CounterActionType type) {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "platform/async/MainLoop.hpp"
-#include "controls/actionbars/MainActionBar.hpp"
 #include "platform/core/Errors.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "tutorial/game/TutorialDialogs.hpp"
@@ -93,7 +92,7 @@ Task<void> TutorialDecisionHandler::ShowDecisionDialog(const TutorialDecisions& 
 MainActions::MainActionPtr
 TutorialDecisionHandler::MainActionOf(const GameLogic::Player::IZelkPlayer& p,
                                       const TutorialDecisions& d) {
-    return Scenes::Environment::LocalPlayer::MainActionFor(p, d.mainActionType, d.targetPlayer);
+    return PlayerExtension::MainActionOf(p, d.mainActionType, d.targetPlayer);
 }
 
 CounterActions::CounterActionPtr

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Errors.hpp"
+#include "rules/player/PlayerExtension.hpp"
 #include "tests/rules/Harness.hpp"
-#include "tests/rules/MainActionOf.hpp"
 #include "tests/rules/TableInvariants.hpp"
 
 using namespace RulesTest;
@@ -34,7 +34,7 @@ public:
         targets.erase(std::remove(targets.begin(), targets.end(), seat), targets.end());
         const int32_t target = targets[rng() % targets.size()];
         const auto& p = *_agent.GetIZelkPlayer(seat);
-        co_return Phase::MainActionAnswer(MainActionOf(p, type, target));
+        co_return Phase::MainActionAnswer(PlayerExtension::MainActionOf(p, type, target));
     }
     Task<Phase::CounterActionAnswer> ResolveCounterAction(int32_t seat, MainActionPtr,
                                                           CounterActionType type, float,
@@ -99,22 +99,13 @@ private:
         return std::mt19937(h);
     }
     CounterActionPtr Block(int32_t seat, CounterActionType type) const {
-        const auto& p = *_agent.GetIZelkPlayer(seat);
-        switch (type) {
-        case CounterActionType::BlockForeignAid:
-            return PlayerExtension::BlockForeignAid(p);
-        case CounterActionType::BlockStealing:
-            return PlayerExtension::BlockStealingByCaptain(p);
-        case CounterActionType::BlockAssassination:
-            return PlayerExtension::BlockAssassinate(p);
-        case CounterActionType::BlockAnarchizing: {
+        int32_t target = -1;
+        if (type == CounterActionType::BlockAnarchizing) {
             auto eligible = _agent.GetCounterActionEligibleTargetsIndexes();
             eligible.push_back(-1);
-            return PlayerExtension::BlockAnarchizing(p, eligible[Rng(seat, 6)() % eligible.size()]);
+            target = eligible[Rng(seat, 6)() % eligible.size()];
         }
-        default:
-            return std::make_shared<NoneCounterAction>(seat);
-        }
+        return PlayerExtension::CounterActionOf(*_agent.GetIZelkPlayer(seat), type, true, target);
     }
     const TestAgent& _agent;
 };
