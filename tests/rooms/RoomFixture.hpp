@@ -26,24 +26,20 @@
 #include "screens/LoadingInstaller.hpp"
 #include "screens/Screens.hpp"
 #include "testing/support/TempFolder.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
 #include "tests/screens/OfflineApp.hpp"
 
-struct RoomFixture : ::testing::Test {
+struct RoomFixture : SettingsFolder {
     using SceneType = Foundation::SceneControl::SceneType;
     using Screen = Platform::Scene::Screen;
 
-    Testing::Support::TempFolder temp;
-    std::shared_ptr<Platform::Storage::PreferenceStore> store;
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Foundation::Startup::Application> app;
 
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
-        store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
-        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
+        SettingsFolder::SetUp();
         // Not a new player: the in-menu tutorial was seen (the tutorial's own tests reset it).
         store->SetInt("InMenuTutorialStep", 8);
-        Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
         Platform::Testing::ScreenHarness::Options options;
         options.width = 540;
         options.height = 960;
@@ -62,9 +58,8 @@ struct RoomFixture : ::testing::Test {
     void TearDown() override {
         app.reset();
         harness.reset();
-        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
-        ::unsetenv("XDG_DATA_HOME");
+        SettingsFolder::TearDown();
     }
 
     Platform::DI::Context& Project() { return harness->Scenes().ProjectContext(); }
