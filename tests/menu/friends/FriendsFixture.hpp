@@ -22,6 +22,7 @@
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
 #include "tests/api/ApiTestFixture.hpp"
+#include "tests/platform/testing/LoopbackFrames.hpp"
 
 namespace FriendsTesting {
 
@@ -124,11 +125,7 @@ struct FriendsPage : MenuScreen {
         server.Stop();
     }
     bool Drive(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            harness->StepFrames(1);
-            harness->Loop().RunUntil(done, 2ms);
-        }
-        return done();
+        return Testing::Loopback::Drive(*harness, done, frames);
     }
     // Frames on the manual clock with the loopback I/O between them.
     void Run(double seconds) {

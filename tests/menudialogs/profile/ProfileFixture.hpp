@@ -23,6 +23,7 @@
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "tests/menudialogs/DialogScreen.hpp"
+#include "tests/platform/testing/LoopbackFrames.hpp"
 
 namespace ProfileTests {
 
@@ -165,22 +166,11 @@ struct ProfileScreen : DialogScreen {
         server.Stop();
     }
 
-    // Frames on the manual clock with real loopback traffic between them.
     bool Drive(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames && !done(); ++i) {
-            harness->StepFrames(1);
-            harness->Loop().RunUntil(done, 2ms);
-        }
-        return done();
+        return Testing::Loopback::Drive(*harness, done, frames);
     }
-    // Real loopback traffic with the clock standing still.
     template <typename T> T Await(const Platform::Async::Task<T>& task) {
-        EXPECT_TRUE(harness->Loop().RunUntil([&] { return task.IsCompleted(); }, 20s));
-        return task.GetResult();
-    }
-    void Await(const Platform::Async::Task<void>& task) {
-        EXPECT_TRUE(harness->Loop().RunUntil([&] { return task.IsCompleted(); }, 20s));
-        task.GetResult();
+        return Testing::Loopback::Await(*harness, task);
     }
     // Runs a started operation to its end, frames included.
     void Finish(const Platform::Async::Task<void>& task) {
