@@ -35,14 +35,14 @@
 #include "testing/fakeserver/room/RoomServer.hpp"
 #include "testing/support/TempFolder.hpp"
 #include "tests/controls/PlainTaps.hpp"
+#include "tests/foundation/settings/SettingsFolder.hpp"
+#include "tests/platform/testing/LoopbackFrames.hpp"
 
-struct OnlineRoomFixture : ::testing::Test {
+struct OnlineRoomFixture : SettingsFolder {
     using SceneType = Foundation::SceneControl::SceneType;
     using Screen = Platform::Scene::Screen;
     using OnlineGameRoom = Scenes::GameRoom::OnlineGameRoom;
 
-    Testing::Support::TempFolder temp;
-    std::shared_ptr<Platform::Storage::PreferenceStore> store;
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Foundation::Startup::Application> app;
 
@@ -74,11 +74,8 @@ struct OnlineRoomFixture : ::testing::Test {
     }
 
     void SetUp() override {
-        ::setenv("XDG_DATA_HOME", temp.Path().c_str(), 1);
+        SettingsFolder::SetUp();
         ::setenv("XDG_CONFIG_HOME", temp.Path().c_str(), 1);
-        store = std::make_shared<Platform::Storage::PreferenceStore>(temp.Path() / "prefs.json");
-        Foundation::Settings::ClientOfflineDataContainer::UseStore(store);
-        Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
         Scenes::MainMenu::Catalog::GameCatalogsPanel::ResetRunState();
         store->SetString("CurrentLanguage", Language());
         Platform::Async::Random::SeedGlobal(11);
@@ -127,10 +124,9 @@ struct OnlineRoomFixture : ::testing::Test {
         }
         app.reset();
         harness.reset();
-        Foundation::Settings::ClientOfflineDataContainer::UseStore(nullptr);
         Foundation::Localization::TermStore::SetCurrent(nullptr);
-        ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CONFIG_HOME");
+        SettingsFolder::TearDown();
     }
     virtual std::string Language() const { return "En"; }
     static const char* Rooms() {
@@ -178,12 +174,7 @@ struct OnlineRoomFixture : ::testing::Test {
     }
     // Frames on the manual clock with loopback I/O between them.
     bool Drive(const std::function<bool()>& done, int frames = 4000) {
-        using namespace std::chrono_literals;
-        for (int i = 0; i < frames && !done(); ++i) {
-            harness->StepFrames(1);
-            harness->Loop().RunUntil(done, 2ms);
-        }
-        return done();
+        return Testing::Loopback::Drive(*harness, done, frames);
     }
     // The start-up of a new device to the main menu.
     void StartToTheMenu() {
