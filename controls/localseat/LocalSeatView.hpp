@@ -9,32 +9,20 @@
 
 #include "controls/chat/PresetChat.hpp"
 #include "controls/localseat/LocalSeatParts.hpp"
-#include "table/seats/IPlayerView.hpp"
+#include "table/seats/SeatViewBase.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
-class LocalSeatView : public virtual LocalSeatParts, public IPlayerView, public IPresetChatSeat {
+// The player and the card panel belong to the parts the decisions and the menu share too. The
+// speech box sits above the panel's profile: it follows the panel as it rises.
+class LocalSeatView : public virtual LocalSeatParts, public SeatViewBase, public IPresetChatSeat {
 public:
-    Platform::Core::Event<AudioLibrarySounds>& PlaySoundRequested() override {
-        return _playSoundRequested;
-    }
-    Platform::Core::Event<int32_t>& ProfileButtonClicked() override {
-        return _profileButtonClicked;
-    }
     const IZelkPlayerPtr& ZelkPlayer() const override { return _zelkPlayer; }
-    const IPlayerDecisionsHandlerPtr& DecisionsHandler() const override {
-        return _decisionsHandler;
-    }
-    IPlayerBox* PlayerBox() const override { return _playerBox.get(); }
-    void SetPlayerBox(std::shared_ptr<IPlayerBox> box) { _playerBox = std::move(box); }
     CardPanelPresenter* GetCardPanelPresenter() const override { return _cardPanel.Get(); }
     void Initialize(IZelkPlayerPtr player) override { _zelkPlayer = std::move(player); }
     void SetCardPanel(CardPanelPresenter* cardPanelPresenter) override;
     void SetProfileData(const std::string& username,
                         std::shared_ptr<Platform::Render::Sprite> avatar) override;
-    void SetDecisionHandler(IPlayerDecisionsHandlerPtr decisionsHandler) override {
-        _decisionsHandler = std::move(decisionsHandler);
-    }
     void SetGems(int32_t gems) override;
     Platform::Tween::SequencePtr SumGems(int32_t amount, bool immediately) override;
     int32_t ShownGems() const override;
@@ -76,8 +64,6 @@ public:
     NodeRef _turnIndicator;
     NodeRef _targetIndicator;
     NodeRef _particleContainer;
-    // The speech box above the panel's profile: it follows the panel as it rises.
-    std::shared_ptr<IPlayerBox> _playerBox;
     NodeRef _profile;
     Color _dimColor{0.5f, 0.5f, 0.5f, 1};
     // Builds the card information panel on the table's card panel.
@@ -90,9 +76,6 @@ protected:
     void EndView();
 
 private:
-    Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;
-    Platform::Core::Event<int32_t> _profileButtonClicked;
-    IPlayerDecisionsHandlerPtr _decisionsHandler;
     std::shared_ptr<IChatMessagePresenter> _chatMessagePresenter;
     bool _loserShown = false;
 };

@@ -15,8 +15,8 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
-#include "table/seats/IPlayerView.hpp"
 #include "table/seats/PlayerViewColorChangeService.hpp"
+#include "table/seats/SeatViewBase.hpp"
 
 namespace Scenes::Environment {
 
@@ -47,31 +47,17 @@ public:
     virtual void ShowMessage(const ChatPackageDto& chatDto, const std::string& localizedText) = 0;
 };
 
-class PlayerViewParts : public IPlayerView {
+class PlayerViewParts : public SeatViewBase {
 public:
     PlayerViewParts() = default;
     PlayerViewParts(const PlayerViewParts&) = delete;
     PlayerViewParts& operator=(const PlayerViewParts&) = delete;
 
-    Platform::Core::Event<AudioLibrarySounds>& PlaySoundRequested() override {
-        return _playSoundRequested;
-    }
-    Platform::Core::Event<int32_t>& ProfileButtonClicked() override {
-        return _profileButtonClicked;
-    }
     const IZelkPlayerPtr& ZelkPlayer() const override { return _zelkPlayer; }
-    const IPlayerDecisionsHandlerPtr& DecisionsHandler() const override {
-        return _decisionsHandler;
-    }
-    IPlayerBox* PlayerBox() const override { return _playerBox.get(); }
     CardPanelPresenter* GetCardPanelPresenter() const override { return _cardPanel.Get(); }
     void SetCardPanel(CardPanelPresenter* cardPanelPresenter) override {
         _cardPanel = ComponentRef<CardPanelPresenter>(cardPanelPresenter);
     }
-    void SetDecisionHandler(IPlayerDecisionsHandlerPtr decisionsHandler) override {
-        _decisionsHandler = std::move(decisionsHandler);
-    }
-    void SetPlayerBox(std::shared_ptr<IPlayerBox> box) { _playerBox = std::move(box); }
     PlayerViewColorChangeService& ColorService() { return *_playerViewColorChangeService; }
 
     // Template references and values.
@@ -113,12 +99,8 @@ protected:
     }
     int32_t SeatIndex() const { return _zelkPlayer ? _zelkPlayer->GetIndex() : -1; }
 
-    Platform::Core::Event<AudioLibrarySounds> _playSoundRequested;
-    Platform::Core::Event<int32_t> _profileButtonClicked;
     IZelkPlayerPtr _zelkPlayer;
-    IPlayerDecisionsHandlerPtr _decisionsHandler;
     ComponentRef<CardPanelPresenter> _cardPanel;
-    std::shared_ptr<IPlayerBox> _playerBox;
     std::shared_ptr<PlayerViewColorChangeService> _playerViewColorChangeService;
 };
 
