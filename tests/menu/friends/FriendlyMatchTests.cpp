@@ -167,15 +167,9 @@ TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) 
     auto& api = device.api;
     auto& broker = device.broker;
     const std::string& roomUri = device.roomUri;
-    ZelkTests::FixedLanguage language;
-    auto login = api.Init(false, "second-device", std::nullopt, language);
-    ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
-    ASSERT_TRUE(login.GetResult());
-    Network::Game::Api::PwfApis::PwfGameApi pwf(api);
-    auto join = pwf.RequestJoinFriendlyMatchAsync("DUEL");
-    ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
-    ASSERT_FALSE(join.IsFaulted());
-    const std::string match = join.GetResult().TrackerId.value_or("");
+    NetworkAdapter::Entities::FrindlyMatchInfo joined;
+    ASSERT_NO_FATAL_FAILURE(JoinFromSecondDevice(device, "DUEL", joined));
+    const std::string match = joined.TrackerId.value_or("");
     secondApp = std::make_unique<SecondClient>();
     SecondClient& b = *secondApp;
     b.userId = broker.userInfo()->userId.value_or("");
