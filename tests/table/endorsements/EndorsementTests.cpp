@@ -164,16 +164,12 @@ TEST_F(EndorsementTest, ALikeIsStoredAndShownOnlyWhenTheServerTookIt) {
 }
 
 TEST_F(EndorsementTest, ScreenshotInBothLanguages) {
-    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
         localization->ChangeLanguage(language);
         OpenCards();
         Seconds(4.5);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/endorsements-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
+        Shot("endorsements", language);
         EXPECT_TRUE(Card(2).GetNode().ActiveSelf());
     }
 }
