@@ -189,13 +189,8 @@ public:
         auto app = Testing::Screens::OfflineAppOptions();
         _app = std::make_unique<Foundation::Startup::Application>(_harness->Scenes(), app);
         Platform::Async::Random::SeedGlobal(options.seed);
-        NetworkAdapter::Entities::UserDto user;
-        user.user_id = "u-1";
-        user.name = "Roya";
-        user.coins = 500;
-        user.trophy = 120;
-        user.avatar_enum = 3;
-        _harness->Project().Resolve<Foundation::InitData::ClientInitDataContainer>()->SetUser(user);
+        _harness->Project().Resolve<Foundation::InitData::ClientInitDataContainer>()->SetUser(
+            Testing::Screens::OfflinePlayer());
     }
     ~Run() {
         _app.reset();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.hpp"
+#include "LoopbackSeat.hpp"
 #include "OnlineSeats.hpp"
 #include "client/BotMatch.hpp"
 #include "client/OnlineCommandsHandler.hpp"
@@ -29,21 +30,15 @@ namespace {
 
 const std::string kMatch = "m-1";
 
-struct LoopbackClient {
-    std::shared_ptr<ClientGameAgent> agent = std::make_shared<ClientGameAgent>(
-        std::make_shared<SilentLogger>(), Scenes::GameRoom::RoomMode::Classic);
-    std::shared_ptr<HeadlessAnnouncementBus> bus = std::make_shared<HeadlessAnnouncementBus>();
-    std::shared_ptr<OnlineCommandsHandler> buffer = std::make_shared<OnlineCommandsHandler>();
-    std::shared_ptr<RoomSocketServices> socket;
-    std::vector<AI::IPlayerDecisionsHandlerPtr> handlers;
-    CtsPtr operation = std::make_shared<CancellationTokenSource>();
-    Task<> started;
+struct LoopbackClient : LoopbackSeat {
     bool ended = false;
     int syncRequests = 0;
     GameData last;
 
     LoopbackClient(const std::string& url, const std::string& token,
                    const std::vector<Participant>& participants, int32_t localSeat) {
+        agent = std::make_shared<ClientGameAgent>(std::make_shared<SilentLogger>(),
+                                                  Scenes::GameRoom::RoomMode::Classic);
         handlers = SeatBots(*agent, *bus, *buffer, participants);
         buffer->UnexpectedCommandReceived.Add([this] { ++syncRequests; });
         buffer->FreezingCommandDetected.Add([this] { ++syncRequests; });
@@ -51,29 +46,12 @@ struct LoopbackClient {
             ended = true;
             last = agent->GetGameData();
         });
-        socket = RoomSocketServices::Create([token] { return token; }, url, "0.9.1",
-                                            NetworkAdapter::Services::RoomSocketOptions{{}, true});
-        socket->OnMessage = [this](const std::string& text, bool) {
-            if (auto relayed =
-                    std::dynamic_pointer_cast<ClientEventCommand>(buffer->ReadMessage(text)))
-                buffer->DoCommand(relayed->ClientGameCommand);
-        };
-        auto solver = std::make_shared<OnlineGameRequirementSolver>(
-            handlers, participants[static_cast<size_t>(localSeat)],
-            [this](const std::string& text, bool reliable) {
-                if (socket->IsConnected()) socket->Send(text, reliable);
-            },
-            nullptr, std::make_shared<SilentLogger>(), buffer);
-        _solver = solver;
+        Dial(url, token, "0.9.1");
+        _solver = Solver(participants[static_cast<size_t>(localSeat)], Sending::WhileConnected);
     }
     void Start(const GameData& deal) {
         started = agent->Start(deal, 0, _solver, bus, AnnouncementTimesConfig{},
                                DecisionTimesConfig{15, 10, 10}, true, operation, false);
-    }
-    ~LoopbackClient() {
-        operation->Cancel();
-        socket->ForceClose();
-        socket->Dispose();
     }
 
 private:

@@ -47,13 +47,7 @@ struct RoomFixture : SettingsFolder {
         auto o = Testing::Screens::OfflineAppOptions();
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);
         Platform::Async::Random::SeedGlobal(7);
-        NetworkAdapter::Entities::UserDto user;
-        user.user_id = "u-1";
-        user.name = "Roya";
-        user.coins = 500;
-        user.trophy = 120;
-        user.avatar_enum = 3;
-        InitData().SetUser(user);
+        InitData().SetUser(Testing::Screens::OfflinePlayer());
     }
     void TearDown() override {
         app.reset();

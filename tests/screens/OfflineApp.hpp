@@ -1,5 +1,6 @@
 #pragma once
-// The app as the screen tests and benchmarks run it: offline, every screen registered, no sound.
+// The app as the screen tests and benchmarks run it: offline, every screen registered, no sound,
+// and the player they sign in.
 
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "platform/audio/AudioManager.hpp"
 #include "screens/Screens.hpp"
 #include "wire/config/NetworkConfig.hpp"
+#include "wire/records/InitDataRecords.hpp"
 
 namespace Testing::Screens {
 
@@ -19,6 +21,17 @@ inline Foundation::Startup::ApplicationOptions OfflineAppOptions() {
     o.registerScreens = Scenes::Installers::RegisterScreens;
     o.resumeBindings = Scenes::Installers::ResumeBindings;
     return o;
+}
+
+// A player past the first steps, with coins and trophies to show.
+inline NetworkAdapter::Entities::UserDto OfflinePlayer() {
+    NetworkAdapter::Entities::UserDto user;
+    user.user_id = "u-1";
+    user.name = "Roya";
+    user.coins = 500;
+    user.trophy = 120;
+    user.avatar_enum = 3;
+    return user;
 }
 
 } // namespace Testing::Screens

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +79,14 @@ template <typename Base = ::testing::Test> struct ChatScreenOf : Base {
         return *screen->Root().Find(name);
     }
     void Seconds(double seconds) { harness->StepSeconds(seconds); }
+    // The screen saved as `<name>-en.png` or `<name>-fa.png` where $ZELK_SCREENSHOT_DIR asks
+    // for pictures.
+    void Shot(const std::string& name, Tavrosk::MultiBuild::LanguageType language) {
+        if (const char* dir = std::getenv("ZELK_SCREENSHOT_DIR"))
+            harness->SavePng(std::string(dir) + "/" + name + "-" +
+                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
+                             ".png");
+    }
 };
 using ChatScreen = ChatScreenOf<>;
 

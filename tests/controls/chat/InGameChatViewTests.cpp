@@ -183,7 +183,6 @@ TEST_F(ChatViewTest, EditsChangeTheRowAndDeletionsRemoveIt) {
 }
 
 TEST_F(ChatViewTest, ScreenshotInBothLanguages) {
-    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
         localization->ChangeLanguage(language);
@@ -195,10 +194,7 @@ TEST_F(ChatViewTest, ScreenshotInBothLanguages) {
         view->OnSideButtonClicked();
         Field().SetText("typing...");
         Seconds(1);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/chat-view-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
+        Shot("chat-view", language);
         EXPECT_EQ(view->Rows().size(), 4u);
     }
 }

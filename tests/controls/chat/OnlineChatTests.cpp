@@ -14,6 +14,7 @@
 #include "realtime/socketapi/ServerServices.hpp"
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/chat/ChatRelay.hpp"
+#include "tests/realtime/event/SignedInEventSocket.hpp"
 #include "wire/records/UserInfo.hpp"
 
 namespace {
@@ -146,15 +147,7 @@ TEST_F(OnlineChatTest, APresetLineArrivesWithItsSender) {
 }
 
 TEST_F(OnlineChatTest, ALikeOverTheEventSocketComesBackOnBothRoomSockets) {
-    auto user = std::make_shared<NetworkAdapter::Entities::UserInfo>();
-    user->userId = "u-1";
-    user->token = "tok-u-1";
-    Network::EventSocket::EventSocketOptions options;
-    options.userInfo = [user] { return user; };
-    options.renewSession = []() -> Platform::Async::Task<bool> { co_return true; };
-    options.allowPlainText = true;
-    eventSocket = std::make_unique<Network::EventSocket::EventSocketServices>(server.BaseUrl(),
-                                                                              std::move(options));
+    eventSocket = Testing::Loopback::SignedInEventSocket(server.BaseUrl(), "u-1", "tok-u-1");
     services = std::make_unique<Network::Socket::ServerServices>(*eventSocket);
     eventSocket->StartSocket();
     ASSERT_TRUE(Until([&] { return eventSocket->IsConnected(); }));

@@ -19,6 +19,7 @@
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "testing/support/TempFolder.hpp"
 #include "tests/foundation/startup/AppReadings.hpp"
+#include "tests/platform/testing/LoopbackFrames.hpp"
 
 using namespace Foundation;
 using namespace std::chrono_literals;
@@ -70,11 +71,7 @@ struct OnlineStartup : ::testing::Test {
     }
     // Frames on the manual clock, with real loopback I/O between them.
     bool Drive(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            harness->StepFrames(1);
-            harness->Loop().RunUntil(done, 2ms);
-        }
-        return done();
+        return Testing::Loopback::Drive(*harness, done);
     }
     Dialogs::DialogsController* Stack() const { return StartupTest::DialogStack(*harness); }
     std::string Title() const {

@@ -15,6 +15,7 @@
 #include "realtime/commands/GameSerializer.hpp"
 #include "realtime/commands/ServerCommands.hpp"
 #include "realtime/session/RoomSocketServices.hpp"
+#include "tests/client/LoopbackSeat.hpp"
 #include "tests/controls/PlainTaps.hpp"
 
 namespace {
@@ -75,48 +76,30 @@ private:
 
 // The second app's part of the match, without screens: its room socket, its rules engine fed
 // by the relayed decisions, and its seat played by the challenging bot.
-struct SecondClient {
+struct SecondClient : ClientTest::LoopbackSeat {
     std::string userId;
-    std::shared_ptr<NetworkAdapter::Services::RoomSocketServices> socket;
-    std::shared_ptr<ClientGame::ClientGameAgent> agent;
-    std::shared_ptr<ClientGame::HeadlessAnnouncementBus> bus =
-        std::make_shared<ClientGame::HeadlessAnnouncementBus>();
-    std::shared_ptr<ClientGame::OnlineCommandsHandler> buffer =
-        std::make_shared<ClientGame::OnlineCommandsHandler>();
     std::shared_ptr<ChallengingPlayer> player;
-    GameLogic::CtsPtr operation = std::make_shared<GameLogic::CancellationTokenSource>();
-    Platform::Async::Task<> started;
     std::shared_ptr<EndGameCommand> end;
     int unexpected = 0, timeouts = 0;
 
-    ~SecondClient() {
-        operation->Cancel();
-        if (socket) {
-            socket->ForceClose();
-            socket->Dispose();
-        }
-    }
     void Connect(Network::Game::GameApi& api, const std::string& roomUri, const std::string& match) {
         buffer->UnexpectedCommandReceived.Add([this] { ++unexpected; });
         buffer->FreezingCommandDetected.Add([this] { ++unexpected; });
         socket = Network::Game::Matchmaking::MakeRoomSocketFactory(
             api, {roomUri, "1.0.0", NetworkAdapter::Services::RoomSocketOptions{{}, true}})(match);
-        socket->OnMessage = [this](const std::string& text, bool) { OnMessage(text); };
+        Listen();
         socket->Init();
     }
-    void OnMessage(const std::string& text) {
-        auto command = buffer->ReadMessage(text);
-        if (auto start = std::dynamic_pointer_cast<StartGameCommand>(command)) {
-            Start(*start);
-        } else if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command)) {
-            buffer->DoCommand(relayed->ClientGameCommand);
-        } else if (std::dynamic_pointer_cast<TimeoutWarningCommand>(command)) {
+
+protected:
+    void OnOther(const CommandPtr& command) override {
+        if (std::dynamic_pointer_cast<TimeoutWarningCommand>(command)) {
             ++timeouts;
         } else if (auto ended = std::dynamic_pointer_cast<EndGameCommand>(command)) {
             end = ended;
         }
     }
-    void Start(const StartGameCommand& start) {
+    void OnStart(const StartGameCommand& start) override {
         const auto& participants = start.Participants;
         agent = std::make_shared<ClientGame::ClientGameAgent>(
             std::make_shared<ClientGame::SilentLogger>(), Scenes::GameRoom::RoomMode::Classic);
@@ -124,7 +107,7 @@ struct SecondClient {
         for (const auto& p : participants)
             names.push_back(p.Username);
         agent->InitPlayersCount(static_cast<int32_t>(names.size()), names);
-        std::vector<AI::IPlayerDecisionsHandlerPtr> handlers(participants.size());
+        handlers.assign(participants.size(), nullptr);
         Participant local;
         for (const auto& p : participants)
             if (p.UserId == userId) local = p;
@@ -133,13 +116,7 @@ struct SecondClient {
                 agent->GetIZelkPlayer(local.Index), *agent, *bus, participants));
         handlers[static_cast<size_t>(local.Index)] = player;
         buffer->SetParticipants(participants);
-        auto solver = std::make_shared<ClientGame::OnlineGameRequirementSolver>(
-            handlers, local,
-            [this](const std::string& text, bool reliable) {
-                if (socket->IsConnected()) socket->Send(text, reliable);
-            },
-            nullptr, std::make_shared<ClientGame::SilentLogger>(), buffer);
-        started = StartAfter(start, solver);
+        started = StartAfter(start, Solver(local, Sending::WhileConnected));
     }
     Platform::Async::Task<> StartAfter(StartGameCommand start,
                                        GameLogic::Phase::IGameRequirementSolverPtr solver) {
@@ -190,15 +167,9 @@ TEST_F(FriendlyMatch, TwoAppsPlayAFriendlyMatchToItsEndEachChallengingTheOther) 
     auto& api = device.api;
     auto& broker = device.broker;
     const std::string& roomUri = device.roomUri;
-    ZelkTests::FixedLanguage language;
-    auto login = api.Init(false, "second-device", std::nullopt, language);
-    ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
-    ASSERT_TRUE(login.GetResult());
-    Network::Game::Api::PwfApis::PwfGameApi pwf(api);
-    auto join = pwf.RequestJoinFriendlyMatchAsync("DUEL");
-    ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
-    ASSERT_FALSE(join.IsFaulted());
-    const std::string match = join.GetResult().TrackerId.value_or("");
+    NetworkAdapter::Entities::FrindlyMatchInfo joined;
+    ASSERT_NO_FATAL_FAILURE(JoinFromSecondDevice(device, "DUEL", joined));
+    const std::string match = joined.TrackerId.value_or("");
     secondApp = std::make_unique<SecondClient>();
     SecondClient& b = *secondApp;
     b.userId = broker.userInfo()->userId.value_or("");

@@ -67,6 +67,7 @@ struct SecondDevice {
     Network::Game::Api::Login::UserInfoHandler info;
     NetworkAdapter::Brokers::NetworkHttpBrocker broker;
     Network::Game::GameApi api;
+    ZelkTests::FixedLanguage language;
 };
 
 struct FriendsPage : MenuScreen {
@@ -126,6 +127,18 @@ struct FriendsPage : MenuScreen {
     }
     bool Drive(const std::function<bool()>& done, int frames = 3000) {
         return Testing::Loopback::Drive(*harness, done, frames);
+    }
+    // The second device signs in and asks to join the friendly match of `code`.
+    void JoinFromSecondDevice(SecondDevice& device, const std::string& code,
+                              NetworkAdapter::Entities::FrindlyMatchInfo& joined) {
+        auto login = device.api.Init(false, "second-device", std::nullopt, device.language);
+        ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
+        ASSERT_TRUE(login.GetResult());
+        Network::Game::Api::PwfApis::PwfGameApi pwf(device.api);
+        auto join = pwf.RequestJoinFriendlyMatchAsync(code);
+        ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
+        ASSERT_FALSE(join.IsFaulted());
+        joined = join.GetResult();
     }
     // Frames on the manual clock with the loopback I/O between them.
     void Run(double seconds) {

@@ -475,16 +475,9 @@ TEST_F(FriendsPage, ASecondClientMeetsTheAppsPlayerInOneFriendlyMatch) {
     ASSERT_NO_FATAL_FAILURE(CreateMatchIntoTheRoom("MEET"));
 
     SecondDevice device(server.BaseUrl());
-    auto& api = device.api;
-    ZelkTests::FixedLanguage language;
-    auto login = api.Init(false, "second-device", std::nullopt, language);
-    ASSERT_TRUE(Drive([&] { return login.IsCompleted(); }));
-    ASSERT_TRUE(login.GetResult());
-    Network::Game::Api::PwfApis::PwfGameApi pwf(api);
-    auto join = pwf.RequestJoinFriendlyMatchAsync("MEET");
-    ASSERT_TRUE(Drive([&] { return join.IsCompleted(); }));
-    ASSERT_FALSE(join.IsFaulted());
-    EXPECT_EQ(join.GetResult().TrackerId, "pwf-MEET");
+    NetworkAdapter::Entities::FrindlyMatchInfo joined;
+    ASSERT_NO_FATAL_FAILURE(JoinFromSecondDevice(device, "MEET", joined));
+    EXPECT_EQ(joined.TrackerId, "pwf-MEET");
     ASSERT_TRUE(
         Drive([&] { return !trackers.empty() && trackers.back().participants.size() == 2; }));
     EXPECT_FALSE(trackers.back().matched);

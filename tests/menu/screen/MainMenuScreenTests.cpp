@@ -354,10 +354,7 @@ TEST_F(MainMenu, TheProfileAndTheLeaderboardButtonsOpenTheirDialogs) {
         harness->StepSeconds(0.5);
         ASSERT_EQ(Dialogs().OpenCount(), 2u);
         EXPECT_EQ(DialogTitle(), "Leaderboard");
-        EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-                      Dialogs().CurrentDialog()->GetDialogBaseModel())
-                      ->Description(),
-                  "Leaderboards are shown in online play.");
+        EXPECT_EQ(DialogText(), "Leaderboards are shown in online play.");
         Dialogs().CloseLastDialog();
         harness->StepFrames(2);
         auto* board =
@@ -380,10 +377,7 @@ TEST_F(MainMenu, TheSideMenusFreeCoinsSayWhyThereIsNothingToTake) {
         auto claim = Controller().ClaimFreeCoins();
         EXPECT_TRUE(claim.IsCompleted());
         EXPECT_EQ(DialogTitle(), "Free coins");
-        EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-                      Dialogs().CurrentDialog()->GetDialogBaseModel())
-                      ->Description(),
-                  said);
+        EXPECT_EQ(DialogText(), said);
     }
 }
 

@@ -53,10 +53,7 @@ TEST_F(OnlineMenu, ARefusedFreeCoinClaimChangesNothingAndAGrantedOneAddsItsCoins
     auto refused = Controller().ClaimFreeCoins();
     ASSERT_TRUE(Drive([&] { return refused.IsCompleted(); }));
     EXPECT_EQ(DialogTitle(), "Error");
-    EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-                  Dialogs().CurrentDialog()->GetDialogBaseModel())
-                  ->Description(),
-              "Already taken");
+    EXPECT_EQ(DialogText(), "Already taken");
     EXPECT_EQ(Data().User()->coins, 500) << "never the refusal's zero";
     EXPECT_TRUE(Data().User()->UserFreeCoins.empty()) << "the offer is still open";
     Dialogs().CloseAllDialogs();
@@ -73,10 +70,7 @@ TEST_F(OnlineMenu, ARefusedFreeCoinClaimChangesNothingAndAGrantedOneAddsItsCoins
     auto again = Controller().ClaimFreeCoins();
     EXPECT_TRUE(again.IsCompleted());
     EXPECT_EQ(DialogTitle(), "Free coins");
-    EXPECT_EQ(std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-                  Dialogs().CurrentDialog()->GetDialogBaseModel())
-                  ->Description(),
-              "You have taken these free coins already.");
+    EXPECT_EQ(DialogText(), "You have taken these free coins already.");
 }
 
 TEST_F(OnlineMenu, AnInvitationLightsItsBadgeAndNamesItsSender) {

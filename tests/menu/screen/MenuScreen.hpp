@@ -98,6 +98,14 @@ struct MenuScreen : ::testing::Test {
             return m->Title();
         return typeid(*dialog->GetDialogBaseModel()).name();
     }
+    // The text under the title of the message dialog on top; empty where there is none.
+    std::string DialogText() {
+        auto* dialog = Dialogs().CurrentDialog();
+        if (!dialog) return "";
+        auto m = std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+            dialog->GetDialogBaseModel());
+        return m ? m->Description() : "";
+    }
     // The main page's profile bar tapped: the profile dialog it opens, null where none opened.
     Dialogs::Concretes::Profile::ProfileDialog* OpenProfileFromTheBar() {
         if (!harness->Tap("Pages/PageRoot/MainPage/ProfileBar/Profile")) return nullptr;

@@ -12,6 +12,7 @@
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
+#include "tests/platform/testing/LoopbackFrames.hpp"
 
 namespace MenuTests {
 
@@ -56,11 +57,7 @@ struct OnlineMenu : MenuScreen {
     }
     // Frames on the manual clock, with real loopback I/O between them.
     bool Drive(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            harness->StepFrames(1);
-            harness->Loop().RunUntil(done, 2ms);
-        }
-        return done();
+        return Testing::Loopback::Drive(*harness, done);
     }
     // The start-up of a tester's build: a new user, then the popup notice's continue.
     void StartToTheMenu() {

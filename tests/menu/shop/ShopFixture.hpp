@@ -59,13 +59,6 @@ struct ShopMenu : OnlineMenu {
         return std::count_if(all.begin(), all.end(),
                              [method](const auto& r) { return r.method == method; });
     }
-    std::string DialogText() {
-        auto* dialog = Dialogs().CurrentDialog();
-        if (!dialog) return "";
-        auto m = std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
-            dialog->GetDialogBaseModel());
-        return m ? m->Description() : "";
-    }
 };
 
 } // namespace MenuTests

@@ -12,6 +12,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/event/EventServer.hpp"
 #include "tests/foundation/settings/SettingsFolder.hpp"
+#include "tests/realtime/event/SignedInEventSocket.hpp"
 #include "wire/records/UserInfo.hpp"
 
 namespace ChatTesting {
@@ -49,15 +50,7 @@ struct EndorsementTest : ChatScreenOf<SettingsFolder> {
         ChatScreenOf<SettingsFolder>::SetUp();
         events->Install(server);
         server.Start();
-        auto user = std::make_shared<NetworkAdapter::Entities::UserInfo>();
-        user->userId = "u-1";
-        user->token = "tok-1";
-        Network::EventSocket::EventSocketOptions options;
-        options.userInfo = [user] { return user; };
-        options.renewSession = []() -> Platform::Async::Task<bool> { co_return true; };
-        options.allowPlainText = true;
-        socket = std::make_unique<Network::EventSocket::EventSocketServices>(server.BaseUrl(),
-                                                                             std::move(options));
+        socket = Testing::Loopback::SignedInEventSocket(server.BaseUrl(), "u-1", "tok-1");
         services = std::make_shared<Network::Socket::ServerServices>(*socket);
         socket->StartSocket();
         ASSERT_TRUE(harness->Loop().RunUntil([&] { return socket->IsConnected(); }, 10s));
@@ -171,16 +164,12 @@ TEST_F(EndorsementTest, ALikeIsStoredAndShownOnlyWhenTheServerTookIt) {
 }
 
 TEST_F(EndorsementTest, ScreenshotInBothLanguages) {
-    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
         localization->ChangeLanguage(language);
         OpenCards();
         Seconds(4.5);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/endorsements-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
+        Shot("endorsements", language);
         EXPECT_TRUE(Card(2).GetNode().ActiveSelf());
     }
 }

@@ -99,7 +99,6 @@ TEST_F(LikeNotificationTest, WithoutAnOnlineRoomNothingListens) {
 }
 
 TEST_F(LikeNotificationTest, ScreenshotInBothLanguages) {
-    const char* dir = std::getenv("ZELK_SCREENSHOT_DIR");
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
         localization->ChangeLanguage(language);
@@ -108,10 +107,7 @@ TEST_F(LikeNotificationTest, ScreenshotInBothLanguages) {
         room->likes.Raise("u-2", "u-1");
         room->likes.Raise("u-3", "u-2");
         Seconds(1.6);
-        if (dir)
-            harness->SavePng(std::string(dir) + "/like-notifications-" +
-                             (language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en") +
-                             ".png");
+        Shot("like-notifications", language);
         EXPECT_EQ(stack->Items().size(), 2u);
     }
 }

@@ -19,6 +19,7 @@
 #include "testing/fakeserver/FakeServer.hpp"
 #include "testing/fakeserver/match/MatchHost.hpp"
 #include "testing/fakeserver/room/RoomServer.hpp"
+#include "tests/client/LoopbackSeat.hpp"
 #include "tests/client/OnlineSeats.hpp"
 
 namespace {
@@ -37,15 +38,8 @@ const std::string kMatch = "hosted-1";
 
 // One person's client with a bot in the person's place: it starts on the server's start
 // command and keeps the table after every turn.
-struct Client {
+struct Client : ClientTest::LoopbackSeat {
     std::string user;
-    std::shared_ptr<ClientGameAgent> agent;
-    std::shared_ptr<HeadlessAnnouncementBus> bus = std::make_shared<HeadlessAnnouncementBus>();
-    std::shared_ptr<OnlineCommandsHandler> buffer = std::make_shared<OnlineCommandsHandler>();
-    std::shared_ptr<RoomSocketServices> socket;
-    std::vector<AI::IPlayerDecisionsHandlerPtr> handlers;
-    CtsPtr operation = std::make_shared<CancellationTokenSource>();
-    Task<> started;
     std::vector<GameData> turns;
     std::optional<EndGameReason> end;
     bool ended = false;
@@ -54,9 +48,7 @@ struct Client {
 
     Client(const std::string& url, const std::string& token, std::string userId)
         : user(std::move(userId)) {
-        socket = RoomSocketServices::Create([token] { return token; }, url, "1.0.0",
-                                            NetworkAdapter::Services::RoomSocketOptions{{}, true});
-        socket->OnMessage = [this](const std::string& text, bool) { OnMessage(text); };
+        Dial(url, token, "1.0.0");
         auto resync = [this] {
             socket->Send(
                 GameSerializer::Serialize(
@@ -66,18 +58,10 @@ struct Client {
         buffer->UnexpectedCommandReceived.Add(resync);
         buffer->FreezingCommandDetected.Add(resync);
     }
-    ~Client() {
-        operation->Cancel();
-        socket->ForceClose();
-        socket->Dispose();
-    }
-    void OnMessage(const std::string& text) {
-        auto command = buffer->ReadMessage(text);
-        if (auto start = std::dynamic_pointer_cast<StartGameCommand>(command)) {
-            Start(*start);
-        } else if (auto relayed = std::dynamic_pointer_cast<ClientEventCommand>(command)) {
-            buffer->DoCommand(relayed->ClientGameCommand);
-        } else if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
+
+protected:
+    void OnOther(const Network::Game::Room::Commands::CommandPtr& command) override {
+        if (auto sync = std::dynamic_pointer_cast<SyncCommand>(command)) {
             ++syncs;
             buffer->ResetBuffer();
             Platform::Async::Forget(agent->Sync(sync->GamePhasesData, operation));
@@ -88,7 +72,7 @@ struct Client {
             ++raw;
         }
     }
-    void Start(const StartGameCommand& start) {
+    void OnStart(const StartGameCommand& start) override {
         agent = std::make_shared<ClientGameAgent>(std::make_shared<SilentLogger>(),
                                                   Scenes::GameRoom::RoomMode::Classic);
         Participant local;
@@ -98,12 +82,9 @@ struct Client {
         agent->Resulted.Add(
             [this](const TurnResultPtr&, float) { turns.push_back(agent->GetGameData()); });
         agent->GameEnded.Add([this](const PlayerData&, float) { ended = true; });
-        auto solver = std::make_shared<OnlineGameRequirementSolver>(
-            handlers, local,
-            [this](const std::string& text, bool reliable) { socket->Send(text, reliable); },
-            nullptr, std::make_shared<SilentLogger>(), buffer);
-        started = agent->Start(start.Data, 0, solver, bus, start.AnnouncementTimesConfig,
-                               start.DecisionTimesConfig, true, operation, false);
+        started = agent->Start(start.Data, 0, Solver(local, Sending::Always), bus,
+                               start.AnnouncementTimesConfig, start.DecisionTimesConfig, true,
+                               operation, false);
     }
 };
 
