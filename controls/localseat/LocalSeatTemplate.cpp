@@ -16,6 +16,7 @@ using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
 using Foundation::UiKit::Look::IconButton;
+using Foundation::UiKit::Look::NameText;
 using Foundation::UiKit::Look::Picture;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
@@ -148,16 +149,10 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         auto& avatar =
             Picture(Box(profile, "Avatar", start, avatarAt, {164, 164}), Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name =
-            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
-                .AddComponent<Text>();
-        name.SetFontSize(TableText::kReadable);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
         // A long name shrinks rather than leaves the profile.
-        name.SetAutoSize(true, 24);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
-        TableText::FollowLanguage(name);
+        auto& name = NameText(
+            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)}),
+            TableText::kReadable, 24);
         view._nameText = ComponentRef<Text>(name);
         Node& turn = Ring(profile, "TurnIndicator", start, avatarAt, 204, Color::Hex(0xF4D03F), 0.1f)
                          .GetNode();

@@ -125,13 +125,7 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         // The name at the readable size, a little wider than the token, in the language's
         // direction; only a long name shrinks.
         nameNode.Transform().SetSizeDelta({60, TableText::LineHeight(TableText::kReadable + 2)});
-        auto& name = nameNode.AddComponent<UI::Text>();
-        name.SetFontSize(TableText::kReadable + 2);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
-        name.SetAutoSize(true, 26);
-        TableText::FollowLanguage(name);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
+        auto& name = Look::NameText(nameNode, TableText::kReadable + 2, 26);
         token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         token._avatarImage = ComponentRef<UI::Image>(avatarImage);
         token._defaultAvatar = Render::Art::Avatar(0);

@@ -107,6 +107,7 @@ SeatLook SeatLook::Local() {
 namespace {
 
 using Foundation::UiKit::Look::Centred;
+using Foundation::UiKit::Look::NameText;
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
             float thickness) {
@@ -163,14 +164,9 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         avatar.SetSprite(Render::Art::Avatar(0));
         avatar.SetRaycastTarget(false);
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name = Centred(profile, "Name", look.nameCentre, look.nameSize).AddComponent<Text>();
-        name.SetFontSize(look.nameFont);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
         // A long name shrinks rather than leaves its seat.
-        name.SetAutoSize(true, 24);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
-        TableText::FollowLanguage(name);
+        auto& name =
+            NameText(Centred(profile, "Name", look.nameCentre, look.nameSize), look.nameFont, 24);
         view._nameText = ComponentRef<Text>(name);
         const float line = TableText::LineHeight(look.gemsFont);
         Node& gems = Centred(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
