@@ -13,6 +13,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::Centred;
 using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
@@ -210,8 +211,8 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         auto slots = [&](const char* name, int count) -> Node& {
             Node& set = Box(cards, name, {0.5f, 1}, {-40 * side, -268}, {0, 0});
             for (int i = 0; i < count; ++i)
-                Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                    {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f) * side, 0}, {172, 241})
+                Centred(set, "Slot" + std::to_string(i),
+                        {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f) * side, 0}, {172, 241})
                     .AddComponent<PlayerCardsContainer>();
             return set;
         };
@@ -220,8 +221,8 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         bar.playerCardsContainersPresenter = ComponentRef<PlayerCardsContainersPresenter>(sets);
         Node& burned = Box(strip, "Burned", {0.5f, 1}, {0, 0}, {0, 0});
         for (int i = 0; i < 2; ++i)
-            Box(burned, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                {(212.0f + i * 106.0f) * side, -300}, {96, 135});
+            Centred(burned, "Slot" + std::to_string(i), {(212.0f + i * 106.0f) * side, -300},
+                    {96, 135});
         bar._burnedCardsContainer = NodeRef(burned);
 
         // The coins under the profile: the coin, then its amount in the reading direction.
@@ -248,8 +249,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         Node& rows = mainBand.CreateChild("Rows");
         rows.Transform().Stretch();
         main._mainActionButtonsParent = NodeRef(rows);
-        main.downHiddenContainer =
-            NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
+        main.downHiddenContainer = NodeRef(Centred(mainBand, "DownHidden", {0, -420}, {0, 0}));
         const Vector2 size{288, 104};
         auto& grid = rows.AddComponent<UI::GridLayoutGroup>();
         grid.SetCellSize(size);

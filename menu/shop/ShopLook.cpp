@@ -181,7 +181,7 @@ Platform::Scene::Template ShopPageController::MakeTemplate() {
         Node& coins = Section(root, "CoinItemsPanel", TopBarHeight + 560, 940, "ShopCoinPacksTitle",
                               "Coin packs");
         Node& coinItems = Items(coins, 84, rtl, 3);
-        Node& soon = Kit::Box(root, "ComingSoon", {0.5f, 0.5f}, {0, 0}, {900, 120});
+        Node& soon = Kit::Centred(root, "ComingSoon", {0, 0}, {900, 120});
         ShopText(soon, 60, Look::Body).SetDynamicText("ShopComingSoon", "Coming soon");
         soon.SetActive(false);
         auto& page = root.AddComponent<ShopPageController>();
