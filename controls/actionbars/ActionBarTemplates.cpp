@@ -14,6 +14,7 @@ using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
 using Foundation::UiKit::Look::Centred;
+using Foundation::UiKit::Look::Disc;
 using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
@@ -47,10 +48,7 @@ RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
 Node& NotSafeSign(Node& button) {
     const bool rtl = TableText::IsRtl();
     Node& sign = Box(button, "NotSafe", {rtl ? 1.0f : 0.0f, 1}, {rtl ? -6.0f : 6.0f, -6}, {64, 64});
-    auto& disc = sign.AddComponent<Image>();
-    disc.SetShape(UI::ShapeKind::Circle);
-    disc.SetColor(Color::Hex(0xE74C3C));
-    disc.SetRaycastTarget(false);
+    Disc(sign, Color::Hex(0xE74C3C));
     Node& mark = sign.CreateChild("Mark");
     mark.Transform().Stretch();
     TableText::FollowLanguage(Foundation::UiKit::Look::Sign(mark, "!", kLabelFont));

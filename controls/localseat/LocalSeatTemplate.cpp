@@ -15,6 +15,7 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::Disc;
 using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::NameText;
 using Foundation::UiKit::Look::Picture;
@@ -187,11 +188,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
             RoundButton(profile, "MenuButton", end, {-80 * side, -90}, "settings"));
         auto& guide = RoundButton(profile, "GuideButton", end, {-80 * side, -234}, "info");
         view._rightButton = ComponentRef<UI::Button>(guide);
-        auto& dot =
-            Box(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}).AddComponent<Image>();
-        dot.SetShape(UI::ShapeKind::Circle);
-        dot.SetColor(Color::Hex(0xE74C3C));
-        dot.SetRaycastTarget(false);
+        auto& dot = Disc(Box(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}),
+                         Color::Hex(0xE74C3C));
         view._rightButtonNotice = NodeRef(dot.GetNode());
     };
 }

@@ -82,10 +82,7 @@ Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
     Node& badge = Box(parent, "Badge", anchor, position, {size, size});
     Node& dot = badge.CreateChild("Dot");
     dot.Transform().Stretch();
-    auto& image = dot.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Colors::Error);
-    image.SetRaycastTarget(false);
+    Disc(dot, Colors::Error);
     dot.SetActive(false);
     return badge;
 }
