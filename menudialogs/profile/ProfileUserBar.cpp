@@ -187,9 +187,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     Look::Disc(change, Look::Colors::Slate);
     Node& changeIcon = change.CreateChild("Icon");
     changeIcon.Transform().SetSizeDelta({36, 36});
-    auto& changeImage = changeIcon.AddComponent<Platform::UI::Image>();
-    changeImage.SetSprite(Platform::Render::Art::Icon("plus"));
-    changeImage.SetRaycastTarget(false);
+    Look::Picture(changeIcon, "plus");
 
     auto place = [](Node& node, float x, float y, float w, float h) {
         auto& t = node.Transform();

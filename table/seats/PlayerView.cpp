@@ -108,6 +108,7 @@ namespace {
 
 using Foundation::UiKit::Look::Centred;
 using Foundation::UiKit::Look::NameText;
+using Foundation::UiKit::Look::Picture;
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
             float thickness) {
@@ -153,16 +154,13 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         view._upperPanelCanvas = ComponentRef<UI::Canvas>(profile.AddComponent<UI::Canvas>());
         view._profilePanel =
             ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
-        auto& plate =
-            Centred(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
-                .AddComponent<Image>();
-        plate.SetSprite(SeatArt::AvatarPlate());
-        plate.SetRaycastTarget(false);
+        auto& plate = Picture(Centred(profile, "AvatarPlate", look.avatarCentre,
+                                      {look.avatar + 12, look.avatar + 12}),
+                              SeatArt::AvatarPlate());
         view._avatarContainerImage = ComponentRef<Image>(plate);
-        auto& avatar = Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar})
-                           .AddComponent<Image>();
-        avatar.SetSprite(Render::Art::Avatar(0));
-        avatar.SetRaycastTarget(false);
+        auto& avatar =
+            Picture(Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar}),
+                    Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
         // A long name shrinks rather than leaves its seat.
         auto& name =
@@ -171,11 +169,9 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         const float line = TableText::LineHeight(look.gemsFont);
         Node& gems = Centred(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
         view._gemContainerTransform = NodeRef(gems);
-        auto& coin = Centred(gems, "Coin", {-look.gemsFont * 0.95f * side, 0},
-                             {look.gemsFont, look.gemsFont})
-                         .AddComponent<Image>();
-        coin.SetSprite(Render::Art::Coin());
-        coin.SetRaycastTarget(false);
+        auto& coin = Picture(Centred(gems, "Coin", {-look.gemsFont * 0.95f * side, 0},
+                                     {look.gemsFont, look.gemsFont}),
+                             Render::Art::Coin());
         view._gemImage = ComponentRef<Image>(coin);
         auto& gemsText = Centred(gems, "GemsText", {look.gemsFont * 0.55f * side, 0},
                                  {look.gemsFont * 1.9f, line})
@@ -208,19 +204,15 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
         const float skullSize = look.avatar * 0.86f;
-        auto& skull = Centred(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
-                          .AddComponent<Image>();
-        skull.SetSprite(SeatArt::Skull());
-        skull.SetRaycastTarget(false);
+        auto& skull = Picture(Centred(root, "RedSkull", look.avatarCentre, {skullSize, skullSize}),
+                              SeatArt::Skull());
         view._redSkull = NodeRef(skull.GetNode());
         const float bombSize = look.avatar * 0.45f;
-        auto& bomb = Centred(root, "Bomb",
-                             {look.avatarCentre.x + look.avatar * 0.45f * side,
-                              look.avatarCentre.y + look.avatar * 0.4f},
-                             {bombSize, bombSize})
-                         .AddComponent<Image>();
-        bomb.SetSprite(CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
-        bomb.SetRaycastTarget(false);
+        auto& bomb = Picture(Centred(root, "Bomb",
+                                     {look.avatarCentre.x + look.avatar * 0.45f * side,
+                                      look.avatarCentre.y + look.avatar * 0.4f},
+                                     {bombSize, bombSize}),
+                             CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
         bomb.GetNode().SetActive(false);
         view._bombImage = NodeRef(bomb.GetNode());
         view._particleContainer = NodeRef(Centred(root, "Particles", look.avatarCentre, {0, 0}));
