@@ -87,6 +87,14 @@ Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
     return badge;
 }
 
+RtlTmpLocalizer& LevelBadge(Node& node) {
+    Disc(node, Colors::Green);
+    Node& text = node.CreateChild("Text");
+    text.Transform().Stretch();
+    return Label(text,
+                 {.size = Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
+}
+
 Foundation::UiKit::ProfileAvatar& FramedAvatar(Node& parent, const std::string& name, float size) {
     Node& node = parent.CreateChild(name);
     node.Transform().SetSizeDelta({size, size});

@@ -177,12 +177,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
     avatarButton.SetTargetGraphic(&avatarHit);
     Node& level = Look::Box(avatar.GetNode(), "Level", {1, 0}, {-26, 26}, {90, 90});
-    Look::Disc(level, Look::Colors::Green);
-    Node& levelTextNode = level.CreateChild("Text");
-    levelTextNode.Transform().Stretch();
-    auto& levelText = Look::Label(
-        levelTextNode,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
+    auto& levelText = Look::LevelBadge(level);
     Node& change = Look::Box(avatar.GetNode(), "Change", {0, 0}, {34, 34}, {64, 64});
     Look::Disc(change, Look::Colors::Slate);
     Node& changeIcon = change.CreateChild("Icon");
