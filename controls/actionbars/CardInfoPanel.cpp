@@ -98,10 +98,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             auto& group = page.AddComponent<UI::CanvasGroup>();
             group.SetBlocksRaycasts(false);
             Node& plate = Look::Box(page, "Plate", {0.5f, 0}, {0, 1080}, {900, 1080});
-            auto& plateImage = plate.AddComponent<UI::Image>();
-            plateImage.SetShape(UI::ShapeKind::RoundedRectangle, 40);
-            plateImage.SetColor(Color::Hex(0x1C2337));
-            plateImage.SetRaycastTarget(false);
+            Look::Panel(plate, Color::Hex(0x1C2337), 40).SetRaycastTarget(false);
             const auto* data =
                 characterVisuals
                     ? characterVisuals->GetData(ThirdParty::Tavrosk::Extentions::ToCharacterType(type))

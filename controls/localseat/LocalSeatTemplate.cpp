@@ -18,6 +18,7 @@ using Foundation::UiKit::Look::Box;
 using Foundation::UiKit::Look::Disc;
 using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::NameText;
+using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
@@ -127,17 +128,12 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
 
         Node& back = panel.CreateChild("Background");
         back.Transform().Stretch();
-        auto& rim = back.AddComponent<Image>();
-        rim.SetShape(UI::ShapeKind::RoundedRectangle, 36);
-        rim.SetColor(Color::Hex(0x6B5B3A));
+        Panel(back, Color::Hex(0x6B5B3A), 36);
         Node& fill = back.CreateChild("Fill");
         fill.Transform().Stretch();
         fill.Transform().SetOffsetMin({5, 0});
         fill.Transform().SetOffsetMax({-5, -5});
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetShape(UI::ShapeKind::RoundedRectangle, 32);
-        fillImage.SetColor(Color::Hex(0x141B2D));
-        fillImage.SetRaycastTarget(false);
+        Panel(fill, Color::Hex(0x141B2D), 32).SetRaycastTarget(false);
 
         // The profile at the top left of the panel.
         Node& profile = panel.CreateChild("Profile");

@@ -176,15 +176,10 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
     return [look](Node& root) {
         root.Transform().SetSizeDelta({300, 190});
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
-        auto& back = root.AddComponent<Platform::UI::Image>();
-        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-        back.SetColor(ToggleColor);
+        auto& back = Look::Panel(root, ToggleColor, 40);
         Node& highlight = root.CreateChild("Highlight");
         highlight.Transform().Stretch();
-        auto& glow = highlight.AddComponent<Platform::UI::Image>();
-        glow.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-        glow.SetColor(HighlightColor);
-        glow.SetRaycastTarget(false);
+        Look::Panel(highlight, HighlightColor, 40).SetRaycastTarget(false);
 
         // The icon sits high enough to leave the name a line of Persian's height.
         Node& icon = Look::Box(root, "Icon", {0.5f, 1}, {0, -56}, {80, 80});
