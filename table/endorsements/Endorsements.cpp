@@ -413,11 +413,7 @@ Node& MakeCard(Node& parent, int index) {
     auto& likeButton = Look::PlateButton(like, Color::Hex(0xE74C3C), 26).button;
     Node& likeLabel = like.CreateChild("Label");
     likeLabel.Transform().Stretch();
-    auto& likeText = likeLabel.AddComponent<UI::Text>();
-    likeText.SetText("+1");
-    likeText.SetFontSize(40);
-    likeText.SetStyle(UI::FontStyle::Bold);
-    likeText.SetAlignment(UI::HorizontalAlignment::Center);
+    Look::Sign(likeLabel, "+1", 40);
 
     Node& liked = BottomBox(content, "Liked", 26, {64, 64});
     auto& heart = liked.AddComponent<UI::Image>();
