@@ -123,10 +123,7 @@ UI::HorizontalLayoutGroup& Row(Node& node, float spacing) {
 // The band below the strip that the raised panel shows.
 Node& Band(Node& root, const char* name) {
     Node& band = root.CreateChild(name);
-    band.Transform().SetAnchors({0, 1}, {1, 1});
-    band.Transform().SetPivot({0.5f, 1});
-    band.Transform().SetAnchoredPosition({0, -kActionBarStrip});
-    band.Transform().SetSizeDelta({0, kSubBarBand});
+    Foundation::UiKit::Look::PlaceTopWide(band, kActionBarStrip, kSubBarBand, 0);
     return band;
 }
 

@@ -132,11 +132,7 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
 Node& Section(Node& page, const char* name, float top, float height, const char* key,
               const char* english) {
     Node& section = page.CreateChild(name);
-    auto& t = section.Transform();
-    t.SetAnchors({0, 1}, {1, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -top});
-    t.SetSizeDelta({-60, height});
+    Kit::PlaceTopWide(section, top, height, 30);
     Node& title = section.CreateChild("Title");
     auto& tt = title.Transform();
     tt.SetAnchors({0, 1}, {1, 1});

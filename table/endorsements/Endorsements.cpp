@@ -356,10 +356,7 @@ namespace {
 UI::Text& CardText(Node& parent, const std::string& name, float y, float height, float size,
                    Color color) {
     Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 1}, {1, 1});
-    node.Transform().SetPivot({0.5f, 1});
-    node.Transform().SetAnchoredPosition({0, -y});
-    node.Transform().SetSizeDelta({-20, height});
+    Look::PlaceTopWide(node, y, height, 10);
     auto& text = node.AddComponent<UI::Text>();
     text.SetFontSize(size);
     text.SetColor(color);
