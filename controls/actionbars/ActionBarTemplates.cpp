@@ -15,6 +15,7 @@ using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
 using Foundation::UiKit::Look::Centred;
 using Foundation::UiKit::Look::Disc;
+using Foundation::UiKit::Look::PlaceTopWide;
 using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
@@ -123,7 +124,7 @@ UI::HorizontalLayoutGroup& Row(Node& node, float spacing) {
 // The band below the strip that the raised panel shows.
 Node& Band(Node& root, const char* name) {
     Node& band = root.CreateChild(name);
-    Foundation::UiKit::Look::PlaceTopWide(band, kActionBarStrip, kSubBarBand, 0);
+    PlaceTopWide(band, kActionBarStrip, kSubBarBand, 0);
     return band;
 }
 
@@ -162,9 +163,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
 
         // The upper strip: header and countdown, hand, burned cards, coins.
         Node& strip = root.CreateChild("Strip");
-        strip.Transform().SetAnchors({0, 1}, {1, 1});
-        strip.Transform().SetPivot({0.5f, 1});
-        strip.Transform().SetSizeDelta({0, kActionBarStrip});
+        PlaceTopWide(strip, 0, kActionBarStrip, 0);
         Node& headerNode = strip.CreateChild("Header");
         headerNode.Transform().Stretch();
         auto& header = headerNode.AddComponent<ActionBarHeader>();

@@ -20,6 +20,7 @@ using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::NameText;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlaceTopWide;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
 using Platform::Render::Color;
@@ -137,9 +138,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
 
         // The profile at the top left of the panel.
         Node& profile = panel.CreateChild("Profile");
-        profile.Transform().SetAnchors({0, 1}, {1, 1});
-        profile.Transform().SetPivot({0.5f, 1});
-        profile.Transform().SetSizeDelta({0, kActionBarStrip});
+        PlaceTopWide(profile, 0, kActionBarStrip, 0);
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132 * side, -200};
         Picture(Box(profile, "AvatarPlate", start, avatarAt, {176, 176}), SeatArt::AvatarPlate());

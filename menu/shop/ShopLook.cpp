@@ -134,10 +134,7 @@ Node& Section(Node& page, const char* name, float top, float height, const char*
     Node& section = page.CreateChild(name);
     Kit::PlaceTopWide(section, top, height, 30);
     Node& title = section.CreateChild("Title");
-    auto& tt = title.Transform();
-    tt.SetAnchors({0, 1}, {1, 1});
-    tt.SetPivot({0.5f, 1});
-    tt.SetSizeDelta({0, 70});
+    Kit::PlaceTopWide(title, 0, 70, 0);
     ShopText(title, 48, Gold).SetDynamicText(key, english);
     return section;
 }
