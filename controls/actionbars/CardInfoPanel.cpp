@@ -117,10 +117,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
                 if (auto* shown = titleRef.Get()) shown->SetSprite(std::move(sprite));
             });
             Node& about = plate.CreateChild("About");
-            about.Transform().SetAnchors({0, 0}, {1, 0});
-            about.Transform().SetPivot({0.5f, 0});
-            about.Transform().SetAnchoredPosition({0, 50});
-            about.Transform().SetSizeDelta({-90, 380});
+            Look::PlaceBottomWide(about, 50, 380, 45);
             auto& text = about.AddComponent<UI::Text>();
             text.SetFontSize(40);
             text.SetAlignment(UI::HorizontalAlignment::Center);

@@ -20,6 +20,7 @@ using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::NameText;
 using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlaceBottomWide;
 using Foundation::UiKit::Look::PlaceTopWide;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
@@ -101,9 +102,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         view._closeMenuButton = ComponentRef<UI::Button>(closeNode.AddComponent<UI::Button>());
 
         Node& panel = root.CreateChild("LowerPanel");
-        panel.Transform().SetAnchors({0, 0}, {1, 0});
-        panel.Transform().SetPivot({0.5f, 0});
-        panel.Transform().SetSizeDelta({0, view._minHeight});
+        PlaceBottomWide(panel, 0, view._minHeight, 0);
         view._actionBarContainer = NodeRef(panel);
 
         // The menu rests behind the panel and slides up above it.

@@ -186,11 +186,7 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
         auto& iconImage = Look::Picture(icon, look.icon);
 
         Node& name = root.CreateChild("Name");
-        auto& n = name.Transform();
-        n.SetAnchors({0, 0}, {1, 0});
-        n.SetPivot({0.5f, 0});
-        n.SetAnchoredPosition({0, 2});
-        n.SetSizeDelta({-20, 92});
+        Look::PlaceBottomWide(name, 2, 92, 10);
         Look::Label(name, {.size = Look::Sizes::Body,
                            .color = Color::White(),
                            .bold = true,
@@ -220,10 +216,7 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
 Platform::Scene::Template PageSelector::MakeTemplate(std::vector<PageToggleLook> toggles,
                                                      PageType selected) {
     return [toggles, selected](Node& root) {
-        auto& t = root.Transform();
-        t.SetAnchors({0, 0}, {1, 0});
-        t.SetPivot({0.5f, 0});
-        t.SetSizeDelta({0, 230});
+        Look::PlaceBottomWide(root, 0, 230, 0);
         root.AddComponent<Platform::UI::Image>().SetColor(BarColor);
         Node& row = root.CreateChild("Toggles");
         row.Transform().Stretch();

@@ -462,10 +462,7 @@ Node& MakeCard(Node& parent, int index) {
 
 Scene::Template MakeEndorsementsTemplate(int slots) {
     return [slots](Node& root) {
-        root.Transform().SetAnchors({0, 0}, {1, 0});
-        root.Transform().SetPivot({0.5f, 0});
-        root.Transform().SetAnchoredPosition({0, 80});
-        root.Transform().SetSizeDelta({0, 460});
+        Look::PlaceBottomWide(root, 80, 460, 0);
         Node& group = root.CreateChild("Cards");
         group.Transform().Stretch();
         auto& layout = group.AddComponent<UI::HorizontalLayoutGroup>();
