@@ -180,16 +180,10 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         header._actionMessageInitialContainer = NodeRef(from);
         header._actionMessageFinalContainer = NodeRef(to);
         Node& sliderNode = Box(headerNode, "Slider", {0.5f, 1}, {40 * side, -114}, {640, 16});
-        auto& track = sliderNode.AddComponent<Image>();
-        track.SetSprite(SeatArt::Bar());
-        track.SetType(UI::ImageType::Sliced);
-        track.SetColor(Color::Hex(0x34495E));
+        SeatArt::BarImage(sliderNode, Color::Hex(0x34495E));
         Node& fill = sliderNode.CreateChild("Fill");
         fill.Transform().Stretch();
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetSprite(SeatArt::Bar());
-        fillImage.SetType(UI::ImageType::Sliced);
-        fillImage.SetColor(Color::Hex(0x58D68D));
+        SeatArt::BarImage(fill, Color::Hex(0x58D68D));
         auto& slider = sliderNode.AddComponent<UI::Slider>();
         slider.SetFillRect(&fill);
         slider.SetInteractable(false);

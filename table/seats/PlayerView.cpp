@@ -232,17 +232,9 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
 
         // The bar countdown.
         Node& sliderNode = Centred(root, "SliderTimer", look.sliderCentre, look.sliderSize);
-        auto& track = sliderNode.AddComponent<Image>();
-        track.SetSprite(SeatArt::Bar());
-        track.SetType(UI::ImageType::Sliced);
-        track.SetColor(Color(0, 0, 0, 0.55f));
-        track.SetRaycastTarget(false);
+        SeatArt::BarImage(sliderNode, Color(0, 0, 0, 0.55f)).SetRaycastTarget(false);
         Node& fill = sliderNode.CreateChild("Fill");
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetSprite(SeatArt::Bar());
-        fillImage.SetType(UI::ImageType::Sliced);
-        fillImage.SetColor(Color::Hex(0x58D68D));
-        fillImage.SetRaycastTarget(false);
+        SeatArt::BarImage(fill, Color::Hex(0x58D68D)).SetRaycastTarget(false);
         auto& slider = sliderNode.AddComponent<UI::Slider>();
         slider.SetInteractable(false);
         slider.SetFillRect(&fill);
