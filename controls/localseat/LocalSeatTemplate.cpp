@@ -33,12 +33,8 @@ namespace {
 
 Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, float diameter,
             Color color, float thickness) {
-    auto& image = Box(parent, name, anchor, position, {diameter, diameter}).AddComponent<Image>();
-    image.SetShape(UI::ShapeKind::Ring);
-    image.SetRingThickness(thickness);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
+    return Foundation::UiKit::Look::Ring(Box(parent, name, anchor, position, {diameter, diameter}),
+                                         color, thickness);
 }
 
 UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,

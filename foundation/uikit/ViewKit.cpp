@@ -221,4 +221,13 @@ Platform::UI::Text& NameText(Node& node, float size, float shrinkTo) {
     return text;
 }
 
+Image& Ring(Node& node, Color color, float thickness) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Ring);
+    image.SetRingThickness(thickness);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 } // namespace Foundation::UiKit::Look

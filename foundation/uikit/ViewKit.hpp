@@ -154,4 +154,9 @@ Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const std::string&
 // direction of the current language; a long name shrinks to `shrinkTo`.
 Platform::UI::Text& NameText(Platform::Scene::Node& node, float size, float shrinkTo);
 
+// A ring of `color` on `node` that takes no touches (a turn or target mark), `thickness` a
+// fraction of its radius.
+Platform::UI::Image& Ring(Platform::Scene::Node& node, Platform::Render::Color color,
+                          float thickness);
+
 } // namespace Foundation::UiKit::Look

@@ -104,11 +104,7 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         auto ring = [&](const char* name, float diameter, Render::Color color) -> UI::Image& {
             Node& node =
                 Look::Box(root, name, {0.5f, 1}, {0, -(avatar / 2 + 6)}, {diameter, diameter});
-            auto& image = node.AddComponent<UI::Image>();
-            image.SetShape(UI::ShapeKind::Ring);
-            image.SetRingThickness(0.12f);
-            image.SetColor(color);
-            image.SetRaycastTarget(false);
+            auto& image = Look::Ring(node, color, 0.12f);
             image.SetEnabled(false);
             return image;
         };

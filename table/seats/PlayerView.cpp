@@ -112,12 +112,8 @@ using Foundation::UiKit::Look::Picture;
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
             float thickness) {
-    auto& image = Centred(parent, name, centre, {diameter, diameter}).AddComponent<Image>();
-    image.SetShape(UI::ShapeKind::Ring);
-    image.SetRingThickness(thickness);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
+    return Foundation::UiKit::Look::Ring(Centred(parent, name, centre, {diameter, diameter}), color,
+                                         thickness);
 }
 
 } // namespace
