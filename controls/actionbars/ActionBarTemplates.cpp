@@ -13,6 +13,9 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::Centred;
+using Foundation::UiKit::Look::Disc;
+using Foundation::UiKit::Look::PlaceTopWide;
 using Foundation::UiKit::Look::PlateButton;
 using Platform::Render::Color;
 using Platform::Render::Vector2;
@@ -46,10 +49,7 @@ RtlTmpLocalizer& Label(Node& parent, const std::string& key, float size,
 Node& NotSafeSign(Node& button) {
     const bool rtl = TableText::IsRtl();
     Node& sign = Box(button, "NotSafe", {rtl ? 1.0f : 0.0f, 1}, {rtl ? -6.0f : 6.0f, -6}, {64, 64});
-    auto& disc = sign.AddComponent<Image>();
-    disc.SetShape(UI::ShapeKind::Circle);
-    disc.SetColor(Color::Hex(0xE74C3C));
-    disc.SetRaycastTarget(false);
+    Disc(sign, Color::Hex(0xE74C3C));
     Node& mark = sign.CreateChild("Mark");
     mark.Transform().Stretch();
     TableText::FollowLanguage(Foundation::UiKit::Look::Sign(mark, "!", kLabelFont));
@@ -124,10 +124,7 @@ UI::HorizontalLayoutGroup& Row(Node& node, float spacing) {
 // The band below the strip that the raised panel shows.
 Node& Band(Node& root, const char* name) {
     Node& band = root.CreateChild(name);
-    band.Transform().SetAnchors({0, 1}, {1, 1});
-    band.Transform().SetPivot({0.5f, 1});
-    band.Transform().SetAnchoredPosition({0, -kActionBarStrip});
-    band.Transform().SetSizeDelta({0, kSubBarBand});
+    PlaceTopWide(band, kActionBarStrip, kSubBarBand, 0);
     return band;
 }
 
@@ -166,9 +163,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
 
         // The upper strip: header and countdown, hand, burned cards, coins.
         Node& strip = root.CreateChild("Strip");
-        strip.Transform().SetAnchors({0, 1}, {1, 1});
-        strip.Transform().SetPivot({0.5f, 1});
-        strip.Transform().SetSizeDelta({0, kActionBarStrip});
+        PlaceTopWide(strip, 0, kActionBarStrip, 0);
         Node& headerNode = strip.CreateChild("Header");
         headerNode.Transform().Stretch();
         auto& header = headerNode.AddComponent<ActionBarHeader>();
@@ -185,16 +180,10 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         header._actionMessageInitialContainer = NodeRef(from);
         header._actionMessageFinalContainer = NodeRef(to);
         Node& sliderNode = Box(headerNode, "Slider", {0.5f, 1}, {40 * side, -114}, {640, 16});
-        auto& track = sliderNode.AddComponent<Image>();
-        track.SetSprite(SeatArt::Bar());
-        track.SetType(UI::ImageType::Sliced);
-        track.SetColor(Color::Hex(0x34495E));
+        SeatArt::BarImage(sliderNode, Color::Hex(0x34495E));
         Node& fill = sliderNode.CreateChild("Fill");
         fill.Transform().Stretch();
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetSprite(SeatArt::Bar());
-        fillImage.SetType(UI::ImageType::Sliced);
-        fillImage.SetColor(Color::Hex(0x58D68D));
+        SeatArt::BarImage(fill, Color::Hex(0x58D68D));
         auto& slider = sliderNode.AddComponent<UI::Slider>();
         slider.SetFillRect(&fill);
         slider.SetInteractable(false);
@@ -210,8 +199,8 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         auto slots = [&](const char* name, int count) -> Node& {
             Node& set = Box(cards, name, {0.5f, 1}, {-40 * side, -268}, {0, 0});
             for (int i = 0; i < count; ++i)
-                Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                    {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f) * side, 0}, {172, 241})
+                Centred(set, "Slot" + std::to_string(i),
+                        {count == 1 ? 0 : (i == 0 ? -96.0f : 96.0f) * side, 0}, {172, 241})
                     .AddComponent<PlayerCardsContainer>();
             return set;
         };
@@ -220,8 +209,8 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         bar.playerCardsContainersPresenter = ComponentRef<PlayerCardsContainersPresenter>(sets);
         Node& burned = Box(strip, "Burned", {0.5f, 1}, {0, 0}, {0, 0});
         for (int i = 0; i < 2; ++i)
-            Box(burned, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                {(212.0f + i * 106.0f) * side, -300}, {96, 135});
+            Centred(burned, "Slot" + std::to_string(i), {(212.0f + i * 106.0f) * side, -300},
+                    {96, 135});
         bar._burnedCardsContainer = NodeRef(burned);
 
         // The coins under the profile: the coin, then its amount in the reading direction.
@@ -248,8 +237,7 @@ Platform::Scene::Template MakeActionBarTemplate(std::function<ActionBar&(Node&)>
         Node& rows = mainBand.CreateChild("Rows");
         rows.Transform().Stretch();
         main._mainActionButtonsParent = NodeRef(rows);
-        main.downHiddenContainer =
-            NodeRef(Box(mainBand, "DownHidden", {0.5f, 0.5f}, {0, -420}, {0, 0}));
+        main.downHiddenContainer = NodeRef(Centred(mainBand, "DownHidden", {0, -420}, {0, 0}));
         const Vector2 size{288, 104};
         auto& grid = rows.AddComponent<UI::GridLayoutGroup>();
         grid.SetCellSize(size);

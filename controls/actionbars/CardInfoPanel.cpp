@@ -98,10 +98,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             auto& group = page.AddComponent<UI::CanvasGroup>();
             group.SetBlocksRaycasts(false);
             Node& plate = Look::Box(page, "Plate", {0.5f, 0}, {0, 1080}, {900, 1080});
-            auto& plateImage = plate.AddComponent<UI::Image>();
-            plateImage.SetShape(UI::ShapeKind::RoundedRectangle, 40);
-            plateImage.SetColor(Color::Hex(0x1C2337));
-            plateImage.SetRaycastTarget(false);
+            Look::Panel(plate, Color::Hex(0x1C2337), 40).SetRaycastTarget(false);
             const auto* data =
                 characterVisuals
                     ? characterVisuals->GetData(ThirdParty::Tavrosk::Extentions::ToCharacterType(type))
@@ -120,10 +117,7 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
                 if (auto* shown = titleRef.Get()) shown->SetSprite(std::move(sprite));
             });
             Node& about = plate.CreateChild("About");
-            about.Transform().SetAnchors({0, 0}, {1, 0});
-            about.Transform().SetPivot({0.5f, 0});
-            about.Transform().SetAnchoredPosition({0, 50});
-            about.Transform().SetSizeDelta({-90, 380});
+            Look::PlaceBottomWide(about, 50, 380, 45);
             auto& text = about.AddComponent<UI::Text>();
             text.SetFontSize(40);
             text.SetAlignment(UI::HorizontalAlignment::Center);

@@ -1,5 +1,6 @@
 #include "controls/actionbars/SelectingTargetsBar.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "table/screen/TableInstaller.hpp"
@@ -178,9 +179,7 @@ Platform::Scene::Template MakeTargetTokenTemplate(Render::Vector2 size) {
         // A plate behind the token catches the tap.
         Node& plate = root.CreateChild("Plate");
         plate.Transform().Stretch();
-        auto& image = plate.AddComponent<UI::Image>();
-        image.SetShape(UI::ShapeKind::RoundedRectangle, 28);
-        image.SetColor(Render::Color::Hex(0x26324D));
+        auto& image = Foundation::UiKit::Look::Panel(plate, Render::Color::Hex(0x26324D), 28);
         auto& token = root.AddComponent<PlayerToken>();
         BuildPlayerToken(root, size, token);
         auto& button = root.AddComponent<UI::Button>();

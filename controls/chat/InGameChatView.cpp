@@ -302,10 +302,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         arrow.Transform().SetSizeDelta({60, 60});
         Look::Sign(arrow, "...", 44);
         Node& notice = Look::Box(side, "Notice", {1, 1}, {-8, -8}, {28, 28});
-        auto& dot = notice.AddComponent<UI::Image>();
-        dot.SetShape(UI::ShapeKind::Circle);
-        dot.SetColor(Color::Hex(0xE74C3C));
-        dot.SetRaycastTarget(false);
+        Look::Disc(notice, Color::Hex(0xE74C3C));
 
         auto& view = root.AddComponent<InGameChatView>();
         view._sideButton = NodeRef(side);

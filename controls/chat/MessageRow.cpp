@@ -172,10 +172,7 @@ Scene::Template MakePlayerMessageRowTemplate() {
         pointer.SetRaycastTarget(false);
 
         Node& name = bubble.CreateChild("UserName");
-        name.Transform().SetAnchors({0, 1}, {1, 1});
-        name.Transform().SetPivot({0.5f, 1});
-        name.Transform().SetAnchoredPosition({0, -4});
-        name.Transform().SetSizeDelta({-28, 36});
+        Look::PlaceTopWide(name, 4, 36, 14);
         auto& nameText = PlainText(name, 24, Color::Hex(0xF7DC6F), UI::HorizontalAlignment::Left);
         nameText.SetWordWrap(false);
 

@@ -524,10 +524,7 @@ Scene::Template MakePresetChatPanelTemplate() {
             auto [tabImage, tabButton] = Look::PlateButton(tab, Color::White(), 20);
             Node& dot = tab.CreateChild("Colour");
             dot.Transform().SetSizeDelta({44, 44});
-            auto& dotImage = dot.AddComponent<UI::Image>();
-            dotImage.SetShape(UI::ShapeKind::Circle);
-            dotImage.SetColor(ChatLookOf(category).plate);
-            dotImage.SetRaycastTarget(false);
+            Look::Disc(dot, ChatLookOf(category).plate);
 
             Node& content = contents.CreateChild("Content" + std::to_string(category));
             content.Transform().Stretch();

@@ -15,8 +15,13 @@ namespace Scenes::Environment::LocalPlayer {
 using namespace Platform;
 using Foundation::Localization::RtlTmpLocalizer;
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::Disc;
 using Foundation::UiKit::Look::IconButton;
+using Foundation::UiKit::Look::NameText;
+using Foundation::UiKit::Look::Panel;
 using Foundation::UiKit::Look::Picture;
+using Foundation::UiKit::Look::PlaceBottomWide;
+using Foundation::UiKit::Look::PlaceTopWide;
 using Foundation::UiKit::Look::PlateButton;
 using Foundation::UiKit::Look::SlicedPanel;
 using Platform::Render::Color;
@@ -28,12 +33,8 @@ namespace {
 
 Image& Ring(Node& parent, const char* name, Vector2 anchor, Vector2 position, float diameter,
             Color color, float thickness) {
-    auto& image = Box(parent, name, anchor, position, {diameter, diameter}).AddComponent<Image>();
-    image.SetShape(UI::ShapeKind::Ring);
-    image.SetRingThickness(thickness);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
+    return Foundation::UiKit::Look::Ring(Box(parent, name, anchor, position, {diameter, diameter}),
+                                         color, thickness);
 }
 
 UI::Button& RoundButton(Node& parent, const char* name, Vector2 anchor, Vector2 position,
@@ -97,9 +98,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         view._closeMenuButton = ComponentRef<UI::Button>(closeNode.AddComponent<UI::Button>());
 
         Node& panel = root.CreateChild("LowerPanel");
-        panel.Transform().SetAnchors({0, 0}, {1, 0});
-        panel.Transform().SetPivot({0.5f, 0});
-        panel.Transform().SetSizeDelta({0, view._minHeight});
+        PlaceBottomWide(panel, 0, view._minHeight, 0);
         view._actionBarContainer = NodeRef(panel);
 
         // The menu rests behind the panel and slides up above it.
@@ -125,39 +124,26 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
 
         Node& back = panel.CreateChild("Background");
         back.Transform().Stretch();
-        auto& rim = back.AddComponent<Image>();
-        rim.SetShape(UI::ShapeKind::RoundedRectangle, 36);
-        rim.SetColor(Color::Hex(0x6B5B3A));
+        Panel(back, Color::Hex(0x6B5B3A), 36);
         Node& fill = back.CreateChild("Fill");
         fill.Transform().Stretch();
         fill.Transform().SetOffsetMin({5, 0});
         fill.Transform().SetOffsetMax({-5, -5});
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetShape(UI::ShapeKind::RoundedRectangle, 32);
-        fillImage.SetColor(Color::Hex(0x141B2D));
-        fillImage.SetRaycastTarget(false);
+        Panel(fill, Color::Hex(0x141B2D), 32).SetRaycastTarget(false);
 
         // The profile at the top left of the panel.
         Node& profile = panel.CreateChild("Profile");
-        profile.Transform().SetAnchors({0, 1}, {1, 1});
-        profile.Transform().SetPivot({0.5f, 1});
-        profile.Transform().SetSizeDelta({0, kActionBarStrip});
+        PlaceTopWide(profile, 0, kActionBarStrip, 0);
         view._profile = NodeRef(profile);
         const Vector2 avatarAt{132 * side, -200};
         Picture(Box(profile, "AvatarPlate", start, avatarAt, {176, 176}), SeatArt::AvatarPlate());
         auto& avatar =
             Picture(Box(profile, "Avatar", start, avatarAt, {164, 164}), Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name =
-            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)})
-                .AddComponent<Text>();
-        name.SetFontSize(TableText::kReadable);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
         // A long name shrinks rather than leaves the profile.
-        name.SetAutoSize(true, 24);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
-        TableText::FollowLanguage(name);
+        auto& name = NameText(
+            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)}),
+            TableText::kReadable, 24);
         view._nameText = ComponentRef<Text>(name);
         Node& turn = Ring(profile, "TurnIndicator", start, avatarAt, 204, Color::Hex(0xF4D03F), 0.1f)
                          .GetNode();
@@ -192,11 +178,8 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
             RoundButton(profile, "MenuButton", end, {-80 * side, -90}, "settings"));
         auto& guide = RoundButton(profile, "GuideButton", end, {-80 * side, -234}, "info");
         view._rightButton = ComponentRef<UI::Button>(guide);
-        auto& dot =
-            Box(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}).AddComponent<Image>();
-        dot.SetShape(UI::ShapeKind::Circle);
-        dot.SetColor(Color::Hex(0xE74C3C));
-        dot.SetRaycastTarget(false);
+        auto& dot = Disc(Box(guide.GetNode(), "Notice", end, {-14 * side, -14}, {30, 30}),
+                         Color::Hex(0xE74C3C));
         view._rightButtonNotice = NodeRef(dot.GetNode());
     };
 }

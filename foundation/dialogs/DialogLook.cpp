@@ -45,11 +45,7 @@ Platform::UI::Button& CloseButton(Node& safeArea) {
 
 Node& ButtonRow(Node& safeArea, float bottom) {
     Node& row = safeArea.CreateChild("Buttons");
-    auto& t = row.Transform();
-    t.SetAnchors({0, 0}, {1, 0});
-    t.SetPivot({0.5f, 0});
-    t.SetAnchoredPosition({0, bottom});
-    t.SetSizeDelta({-80, 116});
+    Foundation::UiKit::Look::PlaceBottomWide(row, bottom, 116, 40);
     auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();
     layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     layout.SetSpacing(28);

@@ -74,6 +74,18 @@ CodeParts CodeEntry(Node& safeArea) {
     return {titleText, descText, field, errorText};
 }
 
+// Adds the code dialog of type `D` to `root` and hands it the parts every code dialog has.
+template <class D> D& CodeDialog(Node& root, const CodeParts& code, Button& check, Button& close) {
+    auto& dialog = root.AddComponent<D>();
+    dialog._titleText = &code.title;
+    dialog._descText = &code.description;
+    dialog._codeInputField = &code.field;
+    dialog._checkButton = &check;
+    dialog._errorText = &code.error;
+    dialog._closeButton = &close;
+    return dialog;
+}
+
 } // namespace
 
 Platform::Scene::Template DialogButtonTemplate() {
@@ -134,14 +146,7 @@ Platform::Scene::Template InputFieldDialogTemplate() {
         Node& row = ButtonRow(safeArea, 48);
         auto& check =
             PlainButton(row, "Check", {320, 112}, DialogButton{}._positiveButtonSprite, "Check");
-        auto& close = CloseButton(safeArea);
-        auto& dialog = root.AddComponent<InputFieldDialog>();
-        dialog._titleText = &code.title;
-        dialog._descText = &code.description;
-        dialog._codeInputField = &code.field;
-        dialog._checkButton = &check;
-        dialog._errorText = &code.error;
-        dialog._closeButton = &close;
+        CodeDialog<InputFieldDialog>(root, code, check, CloseButton(safeArea));
     };
 }
 
@@ -161,15 +166,9 @@ Platform::Scene::Template ExpirableInputFieldDialogTemplate() {
         Node& resendHolder = safeArea.CreateChild("ResendHolder");
         PlaceTop(resendHolder, 540, {400, 80});
         auto& resend = PlainButton(resendHolder, "Resend", {400, 80}, Look::Field, "Resend");
-        auto& close = CloseButton(safeArea);
-        auto& dialog = root.AddComponent<ExpirableInputFieldDialog>();
-        dialog._titleText = &code.title;
-        dialog._descText = &code.description;
-        dialog._codeInputField = &code.field;
-        dialog._checkButton = &check;
+        auto& dialog =
+            CodeDialog<ExpirableInputFieldDialog>(root, code, check, CloseButton(safeArea));
         dialog._verifyButton = &verify;
-        dialog._errorText = &code.error;
-        dialog._closeButton = &close;
         dialog._expiryTimer = &timerText;
         dialog._resendButton = &resend;
     };

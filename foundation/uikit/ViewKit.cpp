@@ -209,4 +209,25 @@ Node& Centred(Node& parent, const std::string& name, Vector2 centre, Vector2 siz
     return Box(parent, name, {0.5f, 0.5f}, centre, size);
 }
 
+Platform::UI::Text& NameText(Node& node, float size, float shrinkTo) {
+    auto& text = node.AddComponent<Platform::UI::Text>();
+    text.SetFontSize(size);
+    text.SetStyle(Platform::UI::FontStyle::Bold);
+    text.SetRichText(false);
+    text.SetAutoSize(true, shrinkTo);
+    text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
+    const auto terms = RtlTmpLocalizer::Container();
+    text.SetRightToLeft(terms && terms->IsRtl());
+    return text;
+}
+
+Image& Ring(Node& node, Color color, float thickness) {
+    auto& image = node.AddComponent<Image>();
+    image.SetShape(Platform::UI::ShapeKind::Ring);
+    image.SetRingThickness(thickness);
+    image.SetColor(color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
 } // namespace Foundation::UiKit::Look

@@ -150,4 +150,13 @@ Platform::UI::Text& Sign(Platform::Scene::Node& node, const char* sign, float si
 Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const std::string& name,
                                Platform::Render::Vector2 centre, Platform::Render::Vector2 size);
 
+// A person's name on `node`, shown as it stands (no markup): bold, centred, in the reading
+// direction of the current language; a long name shrinks to `shrinkTo`.
+Platform::UI::Text& NameText(Platform::Scene::Node& node, float size, float shrinkTo);
+
+// A ring of `color` on `node` that takes no touches (a turn or target mark), `thickness` a
+// fraction of its radius.
+Platform::UI::Image& Ring(Platform::Scene::Node& node, Platform::Render::Color color,
+                          float thickness);
+
 } // namespace Foundation::UiKit::Look

@@ -118,15 +118,11 @@ Platform::Scene::Template GameRoomCatalog::MakeTemplate() {
         auto& entryText = CardText(entryValue, 44, Color::White(), true);
         entryText.Widget().SetAutoSize(false);
 
-        Node& info = Look::Box(body, "InfoButton", {1, 1}, {-72, -72}, {120, 120});
-        auto& infoDisc = info.AddComponent<Image>();
-        infoDisc.SetShape(Platform::UI::ShapeKind::Circle);
-        infoDisc.SetColor(Color::Hex(0x7D3C98));
-        Node& infoIcon = info.CreateChild("Icon");
-        infoIcon.Transform().SetSizeDelta({72, 72});
-        Look::Picture(infoIcon, "info");
-        auto& infoButton = info.AddComponent<Platform::UI::Button>();
-        infoButton.SetTargetGraphic(&infoDisc);
+        auto& infoButton =
+            Look::IconButton(body, "InfoButton", Color::Hex(0x7D3C98), "info", 120, 72);
+        Node& info = infoButton.GetNode();
+        info.Transform().SetAnchors({1, 1}, {1, 1});
+        info.Transform().SetAnchoredPosition({-72, -72});
         info.SetActive(false);
 
         // The chain: a veil over the card, two crossed bands and a lock in their middle.

@@ -20,6 +20,7 @@ namespace Colors = Foundation::UiKit::Look::Colors;
 namespace Sizes = Foundation::UiKit::Look::Sizes;
 
 using Foundation::UiKit::Look::Box;
+using Foundation::UiKit::Look::Centred;
 using Foundation::UiKit::Look::Disc;
 using Foundation::UiKit::Look::IconButton;
 using Foundation::UiKit::Look::Input;

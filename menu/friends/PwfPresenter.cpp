@@ -205,7 +205,7 @@ void BuildFriendsPanel(ZelkPwfFriendView& view, Node& panel) {
     Node& bar = panel.CreateChild("Buttons");
     Look::PlaceTop(bar, 30, {960, 120});
     auto place = [&](const char* name, float x, float width) -> Node& {
-        Node& node = Look::Box(bar, name, {0.5f, 0.5f}, {x, 0}, {width, 120});
+        Node& node = Look::Centred(bar, name, {x, 0}, {width, 120});
         return node;
     };
     view._searchFriendButton = &FillingButton(place("SearchPlace", -300, 340), "Search", Look::Blue,
@@ -253,8 +253,8 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     if (Node* hint = input.Find("Placeholder")) hint->SetActive(false);
     view._invitationIdInput = &field;
     for (int i = 0; i < 4; ++i) {
-        Node& box = Look::Box(input, "Code" + std::to_string(i), {0.5f, 0.5f},
-                              {-240.0f + 160.0f * static_cast<float>(i), 0}, {130, 130});
+        Node& box = Look::Centred(input, "Code" + std::to_string(i),
+                                  {-240.0f + 160.0f * static_cast<float>(i), 0}, {130, 130});
         Look::Panel(box, Look::Colors::CardEdge, 20).SetRaycastTarget(false);
         Node& letter = box.CreateChild("Letter");
         letter.Transform().Stretch();

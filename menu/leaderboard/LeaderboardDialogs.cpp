@@ -109,12 +109,7 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         auto& lt = level.Transform();
         lt.SetAnchors({1, 0}, {1, 0});
         lt.SetSizeDelta({44, 44});
-        Look::Disc(level, Look::Colors::Green);
-        Node& levelTextNode = level.CreateChild("Text");
-        levelTextNode.Transform().Stretch();
-        auto& levelText = Look::Label(
-            levelTextNode,
-            {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
+        auto& levelText = Look::LevelBadge(level);
         Node& name = root.CreateChild("Username");
         place(name, 256, width - 256 - 330, 100);
         auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,

@@ -97,14 +97,8 @@ void ProfileVitrinPresenter::OnEnable() {
 
 Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
     return [](Node& root) {
-        auto& t = root.Transform();
-        t.SetAnchors({0, 1}, {1, 1});
-        t.SetPivot({0.5f, 1});
-        t.SetSizeDelta({-40, 200});
-        auto& back = root.AddComponent<Platform::UI::Image>();
-        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 50);
-        back.SetColor(Color::Hex(0x1B2336).WithAlpha(0.92f));
-        back.SetRaycastTarget(false);
+        Look::PlaceTopWide(root, 0, 200, 20);
+        Look::Panel(root, Color::Hex(0x1B2336).WithAlpha(0.92f), 50).SetRaycastTarget(false);
 
         // The avatar and the name together are the profile button.
         Node& profile = root.CreateChild("Profile");

@@ -1,6 +1,7 @@
 #include "menu/pages/PageController.hpp"
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Scenes::MainMenu {
@@ -15,11 +16,7 @@ Platform::Scene::Template NamedEmptyPage::MakeTemplate(PageType type, std::strin
     return [=](Platform::Scene::Node& root) {
         root.Transform().Stretch();
         auto& title = root.CreateChild("Title");
-        auto& t = title.Transform();
-        t.SetAnchors({0, 1}, {1, 1});
-        t.SetPivot({0.5f, 1});
-        t.SetAnchoredPosition({0, -300});
-        t.SetSizeDelta({-120, 140});
+        Foundation::UiKit::Look::PlaceTopWide(title, 300, 140, 60);
         auto& text = title.AddComponent<Platform::UI::Text>();
         text.SetFontSize(72);
         text.SetStyle(Platform::UI::FontStyle::Bold);

@@ -176,26 +176,17 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
     return [look](Node& root) {
         root.Transform().SetSizeDelta({300, 190});
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
-        auto& back = root.AddComponent<Platform::UI::Image>();
-        back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-        back.SetColor(ToggleColor);
+        auto& back = Look::Panel(root, ToggleColor, 40);
         Node& highlight = root.CreateChild("Highlight");
         highlight.Transform().Stretch();
-        auto& glow = highlight.AddComponent<Platform::UI::Image>();
-        glow.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 40);
-        glow.SetColor(HighlightColor);
-        glow.SetRaycastTarget(false);
+        Look::Panel(highlight, HighlightColor, 40).SetRaycastTarget(false);
 
         // The icon sits high enough to leave the name a line of Persian's height.
         Node& icon = Look::Box(root, "Icon", {0.5f, 1}, {0, -56}, {80, 80});
         auto& iconImage = Look::Picture(icon, look.icon);
 
         Node& name = root.CreateChild("Name");
-        auto& n = name.Transform();
-        n.SetAnchors({0, 0}, {1, 0});
-        n.SetPivot({0.5f, 0});
-        n.SetAnchoredPosition({0, 2});
-        n.SetSizeDelta({-20, 92});
+        Look::PlaceBottomWide(name, 2, 92, 10);
         Look::Label(name, {.size = Look::Sizes::Body,
                            .color = Color::White(),
                            .bold = true,
@@ -225,10 +216,7 @@ Platform::Scene::Template MenuPageToggle::MakeTemplate(const PageToggleLook& loo
 Platform::Scene::Template PageSelector::MakeTemplate(std::vector<PageToggleLook> toggles,
                                                      PageType selected) {
     return [toggles, selected](Node& root) {
-        auto& t = root.Transform();
-        t.SetAnchors({0, 0}, {1, 0});
-        t.SetPivot({0.5f, 0});
-        t.SetSizeDelta({0, 230});
+        Look::PlaceBottomWide(root, 0, 230, 0);
         root.AddComponent<Platform::UI::Image>().SetColor(BarColor);
         Node& row = root.CreateChild("Toggles");
         row.Transform().Stretch();

@@ -69,16 +69,10 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     catalog.Transform().SetOffsetMax({0, -(TopBarHeight + 260)});
     controller._gameCatalogsPanel = catalog.GetComponent<Catalog::GameCatalogsPanel>();
 
-    Node& leaderboard = Foundation::UiKit::Look::Box(page, "PageLeaderboardButton", {0, 0},
-                                                     {110, BottomBarHeight + 105}, {150, 150});
-    auto& disc = leaderboard.AddComponent<Platform::UI::Image>();
-    disc.SetShape(Platform::UI::ShapeKind::Circle);
-    disc.SetColor(Color::Hex(0xC8912B));
-    Node& icon = leaderboard.CreateChild("Icon");
-    icon.Transform().SetSizeDelta({90, 90});
-    Foundation::UiKit::Look::Picture(icon, "leaderboard");
-    auto& button = leaderboard.AddComponent<Platform::UI::Button>();
-    button.SetTargetGraphic(&disc);
+    auto& button = Foundation::UiKit::Look::IconButton(
+        page, "PageLeaderboardButton", Color::Hex(0xC8912B), "leaderboard", 150, 90);
+    button.GetNode().Transform().SetAnchors({0, 0}, {0, 0});
+    button.GetNode().Transform().SetAnchoredPosition({110, BottomBarHeight + 105});
     controller._leaderboardButton = &button;
 
     auto& floats = page.AddComponent<FloatButtons::FloatButtonsController>();

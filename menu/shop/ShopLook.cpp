@@ -132,16 +132,9 @@ Platform::Scene::Template ItemTemplate(ShopItemType type) {
 Node& Section(Node& page, const char* name, float top, float height, const char* key,
               const char* english) {
     Node& section = page.CreateChild(name);
-    auto& t = section.Transform();
-    t.SetAnchors({0, 1}, {1, 1});
-    t.SetPivot({0.5f, 1});
-    t.SetAnchoredPosition({0, -top});
-    t.SetSizeDelta({-60, height});
+    Kit::PlaceTopWide(section, top, height, 30);
     Node& title = section.CreateChild("Title");
-    auto& tt = title.Transform();
-    tt.SetAnchors({0, 1}, {1, 1});
-    tt.SetPivot({0.5f, 1});
-    tt.SetSizeDelta({0, 70});
+    Kit::PlaceTopWide(title, 0, 70, 0);
     ShopText(title, 48, Gold).SetDynamicText(key, english);
     return section;
 }
@@ -181,7 +174,7 @@ Platform::Scene::Template ShopPageController::MakeTemplate() {
         Node& coins = Section(root, "CoinItemsPanel", TopBarHeight + 560, 940, "ShopCoinPacksTitle",
                               "Coin packs");
         Node& coinItems = Items(coins, 84, rtl, 3);
-        Node& soon = Kit::Box(root, "ComingSoon", {0.5f, 0.5f}, {0, 0}, {900, 120});
+        Node& soon = Kit::Centred(root, "ComingSoon", {0, 0}, {900, 120});
         ShopText(soon, 60, Look::Body).SetDynamicText("ShopComingSoon", "Coming soon");
         soon.SetActive(false);
         auto& page = root.AddComponent<ShopPageController>();

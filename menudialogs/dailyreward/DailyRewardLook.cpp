@@ -130,7 +130,7 @@ std::shared_ptr<Platform::Render::Sprite> SoftShadow() {
 }
 
 Image& Shadow(Node& parent, const char* name, Vector2 size, Color color) {
-    Node& node = Look::Box(parent, name, {0.5f, 0.5f}, {0, -14}, size);
+    Node& node = Look::Centred(parent, name, {0, -14}, size);
     auto& image = node.AddComponent<Image>();
     image.SetSprite(SoftShadow());
     image.SetType(Platform::UI::ImageType::Sliced);
@@ -167,13 +167,13 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
                                  "its prize.");
 
         // Where the shadows wait, the board's rectangle below the board.
-        Node& shadows = Look::Box(safeArea, "Shadows", {0.5f, 0.5f}, {0, -200}, {660, 900});
+        Node& shadows = Look::Centred(safeArea, "Shadows", {0, -200}, {660, 900});
         dialog.shadowViewParent = shadows;
         const Color shadowColor(0, 0, 0, 0.5f);
         dialog.cardShadowImage = &Shadow(shadows, "CardShadow", {330, 420}, shadowColor);
         dialog.baseShadowImage = &Shadow(shadows, "BaseShadow", {740, 980}, shadowColor);
 
-        Node& board = Look::Box(safeArea, "Board", {0.5f, 0.5f}, {0, -200}, {660, 900});
+        Node& board = Look::Centred(safeArea, "Board", {0, -200}, {660, 900});
         auto& grid = board.AddComponent<Platform::UI::GridLayoutGroup>();
         grid.SetCellSize({150, 210});
         grid.SetSpacing({20, 20});
@@ -181,7 +181,7 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         grid.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
         dialog.mainCardsContainer = board;
         dialog.boardGrid = &grid;
-        Node& collect = Look::Box(safeArea, "CollectPoint", {0.5f, 0.5f}, {0, -200}, {10, 10});
+        Node& collect = Look::Centred(safeArea, "CollectPoint", {0, -200}, {10, 10});
         dialog.collectPoint = collect;
 
         Node& win = safeArea.CreateChild("WinBackground");
@@ -193,9 +193,9 @@ Platform::Scene::Template DailyRewardDialog::MakeTemplate() {
         Node& won = safeArea.CreateChild("WonCards");
         won.Transform().Stretch();
         dialog.winedCardsContainer = won;
-        Node& winPoint = Look::Box(safeArea, "WinCollectPoint", {0.5f, 0.5f}, {0, 120}, {10, 10});
+        Node& winPoint = Look::Centred(safeArea, "WinCollectPoint", {0, 120}, {10, 10});
         dialog.winCollectPoint = winPoint;
-        Node& prize = Look::Box(safeArea, "WinPrize", {0.5f, 0.5f}, {0, -380}, {700, 120});
+        Node& prize = Look::Centred(safeArea, "WinPrize", {0, -380}, {700, 120});
         dialog.winPrizeText = &PrizeText(prize, 96, Look::Colors::Title);
         prize.SetActive(false);
 

@@ -61,9 +61,7 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         Look::Panel(cell, Look::Colors::Field, 26);
         Node& icon = cell.CreateChild("Icon");
         Look::PlaceTop(icon, 16, {52, 52});
-        auto& image = icon.AddComponent<Platform::UI::Image>();
-        image.SetSprite(Platform::Render::Art::Icon(cells[i].icon));
-        image.SetRaycastTarget(false);
+        Look::Picture(icon, cells[i].icon);
         Node& count = cell.CreateChild("Count");
         Look::PlaceTop(count, 70, {cellWidth - 20, 56});
         auto& countText = Look::Label(

@@ -82,12 +82,17 @@ Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
     Node& badge = Box(parent, "Badge", anchor, position, {size, size});
     Node& dot = badge.CreateChild("Dot");
     dot.Transform().Stretch();
-    auto& image = dot.AddComponent<Image>();
-    image.SetShape(Platform::UI::ShapeKind::Circle);
-    image.SetColor(Colors::Error);
-    image.SetRaycastTarget(false);
+    Disc(dot, Colors::Error);
     dot.SetActive(false);
     return badge;
+}
+
+RtlTmpLocalizer& LevelBadge(Node& node) {
+    Disc(node, Colors::Green);
+    Node& text = node.CreateChild("Text");
+    text.Transform().Stretch();
+    return Label(text,
+                 {.size = Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
 }
 
 Foundation::UiKit::ProfileAvatar& FramedAvatar(Node& parent, const std::string& name, float size) {

@@ -63,6 +63,9 @@ Foundation::Localization::RtlTmpLocalizer& Caption(Node& parent, const std::stri
 // dot, hidden until a notice shows it.
 Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size);
 
+// A player's level on `node`: a green disc, the level set by code in bold white digits over it.
+Foundation::Localization::RtlTmpLocalizer& LevelBadge(Node& node);
+
 // How a menu dialog's template opens: its component on `root`, the card, the title and the close
 // button, before anything else the dialog puts on the card.
 template <class DialogComponent> struct TitledCard {

@@ -177,25 +177,12 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
     avatarButton.SetTargetGraphic(&avatarHit);
     Node& level = Look::Box(avatar.GetNode(), "Level", {1, 0}, {-26, 26}, {90, 90});
-    auto& levelBack = level.AddComponent<Platform::UI::Image>();
-    levelBack.SetShape(Platform::UI::ShapeKind::Circle);
-    levelBack.SetColor(Look::Colors::Green);
-    levelBack.SetRaycastTarget(false);
-    Node& levelTextNode = level.CreateChild("Text");
-    levelTextNode.Transform().Stretch();
-    auto& levelText = Look::Label(
-        levelTextNode,
-        {.size = Look::Sizes::Smallest, .color = Color::White(), .bold = true, .digits = true});
+    auto& levelText = Look::LevelBadge(level);
     Node& change = Look::Box(avatar.GetNode(), "Change", {0, 0}, {34, 34}, {64, 64});
-    auto& changeBack = change.AddComponent<Platform::UI::Image>();
-    changeBack.SetShape(Platform::UI::ShapeKind::Circle);
-    changeBack.SetColor(Look::Colors::Slate);
-    changeBack.SetRaycastTarget(false);
+    Look::Disc(change, Look::Colors::Slate);
     Node& changeIcon = change.CreateChild("Icon");
     changeIcon.Transform().SetSizeDelta({36, 36});
-    auto& changeImage = changeIcon.AddComponent<Platform::UI::Image>();
-    changeImage.SetSprite(Platform::Render::Art::Icon("plus"));
-    changeImage.SetRaycastTarget(false);
+    Look::Picture(changeIcon, "plus");
 
     auto place = [](Node& node, float x, float y, float w, float h) {
         auto& t = node.Transform();

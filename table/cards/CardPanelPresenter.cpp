@@ -179,8 +179,8 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
         auto slots = [&](const char* name, int count, Vector2 size, float spacing) -> Node& {
             Node& set = Look::Box(layer, name, {0.5f, 0}, {0, 1000}, {0, 0});
             for (int i = 0; i < count; ++i)
-                Look::Box(set, "Slot" + std::to_string(i), {0.5f, 0.5f},
-                          {(i - (count - 1) / 2.0f) * spacing, 0}, size);
+                Look::Centred(set, "Slot" + std::to_string(i),
+                              {(i - (count - 1) / 2.0f) * spacing, 0}, size);
             return set;
         };
         Node& one = slots("OneCard", 1, {320, 450}, 0);

@@ -361,6 +361,7 @@ void LosingView::Show(const std::string& winnerName, int32_t avatarId, int32_t e
 namespace {
 
 using Foundation::UiKit::Look::Centred;
+using Foundation::UiKit::Look::PlaceTopWide;
 
 // Read on the phone: never below the readable size, in a box a line of Persian fits.
 Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float font, Color color) {
@@ -455,9 +456,7 @@ EndPanelBase& Frame(Node& root, EndPanelBase& panel, const char* titleKey, Color
     Node& card = Centred(root, "Card", {0, 40}, {900, 1360});
     Fill(card, Color::Hex(0x1C2337), 40);
     Node& band = card.CreateChild("Band");
-    band.Transform().SetAnchors({0, 1}, {1, 1});
-    band.Transform().SetPivot({0.5f, 1});
-    band.Transform().SetSizeDelta({0, 150});
+    PlaceTopWide(band, 0, 150, 0);
     Fill(band, accent, 40);
     auto& title = Label(card, "Title", {0, 605}, {820, 110}, 64, Color::White());
     title.SetStyle(Platform::UI::FontStyle::Bold);

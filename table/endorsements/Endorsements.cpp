@@ -356,10 +356,7 @@ namespace {
 UI::Text& CardText(Node& parent, const std::string& name, float y, float height, float size,
                    Color color) {
     Node& node = parent.CreateChild(name);
-    node.Transform().SetAnchors({0, 1}, {1, 1});
-    node.Transform().SetPivot({0.5f, 1});
-    node.Transform().SetAnchoredPosition({0, -y});
-    node.Transform().SetSizeDelta({-20, height});
+    Look::PlaceTopWide(node, y, height, 10);
     auto& text = node.AddComponent<UI::Text>();
     text.SetFontSize(size);
     text.SetColor(color);
@@ -413,11 +410,7 @@ Node& MakeCard(Node& parent, int index) {
     auto& likeButton = Look::PlateButton(like, Color::Hex(0xE74C3C), 26).button;
     Node& likeLabel = like.CreateChild("Label");
     likeLabel.Transform().Stretch();
-    auto& likeText = likeLabel.AddComponent<UI::Text>();
-    likeText.SetText("+1");
-    likeText.SetFontSize(40);
-    likeText.SetStyle(UI::FontStyle::Bold);
-    likeText.SetAlignment(UI::HorizontalAlignment::Center);
+    Look::Sign(likeLabel, "+1", 40);
 
     Node& liked = BottomBox(content, "Liked", 26, {64, 64});
     auto& heart = liked.AddComponent<UI::Image>();
@@ -469,10 +462,7 @@ Node& MakeCard(Node& parent, int index) {
 
 Scene::Template MakeEndorsementsTemplate(int slots) {
     return [slots](Node& root) {
-        root.Transform().SetAnchors({0, 0}, {1, 0});
-        root.Transform().SetPivot({0.5f, 0});
-        root.Transform().SetAnchoredPosition({0, 80});
-        root.Transform().SetSizeDelta({0, 460});
+        Look::PlaceBottomWide(root, 80, 460, 0);
         Node& group = root.CreateChild("Cards");
         group.Transform().Stretch();
         auto& layout = group.AddComponent<UI::HorizontalLayoutGroup>();

@@ -294,10 +294,7 @@ Scene::Template NotificationTemplate(Color plateColor) {
 
 Scene::Template MakeLikeNotificationsTemplate() {
     return [](Node& root) {
-        root.Transform().SetAnchors({0.5f, 1}, {0.5f, 1});
-        root.Transform().SetPivot({0.5f, 1});
-        root.Transform().SetAnchoredPosition({0, -560});
-        root.Transform().SetSizeDelta({640, 420});
+        Foundation::UiKit::Look::PlaceTop(root, 560, {640, 420});
         Node& stack = root.CreateChild("Stack");
         stack.Transform().Stretch();
         auto& layout = stack.AddComponent<UI::VerticalLayoutGroup>();

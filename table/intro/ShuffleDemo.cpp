@@ -94,9 +94,7 @@ Platform::Scene::Template MakeShuffleDemoTemplate() {
             card.Transform().SetAnchors({0, 0}, {0, 0});
             card.Transform().SetSizeDelta({120, 170});
             card.Transform().SetAnchoredPosition({540, 1100});
-            auto& image = card.AddComponent<Platform::UI::Image>();
-            image.SetSprite(CardArt::Back(CardBackType::Normal));
-            image.SetRaycastTarget(false);
+            auto& image = Look::Picture(card, CardArt::Back(CardBackType::Normal));
             auto& flip = card.AddComponent<TestCardFlip>();
             flip.cardImage = Platform::Scene::ComponentRef<Platform::UI::Image>(image);
             card.AddComponent<TestMaterial>();

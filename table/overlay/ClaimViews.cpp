@@ -295,16 +295,12 @@ std::vector<ActionClaimTemplate> MakeActionClaimTemplates(Vector2 size) {
                      Centred(root, "Tick",
                              {size.x / 2 - tickSize / 2 - inset, size.y / 2 - tickSize / 2 - inset},
                              {tickSize, tickSize});
-                 auto& tickImage = tick.AddComponent<UI::Image>();
-                 tickImage.SetSprite(OverlayArt::Tick());
-                 tickImage.SetRaycastTarget(false);
+                 auto& tickImage = Look::Picture(tick, OverlayArt::Tick());
                  // The block mark strikes the emblem and leaves the action's name readable;
                  // the blocker's name takes the amount's row, inside the card (below it, it
                  // would lie across the card's edge and the tokens under the claim).
                  Node& block = Centred(root, "Block", emblemAt, {emblemSize, emblemSize});
-                 auto& blockImage = block.AddComponent<UI::Image>();
-                 blockImage.SetSprite(OverlayArt::BlockMark());
-                 blockImage.SetRaycastTarget(false);
+                 auto& blockImage = Look::Picture(block, OverlayArt::BlockMark());
                  Node& blocker =
                      Centred(block, "BlockerName", {0, -size.y * 0.36f - emblemAt.y},
                              {size.x - 12, TableText::LineHeight(TableText::kReadable)});

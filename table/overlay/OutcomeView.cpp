@@ -357,10 +357,7 @@ Scene::Template MakeOutcomeViewTemplate() {
         auto& view = root.AddComponent<OutcomeView>();
         Look::Panel(root, Color(0.05f, 0.07f, 0.12f, 0.94f), 30);
         Node& header = root.CreateChild("TurnHolderName");
-        header.Transform().SetAnchors({0, 1}, {1, 1});
-        header.Transform().SetPivot({0.5f, 1});
-        header.Transform().SetAnchoredPosition({0, -16});
-        header.Transform().SetSizeDelta({-40, 64});
+        Look::PlaceTopWide(header, 16, 64, 20);
         Label(header, 40).SetRichText(false);
         auto& headerText = header.AddComponent<Foundation::Localization::RtlTmpLocalizer>();
         Node& rows = root.CreateChild("Rows");

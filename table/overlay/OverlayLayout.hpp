@@ -14,11 +14,7 @@ inline Platform::Scene::Node& Placed(Platform::Scene::Node& parent, const char* 
     return Foundation::UiKit::Look::Box(parent, name, {0, 0}, at, size);
 }
 
-inline Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const char* name,
-                                      Platform::Render::Vector2 at,
-                                      Platform::Render::Vector2 size) {
-    return Foundation::UiKit::Look::Box(parent, name, {0.5f, 0.5f}, at, size);
-}
+using Foundation::UiKit::Look::Centred;
 
 // A bold centred caption that shrinks to fit its rect and takes no touches.
 inline Platform::UI::Text& BoldCaption(Platform::Scene::Node& node, float size,

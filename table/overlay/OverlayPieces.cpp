@@ -338,9 +338,7 @@ Scene::Template MakeArrowPanelTemplate(float width) {
         tailImage.SetShape(UI::ShapeKind::RoundedRectangle, 7);
         tailImage.SetRaycastTarget(false);
         Node& head = Centred(root, "ArrowHead", {width / 2 - 20, 0}, {44, 44});
-        auto& headImage = head.AddComponent<UI::Image>();
-        headImage.SetSprite(OverlayArt::ArrowHead());
-        headImage.SetRaycastTarget(false);
+        auto& headImage = Look::Picture(head, OverlayArt::ArrowHead());
         panel._arrowTail = ComponentRef<UI::Image>(tailImage);
         panel._arrowHead = ComponentRef<UI::Image>(headImage);
         panel.SetColor(panel._aggressiveColor);

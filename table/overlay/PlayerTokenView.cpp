@@ -104,11 +104,7 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         auto ring = [&](const char* name, float diameter, Render::Color color) -> UI::Image& {
             Node& node =
                 Look::Box(root, name, {0.5f, 1}, {0, -(avatar / 2 + 6)}, {diameter, diameter});
-            auto& image = node.AddComponent<UI::Image>();
-            image.SetShape(UI::ShapeKind::Ring);
-            image.SetRingThickness(0.12f);
-            image.SetColor(color);
-            image.SetRaycastTarget(false);
+            auto& image = Look::Ring(node, color, 0.12f);
             image.SetEnabled(false);
             return image;
         };
@@ -125,13 +121,7 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         // The name at the readable size, a little wider than the token, in the language's
         // direction; only a long name shrinks.
         nameNode.Transform().SetSizeDelta({60, TableText::LineHeight(TableText::kReadable + 2)});
-        auto& name = nameNode.AddComponent<UI::Text>();
-        name.SetFontSize(TableText::kReadable + 2);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
-        name.SetAutoSize(true, 26);
-        TableText::FollowLanguage(name);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
+        auto& name = Look::NameText(nameNode, TableText::kReadable + 2, 26);
         token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         token._avatarImage = ComponentRef<UI::Image>(avatarImage);
         token._defaultAvatar = Render::Art::Avatar(0);

@@ -107,15 +107,13 @@ SeatLook SeatLook::Local() {
 namespace {
 
 using Foundation::UiKit::Look::Centred;
+using Foundation::UiKit::Look::NameText;
+using Foundation::UiKit::Look::Picture;
 
 Image& Ring(Node& parent, const char* name, Vector2 centre, float diameter, Color color,
             float thickness) {
-    auto& image = Centred(parent, name, centre, {diameter, diameter}).AddComponent<Image>();
-    image.SetShape(UI::ShapeKind::Ring);
-    image.SetRingThickness(thickness);
-    image.SetColor(color);
-    image.SetRaycastTarget(false);
-    return image;
+    return Foundation::UiKit::Look::Ring(Centred(parent, name, centre, {diameter, diameter}), color,
+                                         thickness);
 }
 
 } // namespace
@@ -152,34 +150,24 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         view._upperPanelCanvas = ComponentRef<UI::Canvas>(profile.AddComponent<UI::Canvas>());
         view._profilePanel =
             ComponentRef<PlayerViewProfilePanel>(profile.AddComponent<PlayerViewProfilePanel>());
-        auto& plate =
-            Centred(profile, "AvatarPlate", look.avatarCentre, {look.avatar + 12, look.avatar + 12})
-                .AddComponent<Image>();
-        plate.SetSprite(SeatArt::AvatarPlate());
-        plate.SetRaycastTarget(false);
+        auto& plate = Picture(Centred(profile, "AvatarPlate", look.avatarCentre,
+                                      {look.avatar + 12, look.avatar + 12}),
+                              SeatArt::AvatarPlate());
         view._avatarContainerImage = ComponentRef<Image>(plate);
-        auto& avatar = Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar})
-                           .AddComponent<Image>();
-        avatar.SetSprite(Render::Art::Avatar(0));
-        avatar.SetRaycastTarget(false);
+        auto& avatar =
+            Picture(Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar}),
+                    Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
-        auto& name = Centred(profile, "Name", look.nameCentre, look.nameSize).AddComponent<Text>();
-        name.SetFontSize(look.nameFont);
-        name.SetStyle(UI::FontStyle::Bold);
-        name.SetRichText(false);
         // A long name shrinks rather than leaves its seat.
-        name.SetAutoSize(true, 24);
-        name.SetAlignment(UI::HorizontalAlignment::Center);
-        TableText::FollowLanguage(name);
+        auto& name =
+            NameText(Centred(profile, "Name", look.nameCentre, look.nameSize), look.nameFont, 24);
         view._nameText = ComponentRef<Text>(name);
         const float line = TableText::LineHeight(look.gemsFont);
         Node& gems = Centred(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});
         view._gemContainerTransform = NodeRef(gems);
-        auto& coin = Centred(gems, "Coin", {-look.gemsFont * 0.95f * side, 0},
-                             {look.gemsFont, look.gemsFont})
-                         .AddComponent<Image>();
-        coin.SetSprite(Render::Art::Coin());
-        coin.SetRaycastTarget(false);
+        auto& coin = Picture(Centred(gems, "Coin", {-look.gemsFont * 0.95f * side, 0},
+                                     {look.gemsFont, look.gemsFont}),
+                             Render::Art::Coin());
         view._gemImage = ComponentRef<Image>(coin);
         auto& gemsText = Centred(gems, "GemsText", {look.gemsFont * 0.55f * side, 0},
                                  {look.gemsFont * 1.9f, line})
@@ -212,19 +200,15 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
         target.SetActive(false);
         view._targetIndicator = NodeRef(target);
         const float skullSize = look.avatar * 0.86f;
-        auto& skull = Centred(root, "RedSkull", look.avatarCentre, {skullSize, skullSize})
-                          .AddComponent<Image>();
-        skull.SetSprite(SeatArt::Skull());
-        skull.SetRaycastTarget(false);
+        auto& skull = Picture(Centred(root, "RedSkull", look.avatarCentre, {skullSize, skullSize}),
+                              SeatArt::Skull());
         view._redSkull = NodeRef(skull.GetNode());
         const float bombSize = look.avatar * 0.45f;
-        auto& bomb = Centred(root, "Bomb",
-                             {look.avatarCentre.x + look.avatar * 0.45f * side,
-                              look.avatarCentre.y + look.avatar * 0.4f},
-                             {bombSize, bombSize})
-                         .AddComponent<Image>();
-        bomb.SetSprite(CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
-        bomb.SetRaycastTarget(false);
+        auto& bomb = Picture(Centred(root, "Bomb",
+                                     {look.avatarCentre.x + look.avatar * 0.45f * side,
+                                      look.avatarCentre.y + look.avatar * 0.4f},
+                                     {bombSize, bombSize}),
+                             CardArt::Picture(GameLogic::DataModel::CharacterType::Anarchist));
         bomb.GetNode().SetActive(false);
         view._bombImage = NodeRef(bomb.GetNode());
         view._particleContainer = NodeRef(Centred(root, "Particles", look.avatarCentre, {0, 0}));
@@ -244,17 +228,9 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
 
         // The bar countdown.
         Node& sliderNode = Centred(root, "SliderTimer", look.sliderCentre, look.sliderSize);
-        auto& track = sliderNode.AddComponent<Image>();
-        track.SetSprite(SeatArt::Bar());
-        track.SetType(UI::ImageType::Sliced);
-        track.SetColor(Color(0, 0, 0, 0.55f));
-        track.SetRaycastTarget(false);
+        SeatArt::BarImage(sliderNode, Color(0, 0, 0, 0.55f)).SetRaycastTarget(false);
         Node& fill = sliderNode.CreateChild("Fill");
-        auto& fillImage = fill.AddComponent<Image>();
-        fillImage.SetSprite(SeatArt::Bar());
-        fillImage.SetType(UI::ImageType::Sliced);
-        fillImage.SetColor(Color::Hex(0x58D68D));
-        fillImage.SetRaycastTarget(false);
+        SeatArt::BarImage(fill, Color::Hex(0x58D68D)).SetRaycastTarget(false);
         auto& slider = sliderNode.AddComponent<UI::Slider>();
         slider.SetInteractable(false);
         slider.SetFillRect(&fill);

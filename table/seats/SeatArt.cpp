@@ -37,4 +37,12 @@ std::shared_ptr<Sprite> Bar() {
                             {12, 12, 12, 12});
 }
 
+Platform::UI::Image& BarImage(Platform::Scene::Node& node, Color color) {
+    auto& image = node.AddComponent<Platform::UI::Image>();
+    image.SetSprite(Bar());
+    image.SetType(Platform::UI::ImageType::Sliced);
+    image.SetColor(color);
+    return image;
+}
+
 } // namespace Scenes::Environment::SeatArt

@@ -315,9 +315,7 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom
         challenge.SetActive(false);
         box._challengeBackgroundObject = NodeRef(challenge);
         Node& strip = rect.CreateChild("TopColor");
-        strip.Transform().SetAnchors({0, 1}, {1, 1});
-        strip.Transform().SetPivot({0.5f, 1});
-        strip.Transform().SetSizeDelta({0, kStrip});
+        Look::PlaceTopWide(strip, 0, kStrip, 0);
         auto& stripImage = strip.AddComponent<Image>();
         stripImage.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 7);
         stripImage.SetRaycastTarget(false);
