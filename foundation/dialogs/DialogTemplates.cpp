@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -44,8 +45,11 @@ CodeInputField& CodeField(Node& parent, float y) {
     text.Transform().Stretch();
     auto& shown = PlainText(text, {.size = 48, .color = Color::White(), .bold = true});
     shown.SetCharacterSpacing(8);
+    auto& typing = node.AddComponent<InputField>();
+    typing.SetTextComponent(&shown);
     auto& field = node.AddComponent<CodeInputField>();
     field._textComponent = &shown;
+    field.Bind(typing);
     return field;
 }
 

@@ -76,6 +76,14 @@ void CodeInputField::SetText(const std::string& text) {
     }
     _text = std::move(kept);
     if (auto* shown = _textComponent.Get()) shown->SetText(_text);
+    // A typed character the type does not allow leaves the field as it was.
+    if (auto* input = _inputField.Get(); input && input->GetText() != _text)
+        input->SetTextWithoutNotify(_text);
+}
+
+void CodeInputField::Bind(Platform::UI::InputField& field) {
+    _inputField = &field;
+    field.OnValueChanged().Add([this](const std::string& typed) { SetText(typed); });
 }
 
 void CodeInputField::SetContentType(ContentType type) {

@@ -13,6 +13,7 @@
 #include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Foundation::Dialogs {
@@ -37,11 +38,16 @@ private:
     std::shared_ptr<IDialogButtonFactory> _dialogButtonFactory;
 };
 
-// A one-line text field (the code typed by the player).
+// A one-line text field (the code typed by the player). The typing is the platform field's on
+// the same node; what it keeps is filtered here, so a code holds only what its type allows.
 class CodeInputField final : public Platform::Scene::Component {
 public:
     enum class ContentType { Standard, IntegerNumber, EmailAddress, Alphanumeric };
     Platform::Scene::ComponentRef<Platform::UI::Text> _textComponent;
+    Platform::Scene::ComponentRef<Platform::UI::InputField> _inputField;
+
+    // Takes what is typed into `field` from now on.
+    void Bind(Platform::UI::InputField& field);
 
     const std::string& Text() const { return _text; }
     // Keeps only what the content type allows (digits for a number).

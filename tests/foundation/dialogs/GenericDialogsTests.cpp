@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/dialogs/DialogTemplates.hpp"
@@ -144,6 +145,41 @@ TEST_F(CodeDialogs, ScreenshotOfTheVerificationDialogInPersian) {
     harness->StepFrames(2);
     EXPECT_TRUE(harness->SavePng((folder / "code-dialog-fa.png").string()));
     EXPECT_EQ(Shown(dialog._expiryTimer), "۰۱:۳۵");
+}
+
+// The field takes what a person types after tapping it, kept to what its content type allows.
+TEST_F(CodeDialogs, ThePersonTypesTheCodeAfterTappingTheField) {
+    auto model =
+        std::make_shared<ExpirableInputFieldDialogModel>("EnterCodeTitle", "EnterCodeDesc");
+    auto& dialog = *dynamic_cast<ExpirableInputFieldDialog*>(controller->ShowDialog(model, false));
+    std::vector<std::string> checked;
+    dialog.CheckButtonClicked.Add([&](const std::string& code) { checked.push_back(code); });
+    struct Case {
+        CodeInputField::ContentType type;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {CodeInputField::ContentType::IntegerNumber, "48a2-1", "4821"},
+        {CodeInputField::ContentType::Alphanumeric, "AB-12 ", "AB12"},
+        {CodeInputField::ContentType::Standard, "sara@mail.ir", "sara@mail.ir"},
+    };
+    for (const auto& c : cases) {
+        dialog._codeInputField->SetText("");
+        dialog.SetContentType(c.type);
+        harness->Ui().TextInput("x"); // nothing has the keyboard yet
+        ASSERT_TRUE(harness->Tap(dialog._codeInputField->GetNode()));
+        for (const char ch : std::string(c.typed)) harness->Ui().TextInput(std::string(1, ch));
+        EXPECT_EQ(dialog._codeInputField->Text(), c.kept) << c.typed;
+        EXPECT_EQ(dialog._codeInputField->_textComponent->GetText(), c.kept) << c.typed;
+        harness->Ui().KeyDown(8); // backspace
+        EXPECT_EQ(dialog._codeInputField->Text(),
+                  std::string(c.kept).substr(0, std::strlen(c.kept) - 1));
+        harness->Ui().TextInput(std::string(1, c.kept[std::strlen(c.kept) - 1]));
+        harness->Ui().KeyDown(13); // return: the keyboard goes
+        dialog._checkButton->Click();
+        EXPECT_EQ(checked.back(), c.kept);
+    }
 }
 
 TEST_F(CodeDialogs, TheCheatSheetSlidesIn) {
