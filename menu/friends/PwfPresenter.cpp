@@ -258,12 +258,9 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
         Look::Panel(box, Look::Colors::CardEdge, 20).SetRaycastTarget(false);
         Node& letter = box.CreateChild("Letter");
         letter.Transform().Stretch();
-        auto& text = letter.AddComponent<Platform::UI::Text>();
-        text.SetFontSize(72);
-        text.SetColor(Color::White());
-        text.SetStyle(Platform::UI::FontStyle::Bold);
+        // One character in the middle of its box.
+        auto& text = Look::PlainText(letter, {.size = 72, .color = Color::White(), .bold = true});
         text.SetRichText(false);
-        text.SetRaycastTarget(false);
         view._codeFields.emplace_back(text);
     }
     view._entryText = &PlainLine(panel, "Entry", 254, Look::Sizes::Body, Look::Colors::Title);

@@ -109,6 +109,8 @@ void Friends(TourRun& run) {
     run.Stop("join");
     run.Tap(kPwf + "JoinTab/Panel/JoinPlace/Join", 1.5);
     run.Stop("join-without-code");
+    run.Type(kPwf + "JoinTab/Panel/CodeInput", "7K2Q");
+    run.Stop("join-code");
 }
 
 // A friend's invitation picked in the join tab: the joiner's waiting view.

@@ -306,6 +306,12 @@ void TourRun::Tap(std::string_view path, double settle) {
     Wait(settle);
 }
 
+void TourRun::Type(std::string_view path, const std::string& text, double settle) {
+    Tap(path, 0.2);
+    _harness->Ui().TextInput(text);
+    Wait(settle);
+}
+
 Foundation::Dialogs::DialogsController* TourRun::Dialogs() const {
     const auto& screens = _harness->Scenes().Scenes();
     for (auto it = screens.rbegin(); it != screens.rend(); ++it)

@@ -76,6 +76,8 @@ public:
     // A finger on the widget's middle: the walk fails when the widget is missing, hidden, or
     // something else lies on top of it there. Then time passes for what the tap starts.
     void Tap(std::string_view path, double settle = 1.0);
+    // A tap on the text field at this path, then `text` typed into it as a keyboard sends it.
+    void Type(std::string_view path, const std::string& text, double settle = 0.5);
     // The button of the top dialog that shows this caption.
     void TapDialogButton(const std::string& caption, double settle = 1.0);
     // The button of the top dialog at this place in its row (1 first).

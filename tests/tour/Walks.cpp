@@ -69,6 +69,12 @@ void Open(TourRun& run, const std::string& path, const std::string& stop) {
 void MenuPages(TourRun& run) {
     run.Stop("main");
     Open(run, kMain + "ProfileBar/Profile", "profile");
+    // The e-mail link: an address typed into the code dialog's field.
+    run.Tap(kMain + "ProfileBar/Profile", 1.5);
+    run.Tap(kDialog + "ProfilePage/ConnectionPanel/EmailSection/EmailButton", 1.5);
+    run.Type("MainMenu/Dialogs/Container/Dialog#2/SafeArea/CodeField", "sara@mail.ir");
+    run.Stop("link-email");
+    CloseAll(run);
     // The trophies lead to the friends page.
     run.Tap(kMain + "ProfileBar/TrophyButton", 2);
     run.Stop("trophies");
