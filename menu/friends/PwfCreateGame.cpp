@@ -94,7 +94,7 @@ void ZelkPwfCreateGameView::Inject(Platform::DI::Context& context) {
             for (IPwfFriendRow* row : FriendRows)
                 row->SetTrophy(row->Trophy());
         });
-    if (auto* error = _errorText.Get()) error->SetText("");
+    if (auto* error = _errorText.Get()) error->SetTextWithoutLocalization("");
 }
 
 void ZelkPwfCreateGameView::OnDestroy() {
@@ -140,7 +140,7 @@ int32_t ZelkPwfCreateGameView::GetParticipantsCount() const {
 }
 
 void ZelkPwfCreateGameView::ShowError(const std::string& text) {
-    if (auto* error = _errorText.Get()) error->SetText(text);
+    if (auto* error = _errorText.Get()) error->SetTextWithoutLocalization(text);
 }
 
 void ZelkPwfCreateGameView::ShowLoading() { ShowTabLoading(_loadingIcon); }

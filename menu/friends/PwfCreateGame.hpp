@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/initdata/ClientInitDataContainer.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/scenes/ScenesController.hpp"
 #include "foundation/uikit/CustomWidgets.hpp"
 #include "foundation/uikit/LoadingIcon.hpp"
@@ -72,7 +73,8 @@ class ZelkPwfCreateGameView final : public BasePwfCreateGameView,
 public:
     Platform::Scene::ComponentRef<Foundation::UiKit::TextPicker> _matchTypePicker;
     Platform::Scene::ComponentRef<Foundation::UiKit::TextPicker> _participantsPicker;
-    Platform::Scene::ComponentRef<Platform::UI::Text> _errorText;
+    // Set as it stands, laid out in the reading direction of the language of the moment.
+    Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> _errorText;
     Platform::Scene::ComponentRef<Foundation::UiKit::LoadingIcon> _loadingIcon;
 
     void Inject(Platform::DI::Context& context) override;

@@ -191,7 +191,7 @@ void BasePwfJoinGameView::Awake() {
     if (auto* input = _invitationIdInput.Get())
         _inputListener =
             input->OnValueChanged().Add([this](const std::string& t) { OnCodeChanged(t); });
-    if (auto* error = _errorText.Get()) error->SetText("");
+    if (auto* error = _errorText.Get()) error->SetTextWithoutLocalization("");
 }
 
 void BasePwfJoinGameView::OnDestroy() {
@@ -301,7 +301,7 @@ void BasePwfJoinGameView::SetEntryPriceText(const std::string& text) {
 }
 
 void BasePwfJoinGameView::ShowError(const std::string& text) {
-    if (auto* error = _errorText.Get()) error->SetText(text);
+    if (auto* error = _errorText.Get()) error->SetTextWithoutLocalization(text);
 }
 
 void ZelkPwfJoinGameView::Inject(Platform::DI::Context& context) {

@@ -104,7 +104,8 @@ public:
     Platform::Scene::NodeRef _rowsContainer;
     Platform::Scene::ComponentRef<Platform::UI::Button> _joinButton;
     Platform::Scene::ComponentRef<Platform::UI::Text> _entryText;
-    Platform::Scene::ComponentRef<Platform::UI::Text> _errorText;
+    // Set as it stands, laid out in the reading direction of the language of the moment.
+    Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> _errorText;
 
     PwfTabType TabType() const override { return PwfTabType::JoinGame; }
     Platform::Core::Event<const std::string&>& Join() override { return _join; }

@@ -156,6 +156,13 @@ Platform::UI::Text& PlainLine(Node& parent, const char* name, float y, float siz
     return Look::PlainText(node, {.size = size, .color = color});
 }
 
+// A line for a message the presenter words, laid out in the reading direction of the moment.
+Foundation::Localization::RtlTmpLocalizer& ErrorLine(Node& parent, float y) {
+    Node& node = parent.CreateChild("Error");
+    Look::PlaceTop(node, y, {900, LineHeight});
+    return Look::Label(node, {.size = Look::Sizes::Smallest, .color = Look::Colors::Error});
+}
+
 // A fixed line in the language of the moment, as tall as a plain line.
 void Heading(Node& panel, const char* name, float y, const char* key, const char* english) {
     Node& node = panel.CreateChild(name);
@@ -230,7 +237,7 @@ void BuildCreatePanel(ZelkPwfCreateGameView& view, Node& panel) {
     view._entryText = &PlainLine(panel, "Entry", 300, Look::Sizes::Body, Look::Colors::Title);
     Heading(panel, "InviteTitle", 400, "InviteFriends", "Tick the friends to invite");
     view._friendListContainer = List(panel, "Friends", 506, 330);
-    view._errorText = &PlainLine(panel, "Error", 0, Look::Sizes::Smallest, Look::Colors::Error);
+    view._errorText = &ErrorLine(panel, 0);
     Look::PlaceBottom(view._errorText->GetNode(), 190);
     view._loadingIcon = &Loading(panel, 0);
     Look::PlaceBottom(view._loadingIcon->GetNode(), 50, 300);
@@ -267,7 +274,7 @@ void BuildJoinPanel(ZelkPwfJoinGameView& view, Node& panel) {
     Node& joinPlace = panel.CreateChild("JoinPlace");
     Look::PlaceTop(joinPlace, 350, {420, 130});
     view._joinButton = &FillingButton(joinPlace, "Join", Look::Green, "JoinGame", "Join game");
-    view._errorText = &PlainLine(panel, "Error", 486, Look::Sizes::Smallest, Look::Colors::Error);
+    view._errorText = &ErrorLine(panel, 486);
     Heading(panel, "InvitationsTitle", 588, "Invitations", "Invitations");
     view._rowsContainer = List(panel, "Invitations", 690, 30);
 }

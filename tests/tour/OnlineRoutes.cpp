@@ -111,6 +111,9 @@ void Friends(TourRun& run) {
     run.Stop("join-without-code");
     run.Type(kPwf + "JoinTab/Panel/CodeInput", "7K2Q");
     run.Stop("join-code");
+    // No friendly match has that code: the server's refusal under the button.
+    run.Tap(kPwf + "JoinTab/Panel/JoinPlace/Join", 1.5);
+    run.Stop("join-unknown-code");
 }
 
 // A friend's invitation picked in the join tab: the joiner's waiting view.

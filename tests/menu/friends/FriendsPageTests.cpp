@@ -200,7 +200,7 @@ TEST_F(FriendsPage, AFailedAddRemoveOrRejectShowsTheErrorAndChangesNothing) {
     friends->FailNext("/matchmaking/pwf/invitationCancel/", 500);
     ASSERT_TRUE(harness->Tap(
         dynamic_cast<PwfInvitationRow*>(join.Rows()[0])->_rejectButton->GetNode()));
-    ASSERT_TRUE(Drive([&] { return join._errorText->GetText() == "Something went wrong!"; }));
+    ASSERT_TRUE(Drive([&] { return join._errorText->Widget().GetText() == "Something went wrong!"; }));
     EXPECT_FALSE(Blocker().IsShown());
     EXPECT_EQ(join.Rows().size(), 1u);
     EXPECT_EQ(friends->Match("AB12")->invited.size(), 1u);
@@ -273,7 +273,7 @@ TEST_F(FriendsPage, TooFewCoinsOrAFailedRequestCreateNothing) {
     Data().SetUser(user);
     friends->FailNext("/matchmaking/pwf/create", 500);
     ASSERT_TRUE(harness->Tap(tab._createButton->GetNode()));
-    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    ASSERT_TRUE(Drive([&] { return tab._errorText->Widget().GetText() == "Something went wrong!"; }));
     EXPECT_EQ(ActiveType(), static_cast<int>(SceneType::MainMenu));
     EXPECT_FALSE(harness->Project().Resolve<Foundation::UiKit::BlockerPanel>()->IsShown());
 }
@@ -348,7 +348,7 @@ TEST_F(FriendsPage, AJoinCodeIsCheckedBeforeItIsSentAndATrueOneOpensTheRoomAsAJo
     EXPECT_EQ(tab.Code(), "ab1/") << "a fifth character is cut";
     EXPECT_TRUE(tab.CanJoin());
     ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
-    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    ASSERT_TRUE(Drive([&] { return tab._errorText->Widget().GetText() == "Something went wrong!"; }));
     EXPECT_EQ(Requests("/matchmaking/pwf/join/"), 0) << "only letters and digits are sent";
 
     input.SetText("");
@@ -356,7 +356,7 @@ TEST_F(FriendsPage, AJoinCodeIsCheckedBeforeItIsSentAndATrueOneOpensTheRoomAsAJo
     input.InsertText("zz99");
     ASSERT_TRUE(harness->Tap(tab._joinButton->GetNode()));
     Run(0.3);
-    ASSERT_TRUE(Drive([&] { return tab._errorText->GetText() == "Something went wrong!"; }));
+    ASSERT_TRUE(Drive([&] { return tab._errorText->Widget().GetText() == "Something went wrong!"; }));
     EXPECT_EQ(Requests("/matchmaking/pwf/join/"), 1) << "a code of no open match";
 
     // An app link's code lands in the join tab; the player still presses join.
