@@ -1,6 +1,7 @@
 #include "table/endorsements/LikeNotifications.hpp"
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/di/Context.hpp"
 #include "platform/tween/Shortcuts.hpp"
@@ -13,6 +14,7 @@ namespace Scenes::Environment {
 using namespace Platform;
 using namespace Platform::Render;
 using Platform::Scene::Node;
+using namespace Foundation::Localization;
 
 // EndorsementNotification
 
@@ -26,7 +28,13 @@ void EndorsementNotification::Initialize(Node& container, const std::string& not
     self.Transform().SetLocalScale(1);
     const Vector2 at = self.Transform().Position();
     self.Transform().SetPosition({at.x + slideInFrom, at.y});
-    if (auto* text = notificationTextComponent.Get()) text->SetText(notificationText);
+    if (auto* text = notificationTextComponent.Get()) {
+        // Laid out in the reading direction of the language the line is worded in.
+        if (auto* localizer = text->GetNode().GetComponent<RtlTmpLocalizer>())
+            localizer->SetTextWithoutLocalization(notificationText);
+        else
+            text->SetText(notificationText);
+    }
     _life = Tween::Sequence::Create();
     _life->SetLink(std::weak_ptr<const void>(weak_from_this()));
     _life->AppendInterval(3);
@@ -275,6 +283,7 @@ Scene::Template NotificationTemplate(Color plateColor) {
         text.SetAutoSize(true, 18);
         // Names are users' texts.
         text.SetRichText(false);
+        label.AddComponent<RtlTmpLocalizer>(LocalizeTextMode::Dynamic);
         Node& glow = root.CreateChild("Glow");
         auto& glowImage = Plate(glow, Color(1, 1, 1, 0));
         glowImage.SetRaycastTarget(false);

@@ -109,6 +109,11 @@ TEST_F(LikeNotificationTest, ScreenshotInBothLanguages) {
         Seconds(1.6);
         Shot("like-notifications", language);
         EXPECT_EQ(stack->Items().size(), 2u);
+        // A Persian line reads right to left: the name first, the closing mark at its end.
+        for (const auto& item : stack->Items())
+            EXPECT_EQ(item->notificationTextComponent->RightToLeft(),
+                      language == Tavrosk::MultiBuild::LanguageType::Fa)
+                << item->ShownText();
     }
 }
 
