@@ -2,6 +2,7 @@
 
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/uikit/ViewKit.hpp"
+#include "platform/text/TextLayout.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "wire/records/TextLimits.hpp"
 
@@ -13,8 +14,20 @@ using namespace Platform;
 namespace Look = Foundation::UiKit::Look;
 
 void MessageRow::SetMessage(const std::string& message) {
-    if (auto* text = _messageText.Get())
-        text->SetText(Core::CutText(message, NetworkAdapter::Entities::TextLimits::ChatMessage));
+    auto* text = _messageText.Get();
+    if (!text) return;
+    const std::string shown =
+        Core::CutText(message, NetworkAdapter::Entities::TextLimits::ChatMessage);
+    // A message reads in the direction of the script its writer typed it in, and a message set
+    // to one side starts at its reading side.
+    if (const auto rtl = Platform::Text::FirstLetterRightToLeft(shown)) {
+        text->SetRightToLeft(*rtl);
+        const auto side = text->Horizontal();
+        if (side == UI::HorizontalAlignment::Left || side == UI::HorizontalAlignment::Right)
+            text->SetAlignment(*rtl ? UI::HorizontalAlignment::Right : UI::HorizontalAlignment::Left,
+                               text->Vertical());
+    }
+    text->SetText(shown);
 }
 
 std::string MessageRow::ShownMessage() const {
@@ -106,7 +119,11 @@ MessageRow* OnlineRoomMessageRowFactory::Create(const ChatSystem::MessagePtr& me
     if (auto* action = dynamic_cast<const ChatSystem::ActionMessage*>(message.get())) {
         Node& node = Scene::Instantiate(_actionMessageRow, parent, "ActionMessageRow");
         auto* row = node.GetComponent<ActionMessageRow>();
-        if (row) row->SetMessage(ActionText(*action));
+        if (!row) return nullptr;
+        row->SetMessage(ActionText(*action));
+        // The app words it: it reads in the direction of the app's language.
+        if (auto* text = row->_messageText.Get())
+            text->SetRightToLeft(_localizationContainer && _localizationContainer->IsRtl());
         return row;
     }
     if (auto* player = dynamic_cast<const ChatSystem::PlayerMessage*>(message.get())) {

@@ -509,6 +509,18 @@ bool IsArabicScript(char32_t c) {
            (c >= 0xFE70 && c <= 0xFEFF);
 }
 
+std::optional<bool> FirstLetterRightToLeft(std::string_view utf8) {
+    for (const char32_t c : DecodeUtf8(utf8)) {
+        const bool digitOrMark = (c >= 0x0660 && c <= 0x066D) || (c >= 0x06F0 && c <= 0x06F9) ||
+                                 c == 0x060C || c == 0x061B || c == 0x061F;
+        if ((IsArabicScript(c) && !digitOrMark) || (c >= 0x0590 && c <= 0x05FF)) return true;
+        const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
+        if (latin) return false;
+    }
+    return std::nullopt;
+}
+
 std::u32string DecodeUtf8(std::string_view s, std::vector<uint32_t>* offsets) {
     std::u32string out;
     out.reserve(s.size());

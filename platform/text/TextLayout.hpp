@@ -3,6 +3,7 @@
 // bidirectional levels (FriBiDi), runs of one level and one font, runs reordered, each run
 // shaped with HarfBuzz in its direction, glyphs placed left to right.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,9 @@ std::u32string DecodeUtf8(std::string_view utf8, std::vector<uint32_t>* offsets 
 std::string EncodeUtf8(std::u32string_view text);
 
 bool IsArabicScript(char32_t c);
+
+// The direction a paragraph of a person's own text takes from its first letter: right to left
+// for Arabic or Hebrew script, left to right for Latin; none when it has no such letter.
+std::optional<bool> FirstLetterRightToLeft(std::string_view utf8);
 
 } // namespace Platform::Text

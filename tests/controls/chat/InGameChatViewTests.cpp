@@ -196,6 +196,15 @@ TEST_F(ChatViewTest, ScreenshotInBothLanguages) {
         Seconds(1);
         Shot("chat-view", language);
         EXPECT_EQ(view->Rows().size(), 4u);
+        // A message reads in the script its writer typed; the app's own line in its language.
+        EXPECT_FALSE(PlayerRow("001")->_messageText->RightToLeft());
+        EXPECT_TRUE(PlayerRow("004")->_messageText->RightToLeft());
+        EXPECT_EQ(PlayerRow("004")->_messageText->Horizontal(),
+                  Platform::UI::HorizontalAlignment::Right);
+        EXPECT_EQ(PlayerRow("001")->_messageText->Horizontal(),
+                  Platform::UI::HorizontalAlignment::Left);
+        EXPECT_EQ(view->Rows().at("003")->_messageText->RightToLeft(),
+                  language == Tavrosk::MultiBuild::LanguageType::Fa);
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
 #include <hb.h>
+
+#include <optional>
 
 #include "platform/text/TextLayout.hpp"
 
@@ -235,6 +238,27 @@ TEST(TextLayout, WrapsAtSpacesAlignsAndSpaces) {
     EXPECT_GT(broken.lines.size(), 2u);
     EXPECT_TRUE(broken.brokeWord);
     EXPECT_FALSE(layout.brokeWord) << "wrapped at its spaces";
+}
+
+// A person's own text takes its direction from its first letter; digits and marks decide nothing.
+TEST(TextLayout, APersonsTextTakesTheDirectionOfItsFirstLetter) {
+    struct Case {
+        const char* text;
+        std::optional<bool> rtl;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"12 !? :)", std::nullopt},
+        {"\u06F1\u06F2 \u060C", std::nullopt},          // Persian digits and comma
+        {"\u0633\u0644\u0627\u0645!", true},            // a Persian word
+        {"  42 \u0633\u0644\u0627\u0645 hello", true},  // the Persian word comes first
+        {"hello \u0633\u0644\u0627\u0645", false},      // the Latin word comes first
+        {"\u00C9t\u00E9", false},                        // accented Latin
+        {"\u05E9\u05DC\u05D5\u05DD", true},             // Hebrew
+        {"\xC3\x28 abc", false},                          // a broken byte is no letter
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::Text::FirstLetterRightToLeft(c.text), c.rtl) << c.text;
 }
 
 TEST(TextLayout, InvalidUtf8IsReplacedNotFatal) {
