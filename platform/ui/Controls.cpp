@@ -119,7 +119,11 @@ void InputField::Apply(std::string text, bool notify) {
 }
 
 void InputField::Show() {
-    if (auto* t = _textComponent.Get()) t->SetText(_text);
+    if (auto* t = _textComponent.Get()) {
+        // What is typed reads in the direction of its script ("!" ends a Persian line on its left).
+        if (const auto rtl = Platform::Text::FirstLetterRightToLeft(_text)) t->SetRightToLeft(*rtl);
+        t->SetText(_text);
+    }
     if (auto* p = _placeholder.Get()) p->SetActive(_text.empty());
 }
 

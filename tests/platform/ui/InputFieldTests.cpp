@@ -29,8 +29,13 @@ TEST_F(InputFieldTest, TakesTypedTextWithinItsLimitAsTypedAndEndsOnATapElsewhere
     EXPECT_TRUE(field.IsFocused());
     h.Ui().TextInput("a<b>c");
     EXPECT_EQ(field.GetText(), "abc");
+    EXPECT_FALSE(text.RightToLeft());
     h.Ui().TextInput("دیگر");
     EXPECT_EQ(field.GetText(), "abcد"); // four characters, not four bytes
+    EXPECT_FALSE(text.RightToLeft()) << "its first letter is Latin";
+    field.SetText("سلام!");
+    EXPECT_TRUE(text.RightToLeft()) << "a Persian entry reads right to left";
+    field.SetText("abcد");
     h.Ui().KeyDown(8);
     EXPECT_EQ(field.GetText(), "abc");
     EXPECT_FALSE(text.RichText()); // what the user typed is shown as typed
