@@ -9,6 +9,7 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Random.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "platform/ui/CanvasGroup.hpp"
 #include "rooms/offline/OfflineGameRoom.hpp"
 #include "rooms/screen/GameRoomScreen.hpp"
 #include "tests/tour/TableWalk.hpp"
@@ -39,10 +40,25 @@ void Tutorial(TourRun& run) {
     if (!run.WaitFor([&] { return Showing(run, SceneType::MainMenu) && run.TopDialog(); }))
         throw TourRun::Blocked("the rules question never came");
     run.Wait(1);
-    run.TapDialogButton(2, 2.5);
+    run.TapDialogButton(2, 0.5);
     const std::string footer = "MainMenu/InMenuTutorial/Footer/";
+    // The first page is read once its buttons have faded in.
+    const auto buttonsShown = [&] {
+        auto* node = run.Find("MainMenu/InMenuTutorial/Footer");
+        auto* group = node ? node->GetComponent<Platform::UI::CanvasGroup>() : nullptr;
+        return group && group->Alpha() >= 1;
+    };
+    if (!run.WaitFor(buttonsShown, 10)) throw TourRun::Blocked("the tutorial's buttons never came");
     for (int page = 1; page <= 10 && Showing(run, SceneType::MainMenu); ++page) {
         run.Stop("page-" + std::to_string(page));
+        // A page of cards: one held shows what the character does.
+        const std::string card =
+            "MainMenu/InMenuTutorial/Messages/Message" + std::to_string(page - 1) + "/Cards/CardDuke";
+        if (run.Find(card)) {
+            run.Press(card);
+            run.Stop("page-" + std::to_string(page) + "-card-held");
+            run.Release(card);
+        }
         if (run.TopDialog()) {
             run.TapDialogButton(1, 2.5);
             continue;

@@ -306,6 +306,20 @@ void TourRun::Tap(std::string_view path, double settle) {
     Wait(settle);
 }
 
+void TourRun::Press(std::string_view path, double settle) {
+    Node* node = Find(path);
+    if (!node) throw Blocked(fmt::format("no widget shown at \"{}\" to hold", path));
+    _harness->Press(*node);
+    Wait(settle);
+}
+
+void TourRun::Release(std::string_view path, double settle) {
+    Node* node = Find(path);
+    if (!node) throw Blocked(fmt::format("no widget shown at \"{}\" to let go of", path));
+    _harness->Release(*node);
+    Wait(settle);
+}
+
 void TourRun::Type(std::string_view path, const std::string& text, double settle) {
     Tap(path, 0.2);
     _harness->Ui().TextInput(text);

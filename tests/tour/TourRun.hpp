@@ -76,6 +76,9 @@ public:
     // A finger on the widget's middle: the walk fails when the widget is missing, hidden, or
     // something else lies on top of it there. Then time passes for what the tap starts.
     void Tap(std::string_view path, double settle = 1.0);
+    // A finger kept down on the widget (a card held to read it), and lifted again.
+    void Press(std::string_view path, double settle = 0.3);
+    void Release(std::string_view path, double settle = 0.3);
     // A tap on the text field at this path, then `text` typed into it as a keyboard sends it.
     void Type(std::string_view path, const std::string& text, double settle = 0.5);
     // The button of the top dialog that shows this caption.

@@ -41,7 +41,7 @@ void SetShown(ComponentRef<Button>& ref, bool active) {
 }
 
 // The page: a dimmed backdrop over the menu, the messages in the middle, the card information
-// at the bottom.
+// at the bottom, above the old page's footer.
 Node& Page(Node& root, InMenuTutorialPage& page) {
     // The whole portrait screen, whatever node the menu puts it under.
     root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -50,7 +50,7 @@ Node& Page(Node& root, InMenuTutorialPage& page) {
     Node& messages = root.CreateChild("Messages");
     messages.Transform().Stretch();
     page._messagesContainer = NodeRef(messages);
-    Node& info = Box(root, "CardInfo", {0.5f, 0}, {0, 260}, {860, 220});
+    Node& info = Box(root, "CardInfo", {0.5f, 0}, {0, 320}, {860, 220});
     auto& back = info.AddComponent<Image>();
     back.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 30);
     back.SetColor(Look::Field);

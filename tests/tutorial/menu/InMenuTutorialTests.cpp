@@ -188,6 +188,22 @@ TEST_F(InMenuTutorial, TheOldVariantAsksTheRulesThenWalksTheStackToTheFirstGame)
     EXPECT_FLOAT_EQ(At("Message0")->Transform().LocalScale().x, 0.8f);
     EXPECT_FLOAT_EQ(At("Message0")->GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 0.5f);
     EXPECT_FLOAT_EQ(At("Message1")->Transform().LocalScale().x, 1);
+    // Holding a card of the page shows what it does, clear of the footer's buttons; letting go
+    // hides it.
+    auto* duke = At("Message1/CardDuke");
+    ASSERT_NE(duke, nullptr);
+    harness->Press(*duke);
+    harness->StepFrames(2);
+    ASSERT_TRUE(PageNode("CardInfo")->ActiveSelf());
+    EXPECT_NE(harness->DumpTree().find("Tax"), std::string::npos);
+    const auto info = harness->WorldRect("InMenuTutorial/CardInfo");
+    for (const char* button : {"Previous", "Lower", "KnowRules"})
+        EXPECT_FALSE(info.Overlaps(harness->WorldRect(
+            std::string("InMenuTutorial/Footer/") + button)))
+            << button;
+    harness->Release(*duke);
+    harness->StepFrames(2);
+    EXPECT_FALSE(PageNode("CardInfo")->ActiveSelf());
     ASSERT_TRUE(harness->Tap(FooterButton("Lower")->GetNode()));
     harness->StepSeconds(1.1);
     EXPECT_EQ(CachedStep(), 2);
