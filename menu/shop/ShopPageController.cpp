@@ -380,7 +380,10 @@ void ShopPageController::ShowGiftCodeDialog() {
 }
 
 Task<std::pair<bool, std::string>> ShopPageController::SendGiftCode(std::string code) {
-    if (!_gameApi) co_return std::pair<bool, std::string>{false, "There is an error."};
+    // A refusal reads the server's words; one without any, like a failed call, reads ours, so
+    // that a person never taps "check" and sees nothing.
+    const std::string failed = Text("GiftCodeFailed", "There is an error.");
+    if (!_gameApi) co_return std::pair<bool, std::string>{false, failed};
     auto blocker = _blockerPanel;
     std::optional<NetworkAdapter::Entities::CodeConsumedResult> result;
     auto alive = _alive->Token();
@@ -400,9 +403,11 @@ Task<std::pair<bool, std::string>> ShopPageController::SendGiftCode(std::string 
     } catch (const std::exception& e) {
         Platform::Log::Error("gift code: {}", e.what());
     }
-    if (!result) co_return std::pair<bool, std::string>{false, "There is an error."};
-    if (!result->IsSuccess)
-        co_return std::pair<bool, std::string>{false, result->Message.value_or("")};
+    if (!result) co_return std::pair<bool, std::string>{false, failed};
+    if (!result->IsSuccess) {
+        const std::string said = result->Message.value_or("");
+        co_return std::pair<bool, std::string>{false, said.empty() ? failed : said};
+    }
     Fire(std::make_shared<AnalyticsIntEventModel>(AnalyticsEventType::GiftCode, "Prize",
                                                   result->AfterCoin - result->BeforCoin, false));
     UpdateCoins(result->BeforCoin, result->AfterCoin);

@@ -170,6 +170,21 @@ const Case kCases[] = {
          Label(*s.card, "Body", {50, 400, 800, 100}, "۲ روز و 28 ساعت", true);
      },
      Tour::Check::LatinDigit, "Card/Body"},
+    {"an English sentence in Persian", [](Screen& s, Tour::CheckSettings& settings) {
+         settings.persian = true;
+         s.card->Find("Title")->GetComponent<UI::Text>()->SetRightToLeft(true);
+         Label(*s.card, "Body", {50, 400, 800, 100}, "There is an error.", true);
+     },
+     Tour::Check::EnglishSentence, "Card/Body"},
+    {"a name a code and an address in Persian are no sentence", [](Screen& s,
+                                                                    Tour::CheckSettings& settings) {
+         settings.persian = true;
+         s.card->Find("Title")->GetComponent<UI::Text>()->SetRightToLeft(true);
+         Label(*s.card, "Body", {50, 300, 800, 100}, "Mina", true);
+         Label(*s.card, "Code", {50, 500, 800, 100}, "ABC DEF", true);
+         Label(*s.card, "Mail", {50, 700, 800, 100}, "sara.rad@mail.ir", true);
+     },
+     nullptr, ""},
     {"a Persian digit in English", [](Screen& s, Tour::CheckSettings&) {
          Label(*s.card, "Body", {50, 400, 800, 100}, "Time: ۶۰");
      },

@@ -128,6 +128,12 @@ void ShopItems(TourRun& run) {
         if (free.empty()) break;
         run.Tap(free, 2);
         run.Stop("shop-free-" + std::to_string(++item));
+        // The gift code's entry: a code no server knows, typed and checked.
+        if (run.Find(kDialog + "CodeField")) {
+            run.Type(kDialog + "CodeField", "ABC123");
+            run.Tap(kDialog + "Buttons/Check", 2);
+            run.Stop("shop-free-" + std::to_string(item) + "-code-refused");
+        }
         CloseAll(run);
     }
     if (const auto pack = button("CoinItemsPanel", 0); !pack.empty()) {

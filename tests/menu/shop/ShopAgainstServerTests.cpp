@@ -344,6 +344,8 @@ TEST_F(ShopOnline, AGiftCodeIsSentAsTypedAndOnlyAnAcceptedOneCloses) {
     rest->Script("Meta/ConsumeGiftCode/BAD",
                  FS::HttpResponse::Json(R"({"IsSuccess":false,"Message":"Unknown code"})"));
     rest->Script("Meta/ConsumeGiftCode/DOWN", FS::HttpResponse::Text("down", 500));
+    rest->Script("Meta/ConsumeGiftCode/MUTE",
+                 FS::HttpResponse::Json(R"({"IsSuccess":false,"Message":null})"));
     rest->Script("Meta/ConsumeGiftCode/GIFT50",
                  FS::HttpResponse::Json(
                      R"({"IsSuccess":true,"BeforCoin":500,"AfterCoin":550,"Message":""})"));
@@ -360,11 +362,30 @@ TEST_F(ShopOnline, AGiftCodeIsSentAsTypedAndOnlyAnAcceptedOneCloses) {
     EXPECT_EQ(dialog->_errorText->Widget().GetText(), "Unknown code");
     check("DOWN");
     EXPECT_EQ(dialog->_errorText->Widget().GetText(), "There is an error.") << "a failed call";
+    check("MUTE");
+    EXPECT_EQ(dialog->_errorText->Widget().GetText(), "There is an error.")
+        << "a refusal without words";
     EXPECT_EQ(Data().User()->coins, 500);
     check("GIFT50");
     EXPECT_EQ(Dialogs().OpenCount(), 0u) << "an accepted code closes the dialog";
     EXPECT_EQ(Data().User()->coins, 550);
     EXPECT_EQ(EventCount(AnalyticsEventType::GiftCode), 1);
+}
+
+// The failed call's line is the app's own text, so it reads in the app's language; a refusal's
+// is the server's, shown as sent.
+TEST_F(ShopOnline, AFailedGiftCodeCallIsToldInTheAppsLanguage) {
+    StartToTheMenu();
+    InPersian();
+    rest->Script("Meta/ConsumeGiftCode/DOWN", FS::HttpResponse::Text("down", 500));
+    OpenShop();
+    TapItem(*Shop().GiftCodeItem());
+    auto* dialog = Active()->FindComponent<Foundation::Dialogs::InputFieldDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->_codeInputField->SetText("DOWN");
+    ASSERT_TRUE(harness->Tap(dialog->_checkButton->GetNode()));
+    EXPECT_TRUE(Drive([&] { return !dialog->IsChecking(); }));
+    EXPECT_EQ(dialog->_errorText->Widget().GetText(), "خطایی پیش آمد.");
 }
 
 TEST_F(ShopOnline, TheFollowGiftOpensThePageAndIsClaimedOnlyWhenGranted) {

@@ -191,6 +191,26 @@ bool IsArabicLetter(char32_t c) {
     return true;
 }
 
+// Words of two or more Latin letters between spaces (a mark may close or open one): an address
+// or a code is no word.
+int LatinWords(const std::u32string& chars) {
+    auto letter = [](char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto mark = [](char32_t c) { return c == '.' || c == ',' || c == ':' || c == '!' || c == '?'; };
+    int words = 0;
+    size_t at = 0;
+    while (at < chars.size()) {
+        size_t end = at;
+        while (end < chars.size() && chars[end] != U' ' && chars[end] != U'\n') ++end;
+        size_t first = at, last = end;
+        while (first < last && mark(chars[first])) ++first;
+        while (last > first && mark(chars[last - 1])) --last;
+        if (last - first >= 2 && std::all_of(chars.begin() + first, chars.begin() + last, letter))
+            ++words;
+        at = end + 1;
+    }
+    return words;
+}
+
 bool IsFinalPunctuation(char32_t c) {
     return c == '.' || c == '!' || c == '?' || c == 0x061F || c == 0x2026;
 }
@@ -388,6 +408,10 @@ private:
         if (std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c >= '0' && c <= '9'; }))
             Add(Check::LatinDigit, path, t.shown, "Latin digits in a Persian screen");
         const bool arabic = std::any_of(chars.begin(), chars.end(), IsArabicLetter);
+        // A name or a code is one or two words; three words of letters are a sentence the app
+        // forgot to translate.
+        if (!arabic && LatinWords(chars) >= 3)
+            Add(Check::EnglishSentence, path, t.shown, "an English sentence in a Persian screen");
         if (arabic && !t.widget->RightToLeft())
             Add(Check::LtrParagraph, path, t.shown, "a Persian paragraph laid out left to right");
         CheckFinalPunctuation(t, path);

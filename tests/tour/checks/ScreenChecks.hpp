@@ -1,8 +1,9 @@
 #pragma once
 // Checks of what a person sees on a screen, read from the widget tree as it would be drawn now:
 // texts cut off, overlapping or covered, terms without a text in the language, numbers in the
-// other language's digits, Persian texts laid out the wrong way, words broken inside, texts too small to read,
-// controls too small to tap, and dialogs or pages with nothing under their title.
+// other language's digits, English sentences on a Persian screen, Persian texts laid out the
+// wrong way, words broken inside, texts too small to read, controls too small to tap, and
+// dialogs or pages with nothing under their title.
 //
 // Only what is on top counts: everything drawn before the last picture that covers the whole
 // screen (a dialog's dimmed backdrop, a page over another) lies behind it and is not looked at.
@@ -27,6 +28,7 @@ inline constexpr const char* Covered = "covered";
 inline constexpr const char* Term = "term";
 inline constexpr const char* LatinDigit = "latin-digit";
 inline constexpr const char* PersianDigit = "persian-digit";
+inline constexpr const char* EnglishSentence = "english-sentence";
 inline constexpr const char* LtrParagraph = "ltr-paragraph";
 inline constexpr const char* Punctuation = "punctuation";
 inline constexpr const char* BrokenWord = "broken-word";
