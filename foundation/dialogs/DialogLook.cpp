@@ -95,6 +95,14 @@ Node& IconDisc(Node& parent, const char* icon, Color color, float x, float size)
     return disc;
 }
 
+void KeepOnOneLine(Platform::UI::InputField& field) {
+    auto* shown = field.GetNode().Find("Text");
+    auto* text = shown ? shown->GetComponent<Platform::UI::Text>() : nullptr;
+    if (!text) return;
+    text->SetWordWrap(false);
+    text->SetAutoSize(true, text->FontSize() / 3);
+}
+
 Platform::UI::InputField& Field(Node& parent, const std::string& name, float fontSize,
                                 const std::string& placeholderKey,
                                 const std::string& placeholderEnglish) {

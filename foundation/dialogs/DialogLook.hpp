@@ -66,6 +66,9 @@ Platform::Scene::Node& IconDisc(Platform::Scene::Node& parent, const char* icon,
 Platform::UI::InputField& Field(Platform::Scene::Node& parent, const std::string& name,
                                 float fontSize, const std::string& placeholderKey,
                                 const std::string& placeholderEnglish);
+// The field's text on one line, shrinking rather than leave its box: a name of the longest
+// length the server allows fits a narrow row at a third of the size, a usual one far larger.
+void KeepOnOneLine(Platform::UI::InputField& field);
 // A turning loading ring, `size` across, hidden until it turns.
 UiKit::LoadingIcon& Spinner(Platform::Scene::Node& parent, const std::string& name, float size,
                             Platform::Render::Color color);
@@ -81,6 +84,7 @@ using Dialogs::CloseButton;
 using Dialogs::Field;
 using Dialogs::IconButton;
 using Dialogs::IconDisc;
+using Dialogs::KeepOnOneLine;
 using Dialogs::Spinner;
 using Dialogs::TextButton;
 using Dialogs::Title;

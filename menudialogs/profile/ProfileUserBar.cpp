@@ -197,6 +197,7 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     place(field.GetNode(), left, 10, fieldWidth, Look::ButtonHeight);
     field.SetCharacterLimit(25);
     field.SetContentType(Platform::UI::InputField::ContentType::Name);
+    Look::KeepOnOneLine(field);
     field.SetInteractable(false);
     auto& edit = Look::TextButton(root, "Edit", {195, Look::ButtonHeight}, Look::Colors::Slate);
     edit.SetText("Edit", true);
@@ -398,6 +399,7 @@ Platform::Scene::Template UserInfoDialog::MakeTemplate() {
         Look::PlaceTopWide(field.GetNode(), 670, Look::ButtonHeight, 90);
         field.SetCharacterLimit(25);
         field.SetContentType(Platform::UI::InputField::ContentType::Name);
+        Look::KeepOnOneLine(field);
         Node& message = safeArea.CreateChild("SubmitMessage");
         Look::PlaceTopWide(message, 810, 70, 70);
         auto& messageText = Look::Label(

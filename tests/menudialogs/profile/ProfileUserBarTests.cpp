@@ -104,6 +104,22 @@ TEST_F(Names, ANewNameIsSentAndTheChangesLeftFollow) {
     EXPECT_EQ(NameRequests(), 1u) << "the confirmed name again sends nothing";
 }
 
+// A name is one line in the row's field, however long the server lets it be: it shrinks into
+// the box rather than wrap out over the line below.
+TEST_F(Names, ALongNameStaysOnOneLineInsideTheField) {
+    OpenProfile(User());
+    for (const char* name : {"سارا رادمنش", "Alexandria Konstantinopel", "ابوالفضل_محمدحسین_رضایی_ن"}) {
+        SCOPED_TRACE(name);
+        Bar()._usernameInputField->SetTextWithoutNotify(name);
+        harness->StepFrames(1);
+        auto& text = *Bar()._usernameInputField->GetNode().Find("Text")->GetComponent<Platform::UI::Text>();
+        const auto& layout = text.Layout();
+        EXPECT_EQ(layout.lines.size(), 1u);
+        EXPECT_LE(layout.contentWidth, text.GetNode().Transform().LocalRect().width + 0.5f);
+        EXPECT_LE(layout.contentHeight, text.GetNode().Transform().LocalRect().height + 0.5f);
+    }
+}
+
 TEST_F(Names, TheServersRefusalAndFailureAreShownAndChangeNothing) {
     OpenProfile(User());
     rest->Script("user/updateDisplayName",
