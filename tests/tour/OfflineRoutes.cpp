@@ -52,8 +52,8 @@ void Tutorial(TourRun& run) {
     for (int page = 1; page <= 10 && Showing(run, SceneType::MainMenu); ++page) {
         run.Stop("page-" + std::to_string(page));
         // A page of cards: one held shows what the character does.
-        const std::string card =
-            "MainMenu/InMenuTutorial/Messages/Message" + std::to_string(page - 1) + "/Cards/CardDuke";
+        const std::string card = "MainMenu/InMenuTutorial/Messages/Message" +
+                                 std::to_string(page - 1) + "/Cards/CardDuke";
         if (run.Find(card)) {
             run.Press(card);
             run.Stop("page-" + std::to_string(page) + "-card-held");

@@ -108,11 +108,14 @@ TEST_F(Names, ANewNameIsSentAndTheChangesLeftFollow) {
 // the box rather than wrap out over the line below.
 TEST_F(Names, ALongNameStaysOnOneLineInsideTheField) {
     OpenProfile(User());
-    for (const char* name : {"سارا رادمنش", "Alexandria Konstantinopel", "ابوالفضل_محمدحسین_رضایی_ن"}) {
+    // Two words, and the longest allowed with spaces and without.
+    for (const char* name :
+         {"سارا رادمنش", "Alexandria Konstantinopel", "ابوالفضل_محمدحسین_رضایی_ن"}) {
         SCOPED_TRACE(name);
         Bar()._usernameInputField->SetTextWithoutNotify(name);
         harness->StepFrames(1);
-        auto& text = *Bar()._usernameInputField->GetNode().Find("Text")->GetComponent<Platform::UI::Text>();
+        auto& text = *Bar()._usernameInputField->GetNode().Find("Text")->GetComponent<
+            Platform::UI::Text>();
         const auto& layout = text.Layout();
         EXPECT_EQ(layout.lines.size(), 1u);
         EXPECT_LE(layout.contentWidth, text.GetNode().Transform().LocalRect().width + 0.5f);
