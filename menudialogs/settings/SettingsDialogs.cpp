@@ -359,13 +359,21 @@ Platform::Scene::Template SettingDialog::MakeTemplate() {
 
 // ---- the cards guide ----
 
+namespace {
+// A chosen card stands this much larger than the others.
+constexpr float SelectedScale = 1.12f;
+} // namespace
+
 void GuideCard::Awake() {
-    if (auto* toggle = _toggle.Get())
-        toggle->OnValueChanged().Add([this](bool on) { OnToggleClick(on); });
+    auto* toggle = _toggle.Get();
+    if (!toggle) return;
+    // The card the guide opens on is chosen before anyone taps it.
+    GetNode().Transform().SetLocalScale(toggle->IsOn() ? SelectedScale : 1.0f);
+    toggle->OnValueChanged().Add([this](bool on) { OnToggleClick(on); });
 }
 
 void GuideCard::OnToggleClick(bool isOn) {
-    Platform::Tween::DOScale(GetNode(), isOn ? 1.12f : 1.0f, 0.25f);
+    Platform::Tween::DOScale(GetNode(), isOn ? SelectedScale : 1.0f, 0.25f);
     if (isOn) _cardClicked.Raise(_type);
 }
 

@@ -170,6 +170,18 @@ TEST_F(SideMenu, TheGuideCrossFadesItsPanels) {
     auto alpha = [&](CardType type) { return panel(type)._canvasGroup->Alpha(); };
     auto shown = [&](CardType type) { return panel(type).GetNode().ActiveSelf(); };
     EXPECT_FLOAT_EQ(alpha(CardType::Captain), 1);
+    // The card whose panel shows stands out from the others from the first frame.
+    for (auto& card : guide->_guideCards) {
+        SCOPED_TRACE(static_cast<int>(card->_type));
+        const float scale = card->GetNode().Transform().LocalScale().x;
+        if (card->_type == CardType::Captain) {
+            EXPECT_TRUE(card->_toggle->IsOn());
+            EXPECT_GT(scale, 1.05f);
+        } else {
+            EXPECT_FALSE(card->_toggle->IsOn());
+            EXPECT_FLOAT_EQ(scale, 1);
+        }
+    }
 
     guide->OpenCardInfo(CardType::Duke);
     EXPECT_TRUE(shown(CardType::Duke));
