@@ -365,7 +365,9 @@ private:
         return runs;
     }
 
-    float SpriteAdvance(const Char& c) const { return c.size * 1.1f; }
+    // The picture (kSpriteSide of the size) with a tenth of the size clear on each side, so that it
+    // does not touch the letter next to it when no space stands between them.
+    float SpriteAdvance(const Char& c) const { return c.size * (kSpriteSide + 0.2f); }
 
     void Measure() {
         _advance.assign(_chars.size(), 0);

@@ -39,6 +39,10 @@ struct LayoutSettings {
 
 class FontFace;
 
+// An inline sprite is drawn as a square this share of the font size across, centred in its
+// advance.
+inline constexpr float kSpriteSide = 1.1f;
+
 // One glyph placed in the box. Box coordinates: origin at the box's top-left corner, x to the
 // right, y downwards; (x, y) is the glyph's origin on its baseline.
 struct PositionedGlyph {
@@ -47,7 +51,7 @@ struct PositionedGlyph {
     float x = 0;
     float y = 0;
     float size = 0;    // font size the glyph was shaped at
-    float advance = 0; // horizontal extent (sprites: their width)
+    float advance = 0; // horizontal extent (sprites: the picture and the room on its sides)
     Rgba color;
     bool hasColor = false; // a tag coloured it; otherwise the widget's colour applies
     int sprite = -1;       // inline sprite index

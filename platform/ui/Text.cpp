@@ -175,8 +175,9 @@ void Text::Draw(DrawList& list, float groupAlpha) const {
         if (c.a <= 0.001f) continue;
         if (g.sprite >= 0) {
             if (static_cast<size_t>(g.sprite) >= _sprites.size() || !_sprites[g.sprite]) continue;
-            const float side = g.advance * scale;
-            const Vector2 bottom = local + Vector2{0, -g.size * 0.22f * scale};
+            const float side = g.size * Platform::Text::kSpriteSide * scale;
+            const Vector2 bottom =
+                local + Vector2{(g.advance * scale - side) / 2, -g.size * 0.22f * scale};
             const Render::Quad q{{m.Apply(bottom), m.Apply(bottom + Vector2{0, side}),
                                   m.Apply(bottom + Vector2{side, side}),
                                   m.Apply(bottom + Vector2{side, 0})}};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/ScreenHarness.hpp"
+#include "platform/render/Art.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace {
@@ -87,6 +88,40 @@ TEST_F(TextWidgetTest, UserTextKeepsItsTags) {
     t.SetRichText(true);
     t.SetText("Name: " + UI::Text::EscapeMarkup("<b>Ali</b>"));
     EXPECT_EQ(t.Layout().visibleText, "Name: <b>Ali</b>");
+}
+
+// An inline picture keeps clear of the letter before it: the coin after an amount with no space
+// ("+ 125<sprite=3>", bold, as the shop's strips show it) is not drawn against its last digit.
+TEST_F(TextWidgetTest, AnInlinePictureKeepsClearOfTheLetterBeforeIt) {
+    for (const bool persian : {true, false}) {
+        SCOPED_TRACE(persian ? "Persian digits" : "Latin digits");
+        auto& t = Make(persian ? "+ ۱۲۵<sprite=3>" : "+ 125<sprite=3>", {600, 140});
+        t.SetFontSize(80);
+        t.SetStyle(UI::FontStyle::Bold);
+        t.SetRightToLeft(persian);
+        t.SetColor(Render::Color::White());
+        t.SetSprites({nullptr, nullptr, nullptr, Render::Art::Coin()});
+        const auto shot = h.Capture();
+        // Any trace of the white digits, edges included; the coin's gold.
+        auto digit = [](Render::Color c) {
+            return c.r > 0.3f && std::abs(c.r - c.b) < 0.12f && std::abs(c.g - c.b) < 0.12f;
+        };
+        auto gold = [](Render::Color c) { return c.r > 0.3f && c.r - c.b > 0.25f; };
+        int lastDigit = -1, firstGold = shot.Width();
+        for (int x = 0; x < shot.Width(); ++x)
+            for (int y = 0; y < shot.Height(); ++y) {
+                const auto c = shot.GetPixel(x, y);
+                if (gold(c)) firstGold = std::min(firstGold, x);
+                else if (digit(c)) lastDigit = std::max(lastDigit, x);
+            }
+        ASSERT_GE(lastDigit, 0) << "the digits are drawn";
+        ASSERT_LT(firstGold, shot.Width()) << "the coin is drawn";
+        EXPECT_GE(firstGold - lastDigit, 4)
+            << "last digit column " << lastDigit << ", first coin column " << firstGold << " of "
+            << shot.Width();
+        t.GetNode().Destroy();
+        h.StepFrames(1);
+    }
 }
 
 } // namespace
