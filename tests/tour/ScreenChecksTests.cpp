@@ -185,6 +185,16 @@ const Case kCases[] = {
          Label(*s.card, "Mail", {50, 700, 800, 100}, "sara.rad@mail.ir", true);
      },
      nullptr, ""},
+    {"a plural after the number one in English", [](Screen& s, Tour::CheckSettings&) {
+         Label(*s.card, "Body", {50, 400, 800, 100}, "Choose 1 cards to keep");
+     },
+     Tour::Check::OneWithPlural, "Card/Body"},
+    {"one of a larger number and one card or class are right", [](Screen& s,
+                                                                    Tour::CheckSettings&) {
+         Label(*s.card, "Body", {50, 300, 800, 100}, "Keep 21 cards");
+         Label(*s.card, "Code", {50, 500, 800, 100}, "Keep 1 card, 1 class");
+     },
+     nullptr, ""},
     {"a Persian digit in English", [](Screen& s, Tour::CheckSettings&) {
          Label(*s.card, "Body", {50, 400, 800, 100}, "Time: ۶۰");
      },

@@ -211,6 +211,22 @@ int LatinWords(const std::u32string& chars) {
     return words;
 }
 
+// "1 cards": a count of one before a plural, as a text written for two reads with one.
+bool OneBeforePlural(const std::u32string& chars) {
+    auto lower = [](char32_t c) { return c >= 'a' && c <= 'z'; };
+    auto digit = [](char32_t c) { return c >= '0' && c <= '9'; };
+    for (size_t at = 0; at + 2 < chars.size(); ++at) {
+        if (chars[at] != U'1' || chars[at + 1] != U' ' || (at > 0 && digit(chars[at - 1])))
+            continue;
+        size_t end = at + 2;
+        while (end < chars.size() && lower(chars[end])) ++end;
+        const std::u32string word(chars.begin() + at + 2, chars.begin() + end);
+        if (word.size() >= 3 && word.back() == U's' && !word.ends_with(U"ss") && word != U"news")
+            return true;
+    }
+    return false;
+}
+
 bool IsFinalPunctuation(char32_t c) {
     return c == '.' || c == '!' || c == '?' || c == 0x061F || c == 0x2026;
 }
@@ -403,6 +419,8 @@ private:
                     return (c >= 0x06F0 && c <= 0x06F9) || (c >= 0x0660 && c <= 0x0669);
                 }))
                 Add(Check::PersianDigit, path, t.shown, "Persian digits in an English screen");
+            if (OneBeforePlural(chars))
+                Add(Check::OneWithPlural, path, t.shown, "a plural after the number one");
             return;
         }
         if (std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c >= '0' && c <= '9'; }))

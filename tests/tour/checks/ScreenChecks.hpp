@@ -29,6 +29,7 @@ inline constexpr const char* Term = "term";
 inline constexpr const char* LatinDigit = "latin-digit";
 inline constexpr const char* PersianDigit = "persian-digit";
 inline constexpr const char* EnglishSentence = "english-sentence";
+inline constexpr const char* OneWithPlural = "one-with-plural";
 inline constexpr const char* LtrParagraph = "ltr-paragraph";
 inline constexpr const char* Punctuation = "punctuation";
 inline constexpr const char* BrokenWord = "broken-word";
