@@ -62,7 +62,7 @@ PixelRect Renderer::GlyphBounds(const GlyphItem& g, bool* sdl) {
     if (sdl) {
         const bool upright = std::fabs(g.axisX.y) < 1e-6f && std::fabs(g.axisY.x) < 1e-6f &&
                              g.axisX.x > 0 && g.axisY.y > 0;
-        const float k = g.axisX.x * _scale * u;
+        const float k = upright ? UprightGlyphScale(g, px) : 0;
         *sdl = !upright || static_cast<int>(bm.width * k) != bm.width ||
                static_cast<int>(bm.height * k) != bm.height;
     }

@@ -611,6 +611,12 @@ bool Renderer::OutsideClip(const GlyphItem& g) const {
            y0 - margin > static_cast<float>(c.y + c.h);
 }
 
+float Renderer::UprightGlyphScale(const GlyphItem& g, int px) const {
+    const float k = g.axisX.x * _scale * g.size / static_cast<float>(px);
+    // Rounding the size to `px` moves it by half a pixel at the most.
+    return std::fabs(k - 1) * static_cast<float>(px) <= 0.5f + 1e-3f ? 1.0f : k;
+}
+
 void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     if (cmd.count > 0) _glyphsUsed = _draws;
     auto& verts = VertexScratch();
@@ -638,7 +644,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
             const Text::GlyphBitmap& bm = _rasterizer.Get(*g.face, g.glyphId, px);
             if (bm.width == 0 || bm.height == 0) continue;
             const Vector2 o = ToPixels(g.origin);
-            const float k = g.axisX.x * _scale * u;
+            const float k = UprightGlyphScale(g, px);
             const SDL_FRect dst{o.x + bm.left * k, o.y - bm.top * k, bm.width * k, bm.height * k};
             if (static_cast<int>(dst.w) == bm.width && static_cast<int>(dst.h) == bm.height) {
                 flush();
@@ -667,7 +673,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
             // Upright glyphs are copied from the atlas: much faster than triangles in software.
             flush();
             const Vector2 o = ToPixels(g.origin);
-            const float k = g.axisX.x * _scale * u; // output pixels per atlas pixel
+            const float k = UprightGlyphScale(g, px); // output pixels per atlas pixel
             const SDL_FRect dst{o.x + e->left * k, o.y - e->top * k, e->w * k, e->h * k};
             const SDL_Rect src{e->x, e->y, e->w, e->h};
             SDL_SetTextureColorMod(_atlas, c.r, c.g, c.b);

@@ -127,6 +127,10 @@ private:
     // Pixels an item may touch; `sdl` set when SDL may draw it (turned, scaled or mirrored).
     PixelRect BlitBounds(const BlitItem& blit, bool* sdl = nullptr) const;
     PixelRect GlyphBounds(const GlyphItem& glyph, bool* sdl = nullptr);
+    // Output pixels per bitmap pixel of an upright glyph rasterized at `px`: 1 where `px` is
+    // the glyph's size rounded to a whole pixel, since a copy scaled by a few percent blurs its
+    // stems (a thin "l" turns grey, letters look spaced apart).
+    float UprightGlyphScale(const GlyphItem& glyph, int px) const;
     PixelRect TriangleBounds(const DrawList& list, const DrawCommand& cmd) const;
     // Composes the frame, or only `area` of it.
     void Compose(const DrawList& list, const Color& clear, const PixelRect* area);

@@ -203,6 +203,36 @@ TEST(Renderer, UprightCopiesAgreeWithTurnedTriangles) {
     }
 }
 
+TEST(Renderer, TextBetweenTwoPixelSizesKeepsItsStemsWhole) {
+    // At 41 design units on a half-size screen a glyph is 20.5 pixels: rasterized at 21 and
+    // copied scaled, its stems blurred across two columns (a grey "l").
+    Blank blank;
+    Node& n = blank.scenes.Persistent().Root().CreateChild("T");
+    n.Transform().SetSizeDelta({1000, 200});
+    auto& text = n.AddComponent<UI::Text>();
+    text.SetText("l l l l l l l l");
+    text.SetFontSize(41);
+    text.SetColor(Color::White());
+    text.SetAlignment(UI::HorizontalAlignment::Center, UI::VerticalAlignment::Middle);
+    blank.ui.DrawNow();
+    const auto frame = blank.renderer->ReadPixels();
+    const int y = static_cast<int>(blank.renderer->ToPixels({540, 960}).y);
+    int stems = 0, whole = 0;
+    float peak = 0;
+    for (int x = 0; x <= frame.Width(); ++x) {
+        const float v = x < frame.Width() ? frame.GetPixel(x, y).r : 0;
+        if (v > 0.1f) {
+            peak = std::max(peak, v);
+        } else if (peak > 0) {
+            ++stems;
+            whole += peak > 0.9f;
+            peak = 0;
+        }
+    }
+    EXPECT_EQ(stems, 8);
+    EXPECT_EQ(whole, 8);
+}
+
 TEST(Renderer, MaskClipsChildren) {
     Blank blank;
     Node& mask = blank.scenes.Persistent().Root().CreateChild("Mask");
