@@ -4,6 +4,7 @@
 
 #include "foundation/dialogs/DialogTemplates.hpp"
 #include "foundation/dialogs/GenericDialogs.hpp"
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
@@ -246,14 +247,16 @@ Platform::Scene::Template TutorialDialogTemplate() {
         layout.SetSpacing(24);
         layout.SetChildControl(false, false);
         layout.SetChildForceExpand(false, false);
-        Node& close = Box(card, "Close", {1, 1}, {-60, -60}, {100, 100});
-        auto& back = close.AddComponent<Image>();
-        back.SetShape(Platform::UI::ShapeKind::Circle);
-        back.SetColor(Look::Field);
-        auto& x = Label(close, 44, Color::White(), true);
-        x.SetText("X");
-        auto& button = close.AddComponent<Button>();
-        button.SetTargetGraphic(&back);
+        // The cross every other dialog closes with.
+        auto& button =
+            Kit::IconButton(card, "Close", Look::Field, "close", Kit::SmallestTap, 48);
+        auto& place = button.GetNode().Transform();
+        place.SetAnchors({1, 1}, {1, 1});
+        place.SetAnchoredPosition({-60, -60});
+        // In Persian it stands in the left corner, as in the dialogs under this one.
+        auto& mirror = card.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
         auto& dialog = root.AddComponent<TutorialDialog>();
         dialog._close = ComponentRef<Button>(button);
         dialog._container = Platform::Scene::NodeRef(rows);

@@ -135,3 +135,29 @@ TEST_F(TutorialList, AGamesRowLoadsThatGame) {
 }
 
 } // namespace
+
+TEST_F(TutorialList, ItsCloseButtonStandsInTheSameCornerAsTheSideMenusUnderIt) {
+    StartMenu();
+    for (const auto language : {LanguageType::En, LanguageType::Fa}) {
+        SCOPED_TRACE(language == LanguageType::Fa ? "Persian" : "English");
+        Localization().ChangeLanguage(language);
+        harness->StepSeconds(0.5);
+        ASSERT_TRUE(harness->Tap("TopBar/SettingButton"));
+        harness->StepSeconds(0.5);
+        auto* side = dynamic_cast<Dialogs::Concretes::Settings::SettingsBurgerDialog*>(
+            Dialogs().CurrentDialog());
+        ASSERT_NE(side, nullptr);
+        ASSERT_TRUE(harness->Tap(side->_showTutorialButton->GetNode()));
+        harness->StepSeconds(0.5);
+        auto* dialog = dynamic_cast<Tutorial::TutorialDialog*>(Dialogs().CurrentDialog());
+        ASSERT_NE(dialog, nullptr);
+        harness->Ui().LayoutNow();
+        const float mid = 540;
+        const float sideX = side->_closeButton->GetNode().Transform().WorldRect().Center().x;
+        const float listX = dialog->_close->GetNode().Transform().WorldRect().Center().x;
+        EXPECT_EQ(sideX < mid, language == LanguageType::Fa);
+        EXPECT_EQ(listX < mid, sideX < mid) << "list " << listX << ", side menu " << sideX;
+        Dialogs().CloseAllDialogs();
+        harness->StepSeconds(0.5);
+    }
+}
