@@ -22,7 +22,7 @@ TEST_F(ScriptedTurns, TheOutcomePanelHasARowPerTouchedPlayerAndIsRebuiltEachTurn
     ASSERT_EQ(panel.Rows().size(), 2u);
     const std::string thief = TextUnder(panel.Rows().at(1)->GetNode());
     const std::string victim = TextUnder(panel.Rows().at(2)->GetNode());
-    EXPECT_NE(thief.find("+2"), std::string::npos) << thief;
+    EXPECT_NE(thief.find("+2 coins"), std::string::npos) << thief;
     EXPECT_NE(thief.find("Player 2"), std::string::npos);
     EXPECT_NE(victim.find("2"), std::string::npos) << victim;
     EXPECT_EQ(victim.find("+"), std::string::npos) << "a loss reads without a sign";
@@ -49,6 +49,9 @@ TEST_F(ScriptedTurns, TheOutcomePanelHasARowPerTouchedPlayerAndIsRebuiltEachTurn
                                     nullptr, nullptr, nullptr,
                                     Effects{std::make_shared<ActionEffects::AddCoinEffect>(0, 1)}));
     EXPECT_EQ(pool.NumActive(), active) << "rows borrow no card views they keep";
+    const std::string income = TextUnder(panel.GetNode());
+    EXPECT_NE(income.find("+1 coin"), std::string::npos) << income;
+    EXPECT_EQ(income.find("+1 coins"), std::string::npos) << "one coin is no plural";
     EXPECT_THROW(panel.Rows().at(0)->InitializeRow(
                      std::make_shared<ActionEffects::StealCoinEffect>(0, 1, 2).get()),
                  std::exception);
