@@ -4,6 +4,7 @@
 // every listener to refresh.
 
 #include <optional>
+#include <string_view>
 #include <string>
 
 #include "foundation/multibuild/MultiBuildTypes.hpp"
@@ -33,5 +34,17 @@ public:
     virtual std::optional<LanguageInfo> GetNextLanguageInfo(LanguageType type) const = 0;
     virtual std::optional<LanguageInfo> GetPreviousLanguageInfo(LanguageType type) const = 0;
 };
+
+// The format of a count's text: the term "<key>One" where the count (the first argument) is one
+// and the language has such a term ("{0} coin" beside "{0} coins"), else the key's own.
+inline std::string GetCountedText(const ILocalizationContainer& container, const std::string& key,
+                                  const std::string& defaultValue, std::string_view count) {
+    if (!count.empty() && (count.front() == '+' || count.front() == '-')) count.remove_prefix(1);
+    if (count == "1" || count == "\u06F1") {
+        std::string one = container.GetLocalizedText(key + "One", "");
+        if (!one.empty()) return one;
+    }
+    return container.GetLocalizedText(key, defaultValue);
+}
 
 } // namespace Foundation::Localization

@@ -97,7 +97,8 @@ void RtlTmpLocalizer::SetDynamicText(const std::string& key, const std::string& 
     if (key != NoKeyString) _numberText = false;
     const std::string format = key == NoKeyString ? Widget().GetText()
                                : _filesContainer
-                                   ? _filesContainer->GetLocalizedText(key, defaultValue)
+                                   ? GetCountedText(*_filesContainer, key, defaultValue,
+                                                    args.empty() ? "" : args.front().arg)
                                    : defaultValue;
     std::vector<std::string> texts;
     texts.reserve(args.size());

@@ -30,9 +30,4 @@ inline Platform::UI::Text& FollowLanguage(Platform::UI::Text& text) {
     return text;
 }
 
-// The key of a coin amount's text: "CoinRow" reads "{0} coins", which is wrong for one coin.
-inline const char* CoinRowKey(int amount) {
-    return amount == 1 || amount == -1 ? "CoinRowOne" : "CoinRow";
-}
-
 } // namespace Scenes::Environment::TableText

@@ -171,9 +171,11 @@ void MainActionResults::ResultText(Node& container, const std::string& text, con
 
 void MainActionResults::ShowCoinForPlayer(int32_t amount, bool isTarget) {
     Node& container = isTarget ? GetTargetResultContainer() : GetPlayerResultContainer();
-    const char* key = Scenes::Environment::TableText::CoinRowKey(amount);
     const std::string format =
-        _localizationContainer ? _localizationContainer->GetLocalizedText(key, key) : key;
+        _localizationContainer ? Foundation::Localization::GetCountedText(
+                                     *_localizationContainer, "CoinRow", "CoinRow",
+                                     std::to_string(amount))
+                               : std::string("CoinRow");
     // Nothing taken (a steal from an empty purse) reads 0, with no sign.
     std::string text = amount > 0 ? "+" : amount < 0 ? "-" : "";
     if (amount < 0) amount = -amount;

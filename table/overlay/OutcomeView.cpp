@@ -7,7 +7,6 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
 #include "rules/Errors.hpp"
-#include "table/cards/TableText.hpp"
 #include "table/overlay/OverlayArt.hpp"
 #include "table/overlay/OverlayLayout.hpp"
 #include "table/overlay/OverlayTweens.hpp"
@@ -61,8 +60,7 @@ void OutcomeRow::ShowGemSection(int32_t playerIndex, int32_t amount, bool positi
     _gemText->GetNode().SetActive(true);
     // A loss reads without a sign on its negative colour; only a gain takes "+".
     const std::string number = (positive && amount > 0 ? "+" : "") + std::to_string(amount);
-    _gemText->SetDynamicText(Scenes::Environment::TableText::CoinRowKey(amount),
-                             std::vector<LocalizeArg>{LocalizeArg(number, false)});
+    _gemText->SetDynamicText("CoinRow", std::vector<LocalizeArg>{LocalizeArg(number, false)});
 }
 
 void OutcomeRow::AddCard(int32_t playerIndex, const Card& card, bool show,

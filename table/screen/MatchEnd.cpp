@@ -127,8 +127,12 @@ void MatchEnd::LeaveButtonClicked() {
         _s.leagueDataHandler ? _s.leagueDataHandler->GetLeagueLoseAmount(_s.roomMode) : 0;
     std::string description;
     if (_s.roomType == RoomType::Online && lose != 0) {
-        const std::string format =
-            text("ExitFromGameWithPenalty", "If you leave you lose {0} trophies. Are you sure?");
+        const std::string fallback = "If you leave you lose {0} trophies. Are you sure?";
+        const std::string format = _s.localizationContainer
+                                       ? Foundation::Localization::GetCountedText(
+                                             *_s.localizationContainer, "ExitFromGameWithPenalty",
+                                             fallback, std::to_string(std::abs(lose)))
+                                       : fallback;
         try {
             description = Foundation::Localization::FormatComposite(
                 format,

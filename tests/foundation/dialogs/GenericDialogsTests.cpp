@@ -100,7 +100,7 @@ TEST_F(CodeDialogs, ExpiryCountdownFormatsAndThenOffersResend) {
         std::chrono::seconds remaining;
         const char* shown;
     };
-    const Case cases[] = {{51h, "2 days"}, {29h, "29 hours"}, {90min, "1 hours"}, {59s, "00:59"}};
+    const Case cases[] = {{51h, "2 days"}, {29h, "29 hours"}, {90min, "1 hour"}, {59s, "00:59"}};
     for (const auto& c : cases) {
         Forget(dialog.StartExpiryTimer(c.remaining));
         EXPECT_EQ(Shown(dialog._expiryTimer), c.shown);

@@ -33,6 +33,7 @@ struct RtlText : SettingsFolder {
         store->LoadText(R"({"terms": {
             "Title": {"en": "Guide", "fa": "راهنما"},
             "TimerDays": {"en": "{0} days", "fa": "{0} روز"},
+            "TimerDaysOne": {"en": "{0} day"},
             "Coins": {"en": "{0} of {1}", "fa": "{0} از {1}"},
             "Gold": {"en": "gold", "fa": "طلا"}}})");
         localization = std::make_shared<LocalizationFilesContainer>(store);

@@ -35,6 +35,34 @@ TEST_F(RtlText, DynamicTextsKeepTheirKeyAndArgumentsAcrossASwitch) {
     EXPECT_EQ(label.Widget().GetText(), "3 days");
 }
 
+TEST_F(RtlText, ACountOfOneTakesTheOneFormWhereTheLanguageHasIt) {
+    auto& label = Make(LocalizeTextMode::Dynamic);
+    struct Case {
+        const char* count;
+        const char* en;
+        const char* fa;
+    };
+    const Case cases[] = {{"1", "1 day", "۱ روز"},      {"+1", "+1 day", "+۱ روز"},
+                          {"-1", "-1 day", "-۱ روز"},   {"21", "21 days", "۲۱ روز"},
+                          {"10", "10 days", "۱۰ روز"}, {"0", "0 days", "۰ روز"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        localization->ChangeLanguage(LanguageType::En);
+        label.SetDynamicText("TimerDays", {LocalizeArg(std::string(c.count))});
+        EXPECT_EQ(label.Widget().GetText(), c.en);
+        // Persian has no one form: the key's own text, the language's digits.
+        localization->ChangeLanguage(LanguageType::Fa);
+        label.forceModifyNumbers = true;
+        label.SetDynamicText("TimerDays", {LocalizeArg(std::string(c.count))});
+        label.forceModifyNumbers = false;
+        EXPECT_EQ(label.Widget().GetText(), c.fa);
+    }
+    // A text of no count keeps its own key.
+    localization->ChangeLanguage(LanguageType::En);
+    label.SetDynamicText("Coins", {LocalizeArg(1), LocalizeArg("Gold", true)});
+    EXPECT_EQ(label.Widget().GetText(), "1 of gold");
+}
+
 TEST_F(RtlText, APlainClockTextFollowsTheDigitsOfTheLanguage) {
     auto& clock = Make(LocalizeTextMode::Dynamic, {}, HorizontalAlignment::Left, true);
     localization->ChangeLanguage(LanguageType::Fa);

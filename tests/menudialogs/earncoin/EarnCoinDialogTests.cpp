@@ -130,7 +130,7 @@ TEST_F(EarnCoinPrompt, TheDailyRewardCountsDownAndThenBecomesTappable) {
         std::chrono::seconds wait;
         const char* shown;
     } cases[] = {
-        {48h + 5h, "2 days"}, {24h + 3h, "27 hours"}, {1h + 59min + 59s, "1 hours"},
+        {48h + 5h, "2 days"}, {24h + 3h, "27 hours"}, {1h + 59min + 59s, "1 hour"},
         {30min, "30:00"},     {45s, "00:45"},
     };
     auto presenter = Presenter();

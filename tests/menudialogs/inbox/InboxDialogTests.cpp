@@ -208,8 +208,10 @@ TEST_F(Inbox, AnEntrysAgeShowsItsLargestUnit) {
         std::chrono::seconds age;
         std::string shown;
     };
-    const Case cases[] = {{27h, "1 days ago"},
+    const Case cases[] = {{27h, "1 day ago"},
                           {3h + 20min, "3 hours ago"},
+                          {1h + 5min, "1 hour ago"},
+                          {1min + 5s, "1 minute ago"},
                           {59min + 59s, "59 minutes ago"},
                           {40s, "Now"},
                           {-2h, "Now"}};

@@ -121,7 +121,7 @@ TEST_F(WaitingView, TheCountdownShowsDaysHoursOrMinutesAndSeconds) {
     } cases[] = {
         {std::chrono::hours(24 * 3 + 5), "3 days"},
         {std::chrono::hours(47), "47 hours"},
-        {std::chrono::minutes(90), "1 hours"},
+        {std::chrono::minutes(90), "1 hour"},
         {std::chrono::minutes(59) + std::chrono::seconds(59), "59:59"},
         {std::chrono::seconds(5), "00:05"},
     };
