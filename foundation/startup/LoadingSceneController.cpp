@@ -20,8 +20,10 @@
 #include "platform/async/Random.hpp"
 #include "platform/async/WhenAll.hpp"
 #include "platform/device/DeviceInfo.hpp"
+#include "platform/net/http/HttpErrors.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "realtime/event/EventSocketServices.hpp"
+#include "wire/records/ApiException.hpp"
 
 namespace Foundation::Startup {
 
@@ -162,7 +164,36 @@ LoadingSceneController::StoppedMessage(const Localization::ILocalizationContaine
     return text("EventSocketStopped", "The server closed the connection.");
 }
 
-void LoadingSceneController::ShowFailure(const std::string& step, const std::string& message) {
+namespace {
+
+// The connection never reached the server: refused, unreachable, timed out (an HTTP status is
+// an answer, not this). A wrapped failure is looked at too.
+bool NeverReached(const std::exception& failure) {
+    using namespace Platform::Net::Http;
+    if (dynamic_cast<const HttpTimeoutException*>(&failure)) return true;
+    if (auto* http = dynamic_cast<const HttpRequestException*>(&failure)) return http->Code() < 0;
+    if (auto* socket = dynamic_cast<const Network::EventSocket::EventSocketConnectException*>(
+            &failure))
+        return !socket->CloseReason();
+    if (auto* api = dynamic_cast<const ::NetworkAdapter::Entities::ApiException*>(&failure);
+        api && api->Inner) {
+        try {
+            std::rethrow_exception(api->Inner);
+        } catch (const std::exception& inner) {
+            return &inner != &failure && NeverReached(inner);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void LoadingSceneController::ShowFailure(const std::string& step, const std::exception& failure) {
+    const std::string message =
+        NeverReached(failure)
+            ? Text("ServerUnreachable", "The server cannot be reached. Check your connection.")
+            : std::string(failure.what());
     if (_stoppedBy) {
         Platform::Log::Error("Start-up step {} ended: the event socket was stopped by the server "
                              "({})",
@@ -170,7 +201,7 @@ void LoadingSceneController::ShowFailure(const std::string& step, const std::str
         ShowErrorDialog(StoppedMessage(_s.localization.get(), *_stoppedBy));
         return;
     }
-    Platform::Log::Error("Start-up step {} failed: {}", step, message);
+    Platform::Log::Error("Start-up step {} failed: {}", step, failure.what());
     ShowErrorDialog(message);
 }
 
@@ -265,7 +296,7 @@ Task<void> LoadingSceneController::Sequence(Platform::Async::CancellationToken c
         // A closed screen ends the sequence where it waited; nothing of it is left to touch.
         if (closing.IsCancellationRequested()) co_return;
         EndPass();
-        ShowFailure(step, e.what());
+        ShowFailure(step, e);
     }
 }
 
@@ -492,7 +523,7 @@ Task<void> LoadingSceneController::ContinueFromNotice(Platform::Async::Cancellat
     } catch (const std::exception& e) {
         if (closing.IsCancellationRequested()) co_return;
         EndPass();
-        ShowFailure("after the notice", e.what());
+        ShowFailure("after the notice", e);
     }
 }
 

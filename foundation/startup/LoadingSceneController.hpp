@@ -137,7 +137,8 @@ private:
     void EndPass();
     void OnEventSocketStopped(const std::string& reason);
     // After a failed or ended step: the error dialog, with the socket's stop when it was that.
-    void ShowFailure(const std::string& step, const std::string& message);
+    // A server never reached reads in the player's language; the log keeps the failure's words.
+    void ShowFailure(const std::string& step, const std::exception& failure);
 
     LoadingWidgets _widgets;
     LoadingServices _s;

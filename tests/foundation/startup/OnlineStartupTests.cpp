@@ -11,6 +11,7 @@
 #include "foundation/scenes/SceneType.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/Application.hpp"
+#include "platform/async/Log.hpp"
 #include "platform/audio/AudioDevice.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -188,6 +189,18 @@ TEST_F(OnlineStartup, AnEventSocketStoppedDuringTheStartUpEndsInTheErrorDialogWi
         ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
         EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
     }
+}
+
+TEST_F(OnlineStartup, AServerThatCannotBeReachedIsToldInWordsAndTheLogKeepsWhy) {
+    server.Stop(); // its port now refuses every connection
+    Platform::Log::ScopedCapture capture;
+    StartApp();
+    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+    EXPECT_EQ(Title(), "Error: The server cannot be reached. Check your connection.");
+    EXPECT_TRUE(capture.Sink().Contains("Connection refused")) << "the log says what failed";
+    ASSERT_TRUE(TapAndWait("Retry"));
+    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+    EXPECT_EQ(Title(), "Error: The server cannot be reached. Check your connection.");
 }
 
 TEST_F(OnlineStartup, ADuplicateSessionIsToldOnTheMenuToo) {
