@@ -33,6 +33,8 @@ class IServerServices {
 public:
     virtual ~IServerServices() = default;
     template <typename T> using Call = Platform::Async::Task<Result<T>>;
+    // A call made now goes out at once; else it waits for the event socket, up to its time.
+    virtual bool IsConnected() const = 0;
 
     virtual Call<std::map<std::string, bool>> CheckFriendStatus(int millSecond) = 0;
     virtual Call<BasicBooleanRespond> SubmitFeedbackRate(FeedbackDto feedbackData,
@@ -76,6 +78,7 @@ public:
     static std::string CreateRequestMessage(ServiceType serviceType, MethodType methodType,
                                             const NetworkAdapter::Json::Value& data);
 
+    bool IsConnected() const override { return _eventSocket.IsConnect(); }
     Call<std::map<std::string, bool>> CheckFriendStatus(int millSecond) override;
     Call<BasicBooleanRespond> SubmitFeedbackRate(FeedbackDto feedbackData, int millSecond) override;
     Call<BasicBooleanRespond> ChangeLanguage(std::string language, int millSecond) override;

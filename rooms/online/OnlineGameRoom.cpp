@@ -485,7 +485,9 @@ void OnlineGameRoom::BackToMenu() {
                    std::shared_ptr<Foundation::InitData::ClientInitDataContainer> data,
                    std::shared_ptr<Foundation::SceneControl::ScenesController> scenes)
         -> Platform::Async::Task<void> {
-        if (services && data) {
+        // Without the event socket the refresh could only wait out its time on this screen:
+        // the menu keeps the list it has.
+        if (services && data && services->IsConnected()) {
             try {
                 auto call = services->GetMatches(SocketTimeoutMs);
                 auto answer = co_await call;

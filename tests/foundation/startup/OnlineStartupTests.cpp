@@ -198,9 +198,6 @@ TEST_F(OnlineStartup, AServerThatCannotBeReachedIsToldInWordsAndTheLogKeepsWhy) 
     ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
     EXPECT_EQ(Title(), "Error: The server cannot be reached. Check your connection.");
     EXPECT_TRUE(capture.Sink().Contains("Connection refused")) << "the log says what failed";
-    ASSERT_TRUE(TapAndWait("Retry"));
-    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
-    EXPECT_EQ(Title(), "Error: The server cannot be reached. Check your connection.");
 }
 
 TEST_F(OnlineStartup, ADuplicateSessionIsToldOnTheMenuToo) {

@@ -216,6 +216,17 @@ TEST_F(OnlineRoomSilent, AFailedRequestFailsAtOnce) {
     EXPECT_EQ(DialogText(), MatchFailed());
 }
 
+TEST_F(OnlineRoomSilent, WithTheServerGoneTheFailedMatchLeadsBackToTheMenuAtOnce) {
+    StartToTheMenu();
+    server.Stop();
+    OpenOnlineRoom(1, 600s);
+    ASSERT_TRUE(Drive([&] { return !DialogText().empty(); }, 600));
+    EXPECT_EQ(DialogText(), MatchFailed());
+    EXPECT_TRUE(TapDialogButton(L("Ok", "Ok")));
+    // Not after the room list's ten seconds on the waiting view.
+    EXPECT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }, 60));
+}
+
 TEST_F(OnlineRoom, ADroppedAndFaultyRoomSocketLosesAndDoublesNothing) {
     StartToTheMenu();
     OpenOnlineRoom();
