@@ -45,8 +45,17 @@ void PlayerMessageRow::SetAvatar(std::shared_ptr<Render::Sprite> avatar) {
 }
 
 void PlayerMessageRow::SetLocalPlayerStatus(bool isLocal) {
-    if (auto* image = _backgroundImage.Get())
-        image->SetColor(isLocal ? _localPlayerBackgroundColor : _otherPlayerBackgroundColor);
+    const Color colour = isLocal ? _localPlayerBackgroundColor : _otherPlayerBackgroundColor;
+    if (auto* image = _backgroundImage.Get()) image->SetColor(colour);
+    // The pointer is part of the bubble: a pointer of the other colour shows as a stray patch.
+    if (auto* arrow = _arrow.Get())
+        if (auto* pointer = arrow->GetComponent<UI::Image>()) pointer->SetColor(colour);
+}
+
+Color PlayerMessageRow::PointerColor() const {
+    auto* arrow = _arrow.Get();
+    auto* pointer = arrow ? arrow->GetComponent<UI::Image>() : nullptr;
+    return pointer ? pointer->GetColor() : Color::White();
 }
 
 void PlayerMessageRow::SetSenderDataActive(bool active) {

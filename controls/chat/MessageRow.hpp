@@ -51,6 +51,7 @@ public:
     bool SenderDataActive() const;
     std::string ShownUserName() const;
     Platform::Render::Color BackgroundColor() const;
+    Platform::Render::Color PointerColor() const;
 
     ComponentRef<Platform::UI::Image> _backgroundImage;
     Platform::Render::Color _localPlayerBackgroundColor = Platform::Render::Color::Hex(0x2E86C1);

@@ -119,6 +119,9 @@ TEST_F(ChatViewTest, ConsecutiveMessagesOfOneSenderShowTheSenderOnce) {
     // The local player's own bubble has the local colour; a name is shown as typed.
     EXPECT_EQ(PlayerRow("003")->BackgroundColor(), PlayerRow("003")->_localPlayerBackgroundColor);
     EXPECT_EQ(PlayerRow("001")->BackgroundColor(), PlayerRow("001")->_otherPlayerBackgroundColor);
+    // The bubble's pointer in the bubble's colour, the local player's too.
+    EXPECT_EQ(PlayerRow("003")->PointerColor(), PlayerRow("003")->_localPlayerBackgroundColor);
+    EXPECT_EQ(PlayerRow("001")->PointerColor(), PlayerRow("001")->_otherPlayerBackgroundColor);
     EXPECT_EQ(PlayerRow("001")->ShownUserName(), "<b>Bold</b>");
     EXPECT_FALSE(PlayerRow("001")->_userNameText->RichText());
     EXPECT_FALSE(PlayerRow("001")->_messageText->RichText());
