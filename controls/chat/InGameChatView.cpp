@@ -276,7 +276,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         inputText.Transform().Stretch();
         inputText.Transform().SetSizeDelta({-28, -8});
         auto& typed = inputText.AddComponent<UI::Text>();
-        typed.SetFontSize(30);
+        typed.SetFontSize(44);
         typed.SetAlignment(UI::HorizontalAlignment::Left);
         auto& field = input.AddComponent<UI::InputField>();
         field.SetTextComponent(&typed);

@@ -43,6 +43,8 @@ public:
 
 class PlayerMessageRow final : public MessageRow {
 public:
+    // Also fits the row's height to the message's lines.
+    void SetMessage(const std::string& message) override;
     void SetUserName(const std::string& name);
     void SetAvatar(std::shared_ptr<Platform::Render::Sprite> avatar);
     void SetLocalPlayerStatus(bool isLocal);

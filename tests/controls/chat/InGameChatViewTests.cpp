@@ -129,6 +129,40 @@ TEST_F(ChatViewTest, ConsecutiveMessagesOfOneSenderShowTheSenderOnce) {
     EXPECT_EQ(ShownRows(), 4u);
 }
 
+// A phone's reader needs the chat's texts at the table's smallest size (2.2 % of the screen's
+// height); a longer message makes its row taller instead of shrinking its letters.
+TEST_F(ChatViewTest, PlayerRowsStayReadableAndGrowWithTheirMessage) {
+    OpenView();
+    const float readable = 1920 * 0.022f;
+    chat->received.Raise(Player("001", "u-2", "ok"));
+    chat->received.Raise(Player("002", "u-1", std::string(6, ' ') +
+                                                  "this message is long enough to take three or "
+                                                  "four lines in the chat's bubble"));
+    Seconds(0.1);
+    for (const char* id : {"001", "002"}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(PlayerRow(id)->_userNameText->UsedFontSize(), readable);
+        EXPECT_GE(PlayerRow(id)->_messageText->UsedFontSize(), readable);
+        // The message's lines inside its bubble.
+        const auto& text = *PlayerRow(id)->_messageText;
+        EXPECT_LE(text.Layout().contentHeight, text.GetNode().Transform().LocalRect().height + 0.5f);
+    }
+    auto* shortRow = PlayerRow("001")->GetNode().GetComponent<Platform::UI::LayoutElement>();
+    auto* longRow = PlayerRow("002")->GetNode().GetComponent<Platform::UI::LayoutElement>();
+    EXPECT_GT(longRow->PreferredHeight(), shortRow->PreferredHeight());
+    // The server's short action line and the typed text too.
+    chat->received.Raise(Action("003", "Test.Took", "Sara", "Omid"));
+    Field().SetText("typing");
+    Seconds(0.1);
+    EXPECT_GE(view->Rows().at("003")->_messageText->UsedFontSize(), readable);
+    EXPECT_GE(view->_inputField->GetNode().Find("Text")->GetComponent<Platform::UI::Text>()
+                  ->UsedFontSize(),
+              readable);
+    // An edit to a short text gives the row its short height again.
+    chat->edited.Raise("002", "ok");
+    EXPECT_EQ(longRow->PreferredHeight(), shortRow->PreferredHeight());
+}
+
 TEST_F(ChatViewTest, AStrangerShowsItsIdAndAPlayerMessageWhileClosedShowsTheNotice) {
     OpenView();
     chat->received.Raise(Action("001", "SomeAction", "Sara", ""));
