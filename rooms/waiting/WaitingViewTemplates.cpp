@@ -159,9 +159,7 @@ Platform::Scene::Template MakePwfMatchMakingViewTemplate() {
         pw.shareTokenPanel = NodeRef(share);
         pw.shareTokenButton = ComponentRef<Foundation::TopBar::TextBasedButton>(
             code.GetComponent<Foundation::TopBar::TextBasedButton>());
-        // Beside the close button, which moves aside for it.
-        if (auto* close = view.GetWidgets().closeButton.Get())
-            close->GetNode().Transform().SetAnchors({0.28f, 0.042f}, {0.28f, 0.042f});
+        // Beside the close button, which moves aside for it while it shows.
         pw.quickStartButton = TextButton(root, "QuickStartButton", {0.72f, 0.042f}, {400, 110},
                                          Color::Hex(0x27AE60), "PwfQuickStart");
         pw.quickStartButton->GetNode().SetActive(false);
