@@ -307,6 +307,19 @@ void BasePwfJoinGameView::ShowError(const std::string& text) {
 void ZelkPwfJoinGameView::Inject(Platform::DI::Context& context) {
     _notices = context.TryResolve<Foundation::Notice::IUiNoticeManager>();
     if (auto factory = context.TryResolve<PwfInvitationRow::Factory>()) Init(factory);
+    auto groups = context.TryResolve<Foundation::Notice::IUiNoticeGroupsManager>();
+    auto* toggle = _tabToggle.Get();
+    if (!groups || !_notices || !toggle || _targetNoticeObject) return;
+    // A red dot at the toggle's top corner, like the page's own badge in the bottom bar.
+    Node& badge = Foundation::UiKit::Look::Box(toggle->GetNode(), "InvitationBadge", {1, 1},
+                                               {-18, -18}, {38, 38});
+    Node& dot = badge.CreateChild("Dot");
+    dot.Transform().Stretch();
+    Foundation::UiKit::Look::Disc(dot, Platform::Render::Color::Hex(0xE74C3C))
+        .SetRaycastTarget(false);
+    _targetNoticeObject = &badge.AddComponent<Foundation::Notice::TargetUiNoticeObject>(
+        Foundation::Notice::UiObjectType::PwfInvitation, Platform::Scene::NodeRef(dot), groups,
+        _notices);
 }
 
 void ZelkPwfJoinGameView::Awake() {
@@ -316,7 +329,8 @@ void ZelkPwfJoinGameView::Awake() {
 
 void ZelkPwfJoinGameView::TabButtonClicked(bool isOn) {
     BasePwfJoinGameView::TabButtonClicked(isOn);
-    if (_notices)
+    if (_targetNoticeObject) _targetNoticeObject->DeactivateRelatedNotices();
+    else if (_notices)
         _notices->SetNoticesActive(Foundation::Notice::UiObjectType::PwfInvitation, false);
 }
 

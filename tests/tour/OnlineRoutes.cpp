@@ -124,6 +124,10 @@ void Invitation(TourRun& run) {
     AnswerPrompts(run);
     run.Friends()->CreateMatchFor("u-1", 4, {run.UserId()});
     run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    // The join tab's badge shows where the invitation is.
+    if (!run.WaitFor([&] { return run.Find(kPwf + "Tabs/JoinTab/InvitationBadge/Dot"); }))
+        throw TourRun::Blocked("the join tab never showed the invitation's badge");
+    run.Stop("invited");
     run.Tap(kPwf + "Tabs/JoinTab", 1);
     const std::string list = kPwf + "JoinTab/Panel/Invitations";
     if (!run.WaitFor([&] {

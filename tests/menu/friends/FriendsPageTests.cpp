@@ -287,10 +287,16 @@ TEST_F(FriendsPage, TheJoinTabFollowsInvitationsWhileOpenAndDropsRejectedAndExpi
             Foundation::Notice::UiObjectType::PwfInvitation);
     }));
     OpenFriendsPage();
+    // On the friends page the join tab's toggle shows where the invitation is.
+    auto* badge = JoinTab()._tabToggle->GetNode().GetComponentInChildren<
+        Foundation::Notice::TargetUiNoticeObject>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsIconShown());
     OpenTab(PwfTabType::JoinGame);
     EXPECT_FALSE(harness->Project().Resolve<Foundation::Notice::UiNoticeCenter>()->IsGroupActive(
         Foundation::Notice::UiObjectType::PwfInvitation))
         << "the join tab clears the badge";
+    EXPECT_FALSE(badge->IsIconShown());
     auto& tab = JoinTab();
     ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
     EXPECT_EQ(tab.Rows()[0]->Id(), "AB12");
