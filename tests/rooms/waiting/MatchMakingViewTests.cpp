@@ -294,6 +294,24 @@ TEST_F(WaitingView, TheCloseButtonIsCentredAloneAndFirstInReadingOrderBesideTheQ
     }
 }
 
+// The creator's code sits between the tip and the lowest seat without touching either.
+TEST_F(WaitingView, TheCreatorsCodeKeepsClearOfTheTipAndTheLowestSeat) {
+    auto& view = FriendlyView(true);
+    view.Show(5);
+    harness->StepFrames(1);
+    auto rect = [&](const std::string& path) {
+        return harness->Get(std::string(kView) + path).Transform().WorldRect();
+    };
+    const auto button = rect("ShareToken/ShareButton");
+    const auto caption = rect("ShareToken/Caption");
+    const auto tip = rect("Tip");
+    const auto name = rect("Seats/Seat1/Player/Username");
+    // y grows upwards: the tip below the button, the seat's name above the caption.
+    EXPECT_GE(button.yMin() - tip.yMax(), 16) << "a gap between the code's button and the tip";
+    EXPECT_GE(name.yMin() - caption.yMax(), -2) << "the caption under the lowest seat's name";
+    EXPECT_GE(caption.yMin(), button.yMax() - 0.5f);
+}
+
 TEST_F(WaitingView, ScreenshotsOfBothViewsInPersianAndEnglish) {
     for (auto language : {LanguageType::Fa, LanguageType::En}) {
         const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
