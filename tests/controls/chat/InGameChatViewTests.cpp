@@ -4,6 +4,7 @@
 #include "tests/table/ChatScreen.hpp"
 
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "controls/chat/InGameChatView.hpp"
 
 namespace ChatTesting {
@@ -161,6 +162,34 @@ TEST_F(ChatViewTest, PlayerRowsStayReadableAndGrowWithTheirMessage) {
     // An edit to a short text gives the row its short height again.
     chat->edited.Raise("002", "ok");
     EXPECT_EQ(longRow->PreferredHeight(), shortRow->PreferredHeight());
+}
+
+// More messages than the panel holds: the newest stays in sight at the list's foot, the oldest
+// go out at its top, and dragging brings them back.
+TEST_F(ChatViewTest, TheNewestMessageStaysInSightAndOlderOnesScrollAway) {
+    OpenView();
+    view->OnSideButtonClicked();
+    for (int i = 1; i <= 12; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "%03d", i);
+        chat->received.Raise(Player(id, i % 2 ? "u-1" : "u-2", "message " + std::to_string(i)));
+        Seconds(0.1);
+    }
+    Seconds(0.6);
+    const auto viewport = view->_messagesContainer->Parent()->Transform().WorldRect();
+    auto rect = [&](const char* id) { return PlayerRow(id)->GetNode().Transform().WorldRect(); };
+    EXPECT_GE(rect("012").yMin(), viewport.yMin() - 0.5f) << "the newest row in sight";
+    EXPECT_LE(rect("012").yMax(), viewport.yMax() + 0.5f);
+    EXPECT_GT(rect("001").yMax(), viewport.yMax()) << "the oldest above the list";
+    auto* scroll = view->_messagesContainer->Parent()->GetComponent<Platform::UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetNormalizedPosition({0, 1});
+    harness->StepFrames(1);
+    EXPECT_LE(rect("001").yMax(), viewport.yMax() + 0.5f) << "scrolled back to the first";
+    // A new message brings the list back to its foot.
+    chat->received.Raise(Player("013", "u-2", "latest"));
+    Seconds(0.1);
+    EXPECT_GE(rect("013").yMin(), viewport.yMin() - 0.5f);
 }
 
 TEST_F(ChatViewTest, AStrangerShowsItsIdAndAPlayerMessageWhileClosedShowsTheNotice) {
