@@ -40,6 +40,9 @@ namespace {
 // a row of one line.
 constexpr float kRowChrome = 12 + 66 + 8;
 constexpr float kRowHeight = 150;
+// The chat list's width (its panel less its margins): a row measures its lines at the width the
+// list gives it.
+constexpr float kRowWidth = 588;
 } // namespace
 
 void PlayerMessageRow::SetMessage(const std::string& message) {
@@ -192,10 +195,10 @@ UI::Text& PlainText(Node& node, float size, Color color, UI::HorizontalAlignment
 
 Scene::Template MakePlayerMessageRowTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({560, kRowHeight});
+        root.Transform().SetSizeDelta({kRowWidth, kRowHeight});
         auto& element = root.AddComponent<UI::LayoutElement>();
         element.SetPreferredHeight(kRowHeight);
-        element.SetPreferredWidth(560);
+        element.SetPreferredWidth(kRowWidth);
 
         Node& avatarPanel = root.CreateChild("AvatarPanel");
         avatarPanel.Transform().SetAnchors({0, 1}, {0, 1});
@@ -244,10 +247,10 @@ Scene::Template MakePlayerMessageRowTemplate() {
 
 Scene::Template MakeActionMessageRowTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({560, 84});
+        root.Transform().SetSizeDelta({kRowWidth, 84});
         auto& element = root.AddComponent<UI::LayoutElement>();
         element.SetPreferredHeight(84);
-        element.SetPreferredWidth(560);
+        element.SetPreferredWidth(kRowWidth);
         auto& mask = root.AddComponent<UI::Mask>();
         (void)mask;
         Node& plate = root.CreateChild("Plate");

@@ -136,9 +136,8 @@ TEST_F(ChatViewTest, PlayerRowsStayReadableAndGrowWithTheirMessage) {
     OpenView();
     const float readable = 1920 * 0.022f;
     chat->received.Raise(Player("001", "u-2", "ok"));
-    chat->received.Raise(Player("002", "u-1", std::string(6, ' ') +
-                                                  "this message is long enough to take three or "
-                                                  "four lines in the chat's bubble"));
+    chat->received.Raise(
+        Player("002", "u-1", "Who has the Duke? I think Mina is bluffing about it a lot"));
     Seconds(0.1);
     for (const char* id : {"001", "002"}) {
         SCOPED_TRACE(id);
@@ -147,6 +146,11 @@ TEST_F(ChatViewTest, PlayerRowsStayReadableAndGrowWithTheirMessage) {
         // The message's lines inside its bubble.
         const auto& text = *PlayerRow(id)->_messageText;
         EXPECT_LE(text.Layout().contentHeight, text.GetNode().Transform().LocalRect().height + 0.5f);
+    }
+    // The long row is as tall as its lines at the list's width, with no blank line left over.
+    {
+        const auto& text = *PlayerRow("002")->_messageText;
+        EXPECT_LE(text.GetNode().Transform().LocalRect().height - text.Layout().contentHeight, 4);
     }
     auto* shortRow = PlayerRow("001")->GetNode().GetComponent<Platform::UI::LayoutElement>();
     auto* longRow = PlayerRow("002")->GetNode().GetComponent<Platform::UI::LayoutElement>();
