@@ -118,7 +118,10 @@ IPwfInvitationRow& PwfInvitationRow::Factory::Create(const InvitationModel& mode
     auto* row = &InstantiateRow<PwfInvitationRow>(_container, _template, parent,
                                                   "Invitation_" + model.Id,
                                                   "the invitation row's template holds no row");
-    if (auto* name = row->_userNameText.Get()) name->SetText(model.UserName);
+    if (auto* name = row->_userNameText.Get()) {
+        if (auto* side = name->GetNode().GetComponent<Look::RowName>()) side->Show(model.UserName);
+        else name->SetText(model.UserName);
+    }
     auto game = row->_localizationContainer
                     ? row->_localizationContainer->GetLocalizedText("Zelk", "Zelk")
                     : std::string("Zelk");
@@ -156,6 +159,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         nameText.SetRichText(false);
         nameText.SetRaycastTarget(false);
         nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
+        name.AddComponent<Look::RowName>();
         row._userNameText = &nameText;
         Node& desc = root.CreateChild("Description");
         Look::Inset(desc, {0, 0}, {1, 0.5f}, {40, 4}, {-420, 0});

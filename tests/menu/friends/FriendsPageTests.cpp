@@ -531,6 +531,12 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
                            .Center()
                            .x;
     EXPECT_GT(avaX, 540) << "the avatar sits on the right in Persian";
+    // A name stands next to its avatar: on the right in Persian, whatever its script.
+    using Platform::UI::HorizontalAlignment;
+    auto nameSide = [](IPwfFriendRow* row) {
+        return dynamic_cast<BasePwfFriendRow*>(row)->_nameText->Horizontal();
+    };
+    EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Right);
     OpenTab(PwfTabType::CreateGame);
     Run(0.5);
     Shot("create-fa.png");
@@ -543,6 +549,18 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
     harness->StepFrames(2);
     SearchFor("u-4");
     Shot("search-fa.png");
+    auto* found = dynamic_cast<BasePwfSearchedFriendRow*>(Search()->ShownRow());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Right);
+    auto* invitation = dynamic_cast<PwfInvitationRow*>(JoinTab().Rows()[0]);
+    EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Right);
+    // Switched to English, the names go back to the left, next to their avatars.
+    harness->Project().Resolve<Foundation::Localization::ILocalizationContainer>()->ChangeLanguage(
+        Tavrosk::MultiBuild::LanguageType::En);
+    harness->StepFrames(2);
+    EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Left);
+    EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Left);
+    EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Left);
 }
 
 } // namespace
