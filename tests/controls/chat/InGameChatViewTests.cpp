@@ -174,8 +174,7 @@ TEST_F(ChatViewTest, TheNewestMessageStaysInSightAndOlderOnesScrollAway) {
     OpenView();
     view->OnSideButtonClicked();
     for (int i = 1; i <= 12; ++i) {
-        char id[8];
-        std::snprintf(id, sizeof id, "%03d", i);
+        const std::string id = (i < 10 ? "00" : "0") + std::to_string(i);
         chat->received.Raise(Player(id, i % 2 ? "u-1" : "u-2", "message " + std::to_string(i)));
         Seconds(0.1);
     }
