@@ -6,6 +6,7 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/tween/Tweens.hpp"
 #include "platform/ui/CanvasGroup.hpp"
+#include "platform/ui/ScrollRect.hpp"
 
 namespace Scenes::Environment {
 
@@ -193,6 +194,13 @@ void InGameChatView::OnMessageReceived(const MessagePtr& message) {
     auto* row = _messageFactory->Create(message, *container);
     _messageRows[message->MessageId] =
         row ? ComponentRef<MessageRow>(*row) : ComponentRef<MessageRow>();
+    // A new line brings the list back to its foot, where it shows.
+    if (row)
+        if (Node* list = container->Parent())
+            if (auto* scroll = list->GetComponent<UI::ScrollRect>()) {
+                scroll->StopMovement();
+                container->Transform().SetAnchoredPosition({0, 0});
+            }
     if (std::dynamic_pointer_cast<const ChatSystem::ActionMessage>(message)) {
         HideMessageAfterGivenSeconds(message->MessageId, 5);
         return;
@@ -258,8 +266,18 @@ Scene::Template MakeInGameChatViewTemplate() {
         list.Transform().SetOffsetMax({-16, -16});
         list.AddComponent<UI::Image>().SetColor(Color(0, 0, 0, 0));
         list.AddComponent<UI::Mask>().SetShowMaskGraphic(false);
+        // The rows stand on the list's foot and grow upwards: past the top they scroll away.
         Node& content = list.CreateChild("Content");
-        content.Transform().Stretch();
+        content.Transform().SetAnchors({0, 0}, {1, 0});
+        content.Transform().SetPivot({0.5f, 0});
+        content.Transform().SetAnchoredPosition({0, 0});
+        content.Transform().SetSizeDelta({0, 0});
+        content.AddComponent<UI::ContentSizeFitter>().SetVerticalFit(
+            UI::ContentSizeFitter::FitMode::PreferredSize);
+        auto& scroll = list.AddComponent<UI::ScrollRect>();
+        scroll.SetHorizontal(false);
+        scroll.SetContent(&content);
+        scroll.SetViewport(&list);
         auto& layout = content.AddComponent<UI::VerticalLayoutGroup>();
         layout.SetChildAlignment(UI::TextAnchor::LowerCenter);
         layout.SetChildControl(true, true);
@@ -276,7 +294,7 @@ Scene::Template MakeInGameChatViewTemplate() {
         inputText.Transform().Stretch();
         inputText.Transform().SetSizeDelta({-28, -8});
         auto& typed = inputText.AddComponent<UI::Text>();
-        typed.SetFontSize(30);
+        typed.SetFontSize(44);
         typed.SetAlignment(UI::HorizontalAlignment::Left);
         auto& field = input.AddComponent<UI::InputField>();
         field.SetTextComponent(&typed);

@@ -35,6 +35,28 @@ std::string MessageRow::ShownMessage() const {
     return text ? text->GetText() : std::string();
 }
 
+namespace {
+// A player's row: the bubble's margins and the name's line around the message, and the height of
+// a row of one line.
+constexpr float kRowChrome = 12 + 66 + 8;
+constexpr float kRowHeight = 150;
+// The chat list's width (its panel less its margins): a row measures its lines at the width the
+// list gives it.
+constexpr float kRowWidth = 588;
+} // namespace
+
+void PlayerMessageRow::SetMessage(const std::string& message) {
+    MessageRow::SetMessage(message);
+    auto* text = _messageText.Get();
+    auto* element = GetNode().GetComponent<UI::LayoutElement>();
+    if (!text || !element) return;
+    // The letters keep their size; a longer message takes more lines and a taller row.
+    const float height = std::max(kRowHeight, text->Layout().contentHeight + kRowChrome);
+    element->SetPreferredHeight(height);
+    auto& t = GetNode().Transform();
+    t.SetSizeDelta({t.SizeDelta().x, height});
+}
+
 void PlayerMessageRow::SetUserName(const std::string& name) {
     if (auto* text = _userNameText.Get())
         text->SetText(Core::CutText(name, NetworkAdapter::Entities::TextLimits::Name));
@@ -45,8 +67,17 @@ void PlayerMessageRow::SetAvatar(std::shared_ptr<Render::Sprite> avatar) {
 }
 
 void PlayerMessageRow::SetLocalPlayerStatus(bool isLocal) {
-    if (auto* image = _backgroundImage.Get())
-        image->SetColor(isLocal ? _localPlayerBackgroundColor : _otherPlayerBackgroundColor);
+    const Color colour = isLocal ? _localPlayerBackgroundColor : _otherPlayerBackgroundColor;
+    if (auto* image = _backgroundImage.Get()) image->SetColor(colour);
+    // The pointer is part of the bubble: a pointer of the other colour shows as a stray patch.
+    if (auto* arrow = _arrow.Get())
+        if (auto* pointer = arrow->GetComponent<UI::Image>()) pointer->SetColor(colour);
+}
+
+Color PlayerMessageRow::PointerColor() const {
+    auto* arrow = _arrow.Get();
+    auto* pointer = arrow ? arrow->GetComponent<UI::Image>() : nullptr;
+    return pointer ? pointer->GetColor() : Color::White();
 }
 
 void PlayerMessageRow::SetSenderDataActive(bool active) {
@@ -164,10 +195,10 @@ UI::Text& PlainText(Node& node, float size, Color color, UI::HorizontalAlignment
 
 Scene::Template MakePlayerMessageRowTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({560, 120});
+        root.Transform().SetSizeDelta({kRowWidth, kRowHeight});
         auto& element = root.AddComponent<UI::LayoutElement>();
-        element.SetPreferredHeight(120);
-        element.SetPreferredWidth(560);
+        element.SetPreferredHeight(kRowHeight);
+        element.SetPreferredWidth(kRowWidth);
 
         Node& avatarPanel = root.CreateChild("AvatarPanel");
         avatarPanel.Transform().SetAnchors({0, 1}, {0, 1});
@@ -188,16 +219,19 @@ Scene::Template MakePlayerMessageRowTemplate() {
         auto& pointer = arrow.AddComponent<UI::Image>();
         pointer.SetRaycastTarget(false);
 
+        // The texts at the table's smallest readable size.
         Node& name = bubble.CreateChild("UserName");
-        Look::PlaceTopWide(name, 4, 36, 14);
-        auto& nameText = PlainText(name, 24, Color::Hex(0xF7DC6F), UI::HorizontalAlignment::Left);
+        Look::PlaceTopWide(name, 4, 62, 14);
+        auto& nameText = PlainText(name, 44, Color::Hex(0xF7DC6F), UI::HorizontalAlignment::Left);
         nameText.SetWordWrap(false);
 
         Node& message = bubble.CreateChild("Message");
         message.Transform().Stretch();
-        message.Transform().SetOffsetMin({14, 6});
-        message.Transform().SetOffsetMax({-14, -40});
-        auto& messageText = PlainText(message, 28, Color::White(), UI::HorizontalAlignment::Left);
+        message.Transform().SetOffsetMin({14, 8});
+        message.Transform().SetOffsetMax({-14, -66});
+        auto& messageText = PlainText(message, 44, Color::White(), UI::HorizontalAlignment::Left);
+        // The row grows with the message (SetMessage) rather than the letters shrinking.
+        messageText.SetAutoSize(false, 44);
 
         auto& row = root.AddComponent<PlayerMessageRow>();
         row._messageText = ComponentRef<UI::Text>(messageText);
@@ -213,21 +247,21 @@ Scene::Template MakePlayerMessageRowTemplate() {
 
 Scene::Template MakeActionMessageRowTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({560, 64});
+        root.Transform().SetSizeDelta({kRowWidth, 84});
         auto& element = root.AddComponent<UI::LayoutElement>();
-        element.SetPreferredHeight(64);
-        element.SetPreferredWidth(560);
+        element.SetPreferredHeight(84);
+        element.SetPreferredWidth(kRowWidth);
         auto& mask = root.AddComponent<UI::Mask>();
         (void)mask;
         Node& plate = root.CreateChild("Plate");
         plate.Transform().Stretch();
-        plate.Transform().SetOffsetMin({24, 4});
-        plate.Transform().SetOffsetMax({-24, -4});
+        plate.Transform().SetOffsetMin({8, 4});
+        plate.Transform().SetOffsetMax({-8, -4});
         Look::SlicedPanel(plate, Color(0, 0, 0, 0.35f), 18);
         Node& message = plate.CreateChild("Message");
         message.Transform().Stretch();
         message.Transform().SetSizeDelta({-20, -4});
-        auto& text = PlainText(message, 24, Color::Hex(0xD5DBDB), UI::HorizontalAlignment::Center);
+        auto& text = PlainText(message, 44, Color::Hex(0xD5DBDB), UI::HorizontalAlignment::Center);
         auto& row = root.AddComponent<ActionMessageRow>();
         row._messageText = ComponentRef<UI::Text>(text);
         row._layoutElement = ComponentRef<UI::LayoutElement>(element);

@@ -43,6 +43,8 @@ public:
 
 class PlayerMessageRow final : public MessageRow {
 public:
+    // Also fits the row's height to the message's lines.
+    void SetMessage(const std::string& message) override;
     void SetUserName(const std::string& name);
     void SetAvatar(std::shared_ptr<Platform::Render::Sprite> avatar);
     void SetLocalPlayerStatus(bool isLocal);
@@ -51,6 +53,7 @@ public:
     bool SenderDataActive() const;
     std::string ShownUserName() const;
     Platform::Render::Color BackgroundColor() const;
+    Platform::Render::Color PointerColor() const;
 
     ComponentRef<Platform::UI::Image> _backgroundImage;
     Platform::Render::Color _localPlayerBackgroundColor = Platform::Render::Color::Hex(0x2E86C1);

@@ -455,7 +455,8 @@ Scene::Template MakeChatBubbleTemplate(int32_t categoryId) {
         Node& label = root.CreateChild("Text");
         label.Transform().Stretch();
         label.Transform().SetSizeDelta({-28, -16});
-        auto& text = LineText(label, 32);
+        // The table's smallest readable size; a long line shrinks to fit.
+        auto& text = LineText(label, 44);
         auto& item = root.AddComponent<ChatContentItem>();
         item._text = ComponentRef<UI::Text>(text);
         item._plate = ComponentRef<UI::Image>(plate);
@@ -472,7 +473,7 @@ Scene::Template MakeChatContentItemTemplate() {
         Node& label = root.CreateChild("Text");
         label.Transform().Stretch();
         label.Transform().SetSizeDelta({-20, -12});
-        auto& text = LineText(label, 30);
+        auto& text = LineText(label, 44);
         auto& item = root.AddComponent<ChatContentItem>();
         item._button = ComponentRef<UI::Button>(button);
         item._text = ComponentRef<UI::Text>(text);

@@ -7,6 +7,7 @@
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "menu/friends/PwfLook.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/text/TextLayout.hpp"
 #include "platform/ui/Layout.hpp"
 
 namespace Scenes::Pwf {
@@ -23,6 +24,19 @@ Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAli
     auto& text = Look::PlainText(node, {.size = size, .color = color, .align = align});
     text.SetRichText(false);
     return text;
+}
+
+// A row's name: plain text on the avatar's side.
+Platform::UI::Text& NameText(Node& node) {
+    auto& text = PlainText(node, 44, Look::Colors::Body, HorizontalAlignment::Left);
+    node.AddComponent<Look::RowName>();
+    return text;
+}
+
+void ShowName(Platform::UI::Text* text, const std::string& name) {
+    if (!text) return;
+    if (auto* row = text->GetNode().GetComponent<Look::RowName>()) row->Show(name);
+    else text->SetText(name);
 }
 
 Node& Avatar(Node& row, float x) {
@@ -57,9 +71,7 @@ void BasePwfFriendRow::Awake() {
     if (auto* button = _button.Get()) button->OnClick().Add([this] { _clicked.Raise(this); });
 }
 
-void BasePwfFriendRow::SetName(const std::string& name) {
-    if (auto* text = _nameText.Get()) text->SetText(name);
-}
+void BasePwfFriendRow::SetName(const std::string& name) { ShowName(_nameText.Get(), name); }
 
 void BasePwfFriendRow::SetAvatar(std::shared_ptr<Platform::Render::Sprite> sprite) {
     if (auto* image = _avatarImage.Get()) image->SetSprite(std::move(sprite));
@@ -118,7 +130,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         auto& status = Look::Disc(dot, row._ofline_Status_Color);
         row._online_Status_Image = &status;
         Node& name = Stretched(root, "Name", 170, 360);
-        row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
+        row._nameText = &NameText(name);
         Node& trophy = AtEnd(root, "Trophy", 230, {170, 96});
         Node& icon = Look::Box(trophy, "Icon", {0, 0.5f}, {30, 0}, {56, 56});
         Look::Picture(icon, "trophy");
@@ -139,7 +151,7 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
 }
 
 void BasePwfSearchedFriendRow::SetName(const std::string& name) {
-    if (auto* text = _nameText.Get()) text->SetText(name);
+    ShowName(_nameText.Get(), name);
 }
 
 void BasePwfSearchedFriendRow::SetAvatar(std::shared_ptr<Platform::Render::Sprite> sprite) {
@@ -180,7 +192,7 @@ Platform::Scene::Template ZelkPwfSearchedFriendRow::MakeTemplate() {
         Node& avatar = Avatar(root, 90);
         row._avatarImage = avatar.GetComponent<Platform::UI::Image>();
         Node& name = Stretched(root, "Name", 170, 170);
-        row._nameText = &PlainText(name, 44, Look::Colors::Body, HorizontalAlignment::Left);
+        row._nameText = &NameText(name);
         Node& end = AtEnd(root, "End", 80, {120, 120});
         end.Transform().SetSizeDelta({120, 120});
         auto& plus = Look::IconButton(end, "Plus", Look::Green, "plus");
@@ -252,5 +264,34 @@ void ToggleSelection(std::vector<IPwfFriendRow*>& selected, IPwfFriendRow* row) 
         row->SetSelection(false);
     }
 }
+
+namespace Look {
+
+void RowName::Show(const std::string& name) {
+    auto* text = GetNode().GetComponent<Platform::UI::Text>();
+    if (!text) return;
+    text->SetText(name);
+    if (const auto rtl = Platform::Text::FirstLetterRightToLeft(name)) text->SetRightToLeft(*rtl);
+    Align();
+}
+
+void RowName::Awake() {
+    Align();
+    if (auto terms = Foundation::Localization::RtlTmpLocalizer::Container())
+        _languageListener = terms->LanguageChanged().Subscribe([this](auto) { Align(); });
+}
+
+void RowName::OnDestroy() { _languageListener.Reset(); }
+
+void RowName::Align() {
+    auto* text = GetNode().GetComponent<Platform::UI::Text>();
+    if (!text) return;
+    const auto terms = Foundation::Localization::RtlTmpLocalizer::Container();
+    const bool rtl = terms && terms->IsRtl();
+    text->SetAlignment(rtl ? HorizontalAlignment::Right : HorizontalAlignment::Left,
+                       text->Vertical());
+}
+
+} // namespace Look
 
 } // namespace Scenes::Pwf

@@ -118,7 +118,10 @@ IPwfInvitationRow& PwfInvitationRow::Factory::Create(const InvitationModel& mode
     auto* row = &InstantiateRow<PwfInvitationRow>(_container, _template, parent,
                                                   "Invitation_" + model.Id,
                                                   "the invitation row's template holds no row");
-    if (auto* name = row->_userNameText.Get()) name->SetText(model.UserName);
+    if (auto* name = row->_userNameText.Get()) {
+        if (auto* side = name->GetNode().GetComponent<Look::RowName>()) side->Show(model.UserName);
+        else name->SetText(model.UserName);
+    }
     auto game = row->_localizationContainer
                     ? row->_localizationContainer->GetLocalizedText("Zelk", "Zelk")
                     : std::string("Zelk");
@@ -156,6 +159,7 @@ Platform::Scene::Template PwfInvitationRow::MakeTemplate() {
         nameText.SetRichText(false);
         nameText.SetRaycastTarget(false);
         nameText.SetAlignment(Platform::UI::HorizontalAlignment::Left);
+        name.AddComponent<Look::RowName>();
         row._userNameText = &nameText;
         Node& desc = root.CreateChild("Description");
         Look::Inset(desc, {0, 0}, {1, 0.5f}, {40, 4}, {-420, 0});
@@ -307,6 +311,19 @@ void BasePwfJoinGameView::ShowError(const std::string& text) {
 void ZelkPwfJoinGameView::Inject(Platform::DI::Context& context) {
     _notices = context.TryResolve<Foundation::Notice::IUiNoticeManager>();
     if (auto factory = context.TryResolve<PwfInvitationRow::Factory>()) Init(factory);
+    auto groups = context.TryResolve<Foundation::Notice::IUiNoticeGroupsManager>();
+    auto* toggle = _tabToggle.Get();
+    if (!groups || !_notices || !toggle || _targetNoticeObject) return;
+    // A red dot at the toggle's top corner, like the page's own badge in the bottom bar.
+    Node& badge = Foundation::UiKit::Look::Box(toggle->GetNode(), "InvitationBadge", {1, 1},
+                                               {-18, -18}, {38, 38});
+    Node& dot = badge.CreateChild("Dot");
+    dot.Transform().Stretch();
+    Foundation::UiKit::Look::Disc(dot, Platform::Render::Color::Hex(0xE74C3C))
+        .SetRaycastTarget(false);
+    _targetNoticeObject = &badge.AddComponent<Foundation::Notice::TargetUiNoticeObject>(
+        Foundation::Notice::UiObjectType::PwfInvitation, Platform::Scene::NodeRef(dot), groups,
+        _notices);
 }
 
 void ZelkPwfJoinGameView::Awake() {
@@ -316,7 +333,8 @@ void ZelkPwfJoinGameView::Awake() {
 
 void ZelkPwfJoinGameView::TabButtonClicked(bool isOn) {
     BasePwfJoinGameView::TabButtonClicked(isOn);
-    if (_notices)
+    if (_targetNoticeObject) _targetNoticeObject->DeactivateRelatedNotices();
+    else if (_notices)
         _notices->SetNoticesActive(Foundation::Notice::UiObjectType::PwfInvitation, false);
 }
 

@@ -169,6 +169,9 @@ protected:
 
 private:
     std::shared_ptr<Foundation::Notice::IUiNoticeManager> _notices;
+    // The invitation badge on the tab's toggle: it shows where a new invitation is, and the
+    // toggle clears its group.
+    Foundation::Notice::TargetUiNoticeObject* _targetNoticeObject = nullptr;
 };
 
 class PwfJoinGamePresenterBase {

@@ -6,8 +6,10 @@
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
+#include "platform/core/Subscription.hpp"
 #include "platform/render/Color.hpp"
 #include "platform/render/Geometry.hpp"
+#include "platform/scene/Component.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
@@ -37,5 +39,20 @@ inline const Platform::Render::Color Green = Colors::Green;
 inline const Platform::Render::Color Red = Colors::Red;
 inline const Platform::Render::Color Blue = Colors::Blue;
 inline const Platform::Render::Color Row = Colors::Row;
+
+// A player's name in a row that mirrors with the language, on its text's object: it stands on
+// the avatar's side (left in English, right in Persian, again after a switch) and reads in the
+// direction of its own script.
+class RowName final : public Platform::Scene::Component {
+public:
+    void Show(const std::string& name);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Align();
+    Platform::Core::Subscription _languageListener;
+};
 
 } // namespace Scenes::Pwf::Look

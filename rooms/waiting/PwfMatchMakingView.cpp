@@ -1,5 +1,6 @@
 #include "rooms/waiting/PwfMatchMakingView.hpp"
 
+#include "foundation/localization/TermStore.hpp"
 #include "platform/async/Forget.hpp"
 
 namespace Scenes::GameRoom {
@@ -39,7 +40,7 @@ void PwfMatchMakingView::Show(int32_t participantsCount) {
     }
     ShowCount(_matchConfig.RoomDto.max_user);
     if (auto* panel = _pw.shareTokenPanel.Get()) panel->SetActive(IsCreator());
-    if (auto* quick = _pw.quickStartButton.Get()) quick->GetNode().SetActive(false);
+    ShowQuickStart(false);
     if (IsCreator())
         if (auto* share = _pw.shareTokenButton.Get())
             share->SetText(_matchConfig.MatchToken, false);
@@ -50,12 +51,30 @@ int32_t PwfMatchMakingView::GetRoomEntry() const { return _matchConfig.RoomDto.e
 
 void PwfMatchMakingView::AUserJoined() {
     if (!IsCreator()) return;
-    if (auto* quick = _pw.quickStartButton.Get()) quick->GetNode().SetActive(true);
+    ShowQuickStart(true);
 }
 
 void PwfMatchMakingView::AllUsersLeft() {
     if (!IsCreator()) return;
-    if (auto* quick = _pw.quickStartButton.Get()) quick->GetNode().SetActive(false);
+    ShowQuickStart(false);
+}
+
+void PwfMatchMakingView::ShowQuickStart(bool shown) {
+    auto* quick = _pw.quickStartButton.Get();
+    if (quick) quick->GetNode().SetActive(shown);
+    auto* close = _w.closeButton.Get();
+    if (!close) return;
+    // Alone, the close button stands in the middle; beside the quick start the two read in the
+    // language's order, the close button first.
+    const auto store = Foundation::Localization::TermStore::Current();
+    const bool rtl = _localization ? _localization->IsRtl() : store && store->IsRtl();
+    const float closeX = !(shown && quick) ? 0.5f : rtl ? 0.72f : 0.28f;
+    auto& t = close->GetNode().Transform();
+    t.SetAnchors({closeX, t.AnchorMin().y}, {closeX, t.AnchorMax().y});
+    if (quick && shown) {
+        auto& q = quick->GetNode().Transform();
+        q.SetAnchors({1 - closeX, q.AnchorMin().y}, {1 - closeX, q.AnchorMax().y});
+    }
 }
 
 void PwfMatchMakingView::ShareTokenButtonOnClicked(const std::string& creatorUserName) {

@@ -42,6 +42,7 @@ protected:
 private:
     bool IsCreator() const { return _roomConfig && _roomConfig->IsCreator; }
     std::string UserName() const;
+    void ShowQuickStart(bool shown);
 
     PwfWidgets _pw;
     std::shared_ptr<PwfRoomConfig> _roomConfig;

@@ -148,8 +148,15 @@ Platform::Scene::Template MakePwfMatchMakingViewTemplate() {
     return [](Node& root) {
         auto& view = Build<PwfMatchMakingView>(root);
         PwfMatchMakingView::PwfWidgets pw;
+        // The code needs room between the tip and the lowest seat: the room's texts and the
+        // seats stand a little higher than in the catalog's view, under the top bar still.
+        for (const char* name : {"Glow", "GameName", "Players", "WaitingTitle", "Seats"})
+            if (Node* node = root.Find(name)) {
+                auto& t = node->Transform();
+                t.SetAnchoredPosition(t.AnchoredPosition() + Vector2{0, 30});
+            }
         // The caption over the code, both between the tip and the lowest seat.
-        Node& share = Place(root, "ShareToken", {0.5f, 0.227f}, {900, 196});
+        Node& share = Place(root, "ShareToken", {0.5f, 0.2395f}, {900, 196});
         Label(Place(share, "Caption", {0.5f, 0.765f}, {860, 92}), Look::Sizes::Smallest,
               Look::Colors::Caption, false, "PwfShareCodeCaption");
         Node& code = Platform::Scene::Instantiate(
@@ -159,9 +166,7 @@ Platform::Scene::Template MakePwfMatchMakingViewTemplate() {
         pw.shareTokenPanel = NodeRef(share);
         pw.shareTokenButton = ComponentRef<Foundation::TopBar::TextBasedButton>(
             code.GetComponent<Foundation::TopBar::TextBasedButton>());
-        // Beside the close button, which moves aside for it.
-        if (auto* close = view.GetWidgets().closeButton.Get())
-            close->GetNode().Transform().SetAnchors({0.28f, 0.042f}, {0.28f, 0.042f});
+        // Beside the close button, which moves aside for it while it shows.
         pw.quickStartButton = TextButton(root, "QuickStartButton", {0.72f, 0.042f}, {400, 110},
                                          Color::Hex(0x27AE60), "PwfQuickStart");
         pw.quickStartButton->GetNode().SetActive(false);

@@ -7,6 +7,8 @@
 #include "foundation/scenes/SceneType.hpp"
 #include "platform/testing/ScreenHarness.hpp"
 #include "platform/ui/Text.hpp"
+#include "realtime/commands/ChatCommands.hpp"
+#include "testing/fakeserver/chat/ChatRelay.hpp"
 #include "testing/fakeserver/friends/FriendsServer.hpp"
 #include "testing/fakeserver/match/Matchmaker.hpp"
 #include "testing/fakeserver/rest/Fixtures.hpp"
@@ -122,6 +124,10 @@ void Invitation(TourRun& run) {
     AnswerPrompts(run);
     run.Friends()->CreateMatchFor("u-1", 4, {run.UserId()});
     run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    // The join tab's badge shows where the invitation is.
+    if (!run.WaitFor([&] { return run.Find(kPwf + "Tabs/JoinTab/InvitationBadge/Dot"); }))
+        throw TourRun::Blocked("the join tab never showed the invitation's badge");
+    run.Stop("invited");
     run.Tap(kPwf + "Tabs/JoinTab", 1);
     const std::string list = kPwf + "JoinTab/Panel/Invitations";
     if (!run.WaitFor([&] {
@@ -163,6 +169,19 @@ void OnlineTable(TourRun& run) {
         throw TourRun::Blocked("the local action bar never came");
     run.Wait(2);
     run.Stop("action-bar");
+    // The free-text chat: another player's line, then the player's own, typed and sent.
+    std::string other;
+    for (const auto& p : run.Matchmaker()->Participants(matches.back()))
+        if (p.userId.value_or("") != run.UserId()) other = p.userId.value_or("");
+    namespace Chat = Network::Game::Room::Commands::Chat::ClientCommands;
+    run.Chat()->Handle(matches.back(), other,
+                       Chat::PushMessageClientCommand(
+                           other, run.Persian() ? "کی دوک دارد؟" : "Who has the Duke?"));
+    const std::string chat = "Environment/ChatView/SidePanel/";
+    run.Tap(chat + "SideButton", 1);
+    run.Type(chat + "Input", run.Persian() ? "من دارم" : "I do");
+    run.Tap(chat + "Send", 1.5);
+    run.Stop("chat");
 }
 
 // A guest without a name and without coins: the menu's prompts (the name, the earn-coin prompt),

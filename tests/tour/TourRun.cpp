@@ -411,6 +411,10 @@ Testing::FakeServer::Friends::FriendsServer* TourRun::Friends() const {
     return _server ? _server->friends.get() : nullptr;
 }
 
+Testing::FakeServer::Chat::ChatRelay* TourRun::Chat() const {
+    return _server ? _server->chat.get() : nullptr;
+}
+
 std::string TourRun::UserId() const {
     auto data = _harness->Project().TryResolve<Foundation::InitData::ClientInitDataContainer>();
     return data && data->User() ? data->User()->user_id.value_or("") : "";

@@ -35,6 +35,9 @@ class RestServer;
 namespace Testing::FakeServer::Friends {
 class FriendsServer;
 }
+namespace Testing::FakeServer::Chat {
+class ChatRelay;
+}
 
 namespace Tour {
 
@@ -101,6 +104,8 @@ public:
     Testing::FakeServer::Match::Matchmaker* Matchmaker() const;
     Testing::FakeServer::Rest::RestServer* Rest() const;
     Testing::FakeServer::Friends::FriendsServer* Friends() const;
+    // The matches' chat: another player's line is sent through it.
+    Testing::FakeServer::Chat::ChatRelay* Chat() const;
     // The player's user id as the server gave it ("" offline).
     std::string UserId() const;
 

@@ -4,6 +4,7 @@
 #include "tests/table/ChatScreen.hpp"
 
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "controls/chat/InGameChatView.hpp"
 
 namespace ChatTesting {
@@ -119,11 +120,79 @@ TEST_F(ChatViewTest, ConsecutiveMessagesOfOneSenderShowTheSenderOnce) {
     // The local player's own bubble has the local colour; a name is shown as typed.
     EXPECT_EQ(PlayerRow("003")->BackgroundColor(), PlayerRow("003")->_localPlayerBackgroundColor);
     EXPECT_EQ(PlayerRow("001")->BackgroundColor(), PlayerRow("001")->_otherPlayerBackgroundColor);
+    // The bubble's pointer in the bubble's colour, the local player's too.
+    EXPECT_EQ(PlayerRow("003")->PointerColor(), PlayerRow("003")->_localPlayerBackgroundColor);
+    EXPECT_EQ(PlayerRow("001")->PointerColor(), PlayerRow("001")->_otherPlayerBackgroundColor);
     EXPECT_EQ(PlayerRow("001")->ShownUserName(), "<b>Bold</b>");
     EXPECT_FALSE(PlayerRow("001")->_userNameText->RichText());
     EXPECT_FALSE(PlayerRow("001")->_messageText->RichText());
     // Rows in arrival order.
     EXPECT_EQ(ShownRows(), 4u);
+}
+
+// A phone's reader needs the chat's texts at the table's smallest size (2.2 % of the screen's
+// height); a longer message makes its row taller instead of shrinking its letters.
+TEST_F(ChatViewTest, PlayerRowsStayReadableAndGrowWithTheirMessage) {
+    OpenView();
+    const float readable = 1920 * 0.022f;
+    chat->received.Raise(Player("001", "u-2", "ok"));
+    chat->received.Raise(
+        Player("002", "u-1", "Who has the Duke? I think Mina is bluffing about it a lot"));
+    Seconds(0.1);
+    for (const char* id : {"001", "002"}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(PlayerRow(id)->_userNameText->UsedFontSize(), readable);
+        EXPECT_GE(PlayerRow(id)->_messageText->UsedFontSize(), readable);
+        // The message's lines inside its bubble.
+        const auto& text = *PlayerRow(id)->_messageText;
+        EXPECT_LE(text.Layout().contentHeight, text.GetNode().Transform().LocalRect().height + 0.5f);
+    }
+    // The long row is as tall as its lines at the list's width, with no blank line left over.
+    {
+        const auto& text = *PlayerRow("002")->_messageText;
+        EXPECT_LE(text.GetNode().Transform().LocalRect().height - text.Layout().contentHeight, 4);
+    }
+    auto* shortRow = PlayerRow("001")->GetNode().GetComponent<Platform::UI::LayoutElement>();
+    auto* longRow = PlayerRow("002")->GetNode().GetComponent<Platform::UI::LayoutElement>();
+    EXPECT_GT(longRow->PreferredHeight(), shortRow->PreferredHeight());
+    // The server's short action line and the typed text too.
+    chat->received.Raise(Action("003", "Test.Took", "Sara", "Omid"));
+    Field().SetText("typing");
+    Seconds(0.1);
+    EXPECT_GE(view->Rows().at("003")->_messageText->UsedFontSize(), readable);
+    EXPECT_GE(view->_inputField->GetNode().Find("Text")->GetComponent<Platform::UI::Text>()
+                  ->UsedFontSize(),
+              readable);
+    // An edit to a short text gives the row its short height again.
+    chat->edited.Raise("002", "ok");
+    EXPECT_EQ(longRow->PreferredHeight(), shortRow->PreferredHeight());
+}
+
+// More messages than the panel holds: the newest stays in sight at the list's foot, the oldest
+// go out at its top, and dragging brings them back.
+TEST_F(ChatViewTest, TheNewestMessageStaysInSightAndOlderOnesScrollAway) {
+    OpenView();
+    view->OnSideButtonClicked();
+    for (int i = 1; i <= 12; ++i) {
+        const std::string id = (i < 10 ? "00" : "0") + std::to_string(i);
+        chat->received.Raise(Player(id, i % 2 ? "u-1" : "u-2", "message " + std::to_string(i)));
+        Seconds(0.1);
+    }
+    Seconds(0.6);
+    const auto viewport = view->_messagesContainer->Parent()->Transform().WorldRect();
+    auto rect = [&](const char* id) { return PlayerRow(id)->GetNode().Transform().WorldRect(); };
+    EXPECT_GE(rect("012").yMin(), viewport.yMin() - 0.5f) << "the newest row in sight";
+    EXPECT_LE(rect("012").yMax(), viewport.yMax() + 0.5f);
+    EXPECT_GT(rect("001").yMax(), viewport.yMax()) << "the oldest above the list";
+    auto* scroll = view->_messagesContainer->Parent()->GetComponent<Platform::UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->SetNormalizedPosition({0, 1});
+    harness->StepFrames(1);
+    EXPECT_LE(rect("001").yMax(), viewport.yMax() + 0.5f) << "scrolled back to the first";
+    // A new message brings the list back to its foot.
+    chat->received.Raise(Player("013", "u-2", "latest"));
+    Seconds(0.1);
+    EXPECT_GE(rect("013").yMin(), viewport.yMin() - 0.5f);
 }
 
 TEST_F(ChatViewTest, AStrangerShowsItsIdAndAPlayerMessageWhileClosedShowsTheNotice) {

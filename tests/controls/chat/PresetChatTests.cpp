@@ -217,6 +217,26 @@ TEST_F(PresetChat, ARelayedLineShowsAtItsSendersSeatInItsColour) {
     EXPECT_TRUE(Bubbles("user-2").empty());
 }
 
+// The panel's lines and the seats' bubbles read at the table's smallest size (2.2 % of the
+// screen's height).
+TEST_F(PresetChat, LinesAndBubblesReadAtTheTablesSmallestSize) {
+    Open();
+    const float readable = 1920 * 0.022f;
+    auto& manager = *Panel()->chatTabManager.Get();
+    manager.chatTabs[2]->tabButton->Click();
+    harness->StepSeconds(0.3);
+    for (auto& child : Panel()->tabContentRoots.at(2)->Children())
+        if (auto* item = child->GetComponent<ChatContentItem>()) {
+            SCOPED_TRACE(item->ShownText());
+            EXPECT_GE(item->_text->UsedFontSize(), readable);
+        }
+    OnPresetChatMessageReceive::Invoke("user-2", 2);
+    harness->StepFrames(1);
+    auto bubbles = Bubbles("user-2");
+    ASSERT_EQ(bubbles.size(), 1u);
+    EXPECT_GE(bubbles[0]->_text->UsedFontSize(), readable);
+}
+
 // Open and closed, the panel's place, the backdrop's dimming and whether it takes taps.
 TEST_F(PresetChat, OpeningAndClosingSlideThePanelAndDimTheBackdrop) {
     Open();

@@ -287,10 +287,16 @@ TEST_F(FriendsPage, TheJoinTabFollowsInvitationsWhileOpenAndDropsRejectedAndExpi
             Foundation::Notice::UiObjectType::PwfInvitation);
     }));
     OpenFriendsPage();
+    // On the friends page the join tab's toggle shows where the invitation is.
+    auto* badge = JoinTab()._tabToggle->GetNode().GetComponentInChildren<
+        Foundation::Notice::TargetUiNoticeObject>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->IsIconShown());
     OpenTab(PwfTabType::JoinGame);
     EXPECT_FALSE(harness->Project().Resolve<Foundation::Notice::UiNoticeCenter>()->IsGroupActive(
         Foundation::Notice::UiObjectType::PwfInvitation))
         << "the join tab clears the badge";
+    EXPECT_FALSE(badge->IsIconShown());
     auto& tab = JoinTab();
     ASSERT_TRUE(Drive([&] { return tab.Rows().size() == 1; }));
     EXPECT_EQ(tab.Rows()[0]->Id(), "AB12");
@@ -525,6 +531,12 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
                            .Center()
                            .x;
     EXPECT_GT(avaX, 540) << "the avatar sits on the right in Persian";
+    // A name stands next to its avatar: on the right in Persian, whatever its script.
+    using Platform::UI::HorizontalAlignment;
+    auto nameSide = [](IPwfFriendRow* row) {
+        return dynamic_cast<BasePwfFriendRow*>(row)->_nameText->Horizontal();
+    };
+    EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Right);
     OpenTab(PwfTabType::CreateGame);
     Run(0.5);
     Shot("create-fa.png");
@@ -537,6 +549,18 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
     harness->StepFrames(2);
     SearchFor("u-4");
     Shot("search-fa.png");
+    auto* found = dynamic_cast<BasePwfSearchedFriendRow*>(Search()->ShownRow());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Right);
+    auto* invitation = dynamic_cast<PwfInvitationRow*>(JoinTab().Rows()[0]);
+    EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Right);
+    // Switched to English, the names go back to the left, next to their avatars.
+    harness->Project().Resolve<Foundation::Localization::ILocalizationContainer>()->ChangeLanguage(
+        Tavrosk::MultiBuild::LanguageType::En);
+    harness->StepFrames(2);
+    EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Left);
+    EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Left);
+    EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Left);
 }
 
 } // namespace

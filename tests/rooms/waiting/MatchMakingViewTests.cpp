@@ -252,6 +252,66 @@ TEST_F(WaitingView, AJoinerSeesNeitherTheCodeNorTheQuickStart) {
     EXPECT_FALSE(harness->IsActive(std::string(kView) + "QuickStartButton"));
 }
 
+// The close button stands in the middle while it is alone; beside the quick start the two come in
+// the language's reading order, the close button first.
+TEST_F(WaitingView, TheCloseButtonIsCentredAloneAndFirstInReadingOrderBesideTheQuickStart) {
+    struct Case {
+        LanguageType language;
+        bool creator;
+        bool joined;
+        int closeSide; // -1 left of the middle, 0 in it, 1 right of it
+    };
+    for (const Case& c : std::vector<Case>{{LanguageType::En, false, true, 0},
+                                           {LanguageType::Fa, false, true, 0},
+                                           {LanguageType::En, true, false, 0},
+                                           {LanguageType::En, true, true, -1},
+                                           {LanguageType::Fa, true, true, 1}}) {
+        SCOPED_TRACE(::testing::Message() << (c.language == LanguageType::Fa ? "fa" : "en")
+                                          << (c.creator ? " creator" : " joiner")
+                                          << (c.joined ? ", joined" : ""));
+        Localization().ChangeLanguage(c.language);
+        auto& view = FriendlyView(c.creator);
+        view.Show(5);
+        if (c.joined) view.AUserJoined();
+        harness->StepFrames(1);
+        auto centre = [&](const char* name) {
+            const auto r = harness->Get(std::string(kView) + name).Transform().WorldRect();
+            return r.x + r.width / 2;
+        };
+        const auto whole = harness->Get("MatchMakingParent/MatchMakingView").Transform().WorldRect();
+        const float middle = whole.x + whole.width / 2;
+        const float close = centre("CloseButton");
+        if (c.closeSide == 0) {
+            EXPECT_NEAR(close, middle, 1);
+        } else {
+            EXPECT_EQ(close < middle ? -1 : 1, c.closeSide);
+            EXPECT_EQ(centre("QuickStartButton") < middle ? -1 : 1, -c.closeSide);
+        }
+        // The last one leaving puts the close button back in the middle.
+        view.AllUsersLeft();
+        harness->StepFrames(1);
+        EXPECT_NEAR(centre("CloseButton"), middle, 1);
+    }
+}
+
+// The creator's code sits between the tip and the lowest seat without touching either.
+TEST_F(WaitingView, TheCreatorsCodeKeepsClearOfTheTipAndTheLowestSeat) {
+    auto& view = FriendlyView(true);
+    view.Show(5);
+    harness->StepFrames(1);
+    auto rect = [&](const std::string& path) {
+        return harness->Get(std::string(kView) + path).Transform().WorldRect();
+    };
+    const auto button = rect("ShareToken/ShareButton");
+    const auto caption = rect("ShareToken/Caption");
+    const auto tip = rect("Tip");
+    const auto name = rect("Seats/Seat1/Player/Username");
+    // y grows upwards: the tip below the button, the seat's name above the caption.
+    EXPECT_GE(button.yMin() - tip.yMax(), 16) << "a gap between the code's button and the tip";
+    EXPECT_GE(name.yMin() - caption.yMax(), -2) << "the caption under the lowest seat's name";
+    EXPECT_GE(caption.yMin(), button.yMax() - 0.5f);
+}
+
 TEST_F(WaitingView, ScreenshotsOfBothViewsInPersianAndEnglish) {
     for (auto language : {LanguageType::Fa, LanguageType::En}) {
         const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
