@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "platform/ui/CanvasGroup.hpp"
+#include "rules/gameactions/ActionEffects.hpp"
+#include "table/overlay/ChallengingWtfState.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Text.hpp"
 #include "table/seats/SpeechBoxes.hpp"
@@ -107,6 +109,62 @@ INSTANTIATE_TEST_SUITE_P(Seats, ChallengePanel,
                          ::testing::Values(Seats{Tavrosk::MultiBuild::LanguageType::Fa, 2},
                                            Seats{Tavrosk::MultiBuild::LanguageType::En, 4},
                                            Seats{Tavrosk::MultiBuild::LanguageType::Fa, 6}));
+
+// A challenge's result: the winner's word, in either language and on either side, stands on the
+// centre's panel clear of the challenged claim's card and of the card that burned, all the while
+// they show together.
+struct ChallengeResultWords
+    : ScriptedTurns,
+      ::testing::WithParamInterface<std::tuple<Tavrosk::MultiBuild::LanguageType, bool>> {};
+
+TEST_P(ChallengeResultWords, TheWinnersWordKeepsOffTheClaimAndTheBurnedCard) {
+    const auto [language, bluff] = GetParam();
+    LoadScripted(Scenes::GameRoom::RoomMode::Classic, language, 4);
+    Finish(View().AnnounceTurnChanged(1, 1.5f, nullptr));
+    auto tax = std::make_shared<MainActions::Tax>(1, false);
+    Finish(View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), 1.5f,
+                                     nullptr));
+    Finish(View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true), 1.5f,
+                                               nullptr));
+    auto& state = *Overlay().ChallengeState();
+    const int32_t loser = bluff ? 1 : 2;
+    auto result = View().AnnounceMainActionChallengeResult(
+        std::make_shared<ChallengeResult>(
+            2, 1, CardType::Duke, bluff,
+            Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
+                loser, Card(90, CardType::Contessa), ExpiringCardReasonType::Challenge)}),
+        1.5f, nullptr);
+    Node& word = *state._winnerTextParent;
+    Node* claim = state._challengingClaimView->_claimContent.Get();
+    Node* panel = Overlay().MainState()->GetNode().Find("BigBackground/Background");
+    ASSERT_TRUE(claim && panel);
+    int together = 0;
+    for (int i = 0; i < 4 * 60 && !result.IsCompleted(); ++i) {
+        harness->StepFrames(1);
+        if (!word.ActiveInHierarchy()) continue;
+        harness->Ui().LayoutNow();
+        const Rect ink = Ink(word);
+        if (claim->ActiveInHierarchy()) {
+            ++together;
+            const Rect back = RectOf(*panel);
+            EXPECT_TRUE(ink.x >= back.x && ink.x + ink.width <= back.x + back.width)
+                << "frame " << i << ": off the panel";
+            EXPECT_FALSE(Meet(ink, RectOf(*claim))) << "frame " << i << ": on the claim";
+        }
+        if (auto* card = state.BurnedCard(); card && card->GetNode().ActiveInHierarchy()) {
+            EXPECT_FALSE(Meet(ink, RectOf(card->GetNode()))) << "frame " << i << ": on the card";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(together, 0) << "the word never showed beside the claim";
+    Finish(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ChallengeResultWords,
+    ::testing::Combine(::testing::Values(Tavrosk::MultiBuild::LanguageType::Fa,
+                                         Tavrosk::MultiBuild::LanguageType::En),
+                       ::testing::Bool()));
 
 // A steal from the next seat blocked by it: the mark strikes the emblem only, the blocker's name
 // stands in the amount's row inside the card, and the card keeps off the target's token.
