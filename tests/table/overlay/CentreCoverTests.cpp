@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/CanvasGroup.hpp"
 #include "rules/gameactions/ActionEffects.hpp"
@@ -139,6 +140,7 @@ TEST_P(ChallengeResultWords, TheWinnersWordKeepsOffTheClaimAndTheBurnedCard) {
     Node* panel = Overlay().MainState()->GetNode().Find("BigBackground/Background");
     ASSERT_TRUE(claim && panel);
     int together = 0;
+    std::optional<float> shownAt; // where the word shows, before it leaves with the winner
     for (int i = 0; i < 4 * 60 && !result.IsCompleted(); ++i) {
         harness->StepFrames(1);
         if (!word.ActiveInHierarchy()) continue;
@@ -146,9 +148,13 @@ TEST_P(ChallengeResultWords, TheWinnersWordKeepsOffTheClaimAndTheBurnedCard) {
         const Rect ink = Ink(word);
         if (claim->ActiveInHierarchy()) {
             ++together;
+            const float x = word.Transform().Position().x;
+            if (!shownAt) shownAt = x;
             const Rect back = RectOf(*panel);
-            EXPECT_TRUE(ink.x >= back.x && ink.x + ink.width <= back.x + back.width)
-                << "frame " << i << ": off the panel";
+            if (x == *shownAt) {
+                EXPECT_TRUE(ink.x >= back.x && ink.x + ink.width <= back.x + back.width)
+                    << "frame " << i << ": off the panel";
+            }
             EXPECT_FALSE(Meet(ink, RectOf(*claim))) << "frame " << i << ": on the claim";
         }
         if (auto* card = state.BurnedCard(); card && card->GetNode().ActiveInHierarchy()) {
