@@ -121,20 +121,9 @@ struct ChallengeResultWords
 TEST_P(ChallengeResultWords, TheWinnersWordKeepsOffTheClaimAndTheBurnedCard) {
     const auto [language, bluff] = GetParam();
     LoadScripted(Scenes::GameRoom::RoomMode::Classic, language, 4);
-    Finish(View().AnnounceTurnChanged(1, 1.5f, nullptr));
-    auto tax = std::make_shared<MainActions::Tax>(1, false);
-    Finish(View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), 1.5f,
-                                     nullptr));
-    Finish(View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true), 1.5f,
-                                               nullptr));
+    TaxChallenged(1.5f);
     auto& state = *Overlay().ChallengeState();
-    const int32_t loser = bluff ? 1 : 2;
-    auto result = View().AnnounceMainActionChallengeResult(
-        std::make_shared<ChallengeResult>(
-            2, 1, CardType::Duke, bluff,
-            Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
-                loser, Card(90, CardType::Contessa), ExpiringCardReasonType::Challenge)}),
-        1.5f, nullptr);
+    auto result = TaxChallengeResult(bluff, 1.5f);
     Node& word = *state._winnerTextParent;
     Node* claim = state._challengingClaimView->_claimContent.Get();
     Node* panel = Overlay().MainState()->GetNode().Find("BigBackground/Background");
