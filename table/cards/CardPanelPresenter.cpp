@@ -176,11 +176,14 @@ MakeCardPanelTemplate(std::function<CardPanelPresenter&(Node&)> addPanel) {
         // The layer the maximised cards are moved into, with the slots of one to four cards.
         Node& layer = root.CreateChild("MaximizedCards");
         layer.Transform().Stretch();
+        // The slots read in the language's direction, as the hand does: the first on the right
+        // in Persian, so that no card changes sides as the cards rise.
+        const float direction = TableText::IsRtl() ? -1.0f : 1.0f;
         auto slots = [&](const char* name, int count, Vector2 size, float spacing) -> Node& {
             Node& set = Look::Box(layer, name, {0.5f, 0}, {0, 1000}, {0, 0});
             for (int i = 0; i < count; ++i)
                 Look::Centred(set, "Slot" + std::to_string(i),
-                              {(i - (count - 1) / 2.0f) * spacing, 0}, size);
+                              {direction * (i - (count - 1) / 2.0f) * spacing, 0}, size);
             return set;
         };
         Node& one = slots("OneCard", 1, {320, 450}, 0);

@@ -349,9 +349,17 @@ void LosingView::Inject(Platform::DI::Context& c) {
 void LosingView::Show(const std::string& winnerName, int32_t avatarId, int32_t earnedCoins, int32_t,
                       int32_t earnedTrophy, const EndMatchUserResult& endMatchUserResult) {
     if (isInitData) return;
-    if (auto* text = _winnerText.Get()) text->SetText(winnerName);
-    if (auto* avatar = winnerAvatarImage.Get(); avatar && _idSpriteGetter)
-        avatar->SetSprite(_idSpriteGetter->GetSprite(avatarId));
+    const bool named = !winnerName.empty();
+    if (auto* text = _winnerText.Get()) {
+        text->SetText(winnerName);
+        text->GetNode().SetActive(named);
+    }
+    if (auto* caption = _winnerCaption.Get()) caption->GetNode().SetActive(named);
+    if (auto* avatar = winnerAvatarImage.Get()) {
+        // The avatar's round plate with it.
+        if (auto* plate = avatar->GetNode().Parent()) plate->SetActive(named);
+        if (named && _idSpriteGetter) avatar->SetSprite(_idSpriteGetter->GetSprite(avatarId));
+    }
     Fill(earnedCoins, earnedTrophy, endMatchUserResult, {});
     isInitData = true;
 }
@@ -567,6 +575,7 @@ Platform::Scene::Template MakeLosingViewTemplate() {
         Avatar(card, "WinnerAvatar", {0, 425}, panel.winnerAvatarImage);
         auto& caption = Label(card, "WinnerCaption", {0, 285}, {700, 44}, 28, Color::Hex(0xAEB6BF));
         Localized(caption, "EndPanelWinner");
+        panel._winnerCaption = ComponentRef<Text>(caption);
         auto& name = Label(card, "WinnerName", {0, 200}, {700, 64}, 40, Color::White());
         name.SetRichText(false);
         panel._winnerText = ComponentRef<Text>(name);

@@ -162,12 +162,14 @@ class LosingView final : public EndPanelBase {
 public:
     ComponentRef<Platform::UI::Text> _winnerText;
     ComponentRef<Platform::UI::Image> winnerAvatarImage;
+    ComponentRef<Platform::UI::Text> _winnerCaption;
     bool isInitData = false;
 
     void Init(std::shared_ptr<Foundation::Rewards::RewardView::Factory> factory,
               std::shared_ptr<Foundation::UiKit::IIdSpriteGetter> idSpriteGetter);
     void Inject(Platform::DI::Context& container) override;
-    // Fills and opens the panel the first time only.
+    // Fills and opens the panel the first time only. An empty name: the match has no winner
+    // yet (the player left right after losing), and the panel names none.
     void Show(const std::string& winnerName, int32_t avatarId, int32_t earnedCoins,
               int32_t earnedXp, int32_t earnedTrophy, const EndMatchUserResult& endMatchUserResult);
 };

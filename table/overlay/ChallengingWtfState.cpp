@@ -240,9 +240,10 @@ Scene::Template MakeChallengingWtfStateTemplate(ChallengeStateLayout layout) {
             Placed(root, "AboveLeftTokenContainer", layout.aboveLeft, layout.aboveSize);
         Node& aboveRight =
             Placed(root, "AboveRightTokenContainer", layout.aboveRight, layout.aboveSize);
-        // A line of Persian fits its box: the word is never shrunk out of reading.
+        // As wide as the room beside the claim: a line of Persian fits it, and a longer word
+        // shrinks to the readable size rather than run under the claim.
         Node& holder =
-            Placed(root, "WinnerTextParent", layout.aboveLeft, {260, TableText::LineHeight(52)});
+            Placed(root, "WinnerTextParent", layout.aboveLeft, {130, TableText::LineHeight(52)});
         auto& text = holder.AddComponent<UI::Text>();
         text.SetFontSize(52);
         text.SetStyle(UI::FontStyle::Bold);

@@ -131,8 +131,10 @@ struct ChallengeStateLayout {
     Vector2 challenged{660, 1050};
     Vector2 claim{540, 1250};
     Vector2 claimSize{140, 190};
-    Vector2 aboveLeft{420, 1218};
-    Vector2 aboveRight{660, 1218};
+    // Above the tokens, a little outwards: the winner's word and the burned card keep off the
+    // claim between them and on the centre's panel.
+    Vector2 aboveLeft{395, 1218};
+    Vector2 aboveRight{685, 1218};
     Vector2 aboveSize{100, 140};
     float arrowWidth = 86;
 };

@@ -71,9 +71,10 @@ void MatchEnd::ShowEndGamePanel() {
 void MatchEnd::ShowLosePanelOnLeave() {
     const auto* result = LocalResult();
     if (!result) return;
-    // The winner when the result names one; before the match has one, the player's own.
-    std::string name = _s.localParticipant.Username;
-    int32_t avatar = _s.localParticipant.AvatarId;
+    // The winner when the result names one; before the match has one, nobody (the player who
+    // just lost is no winner).
+    std::string name;
+    int32_t avatar = 0;
     for (const auto& entry : _endGameCommand->Data->EndUsersResult)
         if (entry.MatchResult == MatchResult::Winner) {
             name = entry.Name.value_or("");

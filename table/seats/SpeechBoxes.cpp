@@ -278,9 +278,10 @@ void PlayerBox::FitToText() {
     float lineHeight = 0;
     if (line) {
         auto& node = line->GetNode().Transform();
+        // Both margins before the measure: the line wraps at the width it is drawn at.
         node.SetOffsetMax({-kPad, -(kStrip + row)});
-        lineHeight = line->PreferredSize().y;
         node.SetOffsetMin({kPad, kPad});
+        lineHeight = line->PreferredSize().y;
     }
     const float height = kStrip + row + lineHeight + kPad;
     root->Transform().SetSizeDelta({root->Transform().SizeDelta().x, height});

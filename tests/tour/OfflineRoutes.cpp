@@ -101,6 +101,8 @@ struct Deal {
     // Two seats dealt by hand so that the player can win: the player holds the Ambassador and
     // the Duke, the bot a last Contessa (its Captain already lost).
     bool winnable = false;
+    // Once out, the player leaves instead of watching the match to its end.
+    bool leave = false;
 };
 
 // The offline room deals four seats at random; the tour's own deal gives the room another
@@ -151,7 +153,7 @@ void Match(TourRun& run, Deal deal) {
     run.Stop("countdown");
     run.Wait(7);
     run.Stop("deal");
-    PlayOfflineMatch(run, 600);
+    PlayOfflineMatch(run, 600, deal.leave);
     if (!run.WaitFor([&] { return Showing(run, SceneType::MainMenu); }, 10))
         throw TourRun::Blocked("the end panel did not lead back to the menu");
     run.Wait(2);
@@ -159,7 +161,7 @@ void Match(TourRun& run, Deal deal) {
 }
 
 void Table(TourRun& run) { Match(run, {}); }
-void OtherTable(TourRun& run) { Match(run, {.otherRoom = true, .seed = 2}); }
+void OtherTable(TourRun& run) { Match(run, {.otherRoom = true, .seed = 2, .leave = true}); }
 void TwoSeats(TourRun& run) {
     Match(run, {.otherRoom = true, .seed = 2, .seats = 2, .winnable = true});
 }

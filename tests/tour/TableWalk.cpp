@@ -27,7 +27,7 @@ bool Shown(const Platform::Scene::Component* c) { return c && c->GetNode().Activ
 // A person's move at the table: one tap, or none while nothing is asked.
 class Player {
 public:
-    explicit Player(TourRun& run) : _run(run) {}
+    Player(TourRun& run, bool leaveWhenOut) : _run(run), _leaveWhenOut(leaveWhenOut) {}
 
     // Looks at the table, stops at what is new, answers what is asked; false once the table
     // is gone.
@@ -40,7 +40,9 @@ public:
                 // The lost card burns and the card panel closes first.
                 if (!_seen.count("watch-or-leave")) _run.Wait(2);
                 Once("watch-or-leave");
-                Tap(*watch);
+                // Leaving before the match has a winner: the losing panel at once.
+                Node* leave = bar->Find("Leave");
+                Tap(_leaveWhenOut && leave ? *leave : *watch);
                 return true;
             }
         for (const auto* panel : table->FindComponents<Scenes::Environment::EndPanelBase>(false))
@@ -75,6 +77,15 @@ private:
             if (Shown(state)) {
                 _run.Wait(1.2); // its result shows
                 Once("challenge");
+                break; // the wait may have ended the turn and its state
+            }
+        // The winner's word over its token, the lost card over the loser's.
+        for (const auto* state : table.FindComponents<Scenes::Environment::ChallengingWtfState>(false))
+            if (Shown(state) && state->_winnerTextParent &&
+                state->_winnerTextParent->ActiveInHierarchy() && !_seen.count("challenge-result")) {
+                _run.Wait(0.3); // the word fades in
+                Once("challenge-result");
+                break;
             }
         for (const auto* state :
              table.FindComponents<Scenes::Environment::MainActionWtfState>(false))
@@ -149,6 +160,7 @@ private:
     }
 
     TourRun& _run;
+    bool _leaveWhenOut;
     std::set<std::string> _seen;
     std::set<MainActionType> _tried;
     bool _challenged = false;
@@ -156,8 +168,8 @@ private:
 
 } // namespace
 
-void PlayOfflineMatch(TourRun& run, double seconds) {
-    Player player(run);
+void PlayOfflineMatch(TourRun& run, double seconds, bool leaveWhenOut) {
+    Player player(run, leaveWhenOut);
     for (double t = 0; t < seconds; t += 0.25) {
         if (!player.Step()) return;
         run.Wait(0.25);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/CanvasGroup.hpp"
+#include "rules/gameactions/ActionEffects.hpp"
+#include "table/overlay/ChallengingWtfState.hpp"
 #include "platform/ui/Graphic.hpp"
 #include "platform/ui/Text.hpp"
 #include "table/seats/SpeechBoxes.hpp"
@@ -107,6 +110,56 @@ INSTANTIATE_TEST_SUITE_P(Seats, ChallengePanel,
                          ::testing::Values(Seats{Tavrosk::MultiBuild::LanguageType::Fa, 2},
                                            Seats{Tavrosk::MultiBuild::LanguageType::En, 4},
                                            Seats{Tavrosk::MultiBuild::LanguageType::Fa, 6}));
+
+// A challenge's result: the winner's word, in either language and on either side, stands on the
+// centre's panel clear of the challenged claim's card and of the card that burned, all the while
+// they show together.
+struct ChallengeResultWords
+    : ScriptedTurns,
+      ::testing::WithParamInterface<std::tuple<Tavrosk::MultiBuild::LanguageType, bool>> {};
+
+TEST_P(ChallengeResultWords, TheWinnersWordKeepsOffTheClaimAndTheBurnedCard) {
+    const auto [language, bluff] = GetParam();
+    LoadScripted(Scenes::GameRoom::RoomMode::Classic, language, 4);
+    TaxChallenged(1.5f);
+    auto& state = *Overlay().ChallengeState();
+    auto result = TaxChallengeResult(bluff, 1.5f);
+    Node& word = *state._winnerTextParent;
+    Node* claim = state._challengingClaimView->_claimContent.Get();
+    Node* panel = Overlay().MainState()->GetNode().Find("BigBackground/Background");
+    ASSERT_TRUE(claim && panel);
+    int together = 0;
+    std::optional<float> shownAt; // where the word shows, before it leaves with the winner
+    for (int i = 0; i < 4 * 60 && !result.IsCompleted(); ++i) {
+        harness->StepFrames(1);
+        if (!word.ActiveInHierarchy()) continue;
+        harness->Ui().LayoutNow();
+        const Rect ink = Ink(word);
+        if (claim->ActiveInHierarchy()) {
+            ++together;
+            const float x = word.Transform().Position().x;
+            if (!shownAt) shownAt = x;
+            const Rect back = RectOf(*panel);
+            if (x == *shownAt) {
+                EXPECT_TRUE(ink.x >= back.x && ink.x + ink.width <= back.x + back.width)
+                    << "frame " << i << ": off the panel";
+            }
+            EXPECT_FALSE(Meet(ink, RectOf(*claim))) << "frame " << i << ": on the claim";
+        }
+        if (auto* card = state.BurnedCard(); card && card->GetNode().ActiveInHierarchy()) {
+            EXPECT_FALSE(Meet(ink, RectOf(card->GetNode()))) << "frame " << i << ": on the card";
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(together, 0) << "the word never showed beside the claim";
+    Finish(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ChallengeResultWords,
+    ::testing::Combine(::testing::Values(Tavrosk::MultiBuild::LanguageType::Fa,
+                                         Tavrosk::MultiBuild::LanguageType::En),
+                       ::testing::Bool()));
 
 // A steal from the next seat blocked by it: the mark strikes the emblem only, the blocker's name
 // stands in the amount's row inside the card, and the card keeps off the target's token.

@@ -82,26 +82,12 @@ TEST_F(ScriptedTurns, TheLostCardAndTheWinnerShowAboveTheTokensByWhoLost) {
         SCOPED_TRACE(bluff ? "caught bluff" : "failed challenge");
         LoadScripted();
         const float s = 1.5f;
-        auto turn = View().AnnounceTurnChanged(1, s, nullptr);
-        Finish(turn);
-        auto tax = std::make_shared<MainActions::Tax>(1, false);
-        auto claimed =
-            View().AnnounceMainAction(std::make_shared<MainActionResult>(tax, Effects{}), s, nullptr);
-        Finish(claimed);
-        auto challenged = View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true),
-                                                              s, nullptr);
-        Finish(challenged);
+        TaxChallenged(s);
         auto& state = *Overlay().ChallengeState();
         const float left = state.ChallengerToken().GetNode().Transform().Position().x;
         const float right = state.ChallengedToken().GetNode().Transform().Position().x;
         ASSERT_LT(left, right) << "the challenger on the left";
-        const int32_t loser = bluff ? 1 : 2;
-        auto result = View().AnnounceMainActionChallengeResult(
-            std::make_shared<ChallengeResult>(
-                2, 1, CardType::Duke, bluff,
-                Effects{std::make_shared<ActionEffects::ExpireCardEffect>(
-                    loser, Card(90, CardType::Contessa), ExpiringCardReasonType::Challenge)}),
-            s, nullptr);
+        auto result = TaxChallengeResult(bluff, s);
         // Where the card and the text first show, and where they are at the end.
         std::optional<float> cardAt, textAt;
         float cardEnd = 0, textEnd = 0;

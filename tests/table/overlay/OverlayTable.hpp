@@ -108,6 +108,28 @@ struct ScriptedTurns : OverlayTable {
         // The start countdown of the far start would cover the overlay.
         if (auto* message = harness->Find("FullscreenMessage")) message->SetActive(false);
     }
+    // Seat 1's tax, challenged by seat 2, in `s` seconds a phase; the challenge state is up.
+    void TaxChallenged(float s) {
+        Finish(View().AnnounceTurnChanged(1, s, nullptr));
+        auto tax = std::make_shared<MainActions::Tax>(1, false);
+        Finish(View().AnnounceMainAction(
+            std::make_shared<MainActionResult>(
+                tax, std::vector<ActionEffects::ActionEffectPtr>{}),
+            s, nullptr));
+        Finish(View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true), s,
+                                                   nullptr));
+    }
+    // Its result: `bluff` (seat 1 had no Duke) costs seat 1 a card, else seat 2.
+    Task<> TaxChallengeResult(bool bluff, float s) {
+        return View().AnnounceMainActionChallengeResult(
+            std::make_shared<ChallengeResult>(
+                2, 1, CardType::Duke, bluff,
+                std::vector<ActionEffects::ActionEffectPtr>{
+                    std::make_shared<ActionEffects::ExpireCardEffect>(
+                        bluff ? 1 : 2, Card(90, CardType::Contessa),
+                        ExpiringCardReasonType::Challenge)}),
+            s, nullptr);
+    }
     // A Plus table in English where `actor` has anarchized `target`: the bomb over its first
     // holder, the chain not yet passed on.
     std::shared_ptr<MainActions::Anarchize> Anarchized(int32_t actor, int32_t target,

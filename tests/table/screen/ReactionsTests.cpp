@@ -427,6 +427,27 @@ TEST_F(Reactions, TheEndOfTheMatchActsByItsReason) {
     }
 }
 
+// Leaving right after the loss: the match has no winner yet, and the panel names none (never
+// the player who just lost).
+TEST_F(Reactions, LeavingRightAfterALossShowsTheLosingPanelWithoutAWinner) {
+    LoadIdle();
+    Presenter().EndGame(std::make_shared<EndGameCommand>(
+        EndGameReason::Lose,
+        EndMatchResult{{Entry("user-0", "Player 1", MatchResult::Looser)}, 3}));
+    Presenter().LocalPlayerOnLeaveButtonClicked();
+    harness->StepSeconds(0.2);
+    auto& losing = *Presenter()._losingView;
+    ASSERT_TRUE(losing.IsShown());
+    Platform::Scene::Node* card = losing._winnerText->GetNode().Parent();
+    ASSERT_TRUE(card);
+    for (const char* part : {"WinnerAvatar", "WinnerCaption", "WinnerName"}) {
+        Platform::Scene::Node* node = card->Find(part);
+        ASSERT_TRUE(node) << part;
+        EXPECT_FALSE(node->ActiveInHierarchy()) << part;
+    }
+    EXPECT_NE(losing._winnerText->GetText(), "Player 1");
+}
+
 TEST_F(Reactions, AWatchedLossShowsTheLosingPanelWithTheWinnerAtTheEnd) {
     LoadIdle();
     Presenter().EndGame(std::make_shared<EndGameCommand>(
@@ -441,6 +462,7 @@ TEST_F(Reactions, AWatchedLossShowsTheLosingPanelWithTheWinnerAtTheEnd) {
     harness->StepSeconds(0.2);
     ASSERT_TRUE(Presenter()._losingView->IsShown());
     EXPECT_EQ(Presenter()._losingView->_winnerText->GetText(), "Player 3");
+    EXPECT_TRUE(Presenter()._losingView->_winnerText->GetNode().ActiveInHierarchy());
     EXPECT_EQ(kept->Data->EndUsersResult.size(), 1u) << "the room's command is left as it was";
     int left = 0;
     Presenter().LeftGame.Add([&] { ++left; });

@@ -100,6 +100,30 @@ TEST_F(SpeechBoxes, LinesComeFromTheirKeyPoolsInBothLanguages) {
                     .count(Controller().GetMainActionText(MainActions::Exchange(1, false), false)));
 }
 
+// The local seat's first action bubble, its line wrapped in two by the bubble's margins: the
+// line starts under the badge's row and the bubble is tall enough for all of it, in both
+// languages.
+TEST_F(SpeechBoxes, TheFirstActionBubbleHoldsItsBadgeAndItsWrappedLine) {
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        SCOPED_TRACE(language == LanguageType::En ? "en" : "fa");
+        LoadIdle({.language = language});
+        auto& box = Box(0);
+        // A line that fits on one line without the margins and wraps inside them.
+        const auto text = localization->GetLocalizedText("ChatBoxExchangeTwoCardsAction1", "");
+        box.Show(ActionPlayerBoxData(MainActionType::Exchange, text), 0);
+        harness->StepFrames(1);
+        harness->Ui().LayoutNow();
+        auto* badge = box.BadgeObject();
+        auto* line = box._topColoredDescText.Get();
+        ASSERT_TRUE(badge && line);
+        const auto mark = badge->Transform().WorldRect();
+        const auto words = line->GetNode().Transform().WorldRect();
+        const float scale = words.width / line->GetNode().Transform().Size().x;
+        EXPECT_GE(words.height + 0.5f, line->PreferredSize().y * scale) << "the line runs out";
+        EXPECT_LE(words.y + words.height, mark.y + 0.5f) << "the line under the badge";
+    }
+}
+
 TEST_F(SpeechBoxes, EachBubbleKindHasItsStripNameAndBadge) {
     LoadIdle();
     auto steal = std::make_shared<MainActions::Steal>(1, 2, false);
