@@ -80,7 +80,17 @@ void MenuPages(TourRun& run) {
     run.Stop("trophies");
     run.Tap("MainMenu/BottomBar/Toggles/TogglePageMain", 2);
     Open(run, "MainMenu/TopBar/LeaderboardButton", "leaderboard-top");
-    Open(run, kMain + "PageLeaderboardButton", "leaderboard");
+    run.Tap(kMain + "PageLeaderboardButton", 1.5);
+    run.Stop("leaderboard");
+    // Another player's row: its "Show profile" bubble, then the mini profile it opens.
+    const std::string row = kDialog + "List/Content/LeaderboardItem";
+    if (run.Find(row)) {
+        run.Tap(row, 0.5);
+        run.Stop("leaderboard-bubble");
+        run.Tap(row + "/Bubble/Body", 2);
+        run.Stop("mini-profile");
+    }
+    CloseAll(run);
     // The float buttons the run has: the gift (referral), the daily reward, the daily advert.
     for (auto [side, stop] : {std::pair{"LeftFloatButtons", "float-left"},
                               std::pair{"UpRightFloatButtons", "float-up-right"},
