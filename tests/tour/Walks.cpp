@@ -79,7 +79,20 @@ void MenuPages(TourRun& run) {
     run.Tap(kMain + "ProfileBar/TrophyButton", 2);
     run.Stop("trophies");
     run.Tap("MainMenu/BottomBar/Toggles/TogglePageMain", 2);
-    Open(run, "MainMenu/TopBar/LeaderboardButton", "leaderboard-top");
+    run.Tap("MainMenu/TopBar/LeaderboardButton", 1.5);
+    run.Stop("leaderboard-top");
+    // The league information over it (offline, a message about the boards lies on top), then
+    // the last league's details (the longest name).
+    if (run.Dialogs()->OpenCount() == 1) {
+        run.Tap(kDialog + "InfoButton", 1.5);
+        run.Stop("league-info");
+        const std::string leagues = "MainMenu/Dialogs/Container/Dialog#2/SafeArea/Leagues";
+        if (Node* grid = run.Find(leagues); grid && grid->ChildCount() > 0) {
+            run.Tap(PathOf(grid->Child(grid->ChildCount() - 1)), 1.5);
+            run.Stop("league-info-last");
+        }
+    }
+    CloseAll(run);
     run.Tap(kMain + "PageLeaderboardButton", 1.5);
     run.Stop("leaderboard");
     // Another player's row: its "Show profile" bubble, then the mini profile it opens.
