@@ -132,7 +132,8 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         lt.SetSizeDelta({44, 44});
         auto& levelText = Look::LevelBadge(level);
         Node& name = root.CreateChild("Username");
-        place(name, 256, width - 256 - 330, 100);
+        // A little room between a long name and the trophies.
+        place(name, 256, width - 256 - 350, 100);
         auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
                                             .color = Color::White(),
                                             .bold = true,

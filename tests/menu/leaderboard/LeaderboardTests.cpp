@@ -257,9 +257,10 @@ TEST_F(Leaderboards, ALongNameEndsBeforeTheTrophies) {
             const auto box = name->GetNode().Transform().WorldRect();
             EXPECT_LE(name->Layout().contentWidth, name->GetNode().Transform().Size().x + 0.5f)
                 << name->GetText();
-            EXPECT_TRUE(box.xMax() <= trophies.xMin() + 0.5f ||
-                        box.xMin() >= trophies.xMax() - 0.5f)
-                << "the name's place lies beside the trophies'";
+            const float room = 16 * box.width / name->GetNode().Transform().Size().x;
+            EXPECT_TRUE(box.xMax() + room <= trophies.xMin() ||
+                        box.xMin() - room >= trophies.xMax())
+                << "the name's place lies beside the trophies', with room between";
             if (index == 1) {
                 EXPECT_EQ(name->GetText(), "Bo") << "a short name as it is";
             }
