@@ -199,12 +199,7 @@ TEST_F(Leaderboards, ARowsBubbleOpensThePlayersMiniProfile) {
 // direction, at a size a person can read.
 TEST_F(Leaderboards, TheBubbleSitsAcrossTheMiddleOfTheTappedRow) {
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
-        if (!screen) {
-            OpenMenu(language);
-        } else {
-            localization->ChangeLanguage(language);
-            screen = &harness->Load(1);
-        }
+        InLanguage(language);
         LeagueAnswer(Ranks(1, 4), 9);
         harness->StepSeconds(11);
         auto& dialog = Show(true);
@@ -236,12 +231,7 @@ TEST_F(Leaderboards, TheBubbleSitsAcrossTheMiddleOfTheTappedRow) {
 // the trophies begin, in both languages.
 TEST_F(Leaderboards, ALongNameEndsBeforeTheTrophies) {
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
-        if (!screen) {
-            OpenMenu(language);
-        } else {
-            localization->ChangeLanguage(language);
-            screen = &harness->Load(1);
-        }
+        InLanguage(language);
         auto top = Ranks(1, 3);
         top[0].name = language == LanguageType::Fa ? "آرمان کوروش پارسا نیک‌اندیش"
                                                    : "Alexandra Montgomery Wolfe";
@@ -298,12 +288,7 @@ TEST_F(Leaderboards, TheLeagueHeaderNamesTheNextLeagueButNotAboveTheTop) {
 TEST_F(Leaderboards, ScreenshotsInPersianAndEnglish) {
     for (auto language : {LanguageType::Fa, LanguageType::En}) {
         const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
-        if (!screen) {
-            OpenMenu(language);
-        } else {
-            localization->ChangeLanguage(language);
-            screen = &harness->Load(1);
-        }
+        InLanguage(language);
         auto top = Ranks(1, 12);
         top[0].name = language == LanguageType::Fa ? "آوا" : "Ava";
         LeagueAnswer(top, 57);
