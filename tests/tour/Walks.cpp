@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/dialogs/DialogButton.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -32,6 +33,15 @@ namespace {
 void CloseAll(TourRun& run) {
     for (int i = 0; i < 6 && run.TopDialog(); ++i)
         run.CloseDialog(1);
+}
+
+// The top dialog's positive button (the one that goes on), if it has one.
+Foundation::Dialogs::DialogButton* PositiveButton(TourRun& run) {
+    auto* top = run.TopDialog();
+    if (!top) return nullptr;
+    for (auto* b : top->GetComponentsInChildren<Foundation::Dialogs::DialogButton>(false))
+        if (b->IsPositive()) return b;
+    return nullptr;
 }
 
 } // namespace
@@ -156,6 +166,21 @@ void ShopItems(TourRun& run) {
             run.Type(kDialog + "CodeField", "ABC123");
             run.Tap(kDialog + "Buttons/Check", 2);
             run.Stop("shop-free-" + std::to_string(item) + "-code-refused");
+        }
+        // The advert's explanation goes on to the advert; the desktop's plays a while, then the
+        // server pays and the reward is told.
+        if (auto* watch = PositiveButton(run)) {
+            const std::string explained = run.DialogTitle();
+            run.Tap(PathOf(watch->GetNode()), 0.1);
+            if (run.WaitFor(
+                    [&] {
+                        const auto now = run.DialogTitle();
+                        return !now.empty() && now != explained;
+                    },
+                    30)) {
+                run.Wait(1);
+                run.Stop("shop-free-" + std::to_string(item) + "-rewarded");
+            }
         }
         CloseAll(run);
     }
