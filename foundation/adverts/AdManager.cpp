@@ -2,6 +2,7 @@
 
 #include "foundation/dialogs/GenericDialogs.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -76,7 +77,10 @@ void RewardedAdProvider::ShowAdSuccessMessage(const std::string& descKey,
                             : 0;
     std::string text = Text(descKey, descKey);
     try {
-        text = Localization::FormatComposite(text, {std::to_string(reward)});
+        // The amount in the digits of the language shown, as every number the menu writes.
+        text = Localization::FormatComposite(
+            text, {Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+                      std::to_string(reward))});
     } catch (const std::exception&) {
     }
     auto ok = std::make_shared<Dialogs::NeutralButtonSet>(Text("Ok", "OK"), true, false, false,

@@ -6,6 +6,7 @@
 #include "menudialogs/profile/ProfileLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
+#include "platform/core/TextCut.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/CanvasGroup.hpp"
@@ -35,6 +36,25 @@ const LeaderboardItem::Style& LeaderboardItem::DefaultStyle() {
     return style;
 }
 
+namespace {
+
+// A name too long for its place on the row keeps its first letters and ends in an ellipsis,
+// rather than run over the trophies beside it.
+void CutToWidth(RtlTmpLocalizer& text, const std::string& name) {
+    auto& widget = text.Widget();
+    const float width = widget.GetNode().Transform().Size().x;
+    if (widget.Layout().contentWidth <= width) return;
+    size_t characters = 0;
+    for (unsigned char c : name)
+        if ((c & 0xC0) != 0x80) ++characters;
+    while (characters > 1) {
+        text.SetTextWithoutLocalization(Platform::Core::CutText(name, --characters));
+        if (widget.Layout().contentWidth <= width) return;
+    }
+}
+
+} // namespace
+
 void LeaderboardItem::Setup(const LeaderboardItemModel& model) {
     _model = model;
     const auto& s = DefaultStyle();
@@ -54,6 +74,7 @@ void LeaderboardItem::Setup(const LeaderboardItemModel& model) {
     }
     if (auto* t = _usernameText.Get()) {
         t->SetTextWithoutLocalization(model.Username);
+        CutToWidth(*t, model.Username);
         t->SetColor(model.IsSpecial ? s.specialUserName : s.userName);
     }
     if (auto* b = _rankBackground.Get())
@@ -111,7 +132,8 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         lt.SetSizeDelta({44, 44});
         auto& levelText = Look::LevelBadge(level);
         Node& name = root.CreateChild("Username");
-        place(name, 256, width - 256 - 330, 100);
+        // A little room between a long name and the trophies.
+        place(name, 256, width - 256 - 350, 100);
         auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
                                             .color = Color::White(),
                                             .bold = true,
@@ -407,7 +429,9 @@ void LeaderboardDialogBase::ShowBubbleButton(const std::string& text, Node& pare
     node.SetParent(&parent, false);
     node.SetAsLastSibling();
     node.Transform().SetPosition(position);
-    node.Transform().SetLocalPosition({node.Transform().LocalPosition().x, 0});
+    // Across the row's middle: a row of the list hangs from its top edge.
+    node.Transform().SetLocalPosition(
+        {node.Transform().LocalPosition().x, parent.Transform().LocalRect().Center().y});
     Platform::Log::Debug("Show Bubble Button");
     Platform::Scene::ComponentRef<LeaderboardDialogBase> self(this);
     bubble->Show(
@@ -528,11 +552,15 @@ Node& LeaderboardDialogBase::BuildBase(Node& root, LeaderboardDialogBase& dialog
     Node& bubbleText = bubble.CreateChild("Text");
     bubbleText.Transform().Stretch();
     auto& bubbleLabel = bubbleText.AddComponent<Platform::UI::Text>();
-    bubbleLabel.SetFontSize(36);
+    bubbleLabel.SetFontSize(Look::Sizes::Body);
+    bubbleLabel.SetAutoSize(true, Look::Sizes::Smallest);
     bubbleLabel.SetStyle(Platform::UI::FontStyle::Bold);
     bubbleLabel.SetColor(Look::Colors::Card);
     bubbleLabel.SetAlignment(HorizontalAlignment::Center);
     bubbleLabel.SetRaycastTarget(false);
+    // The words are a term of the language of the moment (the dialog is built at each opening).
+    const auto terms = RtlTmpLocalizer::Container();
+    bubbleLabel.SetRightToLeft(terms && terms->IsRtl());
     auto& bubbleButton = bubbleRoot.AddComponent<Foundation::Rewards::BubbleButton>();
     bubbleButton.bubble = bubble;
     bubbleButton._text = &bubbleLabel;

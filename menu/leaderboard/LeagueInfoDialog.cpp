@@ -244,14 +244,15 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             Node& node = details.CreateChild(name);
             Look::PlaceTopWide(node, y, 80, 30);
             Node& label = node.CreateChild("Label");
-            Look::Inset(label, {0, 0}, {0.6f, 1}, {10, 0}, {0, 0});
+            // The values are short: the longer labels get the larger share of the row.
+            Look::Inset(label, {0, 0}, {0.65f, 1}, {10, 0}, {0, 0});
             Look::Label(label, {.size = Look::Sizes::Smallest,
                                 .color = Look::Colors::Body,
                                 .align = Platform::UI::HorizontalAlignment::Left,
                                 .digits = true})
                 .SetDynamicText(key, english);
             Node& value = node.CreateChild("Value");
-            Look::Inset(value, {0.6f, 0}, {1, 1}, {0, 0}, {-10, 0});
+            Look::Inset(value, {0.65f, 0}, {1, 1}, {0, 0}, {-10, 0});
             return Look::Label(value, {.size = Look::Sizes::Smallest,
                                        .color = Color::White(),
                                        .bold = true,
@@ -260,7 +261,7 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
         };
         auto& range = row("TrophyRange", 270, "LeagueTrophyRange", "Trophies");
         auto& win = row("TrophyPerWin", 370, "LeagueTrophyPerWin", "Trophies for a win");
-        auto& lose = row("TrophyPerLose", 470, "LeagueTrophyPerLose", "Trophies lost in a defeat");
+        auto& lose = row("TrophyPerLose", 470, "LeagueTrophyPerLose", "Trophies lost per defeat");
         auto& close = Look::CloseButton(safeArea);
         dialog.currentLeagueNameText = &name;
         dialog.currentLeagueTrophyRangeText = &range;

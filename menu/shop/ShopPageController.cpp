@@ -99,9 +99,21 @@ void ShopPageController::ClearPreviousShopItems() {
                 child->Destroy();
 }
 
+void ShopPageController::RunFromTheReadingSide() {
+    const bool rtl = _localizationContainer && _localizationContainer->IsRtl();
+    for (auto& container : {_freeShopItemsContainer, _coinShopItemsContainer})
+        if (auto* node = container.Get())
+            if (auto* grid = node->GetComponent<Platform::UI::GridLayoutGroup>())
+                grid->SetStartCorner(rtl ? Platform::UI::GridLayoutGroup::Corner::UpperRight
+                                         : Platform::UI::GridLayoutGroup::Corner::UpperLeft);
+}
+
 void ShopPageController::Initialize() {
     if (initialized) return;
     Platform::Log::Info("Initialize");
+    // The cards run from the reading side of the language of the moment: the page may first
+    // open after a switch made while it slept, which it did not hear.
+    RunFromTheReadingSide();
     ClearPreviousShopItems();
     InitializeFreeShopItems();
     // A request still in flight from an earlier build is answered into nothing.
@@ -118,13 +130,6 @@ void ShopPageController::ReInitialize() {
         _rebuildAfterBuild = true;
         return;
     }
-    // The cards run from the reading side of the new language.
-    const bool rtl = _localizationContainer && _localizationContainer->IsRtl();
-    for (auto& container : {_freeShopItemsContainer, _coinShopItemsContainer})
-        if (auto* node = container.Get())
-            if (auto* grid = node->GetComponent<Platform::UI::GridLayoutGroup>())
-                grid->SetStartCorner(rtl ? Platform::UI::GridLayoutGroup::Corner::UpperRight
-                                         : Platform::UI::GridLayoutGroup::Corner::UpperLeft);
     ClearPreviousShopItems();
     if (auto* gift = _giftCodeItem.Get()) gift->GetNode().Destroy();
     _giftCodeItem = nullptr;

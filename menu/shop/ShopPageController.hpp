@@ -82,6 +82,8 @@ public:
     static std::map<ShopItemType, Platform::Scene::Template> MakeItemTemplates();
 
 private:
+    // Each card grid starts at the reading side of the current language.
+    void RunFromTheReadingSide();
     void ClearPreviousShopItems();
     void InitializeFreeShopItems();
     Platform::Async::Task<void> InitializeCoinShopItems(uint64_t generation);

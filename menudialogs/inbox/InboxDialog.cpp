@@ -91,12 +91,19 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         Look::Inset(age, {0, 0}, {0, 0}, {30, 150}, {280, 200});
         age.Transform().SetAnchors({1, 1}, {1, 1});
         age.Transform().SetPivot({1, 1});
-        age.Transform().SetAnchoredPosition({-24, -4});
+        age.Transform().SetAnchoredPosition({-24, -14});
         age.Transform().SetSizeDelta({330, 56});
-        item._creationTime = &Look::Label(age, {.size = Look::Sizes::Smallest,
-                                                .color = Look::Colors::Muted,
-                                                .align = HorizontalAlignment::Right,
-                                                .digits = true});
+        auto& ageText = Look::Label(age, {.size = Look::Sizes::Smallest,
+                                          .color = Look::Colors::Muted,
+                                          .align = HorizontalAlignment::Right,
+                                          .digits = true});
+        // At the reading end of its corner, not at its start (an entry is made anew at each
+        // opening, in the language of the moment).
+        const auto terms = Foundation::Localization::RtlTmpLocalizer::Container();
+        ageText.forceRealignText = false;
+        ageText.Widget().SetAlignment(terms && terms->IsRtl() ? HorizontalAlignment::Left
+                                                              : HorizontalAlignment::Right);
+        item._creationTime = &ageText;
         Node& row = root.CreateChild("Buttons");
         Look::Inset(row, {0, 0}, {1, 0}, {20, 10}, {-20, 130});
         auto& layout = row.AddComponent<Platform::UI::HorizontalLayoutGroup>();

@@ -60,17 +60,18 @@ AchievementsView& AchievementsView::Build(Node& parent, float width) {
         cell.Transform().SetSizeDelta({cellWidth, 170});
         Look::Panel(cell, Look::Colors::Field, 26);
         Node& icon = cell.CreateChild("Icon");
-        Look::PlaceTop(icon, 16, {52, 52});
+        Look::PlaceTop(icon, 12, {52, 52});
         Look::Picture(icon, cells[i].icon);
         Node& count = cell.CreateChild("Count");
-        Look::PlaceTop(count, 70, {cellWidth - 20, 56});
+        Look::PlaceTop(count, 62, {cellWidth - 20, 56});
         auto& countText = Look::Label(
             count, {.size = 46, .color = Look::Colors::Title, .bold = true, .digits = true});
         countText.SetTextWithoutLocalization("0");
         Node& caption =
             Look::Note(cell, "Caption", Look::Colors::Muted, cells[i].key, cells[i].english)
                 .GetNode();
-        Look::PlaceTop(caption, 124, {cellWidth - 20, 56});
+        // Inside the cell, clear of its bottom edge.
+        Look::PlaceTop(caption, 108, {cellWidth - 20, 56});
         if (i == 0) view._trophyCountText = &countText;
         if (i == 1) view._winCountText = &countText;
         if (i == 2) {

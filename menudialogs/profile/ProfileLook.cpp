@@ -88,7 +88,8 @@ Node& NoticeBadge(Node& parent, Vector2 anchor, Vector2 position, float size) {
 }
 
 RtlTmpLocalizer& LevelBadge(Node& node) {
-    Disc(node, Colors::Green);
+    // Fully rounded: a disc while square, a pill when a long number widens it.
+    Panel(node, Colors::Green, node.Transform().SizeDelta().y / 2).SetRaycastTarget(false);
     Node& text = node.CreateChild("Text");
     text.Transform().Stretch();
     return Label(text,

@@ -19,6 +19,9 @@ using Platform::Scene::Node;
 using Platform::UI::HorizontalAlignment;
 
 namespace {
+// Room between the level badge's number and its rounded ends.
+constexpr float LevelBadgePadding = 14;
+
 // Whether the field took the keyboard since the last frame (a tap selects it).
 bool TookFocus(const Platform::UI::InputField* field, bool& wasFocused) {
     const bool focused = field && field->IsFocused();
@@ -134,8 +137,17 @@ void ProfileDialogUserBar::SetAvatarSprite(int32_t avatarId) {
 
 void ProfileDialogUserBar::SetLevelText(int32_t level) {
     // The level in the language's digits, as every other number of the profile.
-    if (auto* text = _levelText.Get())
-        text->SetNumberText(std::to_string(level));
+    auto* text = _levelText.Get();
+    if (!text) return;
+    text->SetNumberText(std::to_string(level));
+    // The level is the experience, which runs into the thousands: the badge widens into a pill
+    // around a long number rather than shrink it, and stays round for a short one.
+    if (auto* badge = text->GetNode().Parent()) {
+        auto& t = badge->Transform();
+        const float height = t.SizeDelta().y;
+        const float needed = text->Widget().PreferredWidth() + 2 * LevelBadgePadding;
+        t.SetSizeDelta({std::max(height, needed), height});
+    }
 }
 
 void ProfileDialogUserBar::SetUsername(const std::string& username) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/dialogs/DialogButton.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/scenes/SceneType.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -32,6 +33,15 @@ namespace {
 void CloseAll(TourRun& run) {
     for (int i = 0; i < 6 && run.TopDialog(); ++i)
         run.CloseDialog(1);
+}
+
+// The top dialog's positive button (the one that goes on), if it has one.
+Foundation::Dialogs::DialogButton* PositiveButton(TourRun& run) {
+    auto* top = run.TopDialog();
+    if (!top) return nullptr;
+    for (auto* b : top->GetComponentsInChildren<Foundation::Dialogs::DialogButton>(false))
+        if (b->IsPositive()) return b;
+    return nullptr;
 }
 
 } // namespace
@@ -79,8 +89,31 @@ void MenuPages(TourRun& run) {
     run.Tap(kMain + "ProfileBar/TrophyButton", 2);
     run.Stop("trophies");
     run.Tap("MainMenu/BottomBar/Toggles/TogglePageMain", 2);
-    Open(run, "MainMenu/TopBar/LeaderboardButton", "leaderboard-top");
-    Open(run, kMain + "PageLeaderboardButton", "leaderboard");
+    run.Tap("MainMenu/TopBar/LeaderboardButton", 1.5);
+    run.Stop("leaderboard-top");
+    // The league information over it (offline, a message about the boards lies on top), then
+    // the last league's details (the longest name).
+    if (run.Dialogs()->OpenCount() == 1) {
+        run.Tap(kDialog + "InfoButton", 1.5);
+        run.Stop("league-info");
+        const std::string leagues = "MainMenu/Dialogs/Container/Dialog#2/SafeArea/Leagues";
+        if (Node* grid = run.Find(leagues); grid && grid->ChildCount() > 0) {
+            run.Tap(PathOf(grid->Child(grid->ChildCount() - 1)), 1.5);
+            run.Stop("league-info-last");
+        }
+    }
+    CloseAll(run);
+    run.Tap(kMain + "PageLeaderboardButton", 1.5);
+    run.Stop("leaderboard");
+    // Another player's row: its "Show profile" bubble, then the mini profile it opens.
+    const std::string row = kDialog + "List/Content/LeaderboardItem";
+    if (run.Find(row)) {
+        run.Tap(row, 0.5);
+        run.Stop("leaderboard-bubble");
+        run.Tap(row + "/Bubble/Body", 2);
+        run.Stop("mini-profile");
+    }
+    CloseAll(run);
     // The float buttons the run has: the gift (referral), the daily reward, the daily advert.
     for (auto [side, stop] : {std::pair{"LeftFloatButtons", "float-left"},
                               std::pair{"UpRightFloatButtons", "float-up-right"},
@@ -133,6 +166,21 @@ void ShopItems(TourRun& run) {
             run.Type(kDialog + "CodeField", "ABC123");
             run.Tap(kDialog + "Buttons/Check", 2);
             run.Stop("shop-free-" + std::to_string(item) + "-code-refused");
+        }
+        // The advert's explanation goes on to the advert; the desktop's plays a while, then the
+        // server pays and the reward is told.
+        if (auto* watch = PositiveButton(run)) {
+            const std::string explained = run.DialogTitle();
+            run.Tap(PathOf(watch->GetNode()), 0.1);
+            if (run.WaitFor(
+                    [&] {
+                        const auto now = run.DialogTitle();
+                        return !now.empty() && now != explained;
+                    },
+                    30)) {
+                run.Wait(1);
+                run.Stop("shop-free-" + std::to_string(item) + "-rewarded");
+            }
         }
         CloseAll(run);
     }

@@ -123,6 +123,28 @@ TEST_F(Adverts, RewardIsClaimedFromTheServerAndCoinsMoveOnTheButton) {
     OnDailyAdIsRewardedSucceed::UnRegister(id);
 }
 
+// The reward's amount in the message is in the digits of the language shown.
+TEST_F(Adverts, TheRewardsAmountIsInTheLanguagesDigits) {
+    const struct {
+        Tavrosk::MultiBuild::LanguageType language;
+        const char* amount;
+    } cases[] = {{Tavrosk::MultiBuild::LanguageType::En, "50"},
+                 {Tavrosk::MultiBuild::LanguageType::Fa, "\u06F5\u06F0"}};
+    for (const auto& c : cases) {
+        localization->ChangeLanguage(c.language);
+        network->Events.rewardedClosed("unit", true);
+        harness->StepFrames(2);
+        auto* d = dialogs->CurrentDialog();
+        ASSERT_NE(d, nullptr);
+        auto m = std::dynamic_pointer_cast<Foundation::Dialogs::MessageDialogModel>(
+            d->GetDialogBaseModel());
+        ASSERT_NE(m, nullptr);
+        EXPECT_NE(m->Description().find(c.amount), std::string::npos) << m->Description();
+        dialogs->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
+}
+
 TEST_F(Adverts, NoRewardClaimsNothingAndARefusedClaimRereadsAndShowsOneError) {
     network->Events.rewardedClosed("unit", false);
     harness->StepFrames(2);

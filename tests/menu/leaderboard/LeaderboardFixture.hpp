@@ -59,6 +59,15 @@ struct LeaderboardScreen : ProfileScreen {
         user.user_id = "me";
         data->SetUser(user);
     }
+    // The menu in `language`: opened the first time, made again in it after that.
+    void InLanguage(Tavrosk::MultiBuild::LanguageType language) {
+        if (!screen) {
+            OpenMenu(language);
+        } else {
+            localization->ChangeLanguage(language);
+            screen = &harness->Load(1);
+        }
+    }
     void LeagueAnswer(const std::vector<Player>& top, int currentRank) {
         events->SetReply(LeagueMethod,
                          FS::Event::ApiReply::Data(R"({"TopUsers":)" + List(top) +

@@ -194,6 +194,75 @@ TEST_F(Leaderboards, ARowsBubbleOpensThePlayersMiniProfile) {
     EXPECT_FALSE(dialog.IsLoading());
 }
 
+// The rows hang from their top edge in the list; the bubble still sits across the tapped row's
+// middle, so on the first row it is not cut by the list's top. Its words read in the language's
+// direction, at a size a person can read.
+TEST_F(Leaderboards, TheBubbleSitsAcrossTheMiddleOfTheTappedRow) {
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        InLanguage(language);
+        LeagueAnswer(Ranks(1, 4), 9);
+        harness->StepSeconds(11);
+        auto& dialog = Show(true);
+        auto* bubble = dialog._bubbleButton.Get();
+        const auto list = dialog.Scroller()->GetNode().Transform().WorldRect();
+        for (int index : {0, 2}) {
+            auto* row = dialog.Scroller()->ViewForDataIndex(index);
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(harness->Tap(*row));
+            harness->StepSeconds(0.3);
+            ASSERT_TRUE(bubble->IsOpen());
+            const auto rowRect = row->Transform().WorldRect();
+            const auto shown = bubble->bubble->Transform().WorldRect();
+            EXPECT_NEAR(shown.Center().y, rowRect.Center().y, 1) << "row " << index;
+            EXPECT_GE(shown.yMin(), list.yMin()) << "row " << index;
+            EXPECT_LE(shown.yMax(), list.yMax()) << "row " << index;
+            auto* text = bubble->_text.Get();
+            EXPECT_EQ(text->RightToLeft(), language == LanguageType::Fa) << text->GetText();
+            EXPECT_GE(text->UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest)
+                << text->GetText();
+            ASSERT_TRUE(dialog.TryHidingBubbleButtonWithAnimation());
+            harness->StepSeconds(0.3);
+        }
+        CloseAll();
+    }
+}
+
+// A name of the longest length the server allows stays in its place on a row: it ends before
+// the trophies begin, in both languages.
+TEST_F(Leaderboards, ALongNameEndsBeforeTheTrophies) {
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        InLanguage(language);
+        auto top = Ranks(1, 3);
+        top[0].name = language == LanguageType::Fa ? "آرمان کوروش پارسا نیک‌اندیش"
+                                                   : "Alexandra Montgomery Wolfe";
+        top[1].name = "Bo";
+        LeagueAnswer(top, 9);
+        harness->StepSeconds(11);
+        auto& dialog = Show(true);
+        for (int index : {0, 1}) {
+            auto* row = dialog.Scroller()->ViewForDataIndex(index);
+            ASSERT_NE(row, nullptr);
+            auto* name = row->Find("Username")->GetComponent<Platform::UI::Text>();
+            const auto trophies = row->Find("Trophies")->Transform().WorldRect();
+            const auto box = name->GetNode().Transform().WorldRect();
+            EXPECT_LE(name->Layout().contentWidth, name->GetNode().Transform().Size().x + 0.5f)
+                << name->GetText();
+            const float room = 16 * box.width / name->GetNode().Transform().Size().x;
+            EXPECT_TRUE(box.xMax() + room <= trophies.xMin() ||
+                        box.xMin() - room >= trophies.xMax())
+                << "the name's place lies beside the trophies', with room between";
+            if (index == 1) {
+                EXPECT_EQ(name->GetText(), "Bo") << "a short name as it is";
+            }
+        }
+        auto* cut = dialog.Scroller()->ViewForDataIndex(0)->Find("Username");
+        EXPECT_NE(cut->GetComponent<Platform::UI::Text>()->GetText().find("\u2026"),
+                  std::string::npos)
+            << "a cut name ends in an ellipsis";
+        CloseAll();
+    }
+}
+
 TEST_F(Leaderboards, TheLeagueHeaderNamesTheNextLeagueButNotAboveTheTop) {
     OpenMenu();
     LeagueAnswer(Ranks(1, 3), 9);
@@ -219,12 +288,7 @@ TEST_F(Leaderboards, TheLeagueHeaderNamesTheNextLeagueButNotAboveTheTop) {
 TEST_F(Leaderboards, ScreenshotsInPersianAndEnglish) {
     for (auto language : {LanguageType::Fa, LanguageType::En}) {
         const std::string suffix = language == LanguageType::Fa ? "fa" : "en";
-        if (!screen) {
-            OpenMenu(language);
-        } else {
-            localization->ChangeLanguage(language);
-            screen = &harness->Load(1);
-        }
+        InLanguage(language);
         auto top = Ranks(1, 12);
         top[0].name = language == LanguageType::Fa ? "آوا" : "Ava";
         LeagueAnswer(top, 57);

@@ -31,6 +31,8 @@ struct LeagueInfo : LeaderboardScreen {
     }
 };
 
+struct LeagueInfoLanguages : LeagueInfo, ::testing::WithParamInterface<LanguageType> {};
+
 TEST_F(LeagueInfo, TheDialogListsEveryLeagueAndHighlightsTheOwn) {
     auto& dialog = OpenInfo();
     ASSERT_EQ(dialog.leagueInfoItems.size(), leagues->Leagues().size());
@@ -82,5 +84,31 @@ TEST_F(LeagueInfo, NumbersFollowTheLanguage) {
     EXPECT_EQ(Text(dialog.currentLeagueTrophyPerLoseText), "۵");
     EXPECT_EQ(Text(dialog.currentLeagueTrophyRangeText), "۳۰۰ - ۶۰۰");
 }
+
+// Every text of the details keeps to one line inside its place, in both languages, and a
+// label ends clear of its value.
+TEST_P(LeagueInfoLanguages, TheDetailsTextsKeepToOneLine) {
+    auto& dialog = OpenInfo(GetParam());
+    TapItem(dialog, 5);
+    harness->StepSeconds(0.25);
+    Platform::Scene::Node* details = dialog.GetNode().Find("SafeArea/Details");
+    if (!details) details = dialog.GetNode().Parent()->Find("SafeArea/Details");
+    ASSERT_NE(details, nullptr);
+    int texts = 0;
+    for (auto* text : details->GetComponentsInChildren<Platform::UI::Text>(false)) {
+        if (text->GetText().empty()) continue;
+        const auto& layout = text->Layout();
+        EXPECT_EQ(layout.lines.size(), 1u) << text->GetText();
+        // A label leaves room before the value that follows it.
+        const float room = text->GetNode().Name() == "Label" ? 16 : 0;
+        EXPECT_LE(layout.contentWidth + room, text->GetNode().Transform().Size().x + 0.5f)
+            << text->GetText();
+        ++texts;
+    }
+    EXPECT_GE(texts, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LeagueInfoLanguages,
+                         ::testing::Values(LanguageType::En, LanguageType::Fa));
 
 } // namespace

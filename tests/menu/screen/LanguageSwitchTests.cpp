@@ -140,4 +140,53 @@ TEST_F(LanguageSwitch, TheMenuOnScreenTurnsAsAfterARestart) {
     }
 }
 
+// The shop's cards after a live switch stand in the order a restart in that language gives
+// them, the first card at the new language's reading side, whether or not the shop had been
+// opened before the switch.
+TEST_F(LanguageSwitch, TheShopsCardsRunFromTheNewLanguagesReadingSide) {
+    Data().SetUser(User());
+    // Each card's title, from the screen's left to its right.
+    auto cards = [&] {
+        std::vector<std::pair<float, std::string>> placed;
+        auto* items = Active()->Find("Pages/PageRoot/ShopPage/FreeItemsPanel/Items");
+        EXPECT_NE(items, nullptr);
+        if (!items) return std::vector<std::string>{};
+        for (const auto& child : items->Children()) {
+            if (!child->ActiveSelf()) continue;
+            auto* title = child->GetComponentInChildren<Platform::UI::Text>();
+            placed.emplace_back(child->Transform().WorldRect().Center().x,
+                                title ? title->GetText() : "");
+        }
+        std::sort(placed.begin(), placed.end());
+        std::vector<std::string> titles;
+        for (auto& [x, title] : placed)
+            titles.push_back(title);
+        return titles;
+    };
+    for (auto [built, switched] :
+         {std::pair{LanguageType::En, LanguageType::Fa}, std::pair{LanguageType::Fa, LanguageType::En}}) {
+        SCOPED_TRACE(switched == LanguageType::Fa ? "to Persian" : "to English");
+        Switch(switched);
+        OpenMenu();
+        EXPECT_TRUE(harness->Tap("TopBar/CoinButton"));
+        harness->StepSeconds(1);
+        const auto restarted = cards();
+        ASSERT_GE(restarted.size(), 2u);
+        // Switched with the shop not yet opened, and with it opened once.
+        for (bool opened : {false, true}) {
+            Switch(built);
+            OpenMenu();
+            if (opened) {
+                EXPECT_TRUE(harness->Tap("TopBar/CoinButton"));
+            }
+            harness->StepSeconds(1);
+            Switch(switched);
+            harness->StepSeconds(1);
+            EXPECT_TRUE(harness->Tap("TopBar/CoinButton"));
+            harness->StepSeconds(1);
+            EXPECT_EQ(cards(), restarted) << (opened ? "opened before" : "never opened before");
+        }
+    }
+}
+
 } // namespace

@@ -33,6 +33,33 @@ TEST_F(OnlineMenu, TheMenuIsBuiltFromTheServersDataAndRoomList) {
     EXPECT_FALSE(Badge(UiObjectType::PwfInvitation));
 }
 
+// The float buttons stand near the screen's sides; their captions (the advert's is the longest,
+// in Persian) keep clear of the edges in both languages.
+TEST_F(OnlineMenu, TheFloatButtonsCaptionsKeepClearOfTheScreensEdges) {
+    StartToTheMenu();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) InPersian();
+        const auto* page = Active()->Find("Pages/PageRoot/MainPage");
+        ASSERT_NE(page, nullptr);
+        const float screenWidth = page->Transform().WorldRect().width;
+        int captions = 0;
+        for (const char* side : {"LeftFloatButtons", "UpRightFloatButtons", "RightFloatButtons"}) {
+            const auto* caption = page->Find(std::string(side) + "/FloatButton/Caption");
+            ASSERT_NE(caption, nullptr) << side;
+            const auto* text = caption->GetComponent<Platform::UI::Text>();
+            const auto box = caption->Transform().WorldRect();
+            const float scale = box.width / caption->Transform().Size().x;
+            const float ink = text->Layout().contentWidth * scale;
+            // Centred in its box.
+            const float from = box.Center().x - ink / 2, to = box.Center().x + ink / 2;
+            EXPECT_GE(from, 8 * scale) << side << " \"" << text->GetText() << "\"";
+            EXPECT_LE(to, screenWidth - 8 * scale) << side << " \"" << text->GetText() << "\"";
+            ++captions;
+        }
+        EXPECT_EQ(captions, 3);
+    }
+}
+
 TEST_F(OnlineMenu, ARefusedFreeCoinClaimChangesNothingAndAGrantedOneAddsItsCoins) {
     rest->SetInitData(
         Replace(FS::Rest::Fixtures::InitData, "\"UserFreeCoins\": [7]", "\"UserFreeCoins\": []"));

@@ -3,6 +3,8 @@
 // links of other schemes left out), the entries' ages, and how it looks in both languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "platform/device/ProcessLauncher.hpp"
 #include "tests/menudialogs/DialogScreen.hpp"
@@ -157,6 +159,33 @@ TEST_P(InboxLanguages, NewsShowInTheLanguageAndTheTabsClearTheirBadges) {
         EXPECT_TRUE(dialog->_messagesPanel->GetNode().ActiveSelf());
         EXPECT_FALSE(dialog->_newsPanel->GetNode().ActiveSelf());
         harness->SavePng(ShotPath(std::string("inbox-") + LanguageTag(language) + ".png"));
+    }
+}
+
+// An entry's age sits in its top corner at the reading end: the right in English, the left in
+// Persian, its last letter close to the entry's edge.
+TEST_P(InboxLanguages, AnEntrysAgeEndsAtTheEntrysEndCorner) {
+    data->InboxMessages = {Message(1, "hello")};
+    Start(GetParam());
+    auto* dialog = Show();
+    auto items = dialog->_messagesPanel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 1u);
+    auto& age = items[0]->_creationTime->Widget();
+    const auto& layout = age.Layout();
+    ASSERT_FALSE(layout.glyphs.empty());
+    float from = 1e9f, to = -1e9f;
+    for (const auto& g : layout.glyphs) {
+        from = std::min(from, g.x);
+        to = std::max(to, g.x + g.advance);
+    }
+    // Box coordinates to the entry's.
+    const auto box = age.GetNode().Transform().WorldRect();
+    const auto entry = items[0]->GetNode().Transform().WorldRect();
+    const float scale = box.width / age.GetNode().Transform().Size().x;
+    if (GetParam() == LanguageType::En) {
+        EXPECT_LE(entry.xMax() - (box.xMin() + to * scale), 40 * scale) << age.GetText();
+    } else {
+        EXPECT_LE((box.xMin() + from * scale) - entry.xMin(), 40 * scale) << age.GetText();
     }
 }
 

@@ -31,14 +31,16 @@ struct NoParadise final : SarvoGateway::IRegionDetection {
 struct Linking : ProfileScreen {
     std::shared_ptr<NoParadise> region = std::make_shared<NoParadise>();
 
-    void OpenProfile(NetworkAdapter::Entities::UserDto user) {
+    void OpenProfile(NetworkAdapter::Entities::UserDto user,
+                     Tavrosk::MultiBuild::LanguageType language =
+                         Tavrosk::MultiBuild::LanguageType::En) {
         harness->Project().BindInstance<SarvoGateway::IRegionDetection>(region);
         harness->Project().BindSingle<Foundation::SceneControl::ScenesController>(
             [this](Platform::DI::Context&) {
                 return std::make_shared<Foundation::SceneControl::ScenesController>(
                     harness->Scenes());
             });
-        Open();
+        Open(language);
         data->SetUser(user);
         Resolve<ProfileDialogPresenter>()->ShowProfileDialog();
         harness->StepFrames(2);
@@ -314,6 +316,23 @@ TEST(PendingTimes, StoredTimesReadBackAndBadOnesMeanNoPendingCode) {
     EXPECT_EQ(P::EncodeTime(std::nullopt), "0");
     for (const char* bad : {"0", "", "soon", "12abc", "4611686018427387903"})
         EXPECT_FALSE(P::DecodeTime(bad).has_value()) << bad;
+}
+
+// The panel's warning keeps within its place under the title in both languages: its lines,
+// at the font's own line height, are no taller than the room it has.
+TEST_F(Linking, TheWarningFitsUnderTheTitleInEachLanguage) {
+    for (auto language :
+         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+        OpenProfile(User(), language);
+        auto* warning = Panel()->_warningText.Get();
+        ASSERT_NE(warning, nullptr);
+        ASSERT_TRUE(warning->ActiveInHierarchy());
+        auto* text = warning->GetComponent<Platform::UI::Text>();
+        EXPECT_LE(text->Layout().contentHeight, warning->Transform().Size().y + 0.5f)
+            << text->GetText();
+        dialogs->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
 }
 
 } // namespace

@@ -61,6 +61,28 @@ TEST_F(Profile, TheDialogOpensWithTheUsersNumbersAndLeague) {
     EXPECT_EQ(TextOf(Page().GetUserBar()->_levelText), "340");
 }
 
+// Each count's cell holds its icon, number and caption inside its own edges: the caption does
+// not sit on the cell's bottom edge.
+TEST_F(Profile, EachCountsCaptionLiesInsideItsCell) {
+    Open();
+    Show(User());
+    auto* counts = Achievements().GetNode().Find("Counts");
+    ASSERT_NE(counts, nullptr);
+    int cells = 0;
+    for (const auto& cell : counts->Children()) {
+        const auto box = cell->Transform().WorldRect();
+        for (const char* part : {"Icon", "Count", "Caption"}) {
+            auto* node = cell->Find(part);
+            ASSERT_NE(node, nullptr) << part;
+            const auto rect = node->Transform().WorldRect();
+            EXPECT_GE(rect.yMin(), box.yMin()) << cell->Name() << "/" << part;
+            EXPECT_LE(rect.yMax(), box.yMax()) << cell->Name() << "/" << part;
+        }
+        ++cells;
+    }
+    EXPECT_EQ(cells, 3);
+}
+
 TEST_F(Profile, MissingAndOddValuesShowAsZeroOrTheDefaultLeague) {
     Open();
     const struct {

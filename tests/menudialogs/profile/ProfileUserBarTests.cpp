@@ -123,6 +123,28 @@ TEST_F(Names, ALongNameStaysOnOneLineInsideTheField) {
     }
 }
 
+// The level is the player's experience, which runs into the thousands: the badge widens to
+// hold it, its number at full size and clear of the badge's ends; a short one keeps it round.
+TEST_F(Names, TheLevelBadgeHoldsItsNumber) {
+    for (int32_t exp : {7, 120, 4500, 123456}) {
+        SCOPED_TRACE(exp);
+        auto user = User();
+        user.exp = exp;
+        OpenProfile(user);
+        auto& text = Bar()._levelText->Widget();
+        auto& badge = *text.GetNode().Parent();
+        const auto size = badge.Transform().Size();
+        EXPECT_EQ(text.UsedFontSize(), text.FontSize()) << "not shrunk";
+        EXPECT_LE(text.Layout().contentWidth + 2 * 12, size.x + 0.5f);
+        EXPECT_EQ(size.y, 90);
+        if (exp < 100) {
+            EXPECT_EQ(size.x, 90) << "round";
+        }
+        dialogs->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
+}
+
 TEST_F(Names, TheServersRefusalAndFailureAreShownAndChangeNothing) {
     OpenProfile(User());
     rest->Script("user/updateDisplayName",
