@@ -3,8 +3,9 @@
 // copy of part of the picture (our meshes give such rectangles only mirrored); those still go to
 // SDL, as SDL sends them. SDL checks only the corners, so a pair that merely shares them with a
 // rectangle (a square turned by 45 degrees) would come out as parts of its bounding box: such a
-// pair is drawn as its triangles, here and on the way to SDL (DrawSdlGeometry). Every other triangle SDL rasterizes pixel by pixel with 64-bit
-// divisions; the compositor draws it as SDL does, in bands (TexturedTriangle.hpp).
+// pair is drawn as its triangles, here and on the way to SDL (DrawSdlGeometry). Every other
+// triangle SDL rasterizes pixel by pixel with 64-bit divisions; the compositor draws it as SDL
+// does, in bands (TexturedTriangle.hpp).
 #include <SDL.h>
 
 #include <algorithm>
