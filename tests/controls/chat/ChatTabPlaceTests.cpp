@@ -1,7 +1,7 @@
-// Where the free-text chat's side tab stands on an online table: at every seat count of an online
-// match and in both languages it covers no seat (at its counting-down size, with its turn ring),
-// no speech box showing a long line and no part of the raised lower panel with the action bar,
-// and it stays a finger's size.
+// Where the chat's side tabs stand on an online table (the free-text chat's and the preset
+// chat's): at every seat count of an online match and in both languages neither covers a seat
+// (at its counting-down size, with its turn ring), a speech box showing a long line or any part
+// of the raised lower panel with the action bar, and each stays a finger's size.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,11 @@
 
 #include "controls/chat/InGameChatManager.hpp"
 #include "controls/chat/InGameChatView.hpp"
+#include "controls/chat/PresetChat.hpp"
 #include "controls/chat/TableChat.hpp"
 #include "controls/localseat/LocalControls.hpp"
 #include "controls/localseat/LocalPlayerView.hpp"
+#include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "table/seats/SpeechBoxes.hpp"
 #include "tests/table/TableFixture.hpp"
@@ -24,9 +26,16 @@ using Platform::Render::Rect;
 using Platform::Render::Vector2;
 using LanguageType = Tavrosk::MultiBuild::LanguageType;
 
+// The room's send, for the preset chat.
+struct NoSend final : Scenes::GameRoom::IMessageSender {
+    void MessageSender(const std::string&, bool) override {}
+};
+
 struct ChatTabPlace : MatchTable {
     std::shared_ptr<InGameChatManager> chat = std::make_shared<InGameChatManager>(
         "user-0", [](const std::string&, bool) {}, nullptr);
+    // Each table shows one of the two chats, as a room would.
+    bool preset = false;
 
     void SetUp() override {
         MatchTable::SetUp();
@@ -34,12 +43,22 @@ struct ChatTabPlace : MatchTable {
         installBefore = [this](Platform::DI::Context& c, Scenes::GameRoom::RoomType type) {
             InstallLocalControls(c, type);
             InstallTableChat(c, type);
+            if (preset) {
+                c.BindInstance<Scenes::GameRoom::IMessageSender>(std::make_shared<NoSend>());
+                return;
+            }
             c.BindInstance<IChatSender>(chat);
             c.BindInstance<IChatListener>(chat);
         };
         buildMore = BuildTableChat;
+        Foundation::Settings::ClientOfflineDataContainer::SetPresetChatData(
+            Network::Socket::ChatPackages{1, {{1, 1, 1, "Hello!", 0}}});
     }
     Node* Tab() {
+        if (preset) {
+            auto* panel = table->FindComponent<InGameChatSidePanelController>();
+            return panel && panel->sideButton.Get() ? &panel->sideButton->GetNode() : nullptr;
+        }
         auto* view = table->FindComponent<InGameChatView>();
         return view ? view->_sideButton.Get() : nullptr;
     }
@@ -62,10 +81,13 @@ bool CircleTouches(const Rect& r, float corner, Vector2 centre, float radius) {
 TEST_F(ChatTabPlace, TheTabCoversNoSeatNoSpeechBoxAndNoActionBar) {
     const auto line = std::string(
         "A long line that a seat says about its turn, long enough to fill the box to its room");
+    for (bool presetChat : {false, true})
     for (auto language : {LanguageType::En, LanguageType::Fa})
         for (int32_t seats = 3; seats <= 6; ++seats) {
-            SCOPED_TRACE(std::to_string(seats) +
+            SCOPED_TRACE(std::string(presetChat ? "preset chat, " : "free-text chat, ") +
+                         std::to_string(seats) +
                          (language == LanguageType::En ? " seats, en" : " seats, fa"));
+            preset = presetChat;
             Load({.seats = seats, .language = language});
             harness->StepFrames(2);
             ASSERT_NE(Tab(), nullptr);
