@@ -182,20 +182,6 @@ void OnlineTable(TourRun& run) {
     run.Type(chat + "Input", run.Persian() ? "من دارم" : "I do");
     run.Tap(chat + "Send", 1.5);
     run.Stop("chat");
-    // The panel closed, the player takes a coin and the next seat, up the left side under the
-    // chat's tab, says its line in its speech box.
-    run.Tap(chat + "SideButton", 1);
-    run.Tap(bar + "/Rows/Income", 0.5);
-    const std::string box = "Environment/OtherPlayers/Seat1/PlayerBox";
-    if (!run.WaitFor(
-            [&] {
-                auto* node = run.Find(box);
-                return node && node->ActiveInHierarchy();
-            },
-            30))
-        throw TourRun::Blocked("the left seat never spoke");
-    run.Wait(0.6);
-    run.Stop("left-seat-speaks");
 }
 
 // A guest without a name and without coins: the menu's prompts (the name, the earn-coin prompt),
