@@ -253,11 +253,16 @@ Scene::Template MakeInGameChatViewTemplate() {
     return [](Node& root) {
         root.Transform().Stretch();
         constexpr float width = 620, height = 1000;
+        // The panel hangs from the screen's top-left corner, its tab in that corner when
+        // closed: the one place at the left edge that no seat or speech box reaches at any seat
+        // count (the side columns fill the edge down to the raised lower panel). The tab's
+        // inner corner is well rounded: an upper-left seat's turn ring passes just below it.
+        constexpr float top = 0, tabCorner = 36;
         Node& panel = root.CreateChild("SidePanel");
-        panel.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
-        panel.Transform().SetPivot({0, 0.5f});
+        panel.Transform().SetAnchors({0, 1}, {0, 1});
+        panel.Transform().SetPivot({0, 1});
         panel.Transform().SetSizeDelta({width, height});
-        panel.Transform().SetAnchoredPosition({-width, 80});
+        panel.Transform().SetAnchoredPosition({-width, -top});
         Look::SlicedPanel(panel, Color(0.08f, 0.1f, 0.14f, 0.92f), 28);
 
         Node& list = panel.CreateChild("Messages");
@@ -310,12 +315,12 @@ Scene::Template MakeInGameChatViewTemplate() {
         sendMark.Transform().Stretch();
         Look::Sign(sendMark, ">", 48);
 
-        // The side button sticks out of the panel's right edge.
+        // The side button sticks out of the panel's top-right corner.
         Node& side = panel.CreateChild("SideButton");
-        side.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
-        side.Transform().SetPivot({0, 0.5f});
-        side.Transform().SetSizeDelta({Look::SmallestTap, 150});
-        Look::PlateButton(side, Color::Hex(0x2E86C1), 24);
+        side.Transform().SetAnchors({1, 1}, {1, 1});
+        side.Transform().SetPivot({0, 1});
+        side.Transform().SetSizeDelta({Look::SmallestTap, Look::SmallestTap});
+        Look::PlateButton(side, Color::Hex(0x2E86C1), tabCorner);
         Node& arrow = side.CreateChild("Arrow");
         arrow.Transform().SetSizeDelta({60, 60});
         Look::Sign(arrow, "...", 44);

@@ -81,7 +81,7 @@ private:
     uint64_t _sideClick = 0, _sendClick = 0, _valueChanged = 0;
 };
 
-// The panel on the table's left edge, closed.
+// The panel at the table's top-left corner, closed.
 Platform::Scene::Template MakeInGameChatViewTemplate();
 
 } // namespace Scenes::Environment

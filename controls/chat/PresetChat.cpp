@@ -494,18 +494,21 @@ Scene::Template MakePresetChatPanelTemplate() {
         auto& bgButton = bg.AddComponent<UI::Button>();
         bgButton.SetInteractable(false);
 
+        // Mirrors the free-text chat's panel: it hangs from the top-right corner, its tab in
+        // that corner when closed, clear of the right column's seats and speech boxes.
+        constexpr float tabCorner = 36;
         Node& panel = root.CreateChild("Panel");
-        panel.Transform().SetAnchors({1, 0.5f}, {1, 0.5f});
-        panel.Transform().SetPivot({0, 0.5f});
+        panel.Transform().SetAnchors({1, 1}, {1, 1});
+        panel.Transform().SetPivot({0, 1});
         panel.Transform().SetSizeDelta({width, height});
-        panel.Transform().SetAnchoredPosition({0, 120});
+        panel.Transform().SetAnchoredPosition({0, 0});
         Look::SlicedPanel(panel, Color(0.08f, 0.1f, 0.14f, 0.95f), 30);
 
         Node& side = panel.CreateChild("SideButton");
-        side.Transform().SetAnchors({0, 0.5f}, {0, 0.5f});
-        side.Transform().SetPivot({1, 0.5f});
-        side.Transform().SetSizeDelta({84, 150});
-        auto& sideButton = Look::PlateButton(side, Color::Hex(0xF39C12), 24).button;
+        side.Transform().SetAnchors({0, 1}, {0, 1});
+        side.Transform().SetPivot({1, 1});
+        side.Transform().SetSizeDelta({Look::SmallestTap, Look::SmallestTap});
+        auto& sideButton = Look::PlateButton(side, Color::Hex(0xF39C12), tabCorner).button;
         Node& sideMark = side.CreateChild("Image");
         sideMark.Transform().Stretch();
         auto& sideText = Look::Sign(sideMark, "<", 56);
@@ -547,8 +550,8 @@ Scene::Template MakePresetChatPanelTemplate() {
         controller.bgButton = ComponentRef<UI::Button>(bgButton);
         controller.bgImage = ComponentRef<UI::Image>(bgImage);
         controller.sideImage = ComponentRef<UI::Text>(sideText);
-        controller.hiddenPos = {0, 120};
-        controller.visiblePos = {-width, 120};
+        controller.hiddenPos = {0, 0};
+        controller.visiblePos = {-width, 0};
         controller.chatTabManager = ComponentRef<ChatTabManager>(manager);
         controller.contentItemPrefab = MakeChatContentItemTemplate();
     };

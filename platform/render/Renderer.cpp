@@ -528,8 +528,7 @@ void Renderer::DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         if (cmd.bitmap && !picture) return;
         if (!picture) SDL_SetRenderDrawBlendMode(_renderer, blend);
         SdlDraws();
-        SDL_RenderGeometry(_renderer, picture, verts.data(), static_cast<int>(verts.size()),
-                           nullptr, 0);
+        DrawSdlGeometry(picture, verts);
     }
     if (texture.texture && blend != SDL_BLENDMODE_BLEND)
         SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
@@ -624,9 +623,7 @@ void Renderer::DrawGlyphs(const DrawList& list, const DrawCommand& cmd) {
     auto flush = [&] {
         if (verts.empty()) return;
         SdlDraws();
-        if (_atlas)
-            SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()),
-                               nullptr, 0);
+        if (_atlas) DrawSdlGeometry(_atlas, verts);
         verts.clear();
     };
     bool modulated = false;

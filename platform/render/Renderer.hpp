@@ -160,6 +160,9 @@ private:
     };
     void DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
                                const std::vector<SDL_Vertex>& vertices, int blendMode);
+    // SDL_RenderGeometry, but no two triangles reach SDL together that it would take for an
+    // upright rectangle they are not (a square turned by 45 degrees, say).
+    void DrawSdlGeometry(SDL_Texture* picture, const std::vector<SDL_Vertex>& vertices);
     void DrawGlyphs(const DrawList& list, const DrawCommand& cmd);
     // The command's blits from its `from`th on.
     void DrawBlits(const DrawList& list, const DrawCommand& cmd, uint32_t from = 0);

@@ -1,8 +1,11 @@
 // Textured triangles as SDL_RenderGeometry draws them on the software renderer, without its
 // slow part. SDL takes two triangles in a row that make an upright rectangle in one colour as a
 // copy of part of the picture (our meshes give such rectangles only mirrored); those still go to
-// SDL, as SDL sends them. Every other triangle SDL rasterizes pixel by pixel with 64-bit
-// divisions; the compositor draws it as SDL does, in bands (TexturedTriangle.hpp).
+// SDL, as SDL sends them. SDL checks only the corners, so a pair that merely shares them with a
+// rectangle (a square turned by 45 degrees) would come out as parts of its bounding box: such a
+// pair is drawn as its triangles, here and on the way to SDL (DrawSdlGeometry). Every other
+// triangle SDL rasterizes pixel by pixel with 64-bit divisions; the compositor draws it as SDL
+// does, in bands (TexturedTriangle.hpp).
 #include <SDL.h>
 
 #include <algorithm>
@@ -32,6 +35,66 @@ int Remap(const int prev[3], int k, const std::vector<SDL_Vertex>& v) {
 
 bool SameColour(const SDL_Color& a, const SDL_Color& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The corners of two triangles in a row that SDL takes as one upright rectangle.
+struct SdlQuad {
+    int a = -1, b = -1; // top-left and bottom-right
+    int c = -1, c2 = -1; // the third corner of this triangle and of the one before
+};
+
+// Whether SDL's software renderer draws the triangle `k` (its vertices remapped onto `prev`)
+// and the one before, `prev`, as one copy or fill of an upright rectangle. SDL looks at the
+// corners only: the third corners need not be two different corners, so a square turned by
+// 45 degrees (a fan from its centre) passes as two quarters of its bounding box.
+bool SdlTakesAsQuad(const std::vector<SDL_Vertex>& v, const int prev[3], const int k[3],
+                    SdlQuad& q) {
+    const int k0 = k[0], k1 = k[1], k2 = k[2];
+    int shared = 0;
+    for (int j = 0; j < 3; ++j)
+        shared += prev[j] == k0 || prev[j] == k1 || prev[j] == k2;
+    if (shared != 2) return false;
+    auto x = [&](int n) { return v[static_cast<size_t>(n)].position.x; };
+    auto y = [&](int n) { return v[static_cast<size_t>(n)].position.y; };
+    if (x(k0) <= x(k1) && y(k0) <= y(k1))
+        q.a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
+    else
+        q.a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
+    if (x(k0) >= x(k1) && y(k0) >= y(k1))
+        q.b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
+    else
+        q.b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
+    const int a = q.a, b = q.b;
+    q.c = k0 != a && k0 != b ? k0 : (k1 != a && k1 != b ? k1 : k2);
+    q.c2 = prev[0] != a && prev[0] != b ? prev[0]
+                                        : (prev[1] != a && prev[1] != b ? prev[1] : prev[2]);
+    auto upright = [&](int third) {
+        return (x(a) == x(third) && y(b) == y(third)) || (y(a) == y(third) && x(b) == x(third));
+    };
+    if (!upright(q.c) || !upright(q.c2)) return false;
+    const SDL_Color& ca = v[static_cast<size_t>(a)].color;
+    return SameColour(ca, v[static_cast<size_t>(b)].color) &&
+           SameColour(ca, v[static_cast<size_t>(q.c)].color) &&
+           SameColour(ca, v[static_cast<size_t>(q.c2)].color);
+}
+
+// Whether the two triangles SDL takes as a rectangle are that rectangle: both halves hold its
+// diagonal, their third corners are its two other corners, and the picture lies on it upright
+// (mirrored at most), as SDL copies it.
+bool IsUprightRectangle(const std::vector<SDL_Vertex>& v, const int prev[3], const SdlQuad& q) {
+    auto holds = [&](int i) { return prev[0] == i || prev[1] == i || prev[2] == i; };
+    if (!holds(q.a) || !holds(q.b)) return false;
+    const SDL_Vertex &a = v[static_cast<size_t>(q.a)], &b = v[static_cast<size_t>(q.b)];
+    // The corner below `a` (x of a, y of b) or the one beside it (x of b, y of a), in its
+    // place and with the picture's matching corner.
+    auto corner = [&](const SDL_Vertex& p, bool belowA) {
+        const SDL_Vertex& xs = belowA ? a : b;
+        const SDL_Vertex& ys = belowA ? b : a;
+        return p.position.x == xs.position.x && p.position.y == ys.position.y &&
+               p.tex_coord.x == xs.tex_coord.x && p.tex_coord.y == ys.tex_coord.y;
+    };
+    const SDL_Vertex &c = v[static_cast<size_t>(q.c)], &c2 = v[static_cast<size_t>(q.c2)];
+    return (corner(c, true) && corner(c2, false)) || (corner(c, false) && corner(c2, true));
 }
 
 } // namespace
@@ -80,38 +143,13 @@ void Renderer::DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
             prev[0] = k0, prev[1] = k1, prev[2] = k2;
             continue;
         }
-        int shared = 0;
-        for (int j = 0; j < 3; ++j)
-            shared += prev[j] == k0 || prev[j] == k1 || prev[j] == k2;
-        bool quad = shared == 2;
-        int a = -1, b = -1, c = -1, c2 = -1;
-        auto x = [&](int k) { return v[static_cast<size_t>(k)].position.x; };
-        auto y = [&](int k) { return v[static_cast<size_t>(k)].position.y; };
-        if (quad) {
-            // The top-left and bottom-right corners, and the third corner of each triangle.
-            if (x(k0) <= x(k1) && y(k0) <= y(k1))
-                a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
-            else
-                a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
-            if (x(k0) >= x(k1) && y(k0) >= y(k1))
-                b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
-            else
-                b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
-            c = k0 != a && k0 != b ? k0 : (k1 != a && k1 != b ? k1 : k2);
-            c2 = prev[0] != a && prev[0] != b ? prev[0]
-                                              : (prev[1] != a && prev[1] != b ? prev[1] : prev[2]);
-            auto upright = [&](int third) {
-                return (x(a) == x(third) && y(b) == y(third)) ||
-                       (y(a) == y(third) && x(b) == x(third));
-            };
-            quad = upright(c) && upright(c2);
-        }
-        if (quad) {
-            const SDL_Color& ca = v[static_cast<size_t>(a)].color;
-            quad = SameColour(ca, v[static_cast<size_t>(b)].color) &&
-                   SameColour(ca, v[static_cast<size_t>(c)].color) &&
-                   SameColour(ca, v[static_cast<size_t>(c2)].color);
-        }
+        const int k[3] = {k0, k1, k2};
+        SdlQuad q;
+        // A pair SDL would take wrongly is drawn as the two triangles it is.
+        const bool quad = SdlTakesAsQuad(v, prev, k, q) && IsUprightRectangle(v, prev, q);
+        const int a = q.a, b = q.b;
+        auto x = [&](int n) { return v[static_cast<size_t>(n)].position.x; };
+        auto y = [&](int n) { return v[static_cast<size_t>(n)].position.y; };
         if (!quad) {
             triangle(prev);
             prev[0] = k0, prev[1] = k1, prev[2] = k2;
@@ -168,6 +206,35 @@ void Renderer::DrawTexturedTriangles(const Bitmap& bitmap, LazyTexture& texture,
     if (prev[0] != -1) triangle(prev);
     SDL_SetRenderDrawBlendMode(_renderer, drawBlend);
     SDL_SetRenderDrawColor(_renderer, dr, dg, db, da);
+}
+
+void Renderer::DrawSdlGeometry(SDL_Texture* picture, const std::vector<SDL_Vertex>& v) {
+    const int count = static_cast<int>(v.size());
+    // SDL pairs the triangles of one call as below: a pair it would take for a rectangle that
+    // it is not starts a call of its own at its second triangle.
+    int start = 0;
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i + 2 < count; i += 3) {
+        const int k[3] = {Remap(prev, i, v), Remap(prev, i + 1, v), Remap(prev, i + 2, v)};
+        if (prev[0] == -1) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        SdlQuad q;
+        if (!SdlTakesAsQuad(v, prev, k, q)) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        if (IsUprightRectangle(v, prev, q)) {
+            prev[0] = -1;
+            continue;
+        }
+        SDL_RenderGeometry(_renderer, picture, v.data() + start, i - start, nullptr, 0);
+        start = i;
+        prev[0] = i, prev[1] = i + 1, prev[2] = i + 2;
+    }
+    if (count > start)
+        SDL_RenderGeometry(_renderer, picture, v.data() + start, count - start, nullptr, 0);
 }
 
 } // namespace Platform::Render

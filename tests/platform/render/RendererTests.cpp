@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/render/Art.hpp"
 #include "platform/render/Renderer.hpp"
+#include "tests/platform/render/RenderRig.hpp"
 #include "platform/scene/SceneManager.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -246,6 +248,69 @@ TEST(Renderer, MaskClipsChildren) {
     const auto frame = blank.renderer->ReadPixels();
     ExpectColor(At(frame, *blank.renderer, {540, 960}), Color(0, 1, 0));
     ExpectColor(At(frame, *blank.renderer, {540 + 200, 960}), Color::Black());
+}
+
+} // namespace
+
+namespace {
+
+// A square turned by 45 degrees, drawn by itself or inside a mask (as a chat bubble's pointer
+// inside its scrolled list), covers the diamond between its corners and nothing outside.
+struct TurnedCase {
+    const char* name;
+    Render::Compositing compositing;
+    bool masked;
+    bool sprite;
+};
+
+TEST(Renderer, ATurnedSquareCoversItsDiamondUnderAMaskToo) {
+    const TurnedCase cases[] = {
+        {"pixman", Render::Compositing::Pixman, false, false},
+        {"pixman, masked", Render::Compositing::Pixman, true, false},
+        {"pixman, masked sprite", Render::Compositing::Pixman, true, true},
+        {"sdl", Render::Compositing::Sdl, false, false},
+        {"sdl, masked", Render::Compositing::Sdl, true, false},
+        {"sdl, masked sprite", Render::Compositing::Sdl, true, true},
+    };
+    constexpr float side = 80;
+    const float half = side * std::sqrt(2.0f) / 2; // centre to corner
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderTesting::Rig rig(c.compositing, 540, 960, [&](Scene::Screen& s) {
+            Node& bg = s.Root().CreateChild("Bg");
+            bg.Transform().Stretch();
+            bg.AddComponent<UI::Image>().SetColor(Color::Black());
+            Node* parent = &s.Root();
+            if (c.masked) {
+                Node& mask = s.Root().CreateChild("Mask");
+                mask.Transform().SetSizeDelta({600, 600});
+                mask.AddComponent<UI::Image>().SetColor(Color(0, 0, 0, 0));
+                mask.AddComponent<UI::Mask>().SetShowMaskGraphic(false);
+                parent = &mask;
+            }
+            Node& square = parent->CreateChild("Square");
+            square.Transform().SetSizeDelta({side, side});
+            square.Transform().SetLocalRotationZ(45);
+            auto& image = square.AddComponent<UI::Image>();
+            image.SetColor(c.sprite ? Color::White() : Color(0, 1, 0));
+            if (c.sprite) image.SetSprite(Render::Art::Card(0, "Duke"));
+        });
+        const auto frame = rig.Frame();
+        auto lit = [&](Vector2 offset) {
+            const Color p = At(frame, *rig.renderer, Vector2{540, 960} + offset);
+            return p.r + p.g + p.b > 0.3f;
+        };
+        // Inside the diamond, near each of its four corners and at its middle.
+        const float in = half - 14;
+        for (Vector2 p : {Vector2{0, 0}, Vector2{in, 0}, Vector2{-in, 0}, Vector2{0, in},
+                          Vector2{0, -in}})
+            EXPECT_TRUE(lit(p)) << "unlit inside at " << p.x << "," << p.y;
+        // Outside it: the upright square's corners, which a turned square does not reach.
+        const float out = side / 2 - 4;
+        for (Vector2 p : {Vector2{out, out}, Vector2{-out, out}, Vector2{out, -out},
+                          Vector2{-out, -out}})
+            EXPECT_FALSE(lit(p)) << "lit outside at " << p.x << "," << p.y;
+    }
 }
 
 } // namespace
