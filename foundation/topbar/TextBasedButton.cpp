@@ -119,7 +119,18 @@ void XpBar::SetLevel(int32_t level) {
     auto* label = _levelText.Get();
     if (!label) return;
     label->SetNumberText(std::to_string(level));
+    Fit();
+}
+
+void XpBar::LateUpdate(const Platform::Scene::FrameInfo&) {
+    if (auto* label = _levelText.Get(); label && label->Widget().GetText() != _fittedText) Fit();
+}
+
+void XpBar::Fit() {
+    auto* label = _levelText.Get();
+    if (!label) return;
     FitBadgeToNumber(*label, XpBadgePadding);
+    _fittedText = label->Widget().GetText();
 }
 
 void XpBar::SetFillAmount(float amount) {

@@ -63,9 +63,15 @@ public:
 
     void SetLevel(int32_t level);
     void SetFillAmount(float amount);
+    // A language switch redraws the level in other digits, of another width: the badge follows.
+    void LateUpdate(const Platform::Scene::FrameInfo&) override;
 
     // A level badge at the start of a horizontal fill; a long level widens it over the fill.
     static Platform::Scene::Template MakeTemplate(Platform::Render::Vector2 size = {420, 64});
+
+private:
+    void Fit();
+    std::string _fittedText;
 };
 
 } // namespace Foundation::TopBar

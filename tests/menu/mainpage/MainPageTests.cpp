@@ -95,6 +95,18 @@ TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
             EXPECT_LE(drawn.xMax(), profile.xMax() + 0.5f);
         }
     }
+    // Persian's "۱۲۰" fits the round badge; after a switch to English "120" widens it again.
+    auto& bar = *Page()._mainPageProfileBar;
+    bar.SetLevel(120, 0);
+    harness->StepFrames(1);
+    harness->Project()
+        .Resolve<Foundation::Localization::ILocalizationContainer>()
+        ->ChangeLanguage(LanguageType::En);
+    harness->StepFrames(2);
+    auto& text = bar._xpBar->_levelText->Widget();
+    ASSERT_EQ(text.GetText(), "120");
+    EXPECT_LE(text.Layout().contentWidth + 2 * 8,
+              text.GetNode().Parent()->Transform().Size().x + 0.5f);
 }
 
 // A room the list no longer holds (the list was replaced under the carousel) opens nothing and
