@@ -96,11 +96,8 @@ Node& IconDisc(Node& parent, const char* icon, Color color, float x, float size)
 }
 
 void KeepOnOneLine(Platform::UI::InputField& field) {
-    auto* shown = field.GetNode().Find("Text");
-    auto* text = shown ? shown->GetComponent<Platform::UI::Text>() : nullptr;
-    if (!text) return;
-    text->SetWordWrap(false);
-    text->SetAutoSize(true, text->FontSize() / 3);
+    // Shrinking a long name to fit made it unreadable: it keeps its size and scrolls instead.
+    field.SetHorizontalScroll(true);
 }
 
 Platform::UI::InputField& Field(Node& parent, const std::string& name, float fontSize,

@@ -66,8 +66,8 @@ Platform::Scene::Node& IconDisc(Platform::Scene::Node& parent, const char* icon,
 Platform::UI::InputField& Field(Platform::Scene::Node& parent, const std::string& name,
                                 float fontSize, const std::string& placeholderKey,
                                 const std::string& placeholderEnglish);
-// The field's text on one line, shrinking rather than leave its box: a name of the longest
-// length the server allows fits a narrow row at a third of the size, a usual one far larger.
+// The field's text on one line at its own size: a name longer than the box scrolls sideways,
+// its end (where typing goes on) in sight and its start clipped by the field.
 void KeepOnOneLine(Platform::UI::InputField& field);
 // A turning loading ring, `size` across, hidden until it turns.
 UiKit::LoadingIcon& Spinner(Platform::Scene::Node& parent, const std::string& name, float size,

@@ -101,8 +101,36 @@ Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Ve
     };
 }
 
+namespace {
+// Room between the experience bar's level and its badge's rounded ends.
+constexpr float XpBadgePadding = 10;
+} // namespace
+
+void FitBadgeToNumber(RtlTmpLocalizer& text, float padding) {
+    auto* badge = text.GetNode().Parent();
+    if (!badge) return;
+    auto& t = badge->Transform();
+    const float height = t.SizeDelta().y;
+    const float needed = text.Widget().PreferredWidth() + 2 * padding;
+    t.SetSizeDelta({std::max(height, needed), height});
+}
+
 void XpBar::SetLevel(int32_t level) {
-    if (auto* label = _levelText.Get()) label->SetNumberText(std::to_string(level));
+    auto* label = _levelText.Get();
+    if (!label) return;
+    label->SetNumberText(std::to_string(level));
+    Fit();
+}
+
+void XpBar::LateUpdate(const Platform::Scene::FrameInfo&) {
+    if (auto* label = _levelText.Get(); label && label->Widget().GetText() != _fittedText) Fit();
+}
+
+void XpBar::Fit() {
+    auto* label = _levelText.Get();
+    if (!label) return;
+    FitBadgeToNumber(*label, XpBadgePadding);
+    _fittedText = label->Widget().GetText();
 }
 
 void XpBar::SetFillAmount(float amount) {
@@ -126,19 +154,18 @@ Platform::Scene::Template XpBar::MakeTemplate(Platform::Render::Vector2 size) {
         fill.SetType(Platform::UI::ImageType::Filled);
         fill.SetFillMethod(Platform::UI::FillMethod::Horizontal);
         fill.SetColor(Color::Hex(0x5DADE2));
+        // Held at the bar's start, so a badge that widens for a long level grows over the fill.
         Node& badge = root.CreateChild("Level");
         badge.Transform().SetAnchorMin({0, 0.5f});
         badge.Transform().SetAnchorMax({0, 0.5f});
-        badge.Transform().SetAnchoredPosition({size.y * 0.5f, 0});
+        badge.Transform().SetPivot({0, 0.5f});
+        badge.Transform().SetAnchoredPosition({0, 0});
         badge.Transform().SetSizeDelta({size.y, size.y});
         auto& disc = badge.AddComponent<Platform::UI::Image>();
-        disc.SetShape(Platform::UI::ShapeKind::Circle);
+        disc.SetShape(Platform::UI::ShapeKind::RoundedRectangle, size.y * 0.5f);
         disc.SetColor(Color::Hex(0x2874A6));
-        // The level may stand out of the small disc: it is read at the readable size.
         Node& label = badge.CreateChild("Text");
         label.Transform().Stretch();
-        label.Transform().SetOffsetMin({-14, -14});
-        label.Transform().SetOffsetMax({14, 14});
         auto& localizer = UiKit::Look::Label(
             label, {.size = std::max(size.y * 0.5f, UiKit::Look::Sizes::Smallest),
                     .color = Color::White(),

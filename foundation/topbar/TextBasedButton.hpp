@@ -51,6 +51,11 @@ public:
     static Platform::Scene::Template MakeTemplate(Platform::Render::Vector2 size = {300, 96});
 };
 
+// A player's level is the experience, which runs into the thousands: the badge under `text` (its
+// parent, fully rounded) widens into a pill that holds the number at full size, `padding` clear
+// of each rounded end, and stays round (as wide as it is tall) for a short number.
+void FitBadgeToNumber(Localization::RtlTmpLocalizer& text, float padding);
+
 class XpBar final : public Platform::Scene::Component {
 public:
     Platform::Scene::ComponentRef<Localization::RtlTmpLocalizer> _levelText;
@@ -58,9 +63,15 @@ public:
 
     void SetLevel(int32_t level);
     void SetFillAmount(float amount);
+    // A language switch redraws the level in other digits, of another width: the badge follows.
+    void LateUpdate(const Platform::Scene::FrameInfo&) override;
 
-    // A level badge beside a horizontal fill.
+    // A level badge at the start of a horizontal fill; a long level widens it over the fill.
     static Platform::Scene::Template MakeTemplate(Platform::Render::Vector2 size = {420, 64});
+
+private:
+    void Fit();
+    std::string _fittedText;
 };
 
 } // namespace Foundation::TopBar

@@ -42,8 +42,9 @@ void GameCatalogsPanel::SetGameRoomsCategories(const std::vector<RoomsDTO>& room
         if (!room.active) continue;
         Platform::Log::Info("room id is {}", room.id);
         auto& card = _gameCatalogFactory->Create(room, *container);
-        card.Clicked().Add([this](int32_t id, RoomMode mode) { OnCardClicked(id, mode); });
         const auto position = static_cast<int32_t>(_gameRoomCatalogs.size());
+        card.Clicked().Add(
+            [this, position](int32_t id, RoomMode mode) { OnCardClicked(position, id, mode); });
         _gameRoomCatalogs.push_back(&card);
         if (position > 0 && !room.Lock &&
             !ClientOfflineDataContainer::IsThisRoomUnlockedBefore(position)) {
@@ -76,10 +77,11 @@ void GameCatalogsPanel::OnItemCentered(int32_t index) {
         _gameRoomCatalogs[i]->TrySetInteractable(static_cast<int32_t>(i) == index);
 }
 
-void GameCatalogsPanel::OnCardClicked(int32_t roomId, RoomMode roomMode) {
+void GameCatalogsPanel::OnCardClicked(int32_t position, int32_t roomId, RoomMode roomMode) {
     _gameRoomClicked.Raise(roomId, roomMode);
-    const auto centre = circularScroll.Handler() ? circularScroll.GetCenterIndex() : -1;
-    if (centre >= 0) _lastVisitedCatalogIndex = centre;
+    // The card that asked, not the carousel's centre: a swipe moves the centre at once, while
+    // the card it leaves stays pressable until the swipe has ended.
+    _lastVisitedCatalogIndex = position;
 }
 
 Platform::Scene::Node* GameCatalogsPanel::GetFirstUnlockedCatalogButtonRectTransform() const {

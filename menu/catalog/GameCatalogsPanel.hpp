@@ -55,7 +55,7 @@ public:
 
 private:
     void OnItemCentered(int32_t index);
-    void OnCardClicked(int32_t roomId, RoomMode roomMode);
+    void OnCardClicked(int32_t position, int32_t roomId, RoomMode roomMode);
     Platform::Async::Task<void> UnlockRooms(Platform::Async::CancellationToken token);
     Platform::Async::Task<void> ScrollToThisIndex(int32_t index,
                                                   Platform::Async::CancellationToken token);

@@ -108,6 +108,7 @@ Task<void> LeaderboardPresenter::GetLeaderboard(bool leagueLeaderboard) {
         now - cache.fetchedAt < _cooldownDuration)
         co_return; // the cached rows of this kind
     std::optional<NetworkAdapter::Entities::Leaderboard> obtained;
+    const Platform::Scene::ComponentRef<LeaderboardDialogBase> asking = _leaderboardDialog;
     // Without a server (the offline game) the board says where its rows come from, over the
     // league's own header, instead of reporting a failure.
     if (leagueLeaderboard ? !_serverServices : !_gameApi) {
@@ -145,7 +146,7 @@ Task<void> LeaderboardPresenter::GetLeaderboard(bool leagueLeaderboard) {
         obtained = co_await request;
     }
     if (!obtained) {
-        ShowFailure();
+        ShowFailure(asking, "the leaderboard");
         co_return;
     }
     cache.leaderboard = obtained;
@@ -285,13 +286,14 @@ void LeaderboardPresenter::LocalLeaderboardItemClicked() {
 Task<void> LeaderboardPresenter::CreateLocalPlayerItemAndItemsAroundIt() {
     auto self = shared_from_this();
     _aroundLocalUserLeaderboardItemModelsAndItself.clear();
+    const Platform::Scene::ComponentRef<LeaderboardDialogBase> asking = _leaderboardDialog;
     auto request = Ask<NetworkAdapter::Entities::AroundUserDto>(
         [](Network::Socket::IServerServices& s) { return s.GetLeaderboardAroundUsers(10000); });
     const auto result = co_await request;
     auto* dialog = _leaderboardDialog.Get();
     auto& cache = Current();
     if (result.HasError()) {
-        ShowFailure();
+        ShowFailure(asking, "the players around you");
         co_return;
     }
     if (!dialog || !cache.leaderboard) co_return;
@@ -352,7 +354,14 @@ void LeaderboardPresenter::ShowOffline() {
         {Foundation::Dialogs::OkButton(*_localizationContainer)}, false);
 }
 
-void LeaderboardPresenter::ShowFailure() {
+void LeaderboardPresenter::ShowFailure(
+    const Platform::Scene::ComponentRef<LeaderboardDialogBase>& dialog, const char* what) {
+    // The player closed the board while it waited: a message about it over whatever is shown
+    // now would be about nothing on the screen.
+    if (!dialog.Get()) {
+        Platform::Log::Warning("Fetching {} failed after its board was closed", what);
+        return;
+    }
     auto dialogs = _dialogsController.Shared();
     if (!dialogs || !_localizationContainer) return;
     Foundation::Dialogs::ShowMessage(

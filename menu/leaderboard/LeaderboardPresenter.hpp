@@ -88,7 +88,9 @@ private:
     void TrySwapLocalItemWithItemWithTheSameTrophy(std::vector<LeaderboardItemModelPtr>& rows);
     void RowPressed(const LeaderboardItemModelPtr& model, Platform::Scene::NodeRef row,
                     Platform::Render::Vector2 position);
-    void ShowFailure();
+    // The failure dialog over the board `dialog`; only logged when that board has been closed.
+    void ShowFailure(const Platform::Scene::ComponentRef<LeaderboardDialogBase>& dialog,
+                     const char* what);
     void ShowOffline();
     void Subscribe(LeaderboardDialogBase& dialog);
     Platform::Async::UtcTimePoint Now() const;

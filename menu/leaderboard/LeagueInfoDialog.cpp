@@ -18,6 +18,7 @@ using Platform::Render::Color;
 using Platform::Scene::Node;
 
 namespace {
+constexpr float CellWidth = 284;
 std::string Digits(const std::string& text) {
     return NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(text);
 }
@@ -172,8 +173,10 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
         Node& grid = safeArea.CreateChild("Leagues");
         Look::PlaceTopWide(grid, 170, 560, 40);
         auto& layout = grid.AddComponent<Platform::UI::GridLayoutGroup>();
-        layout.SetCellSize({270, 260});
-        layout.SetSpacing({20, 20});
+        // Three cells fill the grid's width: the longest name ("Champion") has room at the
+        // smallest size inside the selection frame.
+        layout.SetCellSize({CellWidth, 260});
+        layout.SetSpacing({14, 20});
         layout.SetConstraint(Platform::UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
         layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
         auto& dialog = root.AddComponent<LeagueInfoDialog>();
@@ -193,7 +196,7 @@ Platform::Scene::Template LeagueInfoDialog::MakeTemplate(size_t leagueCount) {
             image.SetPreserveAspect(true);
             image.SetRaycastTarget(false);
             Node& name = node.CreateChild("Name");
-            Look::PlaceTopWide(name, 180, 60, 10);
+            Look::PlaceTopWide(name, 180, 60, CellWidth * Look::LeagueHighlightFrameShare + 6);
             auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
                                                 .color = Color::White(),
                                                 .bold = true,

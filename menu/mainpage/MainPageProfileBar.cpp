@@ -133,7 +133,6 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         x.SetPivot({0, 0.5f});
         x.SetAnchoredPosition({190, -46});
         auto* xpBar = xp.GetComponent<Foundation::TopBar::XpBar>();
-        xpBar->_levelText->Widget().SetAutoSize(true, Look::Sizes::Smallest);
 
         Node& trophy = Platform::Scene::Instantiate(
             Foundation::TopBar::TextBasedButton::MakeTemplate({270, 130}), root, "TrophyButton");

@@ -178,8 +178,9 @@ std::shared_ptr<Sprite> LeagueHighlight(const Foundation::InitData::LeagueData& 
     return Cached(league.LeagueInfoHighlightSprite.empty() ? "league-highlight"
                                                            : league.LeagueInfoHighlightSprite,
                   192, [color](Painter& p) {
-                      p.StrokeRoundedRect({6, 6, 180, 180}, 30, 10, color);
-                      p.StrokeRoundedRect({16, 16, 160, 160}, 24, 4, Color(1, 1, 1, 0.6f));
+                      // Thin enough to leave a league's name room inside a narrow cell.
+                      p.StrokeRoundedRect({4, 4, 184, 184}, 30, 8, color);
+                      p.StrokeRoundedRect({11, 11, 170, 170}, 24, 3, Color(1, 1, 1, 0.6f));
                   });
 }
 

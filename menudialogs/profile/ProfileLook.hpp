@@ -94,5 +94,7 @@ Color HexColor(const char* hex);
 std::shared_ptr<Platform::Render::Sprite> LeagueEmblem(const Foundation::InitData::LeagueData&);
 std::shared_ptr<Platform::Render::Sprite> LeagueHeader(const Foundation::InitData::LeagueData&);
 std::shared_ptr<Platform::Render::Sprite> LeagueHighlight(const Foundation::InitData::LeagueData&);
+// How much of the highlight's width its frame covers on each side, to its inner line's edge.
+inline constexpr float LeagueHighlightFrameShare = 14.0f / 192;
 
 } // namespace Dialogs::Concretes::Profile::Look

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
+#include "foundation/topbar/TextBasedButton.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
@@ -140,14 +141,7 @@ void ProfileDialogUserBar::SetLevelText(int32_t level) {
     auto* text = _levelText.Get();
     if (!text) return;
     text->SetNumberText(std::to_string(level));
-    // The level is the experience, which runs into the thousands: the badge widens into a pill
-    // around a long number rather than shrink it, and stays round for a short one.
-    if (auto* badge = text->GetNode().Parent()) {
-        auto& t = badge->Transform();
-        const float height = t.SizeDelta().y;
-        const float needed = text->Widget().PreferredWidth() + 2 * LevelBadgePadding;
-        t.SetSizeDelta({std::max(height, needed), height});
-    }
+    Foundation::TopBar::FitBadgeToNumber(*text, LevelBadgePadding);
 }
 
 void ProfileDialogUserBar::SetUsername(const std::string& username) {

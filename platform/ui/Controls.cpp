@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/text/TextLayout.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/InputField.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
@@ -70,6 +71,23 @@ void InputField::SetTextComponent(Text* text) {
     Show();
 }
 
+void InputField::SetHorizontalScroll(bool on) {
+    if (on == _horizontalScroll) return;
+    _horizontalScroll = on;
+    auto* t = _textComponent.Get();
+    if (on) {
+        if (t) {
+            _restingAlignment = t->Horizontal();
+            t->SetWordWrap(false);
+            t->SetAutoSize(false);
+        }
+        if (!GetNode().GetComponent<Mask>()) GetNode().AddComponent<Mask>();
+    } else if (t) {
+        t->SetAlignment(_restingAlignment, t->Vertical());
+    }
+    Show();
+}
+
 void InputField::SetPlaceholder(Scene::Node* placeholder) {
     _placeholder = placeholder;
     Show();
@@ -123,6 +141,11 @@ void InputField::Show() {
         // What is typed reads in the direction of its script ("!" ends a Persian line on its left).
         if (const auto rtl = Platform::Text::FirstLetterRightToLeft(_text)) t->SetRightToLeft(*rtl);
         t->SetText(_text);
+        if (_horizontalScroll) {
+            const bool wider = t->PreferredWidth() > t->GetNode().Transform().LocalRect().width;
+            const auto end = t->RightToLeft() ? HorizontalAlignment::Left : HorizontalAlignment::Right;
+            t->SetAlignment(wider ? end : _restingAlignment, t->Vertical());
+        }
     }
     if (auto* p = _placeholder.Get()) p->SetActive(_text.empty());
 }

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/core/Event.hpp"
+#include "platform/text/TextTypes.hpp"
 #include "platform/ui/Selectable.hpp"
 
 namespace Platform::UI {
 
 class Text;
+using HorizontalAlignment = ::Platform::Text::HorizontalAlignment;
 
 class InputField : public Selectable, public IPointerClickHandler {
 public:
@@ -35,6 +37,11 @@ public:
 
     void SetTextComponent(Text* text);
     void SetPlaceholder(Scene::Node* placeholder);
+    // One line at the text's own size that scrolls sideways: a text wider than its box keeps
+    // its end (where typing goes on) at the box's edge and runs out of the field at its start,
+    // which the field clips; a text that fits keeps the text's own alignment.
+    void SetHorizontalScroll(bool on);
+    bool HorizontalScroll() const { return _horizontalScroll; }
 
     bool IsFocused() const { return _focused; }
     void Focus();
@@ -66,6 +73,8 @@ private:
     Scene::ComponentRef<Text> _textComponent;
     Scene::NodeRef _placeholder;
     bool _focused = false;
+    bool _horizontalScroll = false;
+    HorizontalAlignment _restingAlignment = HorizontalAlignment::Center;
     Core::Event<const std::string&> _onValueChanged;
     Core::Event<const std::string&> _onEndEdit;
 };

@@ -79,6 +79,12 @@ void Open(TourRun& run, const std::string& path, const std::string& stop) {
 void MenuPages(TourRun& run) {
     run.Stop("main");
     Open(run, kMain + "ProfileBar/Profile", "profile");
+    // A long name in the profile's field: read at its size, scrolled so its end shows.
+    run.Tap(kMain + "ProfileBar/Profile", 1.5);
+    run.Tap(kDialog + "ProfilePage/UserBar/Edit", 0.5);
+    run.Type(kDialog + "ProfilePage/UserBar/Username", " Alexandria Konstantinos");
+    run.Stop("profile-long-name");
+    CloseAll(run);
     // The e-mail link: an address typed into the code dialog's field.
     run.Tap(kMain + "ProfileBar/Profile", 1.5);
     run.Tap(kDialog + "ProfilePage/ConnectionPanel/EmailSection/EmailButton", 1.5);

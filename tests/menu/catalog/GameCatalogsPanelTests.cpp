@@ -251,6 +251,24 @@ TEST_F(Carousel, TheCardUsedToEnterIsCentredWhenTheMenuComesBack) {
     EXPECT_EQ(Centre(), 0);
 }
 
+// A swipe moves the carousel's centre at once while the card it leaves stays pressable until the
+// swipe ends: a player who presses it then comes back to that card, not to the one arriving.
+TEST_F(Carousel, TheCardPressedDuringASwipeIsTheOneCentredOnReturn) {
+    ClientOfflineDataContainer::UnlockRoom(1);
+    const std::vector<RoomsDTO> rooms{Room(2, 1, "Plus", RoomMode::Plus, true), Room(1, 2, "A")};
+    Show(rooms);
+    panel->circularScroll.SwipeLeft();
+    harness->StepSeconds(0.6);
+    ASSERT_EQ(Centre(), 1);
+    panel->circularScroll.SwipeRight(); // towards the locked room
+    Press(1);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].first, 1);
+    Show(rooms);
+    EXPECT_EQ(Centre(), 1) << "the room played, not the locked one";
+    EXPECT_TRUE(Card(1)._startGameButton->Interactable());
+}
+
 // Every number of a card follows the language, its time too; a room without a time of its own
 // shows how long it waits for its players.
 TEST_F(Carousel, ALanguageSwitchRedrawsEveryNumberOfACard) {

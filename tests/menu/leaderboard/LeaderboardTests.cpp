@@ -51,6 +51,29 @@ TEST_F(Leaderboards, AFailedFirstFetchShowsTheFailureAndNoRows) {
     EXPECT_EQ(ShownIds().size(), 3u);
 }
 
+// A board closed while its fetch waits on a silent server: the failure that comes later is about
+// a dialog the player has left, so it is logged, not shown over the menu; the around page's too.
+TEST_F(Leaderboards, AFailureAfterTheBoardWasClosedIsOnlyLogged) {
+    OpenMenu();
+    events->SetReply(LeagueMethod, FS::Event::ApiReply::Held());
+    Presenter()->ShowDialog(true);
+    harness->StepFrames(3);
+    CloseAll();
+    ASSERT_TRUE(Drive([&] { return Presenter()->Opening().IsCompleted(); }));
+    harness->StepFrames(3);
+    EXPECT_EQ(dialogs->OpenCount(), 0u) << TopMessage();
+
+    LeagueAnswer(Ranks(1, 3), 150);
+    auto& dialog = Show(true);
+    events->SetReply(AroundMethod, FS::Event::ApiReply::Held());
+    dialog.LocalLeaderboardItemClicked.Raise();
+    harness->StepFrames(3);
+    CloseAll();
+    ASSERT_TRUE(Drive([&] { return Presenter()->AroundPage().IsCompleted(); }));
+    harness->StepFrames(3);
+    EXPECT_EQ(dialogs->OpenCount(), 0u) << TopMessage();
+}
+
 TEST_F(Leaderboards, ThePinnedRowLeadsToTheAroundPageAndTheTopArrowBack) {
     OpenMenu();
     LeagueAnswer(Ranks(1, 100), 150);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/leaderboard/LeagueInfoDialog.hpp"
+#include "menudialogs/profile/ProfileLook.hpp"
 #include "tests/menu/leaderboard/LeaderboardFixture.hpp"
 
 namespace {
@@ -106,6 +107,24 @@ TEST_P(LeagueInfoLanguages, TheDetailsTextsKeepToOneLine) {
         ++texts;
     }
     EXPECT_GE(texts, 8);
+}
+
+// Every league's name, "Champion" the longest, is read at its size with room between it and
+// the inner edge of the frame that marks the league shown.
+TEST_P(LeagueInfoLanguages, EveryLeaguesNameKeepsClearOfTheSelectionFrame) {
+    auto& dialog = OpenInfo(GetParam());
+    for (const auto& ref : dialog.leagueInfoItems) {
+        auto* item = ref.Get();
+        ASSERT_NE(item, nullptr);
+        auto& name = item->_name->Widget();
+        SCOPED_TRACE(name.GetText());
+        const float cell = item->GetNode().Transform().Size().x;
+        const float box = name.GetNode().Transform().Size().x;
+        const float content = name.Layout().contentWidth;
+        EXPECT_EQ(name.UsedFontSize(), name.FontSize()) << "not shrunk";
+        const float inset = (cell - box) / 2 + (box - content) / 2;
+        EXPECT_GE(inset, cell * Dialogs::Concretes::Profile::Look::LeagueHighlightFrameShare + 8);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LeagueInfoLanguages,

@@ -65,6 +65,50 @@ TEST_F(MainPage, TheProfileBarsTrophiesLeadToTheFriendsPage) {
         PageType::Pwf);
 }
 
+// The level is the experience, which runs into the thousands: its badge widens over the bar to
+// hold it at full size, clear of the badge's ends and inside the profile button, in either
+// direction; a short level keeps the badge round.
+TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
+    using Tavrosk::MultiBuild::LanguageType;
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
+        OpenMenu();
+        harness->StepFrames(2);
+        auto& bar = *Page()._mainPageProfileBar;
+        auto& text = bar._xpBar->_levelText->Widget();
+        auto& badge = *text.GetNode().Parent();
+        const auto profile = bar._profileButton->GetNode().Transform().WorldRect();
+        for (int32_t exp : {7, 120, 4500, 123456}) {
+            SCOPED_TRACE(std::to_string(exp) + (language == LanguageType::Fa ? " fa" : " en"));
+            bar.SetLevel(exp, 0);
+            harness->StepFrames(1);
+            const auto size = badge.Transform().Size();
+            EXPECT_EQ(text.UsedFontSize(), text.FontSize()) << "not shrunk";
+            EXPECT_LE(text.Layout().contentWidth + 2 * 8, size.x + 0.5f);
+            if (exp < 100) {
+                EXPECT_EQ(size.x, size.y) << "round";
+            }
+            const auto drawn = badge.Transform().WorldRect();
+            EXPECT_GE(drawn.xMin(), profile.xMin() - 0.5f);
+            EXPECT_LE(drawn.xMax(), profile.xMax() + 0.5f);
+        }
+    }
+    // Persian's "۱۲۰" fits the round badge; after a switch to English "120" widens it again.
+    auto& bar = *Page()._mainPageProfileBar;
+    bar.SetLevel(120, 0);
+    harness->StepFrames(1);
+    harness->Project()
+        .Resolve<Foundation::Localization::ILocalizationContainer>()
+        ->ChangeLanguage(LanguageType::En);
+    harness->StepFrames(2);
+    auto& text = bar._xpBar->_levelText->Widget();
+    ASSERT_EQ(text.GetText(), "120");
+    EXPECT_LE(text.Layout().contentWidth + 2 * 8,
+              text.GetNode().Parent()->Transform().Size().x + 0.5f);
+}
+
 // A room the list no longer holds (the list was replaced under the carousel) opens nothing and
 // is no earn-coin case.
 TEST_F(MainPage, ARoomNotInTheListOpensNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menudialogs/profile/ProfileDialog.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "tests/menudialogs/profile/ProfileFixture.hpp"
 
 namespace {
@@ -104,21 +105,24 @@ TEST_F(Names, ANewNameIsSentAndTheChangesLeftFollow) {
     EXPECT_EQ(NameRequests(), 1u) << "the confirmed name again sends nothing";
 }
 
-// A name is one line in the row's field, however long the server lets it be: it shrinks into
-// the box rather than wrap out over the line below.
+// A name is one line in the row's field, however long the server lets it be, and read at the
+// field's own size: a long one scrolls sideways inside the clipped field rather than shrink or
+// wrap out over the line below.
 TEST_F(Names, ALongNameStaysOnOneLineInsideTheField) {
     OpenProfile(User());
+    auto& field = *Bar()._usernameInputField;
+    EXPECT_TRUE(field.HorizontalScroll());
+    EXPECT_NE(field.GetNode().GetComponent<Platform::UI::Mask>(), nullptr);
     // Two words, and the longest allowed with spaces and without.
     for (const char* name :
          {"سارا رادمنش", "Alexandria Konstantinopel", "ابوالفضل_محمدحسین_رضایی_ن"}) {
         SCOPED_TRACE(name);
-        Bar()._usernameInputField->SetTextWithoutNotify(name);
+        field.SetTextWithoutNotify(name);
         harness->StepFrames(1);
-        auto& text = *Bar()._usernameInputField->GetNode().Find("Text")->GetComponent<
-            Platform::UI::Text>();
+        auto& text = *field.GetNode().Find("Text")->GetComponent<Platform::UI::Text>();
         const auto& layout = text.Layout();
         EXPECT_EQ(layout.lines.size(), 1u);
-        EXPECT_LE(layout.contentWidth, text.GetNode().Transform().LocalRect().width + 0.5f);
+        EXPECT_EQ(text.UsedFontSize(), text.FontSize()) << "not shrunk";
         EXPECT_LE(layout.contentHeight, text.GetNode().Transform().LocalRect().height + 0.5f);
     }
 }

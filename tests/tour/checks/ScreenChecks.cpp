@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/DrawOrder.hpp"
 #include "platform/ui/EventSystem.hpp"
+#include "platform/ui/InputField.hpp"
 #include "platform/ui/RecyclingList.hpp"
 #include "platform/ui/ScrollRect.hpp"
 #include "platform/ui/Selectable.hpp"
@@ -311,9 +312,12 @@ private:
             t.order = i;
             t.minSize = 1e30f;
             bool visible = false;
+            // A field that scrolls its text sideways shows only what its mask lets through.
+            const bool scrolled = ScrollingField(text->GetNode()) && _drawn[i].state.clipped;
             for (const auto& g : _drawn[i].list.Glyphs()) {
                 if (g.color.a < kShownAlpha) continue;
-                const Rect ink = InkOf(g);
+                Rect ink = InkOf(g);
+                if (scrolled) ink = ink.Intersect(_drawn[i].state.clip);
                 if (ink.width <= 0 || ink.height <= 0) continue;
                 const Rect seen = _drawn[i].state.clipped ? ink.Intersect(_drawn[i].state.clip)
                                                           : ink;
@@ -357,7 +361,10 @@ private:
     void CheckBox(const ShownText& t) {
         const Node& node = t.widget->GetNode();
         const std::string path = PathOf(node);
-        const Rect box = node.Transform().WorldRect();
+        // A scrolling field's text runs out of its own box on purpose, inside the field's clip.
+        const Rect box = ScrollingField(node) && t.drawn->state.clipped
+                             ? t.drawn->state.clip
+                             : node.Transform().WorldRect();
         const float tolerance = std::max(3.0f, 0.1f * t.minSize);
         if (!Inside(t.ink, box, tolerance)) {
             Add(Check::Clipped, path, t.shown,
@@ -382,6 +389,12 @@ private:
                 break; // a sorting canvas leaves the masks above it
         }
         return nullptr;
+    }
+
+    static bool ScrollingField(const Node& textNode) {
+        const Node* field = textNode.Parent();
+        auto* input = field ? field->GetComponent<UI::InputField>() : nullptr;
+        return input && input->HorizontalScroll();
     }
 
     static bool IsScrollViewport(const Node& mask) {
