@@ -187,12 +187,33 @@ bool NeverReached(const std::exception& failure) {
     return false;
 }
 
+// The server answered with an error status (a refused session or login, a failed request):
+// its status line means nothing to a player. A wrapped failure is looked at too.
+bool AnsweredWithError(const std::exception& failure) {
+    using namespace Platform::Net::Http;
+    if (dynamic_cast<const ::NetworkAdapter::Entities::UnauthorizedAccessException*>(&failure))
+        return true;
+    if (auto* http = dynamic_cast<const HttpRequestException*>(&failure)) return http->Code() >= 0;
+    if (auto* api = dynamic_cast<const ::NetworkAdapter::Entities::ApiException*>(&failure);
+        api && api->Inner) {
+        try {
+            std::rethrow_exception(api->Inner);
+        } catch (const std::exception& inner) {
+            return &inner != &failure && AnsweredWithError(inner);
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void LoadingSceneController::ShowFailure(const std::string& step, const std::exception& failure) {
     const std::string message =
         NeverReached(failure)
             ? Text("ServerUnreachable", "The server cannot be reached. Check your connection.")
+        : AnsweredWithError(failure)
+            ? Text("ServerRefused", "The server could not complete the request. Try again later.")
             : std::string(failure.what());
     if (_stoppedBy) {
         Platform::Log::Error("Start-up step {} ended: the event socket was stopped by the server "
