@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "testing/fakeserver/detail/StoreLocked.hpp"
@@ -317,11 +319,19 @@ void RestServer::RevokeTokens() {
     _tokens.clear();
 }
 
+std::string RestServer::RunId() {
+    std::random_device device;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(device()));
+    return text;
+}
+
 void RestServer::ForgetUsers() {
     std::lock_guard lock(_mutex);
     _accounts.clear();
     _tokens.clear();
     _figures.clear();
+    _run = RunId();
 }
 
 UserFigures RestServer::FiguresOf(const std::string& userId) const {
@@ -427,7 +437,7 @@ HttpResponse RestServer::GameLogin(const HttpRequest& request) {
         if (a.userId == userId && a.loginToken == loginToken) account = &a;
     if (!account) return ErrorBody(400, "invalid-login", "Unknown user or login token");
     ++_gameLogins;
-    _lastToken = "session-" + std::to_string(++_serial) + "-" + userId;
+    _lastToken = "session-" + _run + "-" + std::to_string(++_serial) + "-" + userId;
     _tokens[_lastToken] = userId;
     json answer = json::object();
     answer["Uuid"] = account->uuid;
@@ -485,7 +495,7 @@ HttpResponse RestServer::AccountCall(const HttpRequest& request) {
                 return HttpResponse::Json(
                     json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
         Account a{uuid, "user-" + std::to_string(_accounts.size() + 1),
-                  "login-" + std::to_string(++_serial), "", ""};
+                  "login-" + _run + "-" + std::to_string(++_serial), "", ""};
         _accounts.push_back(a);
         return HttpResponse::Json(json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
     }

@@ -119,6 +119,10 @@ private:
     int _gameLogins = 0;
     int _accountLogins = 0;
     int _serial = 0;
+    // In every login and session token: a restarted server (another run) accepts none of the
+    // tokens of the one before, though it numbers its users and tokens alike.
+    static std::string RunId();
+    std::string _run = RunId();
 };
 
 // Percent-decoding of one path segment.

@@ -143,4 +143,19 @@ TEST_F(UserFigures, EachMatchStartsFromTheUsersFiguresAndItsResultIsKeptAndRepor
     EXPECT_EQ(rest->FiguresOf(again.first), start);
 }
 
+TEST_F(UserFigures, ARestartedServerAcceptsNoneOfTheTokensOfTheRunBefore) {
+    const json account =
+        json::parse(Call("POST", "/v2/auth/login", json{{"uuid", "device-ava"}, {"appid", 5}}).body);
+    const auto before = LogIn("device-ava");
+    rest->ForgetUsers();
+    // The new run numbers its users alike, but its tokens are its own.
+    const auto after = LogIn("device-ava");
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_NE(after.second, before.second);
+    EXPECT_FALSE(rest->UserOfToken(before.second));
+    const auto refused = Call("POST", "/auth/login", account);
+    EXPECT_EQ(refused.status, 400) << "the last run's login token";
+    EXPECT_EQ(Call("GET", "/general/referral-get", {}, before.second).status, 401);
+}
+
 } // namespace
