@@ -114,24 +114,19 @@ Task<void> LoginHandler::RunLogin(bool forceLogin, std::string uuid,
         if (IsBlank(r->gameCenterToken) || IsBlank(r->userId)) co_await accountLogin();
         if (forceLogin || IsGameUpdate(r->clientVersion) || IsBlank(r->token) ||
             NeedsRenewal(r->validUntil)) {
-            std::exception_ptr refused;
+            bool refused = false;
             try {
                 r = co_await LoginBrask(r->userId.value_or(""), r->gameCenterToken.value_or(""));
-            } catch (const ApiException&) {
+            } catch (const ApiException& e) {
                 // The game server no longer knows the stored account (its login token was
                 // revoked, or the user is gone): nothing stored can mend that, so the stored
                 // session goes and the device logs in afresh, once.
                 if (freshAccount || !IsRefusal(std::current_exception())) throw;
-                refused = std::current_exception();
+                Platform::Log::Warning(
+                    "The game server refused the stored account ({}): logging in afresh", e.what());
+                refused = true;
             }
             if (refused) {
-                try {
-                    std::rethrow_exception(refused);
-                } catch (const ApiException& e) {
-                    Platform::Log::Warning("The game server refused the stored account ({}): "
-                                           "logging in afresh",
-                                           e.what());
-                }
                 _userInfoHandler.Clear();
                 r = _userInfoHandler.CurrentUserInfo();
                 co_await accountLogin();
