@@ -5,6 +5,7 @@
 
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
+#include "platform/net/http/HttpErrors.hpp"
 
 namespace Network::Game::Api::Login {
 namespace {
@@ -39,6 +40,22 @@ std::optional<std::vector<int64_t>> ParseVersion(const std::string& text) {
 }
 
 } // namespace
+
+bool LoginHandler::IsRefusal(const std::exception_ptr& failure) {
+    if (!failure) return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UnauthorizedAccessException&) {
+        return true;
+    } catch (const Platform::Net::Http::HttpRequestException& e) {
+        // An answer about the request itself; not one to wait out (time-out, too many requests).
+        return e.Code() >= 400 && e.Code() < 500 && e.Code() != 408 && e.Code() != 429;
+    } catch (const ApiException& e) {
+        return IsRefusal(e.Inner);
+    } catch (...) {
+        return false;
+    }
+}
 
 LoginHandler::LoginHandler(AuthServices& authServices,
                            NetworkAdapter::Brokers::NetworkHttpBrocker& networkHttpBroker,
@@ -86,15 +103,35 @@ Task<void> LoginHandler::RunLogin(bool forceLogin, std::string uuid,
     try {
         if (forceLogin) _userInfoHandler.Clear();
         auto r = _userInfoHandler.CurrentUserInfo();
-        if (IsBlank(r->gameCenterToken) || IsBlank(r->userId)) {
+        bool freshAccount = false;
+        auto accountLogin = [&]() -> Task<void> {
             const auto account = co_await _authServices.LoginVORQAsync(region);
             r->gameCenterToken = account.loginToken;
             r->userId = account.userId;
             if (IsBlank(r->Uuid)) r->Uuid = uuid;
-        }
+            freshAccount = true;
+        };
+        if (IsBlank(r->gameCenterToken) || IsBlank(r->userId)) co_await accountLogin();
         if (forceLogin || IsGameUpdate(r->clientVersion) || IsBlank(r->token) ||
             NeedsRenewal(r->validUntil)) {
-            r = co_await LoginBrask(r->userId.value_or(""), r->gameCenterToken.value_or(""));
+            bool refused = false;
+            try {
+                r = co_await LoginBrask(r->userId.value_or(""), r->gameCenterToken.value_or(""));
+            } catch (const ApiException& e) {
+                // The game server no longer knows the stored account (its login token was
+                // revoked, or the user is gone): nothing stored can mend that, so the stored
+                // session goes and the device logs in afresh, once.
+                if (freshAccount || !IsRefusal(std::current_exception())) throw;
+                Platform::Log::Warning(
+                    "The game server refused the stored account ({}): logging in afresh", e.what());
+                refused = true;
+            }
+            if (refused) {
+                _userInfoHandler.Clear();
+                r = _userInfoHandler.CurrentUserInfo();
+                co_await accountLogin();
+                r = co_await LoginBrask(r->userId.value_or(""), r->gameCenterToken.value_or(""));
+            }
         } else {
             _networkHttpBroker.SetUserInfoExternaly(r);
             _authServices.SetLoginInfoExternaly(r);

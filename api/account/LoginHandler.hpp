@@ -1,7 +1,8 @@
 #pragma once
 // The session check before every server call: reuse the stored session, or log in again in
 // two steps (the account service for a user id and login token, then the game server for
-// the bearer token). Concurrent checks share one login.
+// the bearer token). Concurrent checks share one login. A stored account the game server
+// refuses is dropped and the device logs in afresh.
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ public:
 
     // The server refused `rejectedToken`: the next check logs in at the game server again.
     void InvalidateToken(const std::string& rejectedToken);
+
+    // The game server answered the login and refused it (401, or another 4xx but a time-out
+    // or too many requests): the credentials sent are no good, unlike a failure to reach it.
+    static bool IsRefusal(const std::exception_ptr& failure);
 
     // Versions of two to four dotted numbers that differ; a blank or unreadable stored version
     // counts as changed.

@@ -166,25 +166,43 @@ LoadingSceneController::StoppedMessage(const Localization::ILocalizationContaine
 
 namespace {
 
-// The connection never reached the server: refused, unreachable, timed out (an HTTP status is
-// an answer, not this). A wrapped failure is looked at too.
-bool NeverReached(const std::exception& failure) {
-    using namespace Platform::Net::Http;
-    if (dynamic_cast<const HttpTimeoutException*>(&failure)) return true;
-    if (auto* http = dynamic_cast<const HttpRequestException*>(&failure)) return http->Code() < 0;
-    if (auto* socket = dynamic_cast<const Network::EventSocket::EventSocketConnectException*>(
-            &failure))
-        return !socket->CloseReason();
+// Whether `test` holds for the failure or for one it wraps (an ApiException's cause).
+template <typename Test> bool InChain(const std::exception& failure, const Test& test) {
+    if (test(failure)) return true;
     if (auto* api = dynamic_cast<const ::NetworkAdapter::Entities::ApiException*>(&failure);
         api && api->Inner) {
         try {
             std::rethrow_exception(api->Inner);
         } catch (const std::exception& inner) {
-            return &inner != &failure && NeverReached(inner);
+            return &inner != &failure && InChain(inner, test);
         } catch (...) {
         }
     }
     return false;
+}
+
+// The connection never reached the server: refused, unreachable, timed out (an HTTP status is
+// an answer, not this).
+bool NeverReached(const std::exception& failure) {
+    using namespace Platform::Net::Http;
+    return InChain(failure, [](const std::exception& e) {
+        if (dynamic_cast<const HttpTimeoutException*>(&e)) return true;
+        if (auto* http = dynamic_cast<const HttpRequestException*>(&e)) return http->Code() < 0;
+        auto* socket = dynamic_cast<const Network::EventSocket::EventSocketConnectException*>(&e);
+        return socket && !socket->CloseReason();
+    });
+}
+
+// The server answered with an error status (a refused session or login, a failed request):
+// its status line means nothing to a player.
+bool AnsweredWithError(const std::exception& failure) {
+    using namespace Platform::Net::Http;
+    return InChain(failure, [](const std::exception& e) {
+        if (dynamic_cast<const ::NetworkAdapter::Entities::UnauthorizedAccessException*>(&e))
+            return true;
+        auto* http = dynamic_cast<const HttpRequestException*>(&e);
+        return http && http->Code() >= 0;
+    });
 }
 
 } // namespace
@@ -193,6 +211,8 @@ void LoadingSceneController::ShowFailure(const std::string& step, const std::exc
     const std::string message =
         NeverReached(failure)
             ? Text("ServerUnreachable", "The server cannot be reached. Check your connection.")
+        : AnsweredWithError(failure)
+            ? Text("ServerRefused", "The server could not complete the request. Try again later.")
             : std::string(failure.what());
     if (_stoppedBy) {
         Platform::Log::Error("Start-up step {} ended: the event socket was stopped by the server "

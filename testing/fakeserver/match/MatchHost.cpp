@@ -135,9 +135,17 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
         return r;
     }
 
+    // The person's own result among those sent to them, to the server's records.
+    void Record(size_t seat, const std::optional<EndMatchResult>& data) const {
+        if (!data) return;
+        for (const auto& r : data->EndUsersResult)
+            if (r.UserId.value_or("") == seats[seat].info.userId) host->RecordResult(r);
+    }
+
     void EndFor(size_t seat, EndGameReason reason, std::optional<EndMatchResult> data) {
         if (!IsPerson(seat) || seats[seat].endSent) return;
         seats[seat].endSent = true;
+        Record(seat, data);
         seats[seat].byBot = true;
         report.endReasons[seats[seat].info.userId] = static_cast<int>(reason);
         SendTo(seat, GameSerializer::Serialize(EndGameCommand(reason, std::move(data))));
@@ -169,6 +177,7 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
         for (size_t seat = 0; seat < seats.size(); ++seat)
             if (IsPerson(seat) && !seats[seat].endSent) {
                 seats[seat].endSent = true;
+                Record(seat, data);
                 report.endReasons[seats[seat].info.userId] =
                     static_cast<int>(EndGameReason::GameFinished);
                 SendTo(seat, GameSerializer::Serialize(
@@ -601,6 +610,20 @@ void MatchHost::EndFor(const std::string& matchId, const std::string& userId, in
         }
         hosted->EndFor(*seat, static_cast<EndGameReason>(reason), std::move(data));
     });
+}
+
+void MatchHost::SetResultSink(ResultSink sink) {
+    std::lock_guard lock(_mutex);
+    _resultSink = std::move(sink);
+}
+
+void MatchHost::RecordResult(const EndMatchUserResult& result) const {
+    ResultSink sink;
+    {
+        std::lock_guard lock(_mutex);
+        sink = _resultSink;
+    }
+    if (sink) sink(result);
 }
 
 void MatchHost::Publish(const Hosted& hosted) {

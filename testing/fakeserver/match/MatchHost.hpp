@@ -100,6 +100,10 @@ public:
     // The matches' chat: its commands go to `chat` (which sends through the host's room server)
     // and every person of a hosted match is a member. Set before Start.
     void SetChat(std::shared_ptr<Chat::ChatRelay> chat);
+    // Told each person's own result once, when the match sends it to them (the host thread):
+    // the server keeps the figures it reports.
+    using ResultSink = std::function<void(const NetworkAdapter::Entities::EndMatchUserResult&)>;
+    void SetResultSink(ResultSink sink);
     // Starts the host thread and takes the room server's hooks.
     void Start();
     void Stop();
@@ -123,6 +127,7 @@ private:
                          const std::string& json);
     void OnUserLeft(const std::string& match, const std::string& user);
     void Publish(const Hosted& hosted);
+    void RecordResult(const NetworkAdapter::Entities::EndMatchUserResult& result) const;
     // The match and the seat `user` holds in it; none (a null match) when either is unknown.
     // Host thread only.
     std::pair<std::shared_ptr<Hosted>, std::optional<size_t>> SeatIn(const std::string& match,
@@ -142,6 +147,7 @@ private:
     // Under the mutex: what tests and the matchmaker read.
     std::map<std::string, MatchReport> _reports;
     std::map<std::string, std::string> _playing; // user -> match, while it runs for them
+    ResultSink _resultSink;                      // under the mutex
 };
 
 } // namespace Testing::FakeServer::Match

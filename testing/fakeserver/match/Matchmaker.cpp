@@ -79,6 +79,12 @@ void Matchmaker::Install(FakeServer& server, const std::shared_ptr<Rest::RestSer
         if (!r) return std::nullopt;
         return r->UserOfToken(token);
     });
+    // The server keeps what a match changed: the next match and the next init data start from it.
+    _host->SetResultSink([weakRest](const EndMatchUserResult& r) {
+        if (auto rest = weakRest.lock())
+            rest->SetFigures(r.UserId.value_or(""),
+                             {r.CoinsAfter, r.TrophyAfter, r.XpAfter, r.Wins, r.Loses});
+    });
     std::weak_ptr<MatchHost> host = _host;
     events->SetHandler(CheckRoomRecoveryMethod, [host](const Event::ApiRequest& request) {
         auto h = host.lock();
@@ -206,11 +212,26 @@ void Matchmaker::SealLocked(Open& match) {
     // The start command follows the tracker on another socket: give the pushes their head start.
     auto host = _host;
     const auto id = match.id;
-    if (_server)
-        _server->PostAfter(_options.pushDelay + std::chrono::milliseconds(20),
-                           [host, id, seats, rules] { host->Host(id, seats, rules); });
-    else
+    // Sealing may run under the REST server's lock (a request's answer): its figures are read
+    // when the match is hosted, outside it.
+    std::weak_ptr<Rest::RestServer> rest = _rest;
+    auto start = [host, id, seats, rules, rest]() mutable {
+        if (auto r = rest.lock())
+            for (auto& seat : seats) {
+                if (seat.bot) continue;
+                const auto figures = r->FiguresOf(seat.userId);
+                seat.coins = figures.coins;
+                seat.trophy = figures.trophy;
+                seat.exp = figures.exp;
+                seat.wins = figures.wins;
+                seat.loses = figures.loses;
+            }
         host->Host(id, seats, rules);
+    };
+    if (_server)
+        _server->PostAfter(_options.pushDelay + std::chrono::milliseconds(20), std::move(start));
+    else
+        start();
 }
 
 void Matchmaker::PushLocked(const Open& match) {

@@ -5,7 +5,8 @@
 // many people as `people` joined, or `fillAfter` after the first one (the empty seats then
 // get bots); the room socket opens for it and MatchHost plays it. "matchmaking/cancel/{id}"
 // takes a person out of a match not yet made (true) and is refused (false) afterwards.
-// CheckRoomRecovery (socket method 5) answers whether the caller's match still runs.
+// CheckRoomRecovery (socket method 5) answers whether the caller's match still runs. Each
+// person plays with the figures the REST server keeps for them, and their result is kept there.
 // Every operation may be called from any thread.
 
 #include <chrono>
@@ -56,7 +57,8 @@ public:
     void SetOptions(MatchmakerOptions options);
     // The rules of a room's matches (entry, prize, mode); unknown rooms play for nothing.
     void SetRoomRules(int roomId, MatchRules rules);
-    // Coins, trophies and record of a person before their next match.
+    // The name and avatar a person sits with. Their figures (coins, trophies, experience,
+    // record) are the REST server's: a match starts from them and its results change them.
     void SetPlayer(const std::string& userId, SeatInfo info);
     // Makes an open match now (bots fill the empty seats).
     void Seal(const std::string& matchId);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "testing/fakeserver/detail/StoreLocked.hpp"
@@ -34,6 +36,20 @@ std::string Text(const json& body, const char* key) {
 }
 
 const HttpResponse True = HttpResponse::Json("true");
+
+int32_t Figure(const json& user, const char* key) {
+    const auto it = user.find(key);
+    return it != user.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+}
+
+// The figures of the init data's user; none when the text holds no such user.
+UserFigures FiguresOfInitData(const std::string& text) {
+    const json data = json::parse(text, nullptr, false);
+    if (!data.is_object() || !data.contains("User") || !data["User"].is_object()) return {};
+    const json& user = data["User"];
+    return {Figure(user, "coins"), Figure(user, "trophy"), Figure(user, "exp"),
+            Figure(user, "wins"), Figure(user, "loses")};
+}
 
 } // namespace
 
@@ -64,6 +80,7 @@ struct Call {
     const std::vector<std::string>& args; // the placeholders, decoded
     const SessionSettings& session;
     const std::string& initData;
+    const std::map<std::string, UserFigures>& figures;
 
     std::string Arg() const { return args.empty() ? "" : args[0]; }
     // A fixture with {USER} as the bearer's user and {0} as the first placeholder.
@@ -88,7 +105,19 @@ HttpResponse UpdateDisplayName(const Call& call) {
 HttpResponse InitData(const Call& call) {
     if (!call.body.is_object() || Text(call.body, "UserId") != call.user)
         return ErrorBody(400, "bad-init", "UserId does not match the session");
-    return call.Fill(call.initData.empty() ? Fixtures::InitData : call.initData);
+    HttpResponse answer = call.Fill(call.initData.empty() ? Fixtures::InitData : call.initData);
+    // A user whose figures changed (a match) is told them as they stand now.
+    const auto kept = call.figures.find(call.user);
+    if (kept == call.figures.end()) return answer;
+    json data = json::parse(answer.body, nullptr, false);
+    if (!data.is_object() || !data.contains("User") || !data["User"].is_object()) return answer;
+    json& user = data["User"];
+    user["coins"] = kept->second.coins;
+    user["trophy"] = kept->second.trophy;
+    user["exp"] = kept->second.exp;
+    user["wins"] = kept->second.wins;
+    user["loses"] = kept->second.loses;
+    return HttpResponse::Json(data.dump());
 }
 
 HttpResponse ConsumeGiftCode(const Call& call) {
@@ -290,6 +319,32 @@ void RestServer::RevokeTokens() {
     _tokens.clear();
 }
 
+std::string RestServer::RunId() {
+    std::random_device device;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(device()));
+    return text;
+}
+
+void RestServer::ForgetUsers() {
+    std::lock_guard lock(_mutex);
+    _accounts.clear();
+    _tokens.clear();
+    _figures.clear();
+    _run = RunId();
+}
+
+UserFigures RestServer::FiguresOf(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    if (auto it = _figures.find(userId); it != _figures.end()) return it->second;
+    return FiguresOfInitData(_initData.empty() ? Fixtures::InitData : _initData);
+}
+
+void RestServer::SetFigures(const std::string& userId, UserFigures figures) {
+    std::lock_guard lock(_mutex);
+    _figures[userId] = figures;
+}
+
 void RestServer::SetInitData(std::string json) { StoreLocked(_mutex, _initData, std::move(json)); }
 
 void RestServer::SetVerifyAnswer(std::string json) {
@@ -382,7 +437,7 @@ HttpResponse RestServer::GameLogin(const HttpRequest& request) {
         if (a.userId == userId && a.loginToken == loginToken) account = &a;
     if (!account) return ErrorBody(400, "invalid-login", "Unknown user or login token");
     ++_gameLogins;
-    _lastToken = "session-" + std::to_string(++_serial) + "-" + userId;
+    _lastToken = "session-" + _run + "-" + std::to_string(++_serial) + "-" + userId;
     _tokens[_lastToken] = userId;
     json answer = json::object();
     answer["Uuid"] = account->uuid;
@@ -414,7 +469,7 @@ HttpResponse RestServer::Endpoint(const HttpRequest& request, const std::string&
                                   const std::vector<std::string>& args) {
     const std::string user = SessionUser(request);
     const json body = ParseBody(request);
-    const Call call{user, body, args, _session, _initData};
+    const Call call{user, body, args, _session, _initData, _figures};
     for (const auto& row : EndpointTable)
         if (pattern == row.pattern) return row.answer(call);
     return HttpResponse::Text("not found", 404);
@@ -440,7 +495,7 @@ HttpResponse RestServer::AccountCall(const HttpRequest& request) {
                 return HttpResponse::Json(
                     json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
         Account a{uuid, "user-" + std::to_string(_accounts.size() + 1),
-                  "login-" + std::to_string(++_serial), "", ""};
+                  "login-" + _run + "-" + std::to_string(++_serial), "", ""};
         _accounts.push_back(a);
         return HttpResponse::Json(json{{"userId", a.userId}, {"loginToken", a.loginToken}}.dump());
     }

@@ -28,6 +28,16 @@ struct SessionSettings {
     int tutorialStep = 0;
 };
 
+// A user's standing as the server keeps it: the init data report it and every match changes it.
+struct UserFigures {
+    int32_t coins = 0;
+    int32_t trophy = 0;
+    int32_t exp = 0;
+    int32_t wins = 0;
+    int32_t loses = 0;
+    bool operator==(const UserFigures&) const = default;
+};
+
 class RestServer : public std::enable_shared_from_this<RestServer> {
 public:
     // Every REST endpoint (paths as the client sends them, placeholders as "{}").
@@ -43,6 +53,11 @@ public:
     void ClearScripts();
     // Bearer tokens issued so far stop being accepted (the server revoked them).
     void RevokeTokens();
+    // What a restart of the server does: every account, session and user record is gone.
+    void ForgetUsers();
+    // A user's figures: as recorded, else those of the init data's user (every new user's).
+    UserFigures FiguresOf(const std::string& userId) const;
+    void SetFigures(const std::string& userId, UserFigures figures);
     // The init data answer; empty restores the fixture.
     void SetInitData(std::string json);
     // The verify answers of the account service (JSON text of a 200 answer).
@@ -97,12 +112,17 @@ private:
     std::vector<Account> _accounts;
     std::map<std::string, std::string> _tokens; // bearer token -> user id
     std::map<std::string, EndpointOverride> _overrides;
+    std::map<std::string, UserFigures> _figures; // user id -> figures since their first change
     std::string _lastToken;
     std::string _initData;
     std::string _verifyAnswer = "true";
     int _gameLogins = 0;
     int _accountLogins = 0;
     int _serial = 0;
+    // In every login and session token: a restarted server (another run) accepts none of the
+    // tokens of the one before, though it numbers its users and tokens alike.
+    static std::string RunId();
+    std::string _run = RunId();
 };
 
 // Percent-decoding of one path segment.

@@ -231,6 +231,51 @@ TEST_F(Session, ARevokedTokenIsRenewedOnceAndTheCallRepeatedOnce) {
                                                  "GET /general/referral-get"}));
 }
 
+TEST_F(Session, AStoredAccountTheGameServerRefusesIsDroppedForOneFreshLogin) {
+    struct Case {
+        const char* name;
+        FS::HttpResponse answer; // the game server's answer to the stored account
+        bool afresh;
+    };
+    const Case cases[] = {
+        {"refused", FS::HttpResponse::Json(R"({"detail":"invalid-login"})", 400), true},
+        {"unauthorised", FS::HttpResponse::Text("", 401), true},
+        // Not about the account: the stored one is kept for a later try.
+        {"server error", FS::HttpResponse::Text("down", 500), false},
+        {"too many requests", FS::HttpResponse::Text("slow down", 429), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        userInfoHandler.Clear();
+        StoreSession(UtcNowPlus(-1min)); // due for the game-server step
+        const auto storedAccount = userInfoHandler.CurrentUserInfo()->gameCenterToken;
+        rest->ForgetUsers(); // the server restarted
+        rest->Script("auth/login", c.answer, 1);
+        Platform::Log::ScopedCapture capture;
+        const bool ok = Await(api.GetLoginHandler()->Login(false, DeviceId, std::nullopt));
+        EXPECT_EQ(ok, c.afresh);
+        EXPECT_EQ(capture.Sink().Contains("refused the stored account"), c.afresh);
+        const auto record = userInfoHandler.CurrentUserInfo();
+        if (c.afresh) {
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"POST /auth/login", "POST /v2/auth/login",
+                                                         "POST /auth/login"}));
+            EXPECT_NE(record->gameCenterToken, storedAccount);
+            ASSERT_TRUE(record->token);
+            EXPECT_TRUE(rest->UserOfToken(*record->token));
+            EXPECT_TRUE(std::filesystem::exists(userInfoHandler.GetPath()));
+        } else {
+            EXPECT_EQ(Lines(), std::vector<std::string>{"POST /auth/login"});
+            EXPECT_EQ(record->gameCenterToken, storedAccount);
+        }
+    }
+    // A fresh account the game server refuses as well: one try only, and the login fails.
+    userInfoHandler.Clear();
+    server.ClearRequestLog();
+    rest->Script("auth/login", FS::HttpResponse::Text("", 401));
+    EXPECT_FALSE(Await(api.GetLoginHandler()->Login(false, DeviceId, std::nullopt)));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"POST /v2/auth/login", "POST /auth/login"}));
+}
+
 TEST_F(Session, AFailedSaveKeepsTheSessionInMemoryAndSaysSo) {
     InitApi();
     auto record = std::make_shared<UserInfo>(*api.UserInfo());

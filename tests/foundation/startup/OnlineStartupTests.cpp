@@ -200,6 +200,61 @@ TEST_F(OnlineStartup, AServerThatCannotBeReachedIsToldInWordsAndTheLogKeepsWhy) 
     EXPECT_TRUE(capture.Sink().Contains("Connection refused")) << "the log says what failed";
 }
 
+TEST_F(OnlineStartup, AStoredSessionTheRestartedServerForgotIsDroppedForAFreshLogin) {
+    StartApp();
+    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+    ASSERT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+    const int accountLogins = rest->AccountLogins();
+    rest->ForgetUsers(); // the server restarted: its accounts and sessions are gone
+    Platform::Log::ScopedCapture capture;
+    StartApp(); // the same folders: the stored session, still valid by its own date
+    ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+    EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+    EXPECT_EQ(rest->AccountLogins(), accountLogins + 1) << "the device logged in afresh";
+    EXPECT_TRUE(capture.Sink().Contains("refused the stored account"));
+    // The fresh session is the one stored for the next start.
+    const auto stored = Network::Game::Api::Login::UserInfoHandler::Instance().CurrentUserInfo();
+    ASSERT_TRUE(stored->token);
+    EXPECT_TRUE(rest->UserOfToken(*stored->token));
+}
+
+TEST_F(OnlineStartup, AServerThatAnswersWithAnErrorIsToldInWordsNotItsStatusLine) {
+    struct Case {
+        const char* name;
+        bool storedSession;
+        const char* path;
+        FS::HttpResponse answer;
+    };
+    const Case cases[] = {
+        // The stored session is refused, and so is the fresh login that replaces it.
+        {"session and login refused", true, "auth/login",
+         FS::HttpResponse::Json(R"({"detail":"no"})", 400)},
+        {"init data failed", false, "General/InitData", FS::HttpResponse::Text("down", 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Network::Game::Api::Login::UserInfoHandler::Instance().Clear();
+        if (c.storedSession) {
+            StartApp();
+            ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+            ASSERT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+            rest->ForgetUsers();
+        }
+        rest->Script(c.path, c.answer);
+        Platform::Log::ScopedCapture capture;
+        StartApp();
+        ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+        EXPECT_EQ(Title(), "Error: The server could not complete the request. Try again later.");
+        EXPECT_TRUE(capture.Sink().Contains(std::to_string(c.answer.status) + " ("))
+            << "the log keeps the status";
+        // The server mends: "Retry" reaches the menu.
+        rest->ClearScripts();
+        ASSERT_TRUE(TapAndWait("Retry"));
+        ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();
+        EXPECT_EQ(Screen(), static_cast<int>(SceneType::MainMenu)) << Title();
+    }
+}
+
 TEST_F(OnlineStartup, ADuplicateSessionIsToldOnTheMenuToo) {
     StartApp();
     ASSERT_TRUE(DriveToTheMenuOrAnError()) << Title();

@@ -6,6 +6,7 @@
 #include "controls/localseat/LocalPlayerView.hpp"
 
 #include "foundation/uikit/UiKit.hpp"
+#include "menu/mainpage/MainPageProfileBar.hpp"
 #include "rooms/waiting/MatchMakingViewBase.hpp"
 
 namespace {
@@ -28,6 +29,18 @@ struct OnlineRoom : OnlineRoomFixture {
         auto report = Report();
         return report ? static_cast<int>(report->relayed.size()) : 0;
     }
+    // The trophies and the level the menu's profile bar shows.
+    std::pair<std::string, std::string> MenuFigures() {
+        auto* bar = Active() ? Active()->FindComponent<Scenes::MainMenu::MainPageProfileBar>()
+                             : nullptr;
+        if (!bar || !bar->_trophyTextBasedButton.Get() || !bar->_xpBar.Get()) return {};
+        auto shown = [](Foundation::Localization::RtlTmpLocalizer* text) -> std::string {
+            auto* widget = text ? text->GetNode().GetComponent<Platform::UI::Text>() : nullptr;
+            return widget ? widget->GetText() : "";
+        };
+        return {shown(bar->_trophyTextBasedButton.Get()->_text.Get()),
+                shown(bar->_xpBar.Get()->_levelText.Get())};
+    }
     std::optional<RecoveryRoomData> Record() {
         return ClientOfflineDataContainer::LastMatchStartedData<RecoveryRoomData>();
     }
@@ -37,6 +50,10 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     StartToTheMenu();
     ASSERT_TRUE(IsActive(SceneType::MainMenu));
     const int coins = Data().User()->coins;
+    const int trophy = Data().User()->trophy.value_or(0);
+    const int exp = Data().User()->exp.value_or(0);
+    ASSERT_GT(trophy, 0) << "a player with trophies, whom a match must not set back to none";
+    EXPECT_EQ(MenuFigures(), std::make_pair(std::to_string(trophy), std::to_string(exp)));
     OpenOnlineRoom();
     ASSERT_TRUE(Drive([&] { return TableStarted(); })) << DialogText();
     auto* room = Room();
@@ -80,8 +97,16 @@ TEST_F(OnlineRoom, AMatchIsMadePlayedAtTheTableAndEndedWithTheServersRecords) {
     EXPECT_FALSE(Record()) << "the match ended for the player";
     EXPECT_FALSE(host->IsPlaying(UserId()));
 
+    // The server played the match from the player's own figures, and the menu shows the ones
+    // it ended with.
+    EXPECT_EQ(mine->TrophyBefor, trophy);
+    EXPECT_EQ(mine->XpBefor, exp);
+    EXPECT_EQ(mine->XpAfter, exp + 10);
     if (!IsActive(SceneType::MainMenu)) room->BackToMenu();
     ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
+    harness->StepFrames(10);
+    EXPECT_EQ(MenuFigures(), std::make_pair(std::to_string(mine->TrophyAfter),
+                                            std::to_string(mine->XpAfter)));
 }
 
 // Each end the server can send, and the player's own leave.
