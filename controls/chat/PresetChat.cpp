@@ -1,5 +1,6 @@
 #include "controls/chat/PresetChat.hpp"
 
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/async/Log.hpp"
@@ -536,6 +537,9 @@ Scene::Template MakePresetChatPanelTemplate() {
             grid.SetCellSize({280, 100});
             grid.SetSpacing({20, 18});
             grid.SetConstraint(UI::GridLayoutGroup::Constraint::FixedColumnCount, 2);
+            // The lines fill their rows from the reading side (drawn for Persian).
+            grid.SetChildAlignment(UI::TextAnchor::UpperRight);
+            content.AddComponent<Foundation::Localization::LanguageBaseRect>();
             content.SetActive(false);
 
             auto& view = tab.AddComponent<ChatTabView>();

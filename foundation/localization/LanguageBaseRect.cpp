@@ -68,6 +68,7 @@ void LanguageBaseRect::FollowLanguage() {
         group->SetChildAlignment(mirrored && symmetryChildren
                                      ? *_drawnAlignment
                                      : MirroredAlignment(*_drawnAlignment, rtl));
+    HandleGridCorner(own);
     RebuildAllRects();
 }
 
@@ -82,6 +83,7 @@ void LanguageBaseRect::MirrorChildren(Node& node, bool swapAlignment) {
         if (!child->GetComponent<LanguageBaseRect>()) MirrorChildren(*child, swapAlignment);
     SymmetryThisTransform(node, flipHorizontalChild);
     if (swapAlignment) SwapGroupAlignment(node);
+    HandleGridCorner(node);
     HandleHorizontalLayout(node);
 }
 
@@ -110,6 +112,18 @@ void LanguageBaseRect::HandleGroupLayouts(Node& node) const {
     // Grids are layout groups too, so their child alignment follows the table as well.
     if (auto* group = node.GetComponent<Platform::UI::LayoutGroup>())
         group->SetChildAlignment(MirroredAlignment(group->ChildAlignment(), IsRTL()));
+    HandleGridCorner(node);
+}
+
+void LanguageBaseRect::HandleGridCorner(Node& node) const {
+    using Corner = Platform::UI::GridLayoutGroup::Corner;
+    auto* grid = node.GetComponent<Platform::UI::GridLayoutGroup>();
+    if (!grid) return;
+    const bool upper =
+        grid->StartCorner() == Corner::UpperLeft || grid->StartCorner() == Corner::UpperRight;
+    const bool rtl = IsRTL();
+    grid->SetStartCorner(upper ? (rtl ? Corner::UpperRight : Corner::UpperLeft)
+                               : (rtl ? Corner::LowerRight : Corner::LowerLeft));
 }
 
 void LanguageBaseRect::SymmetryThisTransform(Node& node, bool flipHorizontal) {

@@ -2,6 +2,7 @@
 // Mirrors a whole layout when it starts, if the language's direction differs from the
 // direction the layout was drawn for: anchors, pivots and offsets flip about the vertical
 // centre line, horizontal layout groups reverse, and layout groups' child alignments follow.
+// Grids start from the upper or lower corner on the reading side of the current language.
 // At a language switch that changes the direction it mirrors the layout again, as it stands, so
 // it looks as it would have had it started in the new language (mirroring is its own inverse).
 
@@ -38,6 +39,7 @@ private:
     void MirrorChildren(Platform::Scene::Node& node, bool swapAlignment);
     void SetChildrenAnchorOfThisTransform(Platform::Scene::Node& node, bool changeBase);
     void HandleGroupLayouts(Platform::Scene::Node& node) const;
+    void HandleGridCorner(Platform::Scene::Node& node) const;
     static void HandleHorizontalLayout(Platform::Scene::Node& node);
     void RebuildAllRects();
 

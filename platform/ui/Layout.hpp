@@ -141,6 +141,7 @@ public:
     void SetCellSize(Vector2 s) { _cell = s; }
     Vector2 Spacing() const { return _spacing; }
     void SetSpacing(Vector2 s) { _spacing = s; }
+    Corner StartCorner() const { return _corner; }
     void SetStartCorner(Corner c) { _corner = c; }
     void SetStartAxis(StartAxis a) { _axis = a; }
     void SetConstraint(Constraint c, int count = 2) {

@@ -1,6 +1,7 @@
 #include "tutorial/menu/InMenuTutorialViews.hpp"
 
 #include "foundation/dialogs/DialogTemplates.hpp"
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Image.hpp"
@@ -301,6 +302,8 @@ template <typename View> View& MessageCard(Node& root, Node& face, float height,
     grid.SetSpacing({16, 16});
     grid.SetConstraint(Platform::UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
     grid.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
+    // Rows fill from the reading side, as the message names the cards.
+    cards.AddComponent<Foundation::Localization::LanguageBaseRect>();
     view._cardSetContainer = NodeRef(cards);
     return view;
 }

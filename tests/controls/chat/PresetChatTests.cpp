@@ -128,6 +128,28 @@ TEST_F(PresetChat, TheStoredLinesFillTheirCategoriesTabs) {
                     third->originalPosition.x - 15);
 }
 
+TEST_F(PresetChat, ATabsLinesFillTheirRowsFromTheReadingSide) {
+    using Tavrosk::MultiBuild::LanguageType;
+    for (auto language : {LanguageType::Fa, LanguageType::En}) {
+        Open({.seats = 4, .language = language});
+        const bool rtl = language == LanguageType::Fa;
+        auto x = [&](int category, size_t line) {
+            return Panel()->tabContentRoots.at(category - 1)->Child(line).Transform()
+                .WorldRect().Center().x;
+        };
+        // Before in reading order: right of it in Persian, left of it in English.
+        auto before = [&](float a, float b) { return rtl ? a > b : a < b; };
+        const float middle =
+            Panel()->tabContentRoots.at(0)->Transform().WorldRect().Center().x;
+        EXPECT_TRUE(before(x(1, 0), middle)) << "a lone line stands on the reading side " << rtl;
+        auto& manager = *Panel()->chatTabManager.Get();
+        manager.chatTabs[2]->tabButton->Click();
+        harness->StepSeconds(0.3);
+        ASSERT_EQ(Panel()->tabContentRoots.at(2)->ChildCount(), 2u);
+        EXPECT_TRUE(before(x(3, 0), x(3, 1))) << rtl;
+    }
+}
+
 TEST_F(PresetChat, ThePanelSwitchesItselfOffWhereTheRoomHasNoPresetChat) {
     struct Case {
         const char* name;

@@ -41,6 +41,29 @@ TEST_F(Mirror, ChildAlignmentsFollowTheTable) {
     }
 }
 
+TEST_F(Mirror, AGridStartsOnTheReadingSideAndKeepsItsRow) {
+    using Corner = Platform::UI::GridLayoutGroup::Corner;
+    struct Case {
+        const char* language;
+        Corner drawn, laid;
+    };
+    const Case cases[] = {{"fa", Corner::UpperLeft, Corner::UpperRight},
+                          {"fa", Corner::LowerLeft, Corner::LowerRight},
+                          {"fa", Corner::UpperRight, Corner::UpperRight},
+                          {"en", Corner::UpperRight, Corner::UpperLeft},
+                          {"en", Corner::LowerRight, Corner::LowerLeft},
+                          {"en", Corner::LowerLeft, Corner::LowerLeft}};
+    for (const auto& c : cases) {
+        Language(c.language);
+        auto node = Node::CreateDetached("Grid");
+        auto& grid = node->AddComponent<Platform::UI::GridLayoutGroup>();
+        grid.SetStartCorner(c.drawn);
+        node->AddComponent<LanguageBaseRect>().SetAnchorBaseOnLanguage();
+        EXPECT_EQ(grid.StartCorner(), c.laid)
+            << c.language << " drawn from " << static_cast<int>(c.drawn);
+    }
+}
+
 TEST_F(Mirror, ALeftToRightLayoutMirrorsItsChildrenInPersian) {
     Language("Persian");
     auto& row = root->AddComponent<Platform::UI::HorizontalLayoutGroup>();

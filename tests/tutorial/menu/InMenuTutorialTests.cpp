@@ -20,10 +20,10 @@ struct InMenuTutorial : RoomFixture {
         // A new player.
         store->DeleteKey(Tutorial::OnlineTutorialHandler::InMenuTutorialStep);
     }
-    void StartMenu(Tutorial::TutorialVariant variant) {
+    void StartMenu(Tutorial::TutorialVariant variant, LanguageType language = LanguageType::En) {
         InitData().TutorialAOrBType = static_cast<int32_t>(variant);
         Foundation::Settings::ClientOfflineDataContainer::UnlockRoom(1);
-        Localization().ChangeLanguage(LanguageType::En);
+        Localization().ChangeLanguage(language);
         app->Start();
         harness->StepSeconds(3);
         ASSERT_TRUE(IsActive(SceneType::MainMenu));
@@ -103,6 +103,28 @@ TEST_F(InMenuTutorial, TheNewVariantWalksItsPagesAndLoadsTheGame) {
     EXPECT_EQ(Tutorial::Content::InGame(1)->GetActiveScenarioIndex(), 3);
     EXPECT_EQ(*Active()->Context().Resolve<Scenes::GameRoom::RoomType>(),
               Scenes::GameRoom::RoomType::Tutorial);
+}
+
+// The cards are read in the order the message names them: from the reading side, row by row,
+// in the language the page opened in and after a switch.
+TEST_F(InMenuTutorial, TheCardsPageLaysItsCardsOutFromTheReadingSide) {
+    StartMenu(Tutorial::TutorialVariant::New, LanguageType::Fa);
+    ASSERT_TRUE(Tap("Message0/Next"));
+    for (auto language : {LanguageType::Fa, LanguageType::En, LanguageType::Fa}) {
+        Localization().ChangeLanguage(language);
+        harness->StepFrames(3);
+        const bool rtl = language == LanguageType::Fa;
+        auto x = [&](const char* card) {
+            auto* node = At(std::string("Message1/") + card);
+            return node ? node->Transform().WorldRect().Center().x : -1.f;
+        };
+        // Before in reading order: right of it in Persian, left of it in English.
+        auto before = [&](const char* a, const char* b) { return rtl ? x(a) > x(b) : x(a) < x(b); };
+        EXPECT_TRUE(before("CardDuke", "CardAssassin")) << rtl;
+        EXPECT_TRUE(before("CardAssassin", "CardAmbassador")) << rtl;
+        EXPECT_NEAR(x("CardCaptain"), x("CardDuke"), 1) << "the second row starts under the first";
+        EXPECT_TRUE(before("CardCaptain", "CardContessa")) << rtl;
+    }
 }
 
 TEST_F(InMenuTutorial, SkippingTheNewVariantEndsItWithoutCongratulations) {
