@@ -352,21 +352,28 @@ Platform::Scene::Template
 MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> addView) {
     return [addView](Node& root) {
         root.Transform().Stretch();
+        // Places in the design's 1080 units, kept in the middle of a wider or narrower screen.
         auto anchor = [&](const char* name, Platform::Render::Vector2 at) -> Node& {
-            return Look::Box(root, name, {0, 0}, at, {0, 0});
+            return Look::Box(root, name, {0.5f, 0}, {at.x - 540, at.y}, {0, 0});
         };
         auto& view = addView ? addView(root) : root.AddComponent<GameViewAnnouncement>();
-        // The overlay's band in the middle of the table, between the side seats.
+        // The overlay's band in the middle of the table, between the side seats; tokens wait
+        // beyond the screen's own edges.
         view._upHiddenContainer = NodeRef(anchor("UpHidden", {540, 1500}));
-        view._leftHiddenContainer = NodeRef(anchor("LeftHidden", {-200, 1050}));
-        view._rightHiddenContainer = NodeRef(anchor("RightHidden", {1280, 1050}));
+        view._leftHiddenContainer =
+            NodeRef(Look::Box(root, "LeftHidden", {0, 0}, {-200, 1050}, {0, 0}));
+        view._rightHiddenContainer =
+            NodeRef(Look::Box(root, "RightHidden", {1, 0}, {200, 1050}, {0, 0}));
         view._leftContainer = NodeRef(anchor("Left", {420, 1050}));
         view._rightContainer = NodeRef(anchor("Right", {660, 1050}));
         view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {440, 1050}));
         view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {540, 1050}));
         view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {640, 1050}));
+        // The states place their pieces in the design's units: a band of its width.
         Node& states = root.CreateChild("WtfStates");
-        states.Transform().Stretch();
+        states.Transform().SetAnchors({0.5f, 0}, {0.5f, 1});
+        states.Transform().SetPivot({0.5f, 0.5f});
+        states.Transform().SetSizeDelta({1080, 0});
         view._mainActionWtfStateParent = NodeRef(states);
 
         Node& narration = Look::Box(root, "Narration", {0.5f, 0}, {0, 1120}, {430, 120});

@@ -162,9 +162,11 @@ void BuildTable(Platform::Scene::Screen& screen) {
         std::shared_ptr<GameLogic::Announcement::IGameAnnouncement>(
             view, static_cast<GameLogic::Announcement::IGameAnnouncement*>(view.get())));
 
+    // The seats' places are the design's: in a window wider or narrower than it, they stay in
+    // the middle of the screen.
     Node& others = Area(root, "OtherPlayers");
-    others.Transform().SetAnchors({0, 0}, {0, 0});
-    others.Transform().SetPivot({0, 0});
+    others.Transform().SetAnchors({0.5f, 0}, {0.5f, 0});
+    others.Transform().SetPivot({0.5f, 0});
     others.Transform().SetSizeDelta({1080, 1920});
     others.AddComponent<SeatLayout>();
     Node& local = Look::Box(root, "LocalPlayer", {0.5f, 0}, {0, 250}, {760, 360});
