@@ -1,5 +1,8 @@
 #include "controls/localseat/LocalPlayerView.hpp"
 
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/Screen.hpp"
+
 namespace Scenes::Environment::LocalPlayer {
 
 using namespace Platform;
@@ -31,10 +34,13 @@ void LocalPlayerView::SetActionBar(ActionBar& actionBar) {
 void LocalPlayerView::Awake() { BindMenu(); }
 
 void LocalPlayerView::Start() {
-    // The seat stands on the bottom edge of the screen, whatever its container's place.
+    // The seat stands on the bottom edge of the screen, in its middle, whatever its container's
+    // place (a window may be wider or narrower than the design's 1080 units).
     auto& transform = GetNode().Transform();
     transform.SetPivot({0.5f, 0});
-    transform.SetPosition({540, 0});
+    float middle = 540;
+    if (auto* screen = GetNode().GetScene()) middle = screen->Manager().CanvasSize().x / 2;
+    transform.SetPosition({middle, 0});
     StartMenu();
     MinimizeLowerPanelImmediately();
     StartView();

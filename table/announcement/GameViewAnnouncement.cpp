@@ -352,24 +352,31 @@ Platform::Scene::Template
 MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> addView) {
     return [addView](Node& root) {
         root.Transform().Stretch();
+        // Places in the design's 1080x1920 units, kept in the middle of a screen of another
+        // shape.
         auto anchor = [&](const char* name, Platform::Render::Vector2 at) -> Node& {
-            return Look::Box(root, name, {0, 0}, at, {0, 0});
+            return Look::Box(root, name, {0.5f, 0.5f}, {at.x - 540, at.y - 960}, {0, 0});
         };
         auto& view = addView ? addView(root) : root.AddComponent<GameViewAnnouncement>();
-        // The overlay's band in the middle of the table, between the side seats.
+        // The overlay's band in the middle of the table, between the side seats; tokens wait
+        // beyond the screen's own edges.
         view._upHiddenContainer = NodeRef(anchor("UpHidden", {540, 1500}));
-        view._leftHiddenContainer = NodeRef(anchor("LeftHidden", {-200, 1050}));
-        view._rightHiddenContainer = NodeRef(anchor("RightHidden", {1280, 1050}));
+        view._leftHiddenContainer =
+            NodeRef(Look::Box(root, "LeftHidden", {0, 0.5f}, {-200, 90}, {0, 0}));
+        view._rightHiddenContainer =
+            NodeRef(Look::Box(root, "RightHidden", {1, 0.5f}, {200, 90}, {0, 0}));
         view._leftContainer = NodeRef(anchor("Left", {420, 1050}));
         view._rightContainer = NodeRef(anchor("Right", {660, 1050}));
         view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {440, 1050}));
         view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {540, 1050}));
         view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {640, 1050}));
+        // The states place their pieces in the design's units: its box, in the middle.
         Node& states = root.CreateChild("WtfStates");
-        states.Transform().Stretch();
+        states.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        states.Transform().SetSizeDelta({1080, 1920});
         view._mainActionWtfStateParent = NodeRef(states);
 
-        Node& narration = Look::Box(root, "Narration", {0.5f, 0}, {0, 1120}, {430, 120});
+        Node& narration = Look::Box(root, "Narration", {0.5f, 0.5f}, {0, 160}, {430, 120});
         auto& band =
             Look::Panel(narration, Platform::Render::Color(0.06f, 0.08f, 0.14f, 0.85f), 30);
         band.SetRaycastTarget(false);
@@ -388,7 +395,7 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
         narrationText.AddComponent<Foundation::Localization::RtlTmpLocalizer>();
         view._narration = NodeRef(narration);
 
-        Node& connecting = Look::Box(root, "ConnectingNarrator", {0.5f, 0}, {0, 1320}, {600, 90});
+        Node& connecting = Look::Box(root, "ConnectingNarrator", {0.5f, 0.5f}, {0, 360}, {600, 90});
         auto& connectingText = connecting.AddComponent<Platform::UI::Text>();
         connectingText.SetFontSize(44);
         connectingText.SetAlignment(Platform::UI::HorizontalAlignment::Center);

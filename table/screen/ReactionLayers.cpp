@@ -56,7 +56,7 @@ void BuildReactionLayers(Platform::Scene::Screen& screen, GameViewPresenter& pre
         if (auto* fx = collector->collectorParticleFx.Get())
             fx->Init(screen.Context().TryResolve<Foundation::Audio::IGameAudioPlayer>());
     }
-    Node& zelk = Look::Box(root, "ZelkParticles", {0.5f, 0}, {0, 1050}, {0, 0});
+    Node& zelk = Look::Box(root, "ZelkParticles", {0.5f, 0.5f}, {0, 90}, {0, 0});
     presenter._zelkParticleContainer = Platform::Scene::NodeRef(zelk);
 
     // The end panels over everything but the dialogs.

@@ -141,7 +141,8 @@ void BuildTable(Platform::Scene::Screen& screen) {
     // Opaque fills: the whole screen is drawn every frame.
     Node& background = Area(root, "Background");
     background.AddComponent<Platform::UI::Image>().SetColor(Color::Hex(0x10263A));
-    Node& ring = Look::Box(background, "Ring", {0.5f, 0}, {0, 1050}, {700, 700});
+    // The table's middle: 1050 units up the design's 1920, in the middle of a taller screen.
+    Node& ring = Look::Box(background, "Ring", {0.5f, 0.5f}, {0, 90}, {700, 700});
     auto& rim = ring.AddComponent<Platform::UI::Image>();
     rim.SetShape(Platform::UI::ShapeKind::Ring);
     rim.SetRingThickness(0.012f);
@@ -162,13 +163,15 @@ void BuildTable(Platform::Scene::Screen& screen) {
         std::shared_ptr<GameLogic::Announcement::IGameAnnouncement>(
             view, static_cast<GameLogic::Announcement::IGameAnnouncement*>(view.get())));
 
+    // The seats' places are the design's: in a window of another shape, they stay in the
+    // middle of the screen.
     Node& others = Area(root, "OtherPlayers");
-    others.Transform().SetAnchors({0, 0}, {0, 0});
-    others.Transform().SetPivot({0, 0});
+    others.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    others.Transform().SetPivot({0.5f, 0.5f});
     others.Transform().SetSizeDelta({1080, 1920});
     others.AddComponent<SeatLayout>();
     Node& local = Look::Box(root, "LocalPlayer", {0.5f, 0}, {0, 250}, {760, 360});
-    Node& bank = Look::Box(root, "Bank", {0.5f, 0}, {0, 1050}, {0, 0});
+    Node& bank = Look::Box(root, "Bank", {0.5f, 0.5f}, {0, 90}, {0, 0});
     // The centre overlay draws above the seats.
     announcementNode.SetSiblingIndex(static_cast<int>(root.ChildCount()));
 

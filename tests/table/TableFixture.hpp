@@ -155,6 +155,8 @@ struct TableOptions {
 struct MatchTable : SettingsFolder {
     // Headless; a test in a real window opens `window` instead.
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
+    // The headless output's size and rate, set before SetUp.
+    Platform::Testing::ScreenHarness::Options harnessOptions;
     std::unique_ptr<Platform::Host::ScreenHost> window;
     std::shared_ptr<Foundation::Localization::LocalizationFilesContainer> localization;
     std::shared_ptr<Platform::DI::SignalBus> bus;
@@ -187,7 +189,7 @@ struct MatchTable : SettingsFolder {
     void SetUp() override {
         SettingsFolder::SetUp();
         window = OpenWindow();
-        if (!window) harness = std::make_unique<Platform::Testing::ScreenHarness>();
+        if (!window) harness = std::make_unique<Platform::Testing::ScreenHarness>(harnessOptions);
         localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
         Foundation::Localization::RtlTmpLocalizer::Init(localization);
         Host().Project().BindInstance<Foundation::Localization::ILocalizationContainer>(

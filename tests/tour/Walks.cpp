@@ -52,11 +52,12 @@ std::string CentredCard(TourRun& run) {
     if (!ring) throw TourRun::Blocked("no room carousel on the main page");
     std::string best;
     float nearest = 1e9f;
+    // The screen's middle: a window of another shape is wider or narrower than the design.
+    const float middle = run.Harness().Host().Scenes().CanvasSize().x / 2;
     for (const auto& container : ring->Children())
         for (const auto& card : container->Children()) {
             if (!card->ActiveInHierarchy() || !card->Find("Body")) continue;
-            const float d =
-                std::abs(card->Transform().WorldRect().Center().x - 540.0f);
+            const float d = std::abs(card->Transform().WorldRect().Center().x - middle);
             if (d < nearest) {
                 nearest = d;
                 best = PathOf(*card);

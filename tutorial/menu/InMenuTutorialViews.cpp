@@ -44,9 +44,8 @@ void SetShown(ComponentRef<Button>& ref, bool active) {
 // The page: a dimmed backdrop over the menu, the messages in the middle, the card information
 // at the bottom, above the old page's footer.
 Node& Page(Node& root, InMenuTutorialPage& page) {
-    // The whole portrait screen, whatever node the menu puts it under.
-    root.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    root.Transform().SetSizeDelta({1080, 1920});
+    // The whole screen (the menu puts it on the screen's root), of whatever shape the window.
+    root.Transform().Stretch();
     root.AddComponent<Image>().SetColor(Color(0.02f, 0.03f, 0.06f, 0.82f));
     Node& messages = root.CreateChild("Messages");
     messages.Transform().Stretch();

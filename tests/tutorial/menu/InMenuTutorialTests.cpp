@@ -127,6 +127,34 @@ TEST_F(InMenuTutorial, TheCardsPageLaysItsCardsOutFromTheReadingSide) {
     }
 }
 
+// A window of another shape than the phone's, or resized while the page shows: the page's dim
+// still covers the whole screen, and its message and footer stay on it.
+TEST_F(InMenuTutorial, ThePageCoversTheWholeScreenOfAnyShape) {
+    StartMenu(Tutorial::TutorialVariant::New);
+    ASSERT_TRUE(harness->IsActive("InMenuTutorial"));
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{600, 800}, Size{720, 1600}, Size{1280, 720}, Size{540, 960}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        // As the window's event pump does when the window's size changes.
+        harness->Host().Output().Resize(size.width, size.height);
+        harness->Scenes().SetCanvasSize(harness->Host().Output().CanvasSize());
+        harness->StepFrames(2);
+        const auto canvas = harness->Scenes().CanvasSize();
+        const auto page = harness->WorldRect("InMenuTutorial");
+        EXPECT_NEAR(page.x, 0, 0.5f);
+        EXPECT_NEAR(page.y, 0, 0.5f);
+        EXPECT_NEAR(page.width, canvas.x, 0.5f);
+        EXPECT_NEAR(page.height, canvas.y, 0.5f);
+        auto* message = harness->Find("InMenuTutorial/Messages/Message0");
+        ASSERT_NE(message, nullptr);
+        const auto r = message->Transform().WorldRect();
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= canvas.x && r.yMax() <= canvas.y)
+            << "the message is off the screen";
+    }
+}
+
 TEST_F(InMenuTutorial, SkippingTheNewVariantEndsItWithoutCongratulations) {
     StartMenu(Tutorial::TutorialVariant::New);
     ASSERT_TRUE(Tap("Message0/Skip"));
