@@ -42,10 +42,10 @@ struct WaitingView : RoomFixture {
         Screen& room = OpenRoom(Normal(RoomType::Online, 12, RoomMode::Classic, timeout));
         return *View<MatchMakingView>(room);
     }
-    PwfMatchMakingView& FriendlyView(bool creator) {
+    PwfMatchMakingView& FriendlyView(bool creator, const std::string& name = "Friendly Match") {
         NetworkAdapter::Entities::RoomsDTO friendly;
         friendly.id = 90;
-        friendly.name = "Friendly Match";
+        friendly.name = name;
         friendly.entry = 20;
         friendly.max_user = 5;
         PwfMatchConfig match("K7Q2", "tracker-9", friendly, std::chrono::minutes(3));
@@ -242,6 +242,20 @@ TEST_F(WaitingView, TheCreatorSharesTheCodeAndMayStartOnceSomebodyJoined) {
 
     view.Hide(true);
     EXPECT_EQ(InitData().User()->coins, 480) << "the friendly match's entry";
+}
+
+// The room's name is a text key; the friends server calls its rooms "Friends", which must not
+// reach a Persian screen in English.
+TEST_F(WaitingView, TheFriendsServersRoomNameReadsInThePlayersLanguage) {
+    const struct {
+        LanguageType language;
+        const char* shown;
+    } cases[] = {{LanguageType::Fa, "دوستان"}, {LanguageType::En, "Friends"}};
+    for (const auto& c : cases) {
+        Localization().ChangeLanguage(c.language);
+        FriendlyView(false, "Friends").Show(4);
+        EXPECT_EQ(Text("GameName"), c.shown);
+    }
 }
 
 TEST_F(WaitingView, AJoinerSeesNeitherTheCodeNorTheQuickStart) {
