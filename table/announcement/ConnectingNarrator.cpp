@@ -8,6 +8,8 @@ namespace Scenes::Environment {
 void ConnectingNarrator::Init(
     const Foundation::Localization::ILocalizationContainer& localizationContainer) {
     _originalText = localizationContainer.GetLocalizedText("Connecting", "Connecting");
+    // The dots follow the words in the language's own direction.
+    if (auto* text = _connectingText.Get()) text->SetRightToLeft(localizationContainer.IsRtl());
 }
 
 void ConnectingNarrator::Show(const std::string& dots) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "foundation/localization/LocalizationFilesContainer.hpp"
 #include "platform/async/Forget.hpp"
 #include "platform/async/Log.hpp"
 #include "platform/testing/ScreenHarness.hpp"
@@ -336,6 +337,23 @@ TEST_F(AnnouncementView, TheConnectingLineAnimatesWhileTheConnectionIsDown) {
     EXPECT_FALSE(narratorNode->ActiveSelf());
     harness.StepSeconds(0.6);
     EXPECT_EQ(text.GetText(), "Connecting");
+}
+
+TEST_F(AnnouncementView, TheConnectingLineReadsInTheLanguagesDirection) {
+    using Tavrosk::MultiBuild::LanguageType;
+    auto localization = Foundation::Localization::LocalizationFilesContainer::LoadDefault();
+    auto* narratorNode = view->_connectingNarrator.Get();
+    auto& text = *narratorNode->GetComponent<Platform::UI::Text>();
+    for (auto language : {LanguageType::Fa, LanguageType::En}) {
+        localization->ChangeLanguage(language);
+        narratorNode->GetComponent<ConnectingNarrator>()->Init(*localization);
+        view->Disconnected();
+        harness.StepSeconds(0.5);
+        EXPECT_EQ(text.RightToLeft(), language == LanguageType::Fa);
+        EXPECT_EQ(text.GetText().rfind(localization->GetLocalizedText("Connecting", ""), 0), 0u)
+            << "the dots come after the words";
+        view->Reconnected();
+    }
 }
 
 TEST_F(AnnouncementView, TheBusAndTheEventsAreOneObject) {
