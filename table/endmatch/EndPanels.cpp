@@ -514,12 +514,21 @@ std::vector<Foundation::Rewards::RewardViewTemplate> MakeEndPanelRewardTemplates
     auto templates = Foundation::Rewards::MakeRewardViewTemplates();
     std::erase_if(templates, [](const auto& t) { return t.type == RewardType::Trophy; });
     // The panel's amounts are read at the table's readable size; the menu's labels are smaller.
+    // A Persian line at that size is taller than the label: centred on the label, as the
+    // trophies beside it are, its digits stay on their line.
     for (auto& t : templates)
         t.build = [shared = std::move(t.build)](Node& root) {
             shared(root);
-            if (auto* amount = root.Find("Amount"))
-                if (auto* text = amount->GetComponent<Text>())
-                    text->SetFontSize(TableText::kReadable);
+            auto* amount = root.Find("Amount");
+            auto* text = amount ? amount->GetComponent<Text>() : nullptr;
+            if (!text) return;
+            text->SetFontSize(TableText::kReadable);
+            text->SetAlignment(text->Horizontal(), VerticalAlignment::Middle);
+            auto& box = amount->Transform();
+            const float spill = std::max(
+                0.0f, (TableText::LineHeight(TableText::kReadable) - box.LocalRect().height) / 2);
+            box.SetOffsetMin(box.OffsetMin() - Vector2{0, spill});
+            box.SetOffsetMax(box.OffsetMax() + Vector2{0, spill});
         };
     templates.push_back(
         {RewardType::Trophy, [](Node& root) {

@@ -1,5 +1,6 @@
 // The end panels on a headless screen: the trophy bonus timeline by the number of trophy
-// actions, the counter it ends at, the losing panel filled once, the winning panel's name.
+// actions, the counter it ends at, the losing panel filled once, the winning panel's name, the
+// coin and trophy amounts on one line in both languages.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ using namespace NetworkAdapter::Entities;
 struct EndPanels : ::testing::Test {
     Platform::Testing::ScreenHarness harness;
     std::shared_ptr<Foundation::InitData::ClientInitDataContainer> init;
+    std::shared_ptr<Foundation::Localization::LocalizationFilesContainer> localization =
+        Foundation::Localization::LocalizationFilesContainer::LoadDefault();
     WinningView* winning = nullptr;
     LosingView* losing = nullptr;
 
@@ -23,7 +26,7 @@ struct EndPanels : ::testing::Test {
         init = std::make_shared<Foundation::InitData::ClientInitDataContainer>();
         harness.Project().BindInstance(init);
         harness.Project().BindInstance<Foundation::Localization::ILocalizationContainer>(
-            Foundation::Localization::LocalizationFilesContainer::LoadDefault());
+            localization);
         harness.Project().BindInstance<Foundation::UiKit::IIdSpriteGetter>(
             Foundation::UiKit::MakeAvatarSprites());
         harness.Scenes().Register(
@@ -121,6 +124,33 @@ TEST_F(EndPanels, TheWinnerWithoutANameIsShownByTheUpperCasedUserId) {
     winning->Clicked.Add([&] { ++clicked; });
     ASSERT_TRUE(harness.Tap(winning->_button->GetNode()));
     EXPECT_EQ(clicked, 1);
+}
+
+// Where a person reads the amount: its first line's baseline on the screen.
+float Baseline(const Platform::UI::Text& text) {
+    const auto& layout = text.Layout();
+    if (layout.lines.empty()) return -1;
+    return text.GetNode().Transform().WorldRect().y + layout.lines.front().baseline;
+}
+
+TEST_F(EndPanels, TheCoinsAndTrophiesEarnedStandOnOneLineInBothLanguages) {
+    for (auto language : {Tavrosk::MultiBuild::LanguageType::En,
+                          Tavrosk::MultiBuild::LanguageType::Fa}) {
+        SCOPED_TRACE(language == Tavrosk::MultiBuild::LanguageType::Fa ? "Persian" : "English");
+        localization->ChangeLanguage(language);
+        Fresh();
+        losing->Show("Mina", 3, -50, 10, -5, WithBonuses(0));
+        harness.StepFrames(1);
+        const auto& views = losing->RewardViews();
+        ASSERT_EQ(views.size(), 2u);
+        const auto* coins = views[0].Get()->_rewardAmountText.Get();
+        const auto* trophies =
+            dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
+                ._rewardAmountText2.Get();
+        ASSERT_TRUE(coins && trophies);
+        EXPECT_NEAR(Baseline(*coins), Baseline(*trophies), 2.0f)
+            << coins->GetText() << " beside " << trophies->GetText();
+    }
 }
 
 } // namespace
