@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "platform/async/CancellationToken.hpp"
 #include "platform/async/Task.hpp"
 
 namespace ClientGame {
@@ -121,12 +120,11 @@ Task<> ClientGameAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCanc
     try {
         co_await LogicalAgent::Sync(std::move(gamePhasesData),
                                     std::move(operationCancellationToken));
-    } catch (const Platform::Async::OperationCanceledException&) {
-        // A later snapshot took over: it is the one checked.
-        throw;
     } catch (...) {
         failure = std::current_exception();
     }
+    // A later snapshot took over: it is the one checked.
+    if (failure && Platform::Async::IsCancellation(failure)) std::rethrow_exception(failure);
     std::optional<std::string> problem;
     // A snapshot that could not be replayed leaves a turn that nothing drives on: only another
     // snapshot brings the match back.

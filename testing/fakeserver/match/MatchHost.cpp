@@ -80,6 +80,8 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     std::map<std::pair<int32_t, std::string>, Platform::Async::TimePoint> lateUntil;
     MatchReport report;
     Platform::Async::TimerId startTimer = 0;
+    // Seats whose resynchronisation request waits for the next change of turn.
+    std::vector<size_t> heldSyncs;
 
     bool IsPerson(size_t seat) const { return seat < seats.size() && !seats[seat].info.bot; }
     // An answer to a window of the seat that closed a moment ago is late, not early for the
@@ -486,6 +488,12 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         hosted->agent->GameEnded.Add([weak](const PlayerData& winner, float) {
             if (auto h = weak.lock()) h->OnEnded(winner);
         });
+        hosted->bus->TurnHolderChanged().Add([weak, this](int32_t, float) {
+            auto h = weak.lock();
+            if (!h) return;
+            for (size_t seat : std::exchange(h->heldSyncs, {}))
+                AnswerSync(*h, seat);
+        });
         hosted->solver = std::make_shared<HostSolver>(weak, _options.timeoutGrace, _options.speed);
 
         StartGameCommand start(
@@ -528,6 +536,12 @@ MatchHost::SeatIn(const std::string& match, const std::string& user) const {
     return {it->second, seat};
 }
 
+void MatchHost::AnswerSync(Hosted& hosted, size_t seat) {
+    ++hosted.report.syncsAnswered;
+    hosted.SendTo(seat, GameSerializer::Serialize(SyncCommand(hosted.agent->GetGamePhasesData())));
+    Publish(hosted);
+}
+
 void MatchHost::OnClientMessage(const std::string& match, const std::string& user,
                                 const std::string& json) {
     Post([this, match, user, json] {
@@ -547,10 +561,11 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
             return;
         }
         if (std::dynamic_pointer_cast<SyncRequestCommand>(command)) {
-            ++hosted->report.syncsAnswered;
-            hosted->SendTo(
-                *seat, GameSerializer::Serialize(SyncCommand(hosted->agent->GetGamePhasesData())));
-            Publish(*hosted);
+            if (_options.syncAtTurnChange) {
+                hosted->heldSyncs.push_back(*seat);
+                return;
+            }
+            AnswerSync(*hosted, *seat);
             return;
         }
         if (auto like = std::dynamic_pointer_cast<ClientLikeCommand>(command)) {
