@@ -50,8 +50,9 @@ private:
     Road _road;
     std::shared_ptr<ClientGame::OnlineCommandsHandler> _commands;
     std::shared_ptr<ClientGame::ClientGameAgent> _agent;
-    uint64_t _unexpectedListener = 0, _freezingListener = 0, _takenListener = 0,
-             _failedListener = 0, _divergedListener = 0, _resynchronisedListener = 0;
+    uint64_t _unexpectedListener = 0, _freezingListener = 0, _stalledListener = 0,
+             _takenListener = 0, _failedListener = 0, _divergedListener = 0,
+             _resynchronisedListener = 0;
     int _syncsWithoutProgress = 0;
     // A request went out and no snapshot has been applied whole since: decisions taken meanwhile
     // are taken on a table that may still be out of step.

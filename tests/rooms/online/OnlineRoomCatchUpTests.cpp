@@ -16,9 +16,9 @@ using namespace std::chrono_literals;
 struct OnlineRoomCatchUp : OnlineRoomFixture {
     Testing::FakeServer::Match::HostOptions Hosting() override {
         auto o = OnlineRoomFixture::Hosting();
-        // A live table's announcement times, and every snapshot taken while a change of turn
+        // Announcements that take time, and every snapshot taken while a change of turn
         // is announced: the resumed change leads on into the next turn.
-        o.announcementTimes = {0, 2.5f, 1, 6.25f, 3.25f, 2, 0};
+        o.announcementTimes = {0, 1, 0.5f, 2, 1, 1, 0};
         o.syncAtTurnChange = true;
         return o;
     }
