@@ -3,7 +3,8 @@
 // of lost step ask for a resynchronisation on the main loop. Requests are asked at most
 // MaxSyncsWithoutProgress times until the match is back (a snapshot applied whole, then a
 // relayed decision taken), each later one after a longer wait; signs that come while a
-// request's answer is awaited wait for it; the next sign after the limit gives up.
+// request's answer is awaited are dropped (the answer is a fresh snapshot); the next sign after
+// the limit gives up.
 
 #include <functional>
 #include <memory>
