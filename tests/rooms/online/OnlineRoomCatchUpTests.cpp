@@ -1,7 +1,8 @@
 // The online room that falls behind the loopback game server: the app's loop stands still
-// while the server's bots play on, then the piled-up commands arrive at once. The room asks
-// for resynchronisations, applies them without false alarms (the server answers each at a
-// change of turn) and follows the match to the server's end.
+// while the server's bots play on, then the piled-up commands arrive at once and the room asks
+// for the server's snapshot. It applies each without a false alarm (the server answers at a
+// change of turn), asks again by itself when the pile leaves it out of step or waiting for a
+// decision that never comes, and follows the match to the server's end.
 #include "tests/rooms/OnlineRoomFixture.hpp"
 
 #include <thread>
@@ -57,6 +58,8 @@ TEST_F(OnlineRoomCatchUp, AnAppFarBehindTheServerCatchesUpAndFollowsTheMatchToIt
         ASSERT_TRUE(PlayUntil([&] { return Relayed() >= next || (Report() && Report()->ended); }))
             << DialogText();
         FallBehind(8);
+        // Whether or not the pile shows it, the app asks (as a resumed match does) once behind.
+        room->SendSyncRequest();
         ++falls;
     }
     ASSERT_TRUE(PlayUntil([&] { return *winner >= 0 && Report() && Report()->ended; }))
