@@ -80,12 +80,16 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     std::map<std::pair<int32_t, std::string>, Platform::Async::TimePoint> lateUntil;
     MatchReport report;
     Platform::Async::TimerId startTimer = 0;
-    // Seats whose resynchronisation request waits for the next change of turn, at most
-    // HeldSyncBound seconds (a client out of step may never let the match get there).
+    // Seats whose resynchronisation request waits for the next change of turn, or for a
+    // person's decision, whichever comes first (no change of turn may come before it).
     std::vector<size_t> heldSyncs;
-    Platform::Async::TimerId heldSyncTimer = 0;
-    static constexpr double HeldSyncBound = 300;
     void AnswerHeldSyncs();
+    bool WaitsOnAPerson() const {
+        for (const auto& [seat, slot] : pending)
+            if (IsPerson(static_cast<size_t>(seat)) && !seats[static_cast<size_t>(seat)].byBot)
+                return true;
+        return false;
+    }
 
     bool IsPerson(size_t seat) const { return seat < seats.size() && !seats[seat].info.bot; }
     // An answer to a window of the seat that closed a moment ago is late, not early for the
@@ -249,6 +253,7 @@ public:
         if (auto old = hosted->pending.find(seat); old != hosted->pending.end())
             old->second->source.TrySetCanceled();
         hosted->pending[seat] = slot;
+        if (hosted->WaitsOnAPerson()) hosted->AnswerHeldSyncs();
         const double speed = _speed;
         auto registration = TokenOf(ct).Register([weak, weakSlot, seat, speed] {
             auto h = weak.lock();
@@ -540,8 +545,6 @@ MatchHost::SeatIn(const std::string& match, const std::string& user) const {
 }
 
 void MatchHost::Hosted::AnswerHeldSyncs() {
-    if (heldSyncTimer)
-        Platform::Async::MainLoop::Current().CancelTimer(std::exchange(heldSyncTimer, 0));
     for (size_t seat : std::exchange(heldSyncs, {}))
         host->AnswerSync(*this, seat);
 }
@@ -571,18 +574,8 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
             return;
         }
         if (std::dynamic_pointer_cast<SyncRequestCommand>(command)) {
-            if (_options.syncAtTurnChange) {
+            if (_options.syncAtTurnChange && !hosted->WaitsOnAPerson()) {
                 hosted->heldSyncs.push_back(*seat);
-                if (!hosted->heldSyncTimer) {
-                    std::weak_ptr<Hosted> weak = hosted;
-                    hosted->heldSyncTimer = Platform::Async::MainLoop::Current().ScheduleAfter(
-                        Platform::Async::Seconds(Hosted::HeldSyncBound), [weak] {
-                            if (auto h = weak.lock()) {
-                                h->heldSyncTimer = 0;
-                                h->AnswerHeldSyncs();
-                            }
-                        });
-                }
                 return;
             }
             AnswerSync(*hosted, *seat);

@@ -53,8 +53,8 @@ struct HostOptions {
     int maxTimeouts = 3;
     uint64_t seed = 1;
     // Holds each resynchronisation request until the match next announces a change of turn
-    // and answers with the snapshot of that moment (tests of that snapshot), or after 300
-    // seconds of the host's clock when no change of turn has come by then.
+    // and answers with the snapshot of that moment (tests of that snapshot); a request that
+    // comes, or is held, while the match waits on a person's decision is answered then.
     bool syncAtTurnChange = false;
 };
 

@@ -1,7 +1,7 @@
 // The online room that falls behind the loopback game server: the app's loop stands still
 // while the server's bots play on, then the piled-up commands arrive at once and the room asks
 // for the server's snapshot. It applies each without a false alarm (the server answers at a
-// change of turn), asks again by itself when the pile leaves it out of step or waiting for a
+// change of turn, or once it waits on the app's player), asks again by itself when the pile leaves it out of step or waiting for a
 // decision that never comes, and follows the match to the server's end.
 #include "tests/rooms/OnlineRoomFixture.hpp"
 
@@ -17,8 +17,9 @@ using namespace std::chrono_literals;
 struct OnlineRoomCatchUp : OnlineRoomFixture {
     Testing::FakeServer::Match::HostOptions Hosting() override {
         auto o = OnlineRoomFixture::Hosting();
-        // Announcements that take time, and every snapshot taken while a change of turn
-        // is announced: the resumed change leads on into the next turn.
+        // Announcements that take time, and snapshots taken while a change of turn is
+        // announced where the app's player holds nothing up: the resumed change leads on into
+        // the next turn.
         o.announcementTimes = {0, 1, 0.5f, 2, 1, 1, 0};
         o.syncAtTurnChange = true;
         return o;
