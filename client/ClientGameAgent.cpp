@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "platform/async/Task.hpp"
+
 namespace ClientGame {
 
 using namespace GameLogic;
@@ -31,6 +33,8 @@ Task<> ClientGameAgent::Start(GameData gameData, int32_t starterPlayerIndex,
         [this](const TurnResultPtr& result, float seconds) { OnResulted(result, seconds); });
     _endedListener = _innerGameAnnouncement->GameEnded().Add(
         [this](const PlayerData& winner, float seconds) { OnInnerGameEnded(winner, seconds); });
+    _turnListener =
+        _innerGameAnnouncement->TurnHolderChanged().Add([this](int32_t, float) { ++_turnChanges; });
     SetGameRequirements(std::move(requirementSolver), std::move(announcementBus),
                         announcementTimesConfig, decisionTimesConfig, activeSafetyValve);
     co_await StartGame(starterPlayerIndex,
@@ -43,6 +47,7 @@ void ClientGameAgent::Dispose() {
     if (!_innerGameAnnouncement) return;
     _innerGameAnnouncement->Resulted().Remove(_resultedListener);
     _innerGameAnnouncement->GameEnded().Remove(_endedListener);
+    _innerGameAnnouncement->TurnHolderChanged().Remove(_turnListener);
     _innerGameAnnouncement = nullptr;
 }
 
@@ -99,20 +104,42 @@ std::optional<std::string> ClientGameAgent::CheckCards(const GameData& table) {
 
 Task<> ClientGameAgent::Sync(GamePhasesData gamePhasesData, CtsPtr operationCancellationToken) {
     const GameData server = gamePhasesData.StartingTurnGameData;
-    const int32_t holder = gamePhasesData.TurnHolderIndex;
-    if (holder == TurnHolderIndex())
-        if (auto before = FindDivergence(GetGamePhasesData().StartingTurnGameData, server))
-            _logger->Error(
-                "The match had lost step with the server before resynchronising: " + *before + ".");
-    co_await LogicalAgent::Sync(std::move(gamePhasesData), std::move(operationCancellationToken));
-    std::optional<std::string> problem = CheckCards(GetGameData());
+    {
+        // The same turn on both sides: a table that is announcing the change of turn already
+        // names the next holder but still holds the ending turn's start.
+        const auto local = GetGamePhasesData();
+        const bool endingTurn = local.Phase == GamePhase::EndTurn;
+        if (local.TurnHolderIndex == gamePhasesData.TurnHolderIndex &&
+            endingTurn == (gamePhasesData.Phase == GamePhase::EndTurn))
+            if (auto before = FindDivergence(local.StartingTurnGameData, server))
+                _logger->Error("The match had lost step with the server before resynchronising: " +
+                               *before + ".");
+    }
+    const uint64_t turnChanges = _turnChanges;
+    std::exception_ptr failure;
+    try {
+        co_await LogicalAgent::Sync(std::move(gamePhasesData),
+                                    std::move(operationCancellationToken));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A later snapshot took over: it is the one checked.
+    if (failure && Platform::Async::IsCancellation(failure)) std::rethrow_exception(failure);
+    std::optional<std::string> problem;
+    // A snapshot that could not be replayed leaves a turn that nothing drives on: only another
+    // snapshot brings the match back.
+    if (failure)
+        problem =
+            "the snapshot could not be applied: " + Platform::Async::DescribeException(failure);
+    if (!problem) problem = CheckCards(GetGameData());
     // Unless the match has already moved on to the next turn, the turn's start is the snapshot's.
-    auto now = GetGamePhasesData();
-    if (!problem && now.TurnHolderIndex == holder && !(now.StartingTurnGameData == server))
+    if (!problem && _turnChanges == turnChanges &&
+        !(GetGamePhasesData().StartingTurnGameData == server))
         problem = "the restored table differs from the snapshot";
     if (problem) {
         _logger->Error("After resynchronising, " + *problem + ".");
         Diverged.Raise(*problem);
+        if (failure) std::rethrow_exception(failure);
         co_return;
     }
     Resynchronised.Raise();

@@ -63,6 +63,11 @@ private:
     GameLogic::Announcement::IGameAnnouncementBusPtr _innerGameAnnouncement;
     GameLogic::Announcement::TurnResultDelegate::ListenerId _resultedListener = 0;
     GameLogic::Announcement::EndGameDelegate::ListenerId _endedListener = 0;
+    GameLogic::Announcement::TurnHolderChangeDelegate::ListenerId _turnListener = 0;
+    // Changes of turn announced so far: a resynchronisation that resumes the change of turn
+    // it caught goes on into the next turn, whose start is no longer the snapshot's. The
+    // holder alone cannot tell, as the snapshot names the next holder already.
+    uint64_t _turnChanges = 0;
 };
 
 using ClientGameAgentPtr = std::shared_ptr<ClientGameAgent>;

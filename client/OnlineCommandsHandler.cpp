@@ -139,6 +139,7 @@ OnlineCommandsHandler::WaitFor(int32_t playerIndex, GameLogic::CtsPtr ct, std::s
 
     auto& slot = _completionSources[user];
     slot = std::make_unique<Slot>();
+    slot->since = _loop.Clock().Now();
     // Only the slot holds the source: if the buffer goes, the abandoned source ends the wait.
     auto task = slot->source.GetTask();
     auto state = task.State();
@@ -189,6 +190,13 @@ void OnlineCommandsHandler::ResetBuffer() {
 }
 
 void OnlineCommandsHandler::CheckFrozenCommands() {
+    const auto now = _loop.Clock().Now();
+    for (const auto& [user, slot] : _completionSources)
+        if (slot && !slot->source.IsCompleted() &&
+            now - slot->since >= Platform::Async::Seconds(StalledWaitTime)) {
+            StalledWaitDetected.Raise();
+            break;
+        }
     if (_commandsReceivedTime.size() < 2) return;
     auto oldest = _commandsReceivedTime.begin()->second;
     for (const auto& [command, at] : _commandsReceivedTime)

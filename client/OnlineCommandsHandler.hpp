@@ -5,7 +5,10 @@
 // with the server are raised as events, which the online room answers with a
 // resynchronisation request: a command of another type than the one awaited (or of a user who
 // is not in the match, or one that names another seat than its sender's), and commands left
-// waiting too long (the freeze check, a timer of the main loop every 5 s).
+// waiting too long (the freeze check, a timer of the main loop every 5 s). The same check
+// also reports a wait that nothing has answered for StalledWaitTime: a client that took a
+// relayed decision for the wrong question waits for one the server will never send, while
+// the server waits on somebody the client does not ask; nothing piles up to show it.
 
 #include <deque>
 #include <map>
@@ -42,6 +45,9 @@ public:
     // Seconds the oldest of two or more buffered commands may wait before the freeze event.
     static constexpr float FreezingDetectionTime = 5;
     static constexpr Platform::Async::Duration CheckInterval = std::chrono::milliseconds(5000);
+    // Seconds a wait may stay unanswered: well past every decision time and the server's
+    // answer for a player who let theirs run out.
+    static constexpr float StalledWaitTime = 40;
 
     // Starts the freeze check on the current thread's main loop.
     OnlineCommandsHandler();
@@ -51,6 +57,8 @@ public:
 
     Platform::Core::Event<> UnexpectedCommandReceived;
     Platform::Core::Event<> FreezingCommandDetected;
+    // A wait has stayed unanswered for StalledWaitTime (freeze check).
+    Platform::Core::Event<> StalledWaitDetected;
     // A wait took the command it waited for: the match moved on.
     Platform::Core::Event<> CommandTaken;
 
@@ -86,6 +94,7 @@ private:
     struct Slot {
         Platform::Async::TaskCompletionSource<ClientGameCommandPtr> source;
         Platform::Async::CancellationRegistration registration;
+        Platform::Async::TimePoint since;
     };
     using Matcher = bool (*)(const ClientGameCommand&);
 

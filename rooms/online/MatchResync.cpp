@@ -18,6 +18,7 @@ void MatchResync::Listen(std::shared_ptr<ClientGame::OnlineCommandsHandler> comm
     if (_commands) {
         _unexpectedListener = _commands->UnexpectedCommandReceived.Add(request);
         _freezingListener = _commands->FreezingCommandDetected.Add(request);
+        _stalledListener = _commands->StalledWaitDetected.Add(request);
         // A decision taken on a table known to be in step: the match is back.
         _takenListener = _commands->CommandTaken.Add([self] {
             if (auto resync = self.lock(); resync && !resync->_unconfirmed)
@@ -38,6 +39,7 @@ void MatchResync::Unlisten() {
     if (_commands) {
         _commands->UnexpectedCommandReceived.Remove(_unexpectedListener);
         _commands->FreezingCommandDetected.Remove(_freezingListener);
+        _commands->StalledWaitDetected.Remove(_stalledListener);
         _commands->CommandTaken.Remove(_takenListener);
     }
     if (_agent) {

@@ -3,7 +3,8 @@
 // of lost step ask for a resynchronisation on the main loop. Requests are asked at most
 // MaxSyncsWithoutProgress times until the match is back (a snapshot applied whole, then a
 // relayed decision taken), each later one after a longer wait; signs that come while a
-// request's answer is awaited wait for it; the next sign after the limit gives up.
+// request's answer is awaited are dropped (the answer is a fresh snapshot); the next sign after
+// the limit gives up.
 
 #include <functional>
 #include <memory>
@@ -50,8 +51,9 @@ private:
     Road _road;
     std::shared_ptr<ClientGame::OnlineCommandsHandler> _commands;
     std::shared_ptr<ClientGame::ClientGameAgent> _agent;
-    uint64_t _unexpectedListener = 0, _freezingListener = 0, _takenListener = 0,
-             _failedListener = 0, _divergedListener = 0, _resynchronisedListener = 0;
+    uint64_t _unexpectedListener = 0, _freezingListener = 0, _stalledListener = 0,
+             _takenListener = 0, _failedListener = 0, _divergedListener = 0,
+             _resynchronisedListener = 0;
     int _syncsWithoutProgress = 0;
     // A request went out and no snapshot has been applied whole since: decisions taken meanwhile
     // are taken on a table that may still be out of step.

@@ -184,4 +184,45 @@ TEST(OnlineCommandsHandler, FreezeCheckNeedsTwoCommandsFiveSecondsOld) {
     EXPECT_EQ(frozen, 3);
 }
 
+// A wait that nothing answers: the server never sends the decision the client waits for.
+TEST(OnlineCommandsHandler, AWaitLeftUnansweredIsReportedAsStalled) {
+    const struct {
+        const char* name;
+        std::function<void(OnlineCommandsHandler&, const CtsPtr&)> meanwhile;
+        int stalled;
+    } cases[] = {
+        {"nothing comes", [](OnlineCommandsHandler&, const CtsPtr&) {}, 2},
+        {"the decision comes",
+         [](OnlineCommandsHandler& b, const CtsPtr&) { b.DoCommand(Main("bot", 1)); }, 0},
+        {"the question is withdrawn", [](OnlineCommandsHandler&, const CtsPtr& ct) { ct->Cancel(); },
+         0},
+        {"a snapshot resets the buffer",
+         [](OnlineCommandsHandler& b, const CtsPtr&) { b.ResetBuffer(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualLoop loop;
+        OnlineCommandsHandler buffer;
+        buffer.SetParticipants(TwoPlayers());
+        int stalled = 0, frozen = 0;
+        buffer.StalledWaitDetected.Add([&] { ++stalled; });
+        buffer.FreezingCommandDetected.Add([&] { ++frozen; });
+        auto ct = std::make_shared<CancellationTokenSource>();
+        auto wait = buffer.WaitForCommand<PickMainActionGameCommand>(1, ct);
+        loop.Advance(OnlineCommandsHandler::StalledWaitTime - 1);
+        EXPECT_EQ(stalled, 0) << "decision times run out well before";
+        c.meanwhile(buffer, ct);
+        // The checks at the limit and 5 s later.
+        loop.Advance(6);
+        EXPECT_EQ(stalled, c.stalled);
+        EXPECT_EQ(frozen, 0) << "nothing piled up";
+        // A wait started later is timed from its own start.
+        if (c.stalled) continue;
+        auto next = buffer.WaitForCommand<PickMainActionGameCommand>(1, nullptr);
+        loop.Advance(OnlineCommandsHandler::StalledWaitTime - 5);
+        EXPECT_EQ(stalled, 0);
+        buffer.ResetBuffer();
+    }
+}
+
 } // namespace

@@ -80,6 +80,16 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     std::map<std::pair<int32_t, std::string>, Platform::Async::TimePoint> lateUntil;
     MatchReport report;
     Platform::Async::TimerId startTimer = 0;
+    // Seats whose resynchronisation request waits for the next change of turn, or for a
+    // person's decision, whichever comes first (no change of turn may come before it).
+    std::vector<size_t> heldSyncs;
+    void AnswerHeldSyncs();
+    bool WaitsOnAPerson() const {
+        for (const auto& [seat, slot] : pending)
+            if (IsPerson(static_cast<size_t>(seat)) && !seats[static_cast<size_t>(seat)].byBot)
+                return true;
+        return false;
+    }
 
     bool IsPerson(size_t seat) const { return seat < seats.size() && !seats[seat].info.bot; }
     // An answer to a window of the seat that closed a moment ago is late, not early for the
@@ -243,6 +253,7 @@ public:
         if (auto old = hosted->pending.find(seat); old != hosted->pending.end())
             old->second->source.TrySetCanceled();
         hosted->pending[seat] = slot;
+        if (hosted->WaitsOnAPerson()) hosted->AnswerHeldSyncs();
         const double speed = _speed;
         auto registration = TokenOf(ct).Register([weak, weakSlot, seat, speed] {
             auto h = weak.lock();
@@ -486,6 +497,11 @@ void MatchHost::Host(const std::string& matchId, std::vector<SeatInfo> seats, Ma
         hosted->agent->GameEnded.Add([weak](const PlayerData& winner, float) {
             if (auto h = weak.lock()) h->OnEnded(winner);
         });
+        hosted->bus->TurnHolderChanged().Add([weak, this](int32_t, float) {
+            auto h = weak.lock();
+            if (!h) return;
+            h->AnswerHeldSyncs();
+        });
         hosted->solver = std::make_shared<HostSolver>(weak, _options.timeoutGrace, _options.speed);
 
         StartGameCommand start(
@@ -528,6 +544,17 @@ MatchHost::SeatIn(const std::string& match, const std::string& user) const {
     return {it->second, seat};
 }
 
+void MatchHost::Hosted::AnswerHeldSyncs() {
+    for (size_t seat : std::exchange(heldSyncs, {}))
+        host->AnswerSync(*this, seat);
+}
+
+void MatchHost::AnswerSync(Hosted& hosted, size_t seat) {
+    ++hosted.report.syncsAnswered;
+    hosted.SendTo(seat, GameSerializer::Serialize(SyncCommand(hosted.agent->GetGamePhasesData())));
+    Publish(hosted);
+}
+
 void MatchHost::OnClientMessage(const std::string& match, const std::string& user,
                                 const std::string& json) {
     Post([this, match, user, json] {
@@ -547,10 +574,11 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
             return;
         }
         if (std::dynamic_pointer_cast<SyncRequestCommand>(command)) {
-            ++hosted->report.syncsAnswered;
-            hosted->SendTo(
-                *seat, GameSerializer::Serialize(SyncCommand(hosted->agent->GetGamePhasesData())));
-            Publish(*hosted);
+            if (_options.syncAtTurnChange && !hosted->WaitsOnAPerson()) {
+                hosted->heldSyncs.push_back(*seat);
+                return;
+            }
+            AnswerSync(*hosted, *seat);
             return;
         }
         if (auto like = std::dynamic_pointer_cast<ClientLikeCommand>(command)) {

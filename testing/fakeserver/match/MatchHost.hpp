@@ -52,6 +52,10 @@ struct HostOptions {
     float timeoutGrace = 3;
     int maxTimeouts = 3;
     uint64_t seed = 1;
+    // Holds each resynchronisation request until the match next announces a change of turn
+    // and answers with the snapshot of that moment (tests of that snapshot); a request that
+    // comes, or is held, while the match waits on a person's decision is answered then.
+    bool syncAtTurnChange = false;
 };
 
 // One seat of a match to host.
@@ -127,6 +131,7 @@ private:
                          const std::string& json);
     void OnUserLeft(const std::string& match, const std::string& user);
     void Publish(const Hosted& hosted);
+    void AnswerSync(Hosted& hosted, size_t seat);
     void RecordResult(const NetworkAdapter::Entities::EndMatchUserResult& result) const;
     // The match and the seat `user` holds in it; none (a null match) when either is unknown.
     // Host thread only.
