@@ -180,6 +180,8 @@ struct MatchHost::Hosted : std::enable_shared_from_this<MatchHost::Hosted> {
     void OnEnded(const PlayerData& winner) {
         report.ended = true;
         report.winner = winner.Index;
+        // No change of turn comes any more: a held request is answered before the end.
+        AnswerHeldSyncs();
         EndMatchResult data;
         for (size_t seat = 0; seat < seats.size(); ++seat)
             data.EndUsersResult.push_back(
@@ -574,7 +576,7 @@ void MatchHost::OnClientMessage(const std::string& match, const std::string& use
             return;
         }
         if (std::dynamic_pointer_cast<SyncRequestCommand>(command)) {
-            if (_options.syncAtTurnChange && !hosted->WaitsOnAPerson()) {
+            if (_options.syncAtTurnChange && !hosted->WaitsOnAPerson() && !hosted->report.ended) {
                 hosted->heldSyncs.push_back(*seat);
                 return;
             }

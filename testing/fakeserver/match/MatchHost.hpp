@@ -54,7 +54,8 @@ struct HostOptions {
     uint64_t seed = 1;
     // Holds each resynchronisation request until the match next announces a change of turn
     // and answers with the snapshot of that moment (tests of that snapshot); a request that
-    // comes, or is held, while the match waits on a person's decision is answered then.
+    // comes, or is held, while the match waits on a person's decision is answered then, and
+    // so is one held when the match ends or sent after it.
     bool syncAtTurnChange = false;
 };
 

@@ -1,8 +1,9 @@
 // The online room that falls behind the loopback game server: the app's loop stands still
 // while the server's bots play on, then the piled-up commands arrive at once and the room asks
 // for the server's snapshot. It applies each without a false alarm (the server answers at a
-// change of turn, or once it waits on the app's player), asks again by itself when the pile leaves it out of step or waiting for a
-// decision that never comes, and follows the match to the server's end.
+// change of turn, once it waits on the app's player, or at the end), asks again by itself when
+// the pile leaves it out of step or waiting for a decision that never comes, and follows the
+// match to the server's end.
 #include "tests/rooms/OnlineRoomFixture.hpp"
 
 #include <thread>
