@@ -194,8 +194,8 @@ TEST(OnlineCommandsHandler, AWaitLeftUnansweredIsReportedAsStalled) {
         {"nothing comes", [](OnlineCommandsHandler&, const CtsPtr&) {}, 2},
         {"the decision comes",
          [](OnlineCommandsHandler& b, const CtsPtr&) { b.DoCommand(Main("bot", 1)); }, 0},
-        {"the question is withdrawn", [](OnlineCommandsHandler&, const CtsPtr& ct) { ct->Cancel(); },
-         0},
+        {"the question is withdrawn",
+         [](OnlineCommandsHandler&, const CtsPtr& ct) { ct->Cancel(); }, 0},
         {"a snapshot resets the buffer",
          [](OnlineCommandsHandler& b, const CtsPtr&) { b.ResetBuffer(); }, 0},
     };
