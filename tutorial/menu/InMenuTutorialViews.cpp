@@ -353,6 +353,9 @@ std::vector<InMenuGameTutorialCard*> AddCardSet(Node& container,
         image.SetColor(Look::Field);
         Node& label = node.CreateChild("Name");
         label.Transform().Stretch();
+        // Clear of the card's edges: a long name shrinks before it reaches them.
+        label.Transform().SetOffsetMin({CardNameInset, 0});
+        label.Transform().SetOffsetMax({-CardNameInset, 0});
         Kit::Label(label, {.size = Kit::Sizes::Body,
                            .color = Look::Title,
                            .bold = true,

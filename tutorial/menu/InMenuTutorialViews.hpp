@@ -144,7 +144,9 @@ Platform::Scene::Template NewInMenuTutorialPageTemplate();
 Platform::Scene::Template OldInMenuTutorialPageTemplate();
 Platform::Scene::Template NewTutorialMessageTemplate();
 Platform::Scene::Template OldTutorialMessageTemplate();
-// The card set of a page under `container`: one card per character.
+// The card set of a page under `container`: one card per character, its name kept this far
+// from the card's sides.
+inline constexpr float CardNameInset = 16;
 std::vector<InMenuGameTutorialCard*> AddCardSet(Node& container,
                                                 const std::vector<CardType>& cards);
 

@@ -124,6 +124,18 @@ TEST_F(InMenuTutorial, TheCardsPageLaysItsCardsOutFromTheReadingSide) {
         EXPECT_TRUE(before("CardAssassin", "CardAmbassador")) << rtl;
         EXPECT_NEAR(x("CardCaptain"), x("CardDuke"), 1) << "the second row starts under the first";
         EXPECT_TRUE(before("CardCaptain", "CardContessa")) << rtl;
+        // Each name stands clear of its card's sides ("Ambassador" filled its card to the edges).
+        for (const char* card :
+             {"CardDuke", "CardAssassin", "CardAmbassador", "CardCaptain", "CardContessa"}) {
+            auto* node = At(std::string("Message1/") + card);
+            ASSERT_NE(node, nullptr) << card;
+            auto* name = node->FindDeep("Name");
+            auto* text = name ? name->GetComponent<Platform::UI::Text>() : nullptr;
+            ASSERT_NE(text, nullptr) << card;
+            EXPECT_LE(text->Layout().contentWidth,
+                      node->Transform().Size().x - 2 * Tutorial::CardNameInset + 0.5f)
+                << card << " " << rtl;
+        }
     }
 }
 
