@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "foundation/dialogs/GenericDialogs.hpp"
 #include "platform/async/Forget.hpp"
 #include "tutorial/game/TutorialDecisionHandler.hpp"
 #include "tutorial/game/TutorialDialogs.hpp"
@@ -46,7 +47,45 @@ void TutorialCardPanelPresenter::CloseMessage() {
     if (open && _dialogsController) _dialogsController->CloseDialog(open);
 }
 
-Task<void> TutorialCardPanelPresenter::ShowMessage(const TutorialDecisions& d) {
+namespace {
+
+// Puts the open message below the cards on show, or above them when there is no room below, so
+// that it hides none of them and none of them hides its text.
+void PlaceClearOf(Foundation::Dialogs::IDialogContent* content,
+                  const std::vector<ComponentRef<CardToggle>>& cards) {
+    static constexpr float Gap = 40;
+    auto* dialog = dynamic_cast<Foundation::Dialogs::MessageDialog*>(content);
+    auto* card = dialog ? dialog->_safeAreaRect.Get() : nullptr;
+    if (!card) return;
+    bool any = false;
+    float top = 0, bottom = 0;
+    for (const auto& ref : cards) {
+        auto* toggle = ref.Get();
+        if (!toggle || !toggle->GetNode().ActiveInHierarchy()) continue;
+        const auto r = toggle->GetNode().Transform().WorldRect();
+        top = any ? std::max(top, r.yMax()) : r.yMax();
+        bottom = any ? std::min(bottom, r.y) : r.y;
+        any = true;
+    }
+    if (!any) return;
+    auto& place = card->Transform();
+    const auto screen = dialog->GetNode().Transform().WorldRect();
+    const auto now = place.WorldRect();
+    // Its full height: the card only shrinks around its text from there.
+    const float x = now.Center().x, height = now.height;
+    if (bottom - Gap - height >= screen.y) {
+        place.SetPivot({0.5f, 1});
+        place.SetPosition({x, bottom - Gap});
+    } else if (top + Gap + height <= screen.yMax()) {
+        place.SetPivot({0.5f, 0});
+        place.SetPosition({x, top + Gap});
+    }
+}
+
+} // namespace
+
+Task<void> TutorialCardPanelPresenter::ShowMessage(const TutorialDecisions& d,
+                                                   std::vector<ComponentRef<CardToggle>> clearOf) {
     if (!d.ShowingDialog || !_dialogsController) co_return;
     ComponentRef<TutorialCardPanelPresenter> self(*this);
     std::vector<Foundation::Dialogs::ButtonSetPtr> buttons{
@@ -56,9 +95,10 @@ Task<void> TutorialCardPanelPresenter::ShowMessage(const TutorialDecisions& d) {
     auto shown = ShowMessageAndWait(
         *_dialogsController, TutorialText(_localizationContainer.get(), d.DialogMessage),
         std::move(buttons), GetDialogSetting(d.messageLength),
-        [self](Foundation::Dialogs::IDialogContent* content) {
+        [self, clearOf](Foundation::Dialogs::IDialogContent* content) {
             auto* panel = self.Get();
             if (!panel || !content) return;
+            PlaceClearOf(content, clearOf);
             panel->_dialog = content;
             content->Closed().Add([self, content] {
                 if (auto* owner = self.Get(); owner && owner->_dialog == content)
@@ -126,7 +166,7 @@ TutorialCardPanelPresenter::Force(CardToggles cardToggles, std::function<void()>
     co_await raised;
     // Shown, not awaited: the panel's selection starts only once this returns, and the press
     // that closes the message must already count as the choice.
-    Platform::Async::Forget(ShowMessage(d));
+    Platform::Async::Forget(ShowMessage(d, all));
     co_return sequence;
 }
 

@@ -34,7 +34,11 @@ private:
     GameLogic::Task<Platform::Tween::SequencePtr>
     Force(Scenes::Environment::CardToggles cardToggles, std::function<void()> onComplete,
           bool exchange);
-    GameLogic::Task<void> ShowMessage(const TutorialDecisions& d);
+    // `clearOf`: the cards on show, which the message must not cover.
+    GameLogic::Task<void>
+    ShowMessage(const TutorialDecisions& d,
+                std::vector<Platform::Scene::ComponentRef<Scenes::Environment::CardToggle>>
+                    clearOf = {});
     void CloseMessage();
 
     std::weak_ptr<InGameTutorialController> _controller;

@@ -36,8 +36,14 @@ std::shared_ptr<Foundation::UiKit::UiHighlighter> MakeHighlighter(Context& c) {
     auto& sorting = layer.AddComponent<Platform::UI::Canvas>();
     sorting.SetOverrideSorting(true);
     sorting.SetSortingOrder(Foundation::Dialogs::kDialogLayerOrder + 10);
-    auto& obstacle = layer.CreateChild("Obstacle");
+    // The dim lies under the dialogs, on a layer of its own (a sorting canvas inside this one
+    // would still draw above them): the message beside the raised cards stays readable and its
+    // buttons reachable.
+    auto& obstacle = root->CreateChild("TutorialDim");
     obstacle.Transform().Stretch();
+    auto& under = obstacle.AddComponent<Platform::UI::Canvas>();
+    under.SetOverrideSorting(true);
+    under.SetSortingOrder(Foundation::Dialogs::kDialogLayerOrder - 1);
     obstacle.AddComponent<Platform::UI::Image>().SetColor(
         Platform::Render::Color(0.02f, 0.03f, 0.06f, 0.55f));
     obstacle.SetActive(false);

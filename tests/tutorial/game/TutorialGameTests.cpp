@@ -220,3 +220,46 @@ TEST_F(TutorialGame, WatchAgainReplaysTheScenarioAndGotItGoesToTheMenu) {
 }
 
 } // namespace
+
+namespace {
+
+// The exchange's message shown with the raised cards: every card of the choice stays in sight
+// (the message stood over the middle of the row and hid a drawn card, the raised ones over
+// its text), and its "Ok" is pressed above the dim, not under it.
+TEST_F(TutorialGame, TheCardsMessageStandsClearOfTheCardsAndItsOkCanBePressed) {
+    Variant(Tutorial::TutorialVariant::New);
+    Open(2);
+    auto cardsMessage = [&]() -> Node* {
+        auto* table = Table();
+        if (!table || TutorialTesting::Look(*table) != Seen::Raised) return nullptr;
+        auto* raised = table->Root().Find("TutorialHighlight/Raised");
+        if (!raised->Child(0).GetComponent<Scenes::Environment::CardToggle>()) return nullptr;
+        auto* dialog = TutorialTesting::TopDialog(*table);
+        return dialog && dialog->GetComponent<Foundation::Dialogs::MessageDialog>() ? dialog
+                                                                                    : nullptr;
+    };
+    ASSERT_TRUE(PlayUntil([&] { return cardsMessage() != nullptr; }));
+    harness->StepFrames(3);
+    Node* dialog = cardsMessage();
+    ASSERT_NE(dialog, nullptr);
+    Shot("tutorial-exchange-message");
+    const auto card = dialog->Find("SafeArea")->Transform().WorldRect();
+    int cards = 0;
+    for (auto* toggle : Table()->FindComponents<Scenes::Environment::CardToggle>(false)) {
+        if (!toggle->GetNode().ActiveInHierarchy()) continue;
+        ++cards;
+        EXPECT_FALSE(card.Overlaps(toggle->GetNode().Transform().WorldRect()))
+            << GameLogic::DataModel::ToString(toggle->GetCard().Type);
+    }
+    EXPECT_EQ(cards, 4) << "the two held and the two drawn";
+    Node* ok = dialog->Find("SafeArea/Buttons");
+    ASSERT_NE(ok, nullptr);
+    auto* button = TutorialTesting::FirstButton(*ok);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(harness->Tap(button->GetNode())) << "the dim lies over the message";
+    harness->StepFrames(2);
+    EXPECT_EQ(TutorialTesting::Look(*Table()), Seen::Raised) << "the cards are still to choose";
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+}
+
+} // namespace
