@@ -88,6 +88,23 @@ std::optional<GameData> InGameTutorialController::SavedGame(int32_t scenarioInde
     }
 }
 
+std::optional<int32_t> InGameTutorialController::SavedScenario() {
+    auto& store = ClientOfflineDataContainer::Store();
+    if (!store.HasKey(ClientOfflineDataContainer::Keys::TutorialGameData)) return std::nullopt;
+    try {
+        const auto json = NetworkAdapter::Json::ParseText(
+            store.GetString(ClientOfflineDataContainer::Keys::TutorialGameData));
+        if (!json.is_object() || !json.contains("Scenario") ||
+            !json.at("Scenario").is_number_integer())
+            return std::nullopt;
+        const int32_t scenario = json.at("Scenario").get<int32_t>();
+        if (SavedGame(scenario)) return scenario;
+    } catch (const std::exception&) {
+        // Unreadable: the scenario start drops it with a log line.
+    }
+    return std::nullopt;
+}
+
 void InGameTutorialController::SaveGame(int32_t scenarioIndex, const GameData& game,
                                         int32_t turnIndex) {
     Serializer::Json json = Serializer::Json::object();

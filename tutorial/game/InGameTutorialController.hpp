@@ -123,6 +123,8 @@ public:
     static std::optional<GameLogic::DataModel::GameData> SavedGame(int32_t scenarioIndex);
     static void SaveGame(int32_t scenarioIndex, const GameLogic::DataModel::GameData& game,
                          int32_t turnIndex);
+    // The scenario the saved game belongs to; none without a readable save.
+    static std::optional<int32_t> SavedScenario();
 
 private:
     void Save();

@@ -196,8 +196,13 @@ Task<void> NewInMenuGameTutorialPresenter::Initialize(Platform::Scene::Node& par
         if (auto* dialogs = Dialogs()) {
             auto* self = this;
             std::vector<ButtonSetPtr> buttons{
-                std::make_shared<PositiveButtonSet>(Text("Yes", "Yes"), true, false, false,
-                                                    [self] { self->LoadTutorialScene(0); }),
+                // The lesson the game was left in (any of them can be, from the tutorial list).
+                std::make_shared<PositiveButtonSet>(
+                    Text("Yes", "Yes"), true, false, false,
+                    [self] {
+                        self->LoadTutorialScene(
+                            InGameTutorialController::SavedScenario().value_or(0));
+                    }),
                 std::make_shared<NeutralButtonSet>(Text("No", "No"), true, false, false, [] {
                     ClientOfflineDataContainer::SetUnfinishedInGameTutorialSkipped(true);
                     ClientOfflineDataContainer::RemoveTutorialGameData();

@@ -192,6 +192,40 @@ TEST_F(InMenuTutorial, AnUnfinishedGameIsOfferedToContinue) {
     EXPECT_NE(harness->DumpTree().find("continue the tutorial"), std::string::npos);
 }
 
+// "Yes" goes on with the lesson that was left, whichever the tutorial list opened (it started
+// the first lesson afresh instead).
+TEST_F(InMenuTutorial, ContinuingResumesTheLessonThatWasLeft) {
+    Tutorial::OnlineTutorialHandler::SetCachedInMenuTutorialStep(3);
+    const auto scenarios = Tutorial::Content::Scenarios();
+    for (int32_t left : {0, 1, 2, 3}) {
+        SCOPED_TRACE(left);
+        ClientOfflineDataContainer::SetUnfinishedInGameTutorialSkipped(false);
+        Tutorial::InGameTutorialController::SaveGame(left, scenarios[left].gameData, 1);
+        if (left == 0) StartMenu(Tutorial::TutorialVariant::New);
+        else {
+            harness->Load(SceneType::MainMenu, Platform::Scene::LoadSceneMode::Single);
+            harness->StepSeconds(3);
+        }
+        auto* dialog = TutorialTesting::TopDialog(*Active());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetComponent<Foundation::Dialogs::MessageDialog>(), nullptr);
+        Platform::Scene::Node* row = dialog->Find("SafeArea/Buttons");
+        ASSERT_NE(row, nullptr);
+        auto* yes = TutorialTesting::FirstButton(*row);
+        ASSERT_NE(yes, nullptr);
+        ASSERT_TRUE(harness->Tap(yes->GetNode()));
+        harness->StepFrames(5);
+        ASSERT_TRUE(IsActive(SceneType::GameRoom));
+        EXPECT_EQ(Tutorial::Content::InGame(1)->GetActiveScenarioIndex(), left);
+        auto* table = harness->Scenes().FindScene(static_cast<int>(SceneType::Environment));
+        ASSERT_NE(table, nullptr);
+        harness->StepFrames(2);
+        auto controller = table->Context().TryResolve<Tutorial::InGameTutorialController>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->TurnIndex(), 1) << "the save was not resumed";
+    }
+}
+
 TEST_F(InMenuTutorial, TheOldVariantAsksTheRulesThenWalksTheStackToTheFirstGame) {
     StartMenu(Tutorial::TutorialVariant::Old);
     ASSERT_NE(harness->DumpTree().find("Do you know the rules of Zelk?"), std::string::npos);
