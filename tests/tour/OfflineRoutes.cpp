@@ -13,6 +13,7 @@
 #include "rooms/offline/OfflineGameRoom.hpp"
 #include "rooms/screen/GameRoomScreen.hpp"
 #include "tests/tour/TableWalk.hpp"
+#include "tests/tutorial/game/TutorialTaps.hpp"
 #include "tests/tour/Walks.hpp"
 
 namespace Tour {
@@ -75,6 +76,45 @@ void Tutorial(TourRun& run) {
         run.TapDialogButton(1, 3);
         run.Stop("game-first-turn");
     }
+}
+
+// A player who replays the third lesson from the side menu's tutorial list and does what its
+// messages say: the exchange's message beside the cards to keep, then the lesson's end.
+void TutorialLesson(TourRun& run) {
+    ToTheMenu(run);
+    run.Tap("MainMenu/TopBar/SettingButton", 1.5);
+    run.Tap(kDialog + "Rows/TutorialButton", 1.5);
+    run.Tap("MainMenu/Dialogs/Container/Dialog#2/SafeArea/Rows/Row2", 1);
+    if (!run.WaitFor([&] { return Showing(run, SceneType::GameRoom); }, 10))
+        throw TourRun::Blocked("the lesson's game never came");
+    auto table = [&] {
+        return run.Harness().Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    };
+    // The message shown while the cards to keep are raised.
+    auto cardsMessage = [&] {
+        auto* screen = table();
+        if (!screen || TutorialTesting::Look(*screen) != TutorialTesting::Seen::Raised)
+            return false;
+        auto* raised = screen->Root().Find("TutorialHighlight/Raised");
+        return raised->Child(0).GetComponent<Scenes::Environment::CardToggle>() &&
+               TutorialTesting::TopDialog(*screen);
+    };
+    auto follow = [&](const std::function<bool()>& done, const char* what) {
+        for (int tap = 0; tap < 200 && !done(); ++tap) {
+            if (auto* screen = table()) TutorialTesting::Follow(run.Harness(), *screen);
+            run.Wait(1.5);
+        }
+        if (!done()) throw TourRun::Blocked(what);
+    };
+    follow(cardsMessage, "the exchange's cards never came");
+    run.Wait(0.5);
+    run.Stop("lesson-exchange");
+    follow([&] {
+        auto* screen = table();
+        return screen && TutorialTesting::Look(*screen) == TutorialTesting::Seen::EndOfStep;
+    }, "the lesson never ended");
+    run.Wait(1);
+    run.Stop("lesson-end");
 }
 
 void Menu(TourRun& run) {
@@ -173,6 +213,7 @@ std::vector<Route> OfflineRoutes() {
     return {
         {"offline-start", Road::Offline, true, StartUp},
         {"offline-tutorial", Road::Offline, true, Tutorial},
+        {"offline-tutorial-lesson", Road::Offline, false, TutorialLesson},
         {"offline-menu", Road::Offline, false, Menu},
         {"offline-side-menu", Road::Offline, false, SideMenu},
         {"offline-switch", Road::Offline, false, Switch},

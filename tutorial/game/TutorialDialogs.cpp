@@ -59,7 +59,7 @@ Button& CaptionButton(Node& parent, const char* name, Vector2 at, Vector2 size, 
     button.SetTargetGraphic(&image);
     Node& label = node.CreateChild("Label");
     label.Transform().Stretch();
-    Label(label, 38, Color::White(), true);
+    Label(label, Kit::Sizes::Button, Color::White(), true);
     label.AddComponent<Foundation::Localization::RtlTmpLocalizer>(
         Foundation::Localization::LocalizeTextMode::Constant, key);
     return button;

@@ -294,11 +294,12 @@ template <typename View> View& MessageCard(Node& root, Node& face, float height,
         Box(face, "Message", {0.5f, 1}, {0, -(30 + MessageHeight / 2)}, {820, MessageHeight});
     view._messageText = ComponentRef<RtlTmpLocalizer>(Kit::Label(
         text, {.size = Kit::Sizes::Body, .color = Look::Body, .shrinkTo = Kit::Sizes::Smallest}));
-    // The cards in rows of three, each wide enough for its name at the readable size.
-    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {860, 224});
+    // The cards in rows of three, each wide enough for its name at the readable size clear of
+    // its sides.
+    Node& cards = Box(face, "Cards", {0.5f, 0}, {0, cardsAt}, {870, 224});
     auto& grid = cards.AddComponent<Platform::UI::GridLayoutGroup>();
-    grid.SetCellSize({270, 104});
-    grid.SetSpacing({16, 16});
+    grid.SetCellSize({CardWidth, 104});
+    grid.SetSpacing({9, 16});
     grid.SetConstraint(Platform::UI::GridLayoutGroup::Constraint::FixedColumnCount, 3);
     grid.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
     // Rows fill from the reading side, as the message names the cards.
@@ -347,7 +348,7 @@ std::vector<InMenuGameTutorialCard*> AddCardSet(Node& container,
     for (auto type : cards) {
         Node& node =
             container.CreateChild(std::string("Card") + GameLogic::DataModel::ToString(type));
-        node.Transform().SetSizeDelta({270, 104});
+        node.Transform().SetSizeDelta({CardWidth, 104});
         auto& image = node.AddComponent<Image>();
         image.SetShape(Platform::UI::ShapeKind::RoundedRectangle, 18);
         image.SetColor(Look::Field);

@@ -146,7 +146,7 @@ Platform::Scene::Template NewTutorialMessageTemplate();
 Platform::Scene::Template OldTutorialMessageTemplate();
 // The card set of a page under `container`: one card per character, its name kept this far
 // from the card's sides.
-inline constexpr float CardNameInset = 16;
+inline constexpr float CardWidth = 284, CardNameInset = 8;
 std::vector<InMenuGameTutorialCard*> AddCardSet(Node& container,
                                                 const std::vector<CardType>& cards);
 
