@@ -273,7 +273,7 @@ Scene::Template MakeCounterActionWtfStateTemplate() {
         auto& state = root.AddComponent<CounterActionWtfState>();
         Node& token =
             PlacedTemplate(root, MakePlayerTokenTemplate({150, 190}), "PlayerToken", {420, 1050});
-        Node& claim = Placed(root, "ClaimContainer", {540, 1285}, {170, 230});
+        Node& claim = Placed(root, "ClaimContainer", {540, 1270}, {170, 230});
         Node& arrow = PlacedTemplate(root, MakeArrowPanelTemplate(86), "ArrowPanel", {540, 1050});
         state._playerTokenView =
             ComponentRef<PlayerTokenView>(*token.GetComponent<PlayerTokenView>());

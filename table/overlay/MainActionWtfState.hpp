@@ -51,15 +51,15 @@ struct WtfStateLayout {
     Vector2 playerToken{540, 1050};
     Vector2 targetToken{660, 1050};
     // The claim stands clear of the tokens' rings under it and of the top seat above it.
-    Vector2 claim{540, 1285};
+    Vector2 claim{540, 1270};
     Vector2 claimSize{170, 230};
     float arrowWidth = 86;
     // The chain's clipping area: inside the gap between the side seats' columns (x 320 to 760),
-    // under the top seat (1415) and above the raised lower panel (760), so that nothing of the
+    // under the top seat (1395) and above the raised lower panel (760), so that nothing of the
     // chain covers a seat's cards, name or coins or the panel's header; the newest link shows
     // at its right end.
-    Vector2 chainCentre{540, 1090};
-    Vector2 chainSize{420, 640};
+    Vector2 chainCentre{540, 1080};
+    Vector2 chainSize{420, 620};
     Vector2 smallBackground{540, 1100};
     Vector2 smallBackgroundSize{560, 460};
     // Behind a challenge: in the gap between the side seats' columns, under the top seat's

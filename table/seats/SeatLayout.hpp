@@ -14,6 +14,10 @@ class SeatLayout final : public Platform::Scene::Component {
 public:
     // The centres (in the container's space, from its lower-left corner) for `count` seats.
     static std::vector<Platform::Render::Vector2> Slots(size_t count);
+    // The point of a seat at `centre` that stays put while the seat grows for its turn (its
+    // pivot): the middle of the top edge for the top row, which has no room above it; the
+    // seat's middle elsewhere.
+    static Platform::Render::Vector2 GrowthPivot(Platform::Render::Vector2 centre);
     // Places the container's children at the slots of their count.
     void Arrange();
 };

@@ -85,7 +85,7 @@ TEST_F(MatchTable, SeatsAreLaidOutInSeatOrderFromTheLocalSeatForEveryCount) {
                     EXPECT_EQ(seat.GetNode().Parent()->Name(), "LocalPlayer");
                 } else {
                     EXPECT_EQ(seat.GetNode().Parent()->Name(), "OtherPlayers");
-                    const auto centre = seat.GetNode().Transform().Position();
+                    const auto centre = seat.GetNode().Transform().WorldRect().Center();
                     EXPECT_NEAR(centre.x, slots[i - 1].x, 1);
                     EXPECT_NEAR(centre.y, slots[i - 1].y, 1);
                 }
