@@ -206,9 +206,7 @@ std::shared_ptr<Sprite> Icon(std::string_view name) {
                     const float r = i % 2 ? 22.0f : 54.0f;
                     pts[i] = {64 + std::cos(a) * r, 68 + std::sin(a) * r};
                 }
-                for (int i = 0; i < 10; i += 2)
-                    p.FillTriangle({64, 68}, pts[i], pts[(i + 1) % 10], ink),
-                        p.FillTriangle({64, 68}, pts[(i + 9) % 10], pts[i], ink);
+                p.FillPolygon(pts, ink);
             } else if (key == "trophy") {
                 p.FillRoundedRect({36, 22, 56, 50}, 20, ink);
                 p.StrokeCircle({34, 44}, 14, 7, ink);
