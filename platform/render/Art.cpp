@@ -144,6 +144,7 @@ std::shared_ptr<Sprite> Avatar(int id) {
         // the first sixty look alike.
         Bitmap bm = Painted(key, 256, 256, [&](Painter& p) {
             p.FillCircle({128, 128}, 126, Color::Hex(backs[(u / 2) % 6]));
+            p.ClipToCircle({128, 128}, 126);
             p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
             p.FillCircle({128, 118}, 62, Color::Hex(skins[(u * 3) % 5]));
             p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));

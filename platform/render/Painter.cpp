@@ -29,7 +29,9 @@ template <typename Coverage> void Painter::Fill(Rect bounds, Coverage coverage, 
     const int y1 = std::min(_target.Height(), static_cast<int>(std::ceil(bounds.yMax())) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const float cov = coverage(Vector2{x + 0.5f, y + 0.5f});
+            const Vector2 p{x + 0.5f, y + 0.5f};
+            float cov = coverage(p);
+            if (_clip.on) cov *= Clamp01(_clip.radius + 0.5f - (p - _clip.center).Length());
             if (cov > 0) _target.BlendPixel(x, y, c, cov);
         }
 }

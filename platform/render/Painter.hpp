@@ -35,11 +35,21 @@ public:
     // Text centred on `center` (shaped, right to left where it is Persian).
     void Text(std::string_view utf8, Vector2 center, float size, Color c, bool bold = false);
 
+    // Until ClearClip, what is painted stays inside this circle (its edge anti-aliased): a
+    // picture inside a round badge.
+    void ClipToCircle(Vector2 center, float radius) { _clip = {center, radius, true}; }
+    void ClearClip() { _clip.on = false; }
+
     void Done() { _target.MarkChanged(); }
 
 private:
     template <typename Coverage> void Fill(Rect bounds, Coverage coverage, Color c);
     Bitmap& _target;
+    struct {
+        Vector2 center;
+        float radius = 0;
+        bool on = false;
+    } _clip;
 };
 
 } // namespace Platform::Render

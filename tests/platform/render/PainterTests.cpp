@@ -60,3 +60,29 @@ TEST(Painter, PolygonsAreSolidWhereTheirPiecesWouldMeet) {
     const auto& star = *Art::Icon("star")->GetBitmap();
     EXPECT_GT(LeastAlphaWithin(star, {64, 68}, 20), 0.99f);
 }
+
+// A round badge's picture stays inside its circle: nothing drawn past the edge, none of it cut
+// straight by the square it is painted in.
+TEST(Painter, ClippedPaintingStaysInsideTheCircle) {
+    Bitmap bm(40, 40);
+    Painter p(bm);
+    p.ClipToCircle({20, 20}, 10);
+    p.FillRoundedRect({0, 0, 40, 40}, 0, Color::White());
+    p.ClearClip();
+    p.FillRoundedRect({0, 0, 4, 4}, 0, Color::White());
+    p.Done();
+    EXPECT_NEAR(AlphaAt(bm, 20, 20), 1, 0.01f);
+    EXPECT_NEAR(AlphaAt(bm, 20, 35), 0, 0.01f) << "outside the circle";
+    EXPECT_NEAR(AlphaAt(bm, 1, 1), 1, 0.01f) << "painted after the clip was cleared";
+
+    for (int id : {0, 1, 7}) {
+        SCOPED_TRACE(id);
+        const auto& avatar = *Art::Avatar(id)->GetBitmap();
+        float most = 0;
+        for (int y = 0; y < avatar.Height(); ++y)
+            for (int x = 0; x < avatar.Width(); ++x)
+                if (std::hypot(x + 0.5f - 128, y + 0.5f - 128) > 127.5f)
+                    most = std::max(most, AlphaAt(avatar, x, y));
+        EXPECT_LT(most, 0.01f);
+    }
+}
