@@ -16,6 +16,7 @@ namespace {
 std::shared_ptr<Sprite> UnknownAvatar() {
     return PaintFixedSprite("avatar-unknown", 256, [](Painter& p) {
         p.FillCircle({128, 128}, 126, Color::Hex(0x5D6D7E));
+        p.ClipToCircle({128, 128}, 126);
         p.FillEllipse({128, 250}, {92, 72}, Color::Hex(0xAEB6BF));
         p.FillCircle({128, 112}, 58, Color::Hex(0xAEB6BF));
     });

@@ -137,6 +137,8 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& count = Stretched(trophy, "Count", 64, 0);
         row._trophyText =
             &PlainText(count, Look::Sizes::Body, Look::Colors::Title, HorizontalAlignment::Left);
+        // The mirror moves the cup to the count's right in Persian: the count leans on it there.
+        count.AddComponent<Look::RowName>();
         Node& panel = AtEnd(root, "SelectionPanel", 80, {84, 84});
         Look::Panel(panel, Look::Colors::Field, 18).SetRaycastTarget(false);
         Node& tick = panel.CreateChild("Selected");

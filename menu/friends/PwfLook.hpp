@@ -42,7 +42,7 @@ inline const Platform::Render::Color Row = Colors::Row;
 
 // A player's name in a row that mirrors with the language, on its text's object: it stands on
 // the avatar's side (left in English, right in Persian, again after a switch) and reads in the
-// direction of its own script.
+// direction of its own script. A trophy count beside its cup keeps to the same side.
 class RowName final : public Platform::Scene::Component {
 public:
     void Show(const std::string& name);

@@ -136,12 +136,18 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
         Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
         // The select button, with the price button over it for avatars not owned.
+        // Both as wide as the selected label: the grid's cell is wider than the item's own size,
+        // and the Persian price with its coin needs nearly all of it.
         auto& select = Look::FootButton(content, "SelectButton", {size - 20, Look::ButtonHeight},
                                         Look::Colors::Slate, "Select", 8);
+        Look::PlaceBottomWide(select.GetNode(), 8, Look::ButtonHeight, 10);
         auto& buy = Look::TextButton(content, "BuyButton", {size - 20, Look::ButtonHeight},
                                      Color::Hex(0xF4D58D));
-        Look::PlaceBottom(buy.GetNode(), 8);
+        Look::PlaceBottomWide(buy.GetNode(), 8, Look::ButtonHeight, 10);
         if (auto* text = buy._text.Get()) {
+            // The coin's round edge leads the price: it may come closer to the button's end.
+            text->GetNode().Transform().SetOffsetMin({8, 8});
+            text->GetNode().Transform().SetOffsetMax({-8, -8});
             text->Widget().SetRichText(true);
             text->Widget().SetSprites({Platform::Render::Art::Coin(), Platform::Render::Art::Coin(),
                                        Platform::Render::Art::Coin(),

@@ -144,6 +144,7 @@ std::shared_ptr<Sprite> Avatar(int id) {
         // the first sixty look alike.
         Bitmap bm = Painted(key, 256, 256, [&](Painter& p) {
             p.FillCircle({128, 128}, 126, Color::Hex(backs[(u / 2) % 6]));
+            p.ClipToCircle({128, 128}, 126);
             p.FillEllipse({128, 250}, {90, 70}, Color::Hex(0x34495E));
             p.FillCircle({128, 118}, 62, Color::Hex(skins[(u * 3) % 5]));
             p.FillEllipse({128, 64}, {58, 26}, Color::Hex(u % 2 ? 0x2C1B10 : 0x6E2C00));
@@ -206,9 +207,7 @@ std::shared_ptr<Sprite> Icon(std::string_view name) {
                     const float r = i % 2 ? 22.0f : 54.0f;
                     pts[i] = {64 + std::cos(a) * r, 68 + std::sin(a) * r};
                 }
-                for (int i = 0; i < 10; i += 2)
-                    p.FillTriangle({64, 68}, pts[i], pts[(i + 1) % 10], ink),
-                        p.FillTriangle({64, 68}, pts[(i + 9) % 10], pts[i], ink);
+                p.FillPolygon(pts, ink);
             } else if (key == "trophy") {
                 p.FillRoundedRect({36, 22, 56, 50}, 20, ink);
                 p.StrokeCircle({34, 44}, 14, 7, ink);

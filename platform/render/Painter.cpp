@@ -29,7 +29,9 @@ template <typename Coverage> void Painter::Fill(Rect bounds, Coverage coverage, 
     const int y1 = std::min(_target.Height(), static_cast<int>(std::ceil(bounds.yMax())) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const float cov = coverage(Vector2{x + 0.5f, y + 0.5f});
+            const Vector2 p{x + 0.5f, y + 0.5f};
+            float cov = coverage(p);
+            if (_clip.on) cov *= Clamp01(_clip.radius + 0.5f - (p - _clip.center).Length());
             if (cov > 0) _target.BlendPixel(x, y, c, cov);
         }
 }
@@ -127,6 +129,37 @@ void Painter::FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color color) {
                     if (w0 >= 0 && w1 >= 0 && w2 >= 0) ++inside;
                 }
             return inside / 4.0f;
+        },
+        color);
+}
+
+void Painter::FillPolygon(std::span<const Vector2> points, Color color) {
+    if (points.size() < 3) return;
+    Vector2 lo = points[0], hi = points[0];
+    for (const Vector2& q : points) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    const auto inside = [&](Vector2 q) {
+        int winding = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const Vector2 a = points[i], b = points[(i + 1) % points.size()];
+            if (a.y <= q.y) {
+                if (b.y > q.y && EdgeFunction(a, b, q) > 0) ++winding;
+            } else if (b.y <= q.y && EdgeFunction(a, b, q) < 0) {
+                --winding;
+            }
+        }
+        return winding != 0;
+    };
+    Fill(
+        Rect::FromMinMax(lo, hi),
+        [&](Vector2 p) {
+            int covered = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    covered += inside({p.x - 0.375f + sx * 0.25f, p.y - 0.375f + sy * 0.25f});
+            return covered / 16.0f;
         },
         color);
 }

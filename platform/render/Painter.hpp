@@ -2,6 +2,7 @@
 // Paints shapes and text into a bitmap on the CPU, anti-aliased (coverage from distances).
 // Generated art is made with it: the game has no picture files.
 
+#include <span>
 #include <string_view>
 
 #include "platform/render/Bitmap.hpp"
@@ -28,14 +29,27 @@ public:
     void Arc(Vector2 center, float radius, float fromDegrees, float toDegrees, float width,
              Color c);
     void FillTriangle(Vector2 a, Vector2 b, Vector2 c, Color color);
+    // A closed outline filled in one pass (non-zero winding): a shape painted as triangles side
+    // by side would show its seams, each shared edge blended twice at part coverage.
+    void FillPolygon(std::span<const Vector2> points, Color color);
     // Text centred on `center` (shaped, right to left where it is Persian).
     void Text(std::string_view utf8, Vector2 center, float size, Color c, bool bold = false);
+
+    // Until ClearClip, what is painted stays inside this circle (its edge anti-aliased): a
+    // picture inside a round badge.
+    void ClipToCircle(Vector2 center, float radius) { _clip = {center, radius, true}; }
+    void ClearClip() { _clip.on = false; }
 
     void Done() { _target.MarkChanged(); }
 
 private:
     template <typename Coverage> void Fill(Rect bounds, Coverage coverage, Color c);
     Bitmap& _target;
+    struct {
+        Vector2 center;
+        float radius = 0;
+        bool on = false;
+    } _clip;
 };
 
 } // namespace Platform::Render

@@ -86,6 +86,14 @@ void MenuPages(TourRun& run) {
     run.Type(kDialog + "ProfilePage/UserBar/Username", " Alexandria Konstantinos");
     run.Stop("profile-long-name");
     CloseAll(run);
+    // Online, the avatars to choose from (the server's catalog): the prices, each with its coin,
+    // inside their buttons.
+    if (!run.UserId().empty()) {
+        run.Tap(kMain + "ProfileBar/Profile", 1.5);
+        run.Tap(kDialog + "ProfilePage/UserBar/Avatar", 1.5);
+        run.Stop("profile-avatars");
+        CloseAll(run);
+    }
     // The e-mail link: an address typed into the code dialog's field.
     run.Tap(kMain + "ProfileBar/Profile", 1.5);
     run.Tap(kDialog + "ProfilePage/ConnectionPanel/EmailSection/EmailButton", 1.5);

@@ -537,6 +537,11 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
         return dynamic_cast<BasePwfFriendRow*>(row)->_nameText->Horizontal();
     };
     EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Right);
+    // The trophies lean on their cup, which the mirror puts on the count's right in Persian.
+    auto countSide = [](IPwfFriendRow* row) {
+        return dynamic_cast<BasePwfFriendRow*>(row)->_trophyText->Horizontal();
+    };
+    EXPECT_EQ(countSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Right);
     OpenTab(PwfTabType::CreateGame);
     Run(0.5);
     Shot("create-fa.png");
@@ -554,11 +559,13 @@ TEST_F(FriendsPage, ScreenshotsInPersian) {
     EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Right);
     auto* invitation = dynamic_cast<PwfInvitationRow*>(JoinTab().Rows()[0]);
     EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Right);
-    // Switched to English, the names go back to the left, next to their avatars.
+    // Switched to English, the names go back to the left, next to their avatars, and the
+    // counts to the left, next to their cups.
     harness->Project().Resolve<Foundation::Localization::ILocalizationContainer>()->ChangeLanguage(
         Tavrosk::MultiBuild::LanguageType::En);
     harness->StepFrames(2);
     EXPECT_EQ(nameSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Left);
+    EXPECT_EQ(countSide(Row(FriendsTab().FriendRows, "u-1")), HorizontalAlignment::Left);
     EXPECT_EQ(found->_nameText->Horizontal(), HorizontalAlignment::Left);
     EXPECT_EQ(invitation->_userNameText->Horizontal(), HorizontalAlignment::Left);
 }

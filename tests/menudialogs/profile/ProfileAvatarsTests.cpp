@@ -1,6 +1,6 @@
-// The avatars against the loopback server: the avatar dialog's order, prices and highlight, a
-// purchase with exactly enough coins, one coin short, a free claim, a failed equip after a
-// purchase, and equipping an owned avatar.
+// The avatars against the loopback server: the avatar dialog's order, prices and highlight, the
+// prices inside their buttons, a purchase with exactly enough coins, one coin short, a free claim,
+// a failed equip after a purchase, and equipping an owned avatar.
 #include <gtest/gtest.h>
 
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
@@ -52,8 +52,9 @@ struct Avatars : ProfileScreen {
         c.BindInstance<IMenuEventsTrigger>(queue);
         c.BindInstance<MenuConditionalFeature>(earnCoin, "EarnCoinDialog");
     }
-    void OpenAvatars(int32_t coins) {
-        Open();
+    void OpenAvatars(int32_t coins, Tavrosk::MultiBuild::LanguageType language =
+                                        Tavrosk::MultiBuild::LanguageType::En) {
+        Open(language);
         auto user = User();
         user.coins = coins;
         data->SetUser(user);
@@ -96,6 +97,23 @@ TEST_F(Avatars, TheDialogListsTheCatalogsAvatarsInOrderWithTheirPrices) {
     EXPECT_EQ(Price(5), "<sprite=3> 200");
     EXPECT_EQ(PriceColor(5), Look::HexColor("#704025"));
     EXPECT_FALSE(View(5).IsSelected());
+}
+
+// The prices and the claim keep inside their buttons in both languages, still at a readable
+// size: the Persian price, the coin with "200 coins", is the longest.
+TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
+    for (auto language :
+         {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
+        OpenAvatars(500, language);
+        for (int32_t id : {5, 7, 9}) {
+            const auto& text = View(id)._buyButton->_text->Widget();
+            SCOPED_TRACE(text.GetText());
+            EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+            EXPECT_GE(text.UsedFontSize(), Look::Sizes::Smallest);
+        }
+        dialogs->CloseAllDialogs();
+        harness->StepFrames(2);
+    }
 }
 
 TEST_F(Avatars, ExactlyThePriceBuysTheAvatarAndEquipsIt) {
