@@ -96,6 +96,9 @@ void MatchEnding::End(const EndGameCommand& command) {
     case EndGameReason::Timeout:
         ClientOfflineDataContainer::DeleteLastMatchStartedData(false);
         _network.Dispose();
+        // No end panel, but the server has settled the match: without this the menu would show
+        // the trophies and coins from before it until the next start.
+        UpdateUserData(command);
         _dialogs.ShowTimedOut();
         break;
     }
@@ -104,6 +107,10 @@ void MatchEnding::End(const EndGameCommand& command) {
 
 void MatchEnding::FireEndGameData(const EndGameCommand& command) {
     if (_services.signalBus) _services.signalBus->Fire(command);
+    UpdateUserData(command);
+}
+
+void MatchEnding::UpdateUserData(const EndGameCommand& command) {
     auto& data = _services.data;
     if (!command.Data || !data || !data->User()) return;
     const auto self = data->User()->user_id.value_or(_network.GetUserId());

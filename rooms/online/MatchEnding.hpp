@@ -64,6 +64,8 @@ public:
 private:
     void End(const EndGameCommand& command);
     void FireEndGameData(const EndGameCommand& command);
+    // The local player's result, when the command has one, into the user's figures.
+    void UpdateUserData(const EndGameCommand& command);
     void FireLoseEndGameData(EndGameReason reason);
     void GiveEntryBack();
 

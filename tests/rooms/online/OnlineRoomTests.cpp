@@ -164,6 +164,17 @@ TEST_F(OnlineRoom, EveryEndReasonHasItsRoad) {
         }
         if (!IsActive(SceneType::MainMenu) && !TapDialogButton(L("Ok", "Ok"))) room->BackToMenu();
         ASSERT_TRUE(Drive([&] { return IsActive(SceneType::MainMenu); }));
+        if (c.reason == static_cast<int>(EndGameReason::Timeout)) {
+            // No end panel, yet the menu shows the figures the server settled the match with.
+            ASSERT_TRUE(room->EndCommand()->Data);
+            const auto& mine = room->EndCommand()->Data->EndUsersResult.at(0);
+            ASSERT_NE(mine.XpAfter, mine.XpBefor);
+            EXPECT_EQ(Data().User()->coins, mine.CoinsAfter);
+            EXPECT_EQ(Data().User()->loses, mine.Loses);
+            harness->StepFrames(10);
+            EXPECT_EQ(MenuFigures(), std::make_pair(std::to_string(mine.TrophyAfter),
+                                                    std::to_string(mine.XpAfter)));
+        }
     }
 }
 
