@@ -47,23 +47,30 @@ void RewardedAdProvider::Initialize(AdServices services) {
     _network->Configure(_appId);
     std::weak_ptr<bool> alive = _alive;
     Platform::Services::RewardedAdEvents events;
-    events.error = [](const std::string& error) {
+    events.error = [this, alive](const std::string& error) {
+        if (auto a = alive.lock(); a && *a) _showing = false;
         Platform::Log::Warning("Advert error: {}", error);
     };
     events.rewardedLoaded = [](const std::string&) {
         Platform::Log::Info("Rewarded advert loaded");
     };
     events.rewardedClosed = [this, alive](const std::string&, bool rewarded) {
-        if (auto a = alive.lock(); a && *a) Platform::Async::Forget(OnRewardedClosed(rewarded));
+        if (auto a = alive.lock(); !a || !*a) return;
+        _showing = false;
+        Platform::Async::Forget(OnRewardedClosed(rewarded));
     };
     _network->SetEvents(std::move(events));
     _network->LoadRewarded(_rewardedAdUnitId);
 }
 
 void RewardedAdProvider::ShowAd() {
-    if (_network->IsRewardedLoaded(_rewardedAdUnitId))
+    // A second tap while the first advert is on its way or on screen: that advert is the answer
+    // (the network no longer has one loaded, which is no fault to tell).
+    if (_showing) return;
+    if (_network->IsRewardedLoaded(_rewardedAdUnitId)) {
+        _showing = true;
         _network->ShowRewarded(_rewardedAdUnitId);
-    else
+    } else
         ShowAdIssuesMessage("AdNotLoadedDesc");
 }
 

@@ -75,6 +75,8 @@ private:
     std::string _appId, _rewardedAdUnitId;
     AdServices _s;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // From the show until the network closes the advert (or fails it): the advert is on screen.
+    bool _showing = false;
 };
 
 // One per run: a second manager made while one lives is refused (the caller drops it).

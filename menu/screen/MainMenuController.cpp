@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/localization/LocalizeArg.hpp"
+#include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "menu/rewards/DailyAdRoad.hpp"
 #include "menu/shop/FreeCoinClaim.hpp"
@@ -437,7 +438,9 @@ Task<void> MainMenuController::ClaimFreeCoins() {
 void MainMenuController::ShowFreeGiftDialog(int32_t previous, int32_t current,
                                             Platform::Scene::Node* parent) {
     const auto text = Foundation::Localization::FormatComposite(
-        Text("FreeGiftDesc", "You got free gift"), {std::to_string(current - previous)});
+        Text("FreeGiftDesc", "You got free gift"),
+        {Foundation::Localization::NumbersLocalizationUtils::ModifyNumbersBasedOnLanguage(
+            std::to_string(current - previous))});
     Platform::Scene::ComponentRef<MainMenuController> self(this);
     Platform::Scene::NodeRef parentRef(parent);
     auto ok = std::make_shared<NeutralButtonSet>(

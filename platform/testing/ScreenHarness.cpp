@@ -31,7 +31,7 @@ Render::Vector2 ScreenHarness::CenterOf(const Scene::Node& node) const {
 }
 
 void ScreenHarness::Press(Scene::Node& target) {
-    _host->Ui().Events().PointerDown(0, CenterOf(target), _host->Ui().Now());
+    PressAt(CenterOf(target));
 }
 
 void ScreenHarness::Release(Scene::Node& target) {
@@ -51,15 +51,34 @@ void ScreenHarness::ReleaseKey(int keycode) {
     StepFrames(1);
 }
 
+void ScreenHarness::AwaitRepeatTap(Render::Vector2 at) {
+    // A scripted finger comes back no sooner than a person's would, so its press is never taken
+    // for the repeat of the tap before it.
+    // (The frame's time lags the clock by up to a frame, hence the loop.)
+    for (int i = 0; i < 100; ++i) {
+        const double wait = _host->Ui().Events().RepeatTapWait(at, _host->Ui().Now());
+        if (wait <= 0) break;
+        StepSeconds(wait);
+        StepFrames(1);
+    }
+}
+
+void ScreenHarness::PressAt(Render::Vector2 at) {
+    AwaitRepeatTap(at);
+    _host->Ui().Events().PointerDown(0, at, _host->Ui().Now());
+}
+
 bool ScreenHarness::Tap(Scene::Node& target) {
     Scene::NodeRef ref = target;
+    AwaitRepeatTap(CenterOf(target));
+    if (!ref) return false; // gone while the finger came back
     const Render::Vector2 at = CenterOf(target);
     auto* hit = _host->Ui().Events().Raycast(at);
     // The tap reaches the target when the topmost object there is the target, lies inside it,
     // or holds it (a label inside its button).
     const bool reaches = hit && (&hit->GetNode() == &target || hit->GetNode().IsChildOf(target) ||
                                  target.IsChildOf(hit->GetNode()));
-    _host->Ui().Events().PointerDown(0, at, _host->Ui().Now());
+    PressAt(at);
     StepFrames(1);
     _host->Ui().Events().PointerUp(0, at, _host->Ui().Now());
     StepFrames(1);
@@ -67,7 +86,7 @@ bool ScreenHarness::Tap(Scene::Node& target) {
 }
 
 void ScreenHarness::TapAt(Render::Vector2 world) {
-    _host->Ui().Events().PointerDown(0, world, _host->Ui().Now());
+    PressAt(world);
     StepFrames(1);
     _host->Ui().Events().PointerUp(0, world, _host->Ui().Now());
     StepFrames(1);
@@ -75,7 +94,7 @@ void ScreenHarness::TapAt(Render::Vector2 world) {
 
 void ScreenHarness::Hold(Scene::Node& target, double seconds) {
     const Render::Vector2 at = CenterOf(target);
-    _host->Ui().Events().PointerDown(0, at, _host->Ui().Now());
+    PressAt(at);
     StepSeconds(seconds);
     _host->Ui().Events().PointerUp(0, at, _host->Ui().Now());
     StepFrames(1);
@@ -84,7 +103,7 @@ void ScreenHarness::Hold(Scene::Node& target, double seconds) {
 void ScreenHarness::Drag(Scene::Node& target, Render::Vector2 delta, int frames) {
     const Render::Vector2 from = CenterOf(target);
     frames = std::max(1, frames);
-    _host->Ui().Events().PointerDown(0, from, _host->Ui().Now());
+    PressAt(from);
     StepFrames(1);
     for (int i = 1; i <= frames; ++i) {
         _host->Ui().Events().PointerMove(0, from + delta * (static_cast<float>(i) / frames),

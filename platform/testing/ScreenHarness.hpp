@@ -89,6 +89,8 @@ public:
     bool SavePng(const std::string& path) { return _host->SavePng(path); }
 
 private:
+    void AwaitRepeatTap(Render::Vector2 at);
+    void PressAt(Render::Vector2 at);
     Render::Vector2 CenterOf(const Scene::Node& node) const;
 
     std::unique_ptr<Host::ScreenHost> _host;

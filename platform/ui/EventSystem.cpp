@@ -49,6 +49,21 @@ Graphic* EventSystem::Raycast(Render::Vector2 position) const {
     return walker.hits.empty() ? nullptr : walker.hits.back();
 }
 
+Scene::Node* EventSystem::PressTarget(Render::Vector2 position) const {
+    Graphic* hit = Raycast(position);
+    Scene::Node* hitNode = hit ? &hit->GetNode() : nullptr;
+    Scene::Node* target = HandlerNode<IPointerClickHandler>(hitNode);
+    return target ? target : HandlerNode<IPointerDownHandler>(hitNode);
+}
+
+double EventSystem::RepeatTapWait(Render::Vector2 position, double time) const {
+    const double left = kRepeatTapSeconds - (time - _lastClick.time);
+    if (left <= 0 || (position - _lastClick.position).Length() > kRepeatTapSlop) return 0;
+    // Tapping the same thing again is the person's own business.
+    Scene::Node* target = PressTarget(position);
+    return target && target != _lastClick.target.Get() ? left : 0;
+}
+
 void EventSystem::PointerDown(int pointerId, Render::Vector2 position, double time) {
     if (!_enabled) return;
     if (_pointers.count(pointerId)) PointerUp(pointerId, position, time);
@@ -60,6 +75,11 @@ void EventSystem::PointerDown(int pointerId, Render::Vector2 position, double ti
     p.data.pressTime = time;
     Graphic* hit = Raycast(position);
     Scene::Node* hitNode = hit ? &hit->GetNode() : nullptr;
+    if (RepeatTapWait(position, time) > 0) {
+        // Held and let go like any press, but nothing under it hears of it.
+        _pointers[pointerId] = p;
+        return;
+    }
     // A press anywhere else ends the editing of the focused field.
     if (auto* field = InputField::Focused()) {
         Scene::Node& fieldNode = field->GetNode();
@@ -112,6 +132,7 @@ void EventSystem::PointerUp(int pointerId, Render::Vector2 position, double time
     Scene::Node* clickNode = HandlerNode<IPointerClickHandler>(hitNode);
     if (clickNode && clickNode == p.clickTarget.Get() && !p.data.used) {
         auto keep = clickNode->shared_from_this();
+        _lastClick = {position, time, Scene::NodeRef(*clickNode)};
         if (auto* h = FindHandler<IPointerClickHandler>(clickNode)) h->OnPointerClick(p.data);
     }
 }

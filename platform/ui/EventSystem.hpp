@@ -2,7 +2,9 @@
 // Pointer input: hit testing in draw order (the topmost raycast target under the pointer wins,
 // canvas groups that do not block input and masks are respected), then down, up, click and drag
 // events to the nearest handler up the tree. A drag starts once the pointer moved more than
-// DragThreshold design units; a dragged press is no click.
+// DragThreshold design units; a dragged press is no click. The second tap of a quick double
+// tap goes nowhere when what lies under it is no longer what the first tap clicked (a dialog
+// closed or opened, a screen changed), so it never lands on what the first tap uncovered.
 
 #include <map>
 #include <memory>
@@ -37,6 +39,12 @@ public:
     void SetEnabled(bool on) { _enabled = on; }
     bool IsPointerDown(int pointerId) const { return _pointers.count(pointerId) != 0; }
     bool AnyPointerDown() const { return !_pointers.empty(); }
+    // A press this soon after a click, this near it, is the repeat of that tap.
+    static constexpr double kRepeatTapSeconds = 0.3;
+    static constexpr float kRepeatTapSlop = 100;
+    // Seconds until a press at `position` is a tap of its own, 0 when it is one now (scripted
+    // taps wait this long, as a person who looks before tapping again does).
+    double RepeatTapWait(Render::Vector2 position, double time) const;
 
     // The nearest component at or above `node` implementing H (active and enabled).
     template <typename H> static H* FindHandler(Scene::Node* node) {
@@ -61,6 +69,13 @@ private:
     std::map<int, Pointer> _pointers;
     float _dragThreshold = 10;
     bool _enabled = true;
+    // The last click, for telling the repeat of a tap from a tap of its own.
+    struct LastClick {
+        Render::Vector2 position;
+        double time = -1e9;
+        Scene::NodeRef target;
+    } _lastClick;
+    Scene::Node* PressTarget(Render::Vector2 position) const;
 };
 
 } // namespace Platform::UI

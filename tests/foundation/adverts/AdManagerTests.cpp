@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/adverts/AdManager.hpp"
@@ -101,6 +102,36 @@ TEST_F(Adverts, NotLoadedShowsAnErrorAndASecondManagerIsRefused) {
     AdManager second;
     EXPECT_FALSE(second.Init({}, nullptr));
     EXPECT_EQ(AdManager::Instance(), manager.get());
+}
+
+// A double tap on the advert's button: the second tap comes while the first advert is on its way
+// (the network holds none loaded any more) and is no error to tell; once the advert has closed,
+// an advert that is not ready is told again.
+TEST_F(Adverts, ASecondShowWhileTheAdvertIsOnScreenIsNoError) {
+    network->Loaded = true;
+    manager->ShowAd(AdSdkType::DefaultNetwork);
+    network->Loaded = false; // shown: the network loads the next one later
+    manager->ShowAd(AdSdkType::DefaultNetwork);
+    harness->StepFrames(2);
+    EXPECT_EQ(dialogs->OpenCount(), 0u) << Title();
+    EXPECT_EQ(std::count(network->Calls.begin(), network->Calls.end(), "ShowRewarded unit"), 1);
+
+    network->Events.rewardedClosed("unit", true);
+    harness->StepFrames(2);
+    EXPECT_EQ(Title(), "Reward");
+    EXPECT_EQ(dialogs->OpenCount(), 1u);
+    dialogs->CloseAllDialogs();
+    manager->ShowAd(AdSdkType::DefaultNetwork);
+    EXPECT_EQ(Title(), "Error") << "none loaded after it";
+
+    // A show the network fails ends the advert as well.
+    dialogs->CloseAllDialogs();
+    network->Loaded = true;
+    manager->ShowAd(AdSdkType::DefaultNetwork);
+    network->Events.error("could not show");
+    network->Loaded = false;
+    manager->ShowAd(AdSdkType::DefaultNetwork);
+    EXPECT_EQ(Title(), "Error");
 }
 
 TEST_F(Adverts, RewardIsClaimedFromTheServerAndCoinsMoveOnTheButton) {

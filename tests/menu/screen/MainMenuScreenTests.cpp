@@ -308,6 +308,14 @@ TEST_F(MainMenu, AFreeGiftAddsItsCoinsOnlyThroughItsOkButton) {
     controller.ShowFreeGiftDialog(520, 0, &controller.GetNode());
     TapDialogButton("OK");
     EXPECT_EQ(Data().User()->coins, 520) << "a gift never takes coins away";
+
+    // The amount in the digits of the language shown (the referral's prizes end here too).
+    harness->Project()
+        .Resolve<Foundation::Localization::ILocalizationContainer>()
+        ->ChangeLanguage(Tavrosk::MultiBuild::LanguageType::Fa);
+    controller.ShowFreeGiftDialog(520, 620, &controller.GetNode());
+    EXPECT_NE(DialogText().find("\u06F1\u06F0\u06F0"), std::string::npos) << DialogText();
+    EXPECT_EQ(DialogText().find("100"), std::string::npos) << DialogText();
 }
 
 TEST_F(MainMenu, EveryButtonIsAtLeast120UnitsHigh) {

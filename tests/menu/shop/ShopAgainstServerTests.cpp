@@ -281,6 +281,52 @@ INSTANTIATE_TEST_SUITE_P(
                 false, 500, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A person who taps the success message's OK twice quickly: the message closes over the packs,
+// and the second tap must not buy the pack that lies under the OK.
+TEST_F(ShopOnline, AQuickSecondTapOnTheSuccessMessagesOkBuysNothing) {
+    StartToTheMenu();
+    socket->SetReply(12, FS::Event::ApiReply::Data("[" + Pack(10, 100) + "," + Pack(11, 100) +
+                                                   "," + Pack(12, 100) + "]"));
+    socket->SetCoins(UserId(), 500);
+    for (int id : {10, 11, 12})
+        socket->SetPackageCoins(id, 100);
+    OpenShop();
+    ASSERT_EQ(Shop().CoinShopItems().size(), 3u);
+    TapItem(*Shop().CoinShopItems()[0]);
+    ASSERT_EQ(AwaitDialog(), "Purchase");
+    ASSERT_TRUE(Drive([&] { return Shop().CoinItemsLoaded(); }));
+    Platform::Scene::Node* ok = nullptr;
+    for (auto* b : Dialogs().CurrentDialog()->GetNode().GetComponentsInChildren<
+                   Foundation::Dialogs::DialogButton>(true))
+        if (b->Caption() == "OK") ok = &b->GetNode();
+    ASSERT_NE(ok, nullptr);
+    auto& ui = harness->Host().Ui();
+    ui.LayoutNow();
+    const auto at = ok->Transform().WorldRect().Center();
+    // A finger's double tap, 60 ms between its two touches.
+    const auto touch = [&] {
+        ui.Events().PointerDown(0, at, ui.Now());
+        harness->StepSeconds(0.03);
+        ui.Events().PointerUp(0, at, ui.Now());
+        harness->StepSeconds(0.06);
+    };
+    touch();
+    ASSERT_EQ(DialogTitle(), "");
+    // What the message covered: a pack's buy button.
+    auto* under = ui.Events().Raycast(at);
+    ASSERT_NE(under, nullptr);
+    const auto& items = Shop().CoinShopItems();
+    ASSERT_TRUE(std::any_of(items.begin(), items.end(), [&](ShopItem* item) {
+        return under->GetNode().IsChildOf(item->GetNode());
+    })) << "the OK lies over a pack";
+    touch();
+    harness->StepSeconds(3);
+    EXPECT_EQ(DialogTitle(), "") << "no second purchase";
+    EXPECT_EQ(Data().User()->coins, 600);
+    EXPECT_EQ(socket->Coins(UserId()), 600);
+    EXPECT_EQ(EventCount(AnalyticsEventType::SinglePackagePurchase), 1);
+}
+
 TEST_F(ShopOnline, APurchaseWhoseCreditNeverReachedTheClientIsCreditedOnceOnTheNextVisit) {
     StartToTheMenu();
     OfferOnePack();

@@ -158,4 +158,58 @@ TEST_F(InputTest, HoldCarriesTimestampsAndDragIsNoClick) {
     EXPECT_NEAR(log->dragged.y, -40, 1e-3);
 }
 
+// The second tap of a quick double tap: on what the first tap left where it was, it counts; on
+// what the first tap uncovered (a message closed over a shop's pack) or brought up (a question
+// opened under the finger), it goes nowhere.
+TEST_F(InputTest, QuickRepeatTapNeverReachesWhatTheFirstTapUncovered) {
+    std::string clicked;
+    LoadWith([&](Node& r) {
+        const auto button = [&](Node& parent, const char* name, Vector2 at) -> UI::Button& {
+            auto& b = Box(parent, name, at, {200, 100}).AddComponent<UI::Button>();
+            b.OnClick().Add([&clicked, name] { clicked += std::string(name) + " "; });
+            return b;
+        };
+        button(r, "Pack", {0, 0});
+        button(r, "Ok", {0, 0}).OnClick().Add([&r] { r.Find("Ok")->SetActive(false); });
+        button(r, "Far", {0, 400});
+        button(r, "Again", {0, -400});
+        button(r, "Open", {300, 0}).OnClick().Add([&r] { r.Find("Confirm")->SetActive(true); });
+        button(r, "Confirm", {300, 0}).GetNode().SetActive(false);
+    });
+    h.Ui().LayoutNow();
+    const Vector2 c{540, 960};
+    auto& events = h.Ui().Events();
+    const auto tap = [&](Vector2 at, double time) {
+        events.PointerDown(0, at, time);
+        events.PointerUp(0, at, time + 0.05);
+        h.Ui().LayoutNow();
+    };
+    struct Case {
+        const char* name;
+        Vector2 first, second;
+        double gap; // from the first tap's release to the second press
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"repeat on what a closed message uncovered", c, c + Vector2{20, 10}, 0.06, "Ok "},
+        {"a later tap there is a tap of its own", c, c, 0.5, "Ok Pack "},
+        {"a quick tap elsewhere", c, c + Vector2{0, 400}, 0.06, "Ok Far "},
+        {"repeat on the same button", c + Vector2{0, -400}, c + Vector2{0, -400}, 0.06,
+         "Again Again "},
+        {"repeat on a question opened under the finger", c + Vector2{300, 0},
+         c + Vector2{300, 0}, 0.06, "Open "},
+    };
+    double time = 10;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        h.Get("Ok").SetActive(true);
+        h.Get("Confirm").SetActive(false);
+        clicked.clear();
+        tap(k.first, time);
+        tap(k.second, time + 0.05 + k.gap);
+        EXPECT_EQ(clicked, k.expected);
+        time += 5;
+    }
+}
+
 } // namespace
