@@ -1,7 +1,8 @@
 // A window resized in the middle of a turn: what the centre overlay keeps waiting beyond a side
 // of the screen (the target's token and the bomb chain's packs before the action, the tokens
 // and the claim after a challenge hid them) stays beyond that side, as far from it as before,
-// and what stands on the screen keeps its place about the screen's middle.
+// what stands on the screen keeps its place about the screen's middle, and what comes back
+// after the challenge comes back to its place about the new screen's middle.
 
 #include <gtest/gtest.h>
 
@@ -95,9 +96,23 @@ TEST_P(ParkedPieces, StayBeyondTheirSideWhenTheWindowIsResized) {
     Finish(View().AnnounceMainAction(
         std::make_shared<MainActionResult>(tax, std::vector<ActionEffects::ActionEffectPtr>{}), 1,
         nullptr));
+    auto* state = Overlay().MainState();
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(state->ClaimView(), nullptr);
+    const Place claim = PlaceOf(state->ClaimView()->GetNode());
+    const Place holder = PlaceOf(state->GetPlayerTokenView().GetNode());
     Finish(View().AnnounceMainActionChallenged(std::make_shared<Challenge>(2, true), 1, nullptr));
     // The challenge hid the turn holder's token and its claim beyond the sides.
     EXPECT_GE(ResizeAndCompare(), 3) << "under the challenge";
+
+    // After the challenge they come back to their places about the middle of the new screen.
+    Finish(TaxChallengeResult(false, 1));
+    for (auto [piece, was] : {std::pair{&state->ClaimView()->GetNode(), claim},
+                              std::pair{&state->GetPlayerTokenView().GetNode(), holder}}) {
+        const Place now = PlaceOf(*piece);
+        EXPECT_EQ(now.side, Place::On) << piece->Path();
+        EXPECT_NEAR(now.distance, was.distance, 1) << piece->Path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
