@@ -23,4 +23,12 @@ void SharpCardPicture::LateUpdate(const Platform::Scene::FrameInfo&) {
     _checkedWidth = width;
 }
 
+void SharpCardPicture::OnDisable() {
+    _checkedSprite = nullptr;
+    auto* image = GetNode().GetComponent<Platform::UI::Image>();
+    if (!image || !image->GetSprite()) return;
+    auto standard = CardArt::Sharpest(image->GetSprite(), 0);
+    if (standard != image->GetSprite()) image->SetSprite(std::move(standard));
+}
+
 } // namespace Scenes::Environment

@@ -10,6 +10,8 @@ namespace Scenes::Environment {
 class SharpCardPicture final : public Platform::Scene::Component {
 public:
     void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
+    // What is not shown holds no larger picture (a pooled card keeps its image's picture).
+    void OnDisable() override;
 
 private:
     const void* _checkedSprite = nullptr;

@@ -181,6 +181,14 @@ TEST_F(Cards, ACardShownLargeIsPaintedAtItsWidth) {
     harness->StepFrames(1);
     EXPECT_EQ(pictures().first, standard);
     EXPECT_TRUE(large.expired()) << "the larger picture is let go";
+
+    // Back in its pool, a card holds no larger picture.
+    node.Transform().SetSizeDelta({320, 450});
+    harness->StepFrames(1);
+    large = pictures().first;
+    ASSERT_NE(large.lock(), standard);
+    view.Dispose();
+    EXPECT_TRUE(large.expired());
 }
 
 TEST_F(Cards, EveryCharacterHasItsPicturesAndATitleInBothLanguages) {
