@@ -400,7 +400,9 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
             NodeRef(Look::Box(root, "RightHidden", {1, 0.5f}, {200, 90}, {0, 0}));
         view._leftContainer = NodeRef(anchor("Left", {420, 1050}));
         view._rightContainer = NodeRef(anchor("Right", {660, 1050}));
-        view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {440, 1050}));
+        // The claim card (228 wide) stays inside the chain's area (from x 330), which hides
+        // whole what stands across its edge.
+        view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {446, 1050}));
         view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {540, 1050}));
         view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {640, 1050}));
         // The states place their pieces in the design's units: its box, in the middle.
