@@ -291,6 +291,38 @@ TEST_F(MainMenu, TheDailyAdvertFirstExplainsItselfAndItsOkShowsNoAdvert) {
     EXPECT_EQ(Dialogs().OpenCount(), 0u) << "no advert and no advert message";
 }
 
+// The float buttons stand at the screen's sides in a window of any shape, the right ones 130
+// units in from its right edge, the left one 110 in from its left.
+struct FloatButtonsInAWindow : MainMenu, ::testing::WithParamInterface<std::pair<int, int>> {
+    FloatButtonsInAWindow() {
+        harnessOptions.width = GetParam().first;
+        harnessOptions.height = GetParam().second;
+    }
+};
+
+TEST_P(FloatButtonsInAWindow, StandAtTheScreensSides) {
+    auto user = User(0);
+    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
+    Data().SetUser(user);
+    NetworkAdapter::Entities::UserDailyReward reward;
+    reward.IsAvailable = true;
+    Data().DailyReward = reward;
+    OpenMenu();
+    const float width = harness->Scenes().CanvasSize().x;
+    for (auto [place, fromRight] : {std::pair{"RightFloatButtons", true},
+                                    std::pair{"UpRightFloatButtons", true},
+                                    std::pair{"LeftFloatButtons", false}}) {
+        auto* button = harness->Find(std::string("Pages/PageRoot/MainPage/") + place);
+        ASSERT_NE(button, nullptr) << place;
+        const float x = button->Transform().WorldRect().Center().x;
+        EXPECT_NEAR(fromRight ? width - x : x, fromRight ? 130 : 110, 1) << place;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FloatButtonsInAWindow,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1280, 720},
+                                           std::pair{600, 800}));
+
 TEST_F(MainMenu, AFreeGiftAddsItsCoinsOnlyThroughItsOkButton) {
     Data().SetUser(User(500));
     ClientOfflineDataContainer::TopBarCoins = 500;
