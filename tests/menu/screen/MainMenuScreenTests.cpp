@@ -74,6 +74,15 @@ struct MainMenu : MenuScreen {
         Network().SetServerType(Network::ServerType::Local);
         Data().SetRooms(std::move(rooms));
     }
+    // The user, with the daily advert and the daily reward both on offer (their float buttons
+    // shown).
+    void SetUserWithTheDailyOffers(UserDto user) {
+        user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
+        Data().SetUser(user);
+        NetworkAdapter::Entities::UserDailyReward reward;
+        reward.IsAvailable = true;
+        Data().DailyReward = reward;
+    }
     void TapToggle(const char* name) {
         EXPECT_TRUE(harness->Tap(std::string("BottomBar/Toggles/") + name)) << name;
         harness->StepFrames(1);
@@ -301,12 +310,7 @@ struct FloatButtonsInAWindow : MainMenu, ::testing::WithParamInterface<std::pair
 };
 
 TEST_P(FloatButtonsInAWindow, StandAtTheScreensSides) {
-    auto user = User(0);
-    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
-    Data().SetUser(user);
-    NetworkAdapter::Entities::UserDailyReward reward;
-    reward.IsAvailable = true;
-    Data().DailyReward = reward;
+    SetUserWithTheDailyOffers(User(0));
     OpenMenu();
     const float width = harness->Scenes().CanvasSize().x;
     for (auto [place, fromRight] : {std::pair{"RightFloatButtons", true},
@@ -343,12 +347,7 @@ TEST_F(MainMenu, AFreeGiftAddsItsCoinsOnlyThroughItsOkButton) {
 }
 
 TEST_F(MainMenu, EveryButtonIsAtLeast120UnitsHigh) {
-    auto user = User(300);
-    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
-    Data().SetUser(user);
-    NetworkAdapter::Entities::UserDailyReward reward;
-    reward.IsAvailable = true;
-    Data().DailyReward = reward;
+    SetUserWithTheDailyOffers(User(300));
     OpenMenu();
     harness->StepSeconds(3);
     int checked = 0;
@@ -416,11 +415,7 @@ TEST_F(MainMenu, TheSideMenusFreeCoinsSayWhyThereIsNothingToTake) {
 TEST_F(MainMenu, ScreenshotsInPersianAndEnglish) {
     auto user = User(1250);
     user.name = "Sara";
-    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
-    Data().SetUser(user);
-    NetworkAdapter::Entities::UserDailyReward reward;
-    reward.IsAvailable = true;
-    Data().DailyReward = reward;
+    SetUserWithTheDailyOffers(user);
     for (auto [language, file] : {std::pair{"En", "menu-en.png"}, std::pair{"Fa", "menu-fa.png"}}) {
         harness->Project()
             .Resolve<Foundation::Localization::ILocalizationContainer>()
