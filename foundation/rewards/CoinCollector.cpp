@@ -49,6 +49,15 @@ void ParticleForceField::OnEnable() {
             Platform::Particles::ForceField{t->Transform().Position(), speed, strength});
 }
 
+void ParticleForceField::LateUpdate(const Platform::Scene::FrameInfo&) {
+    auto* s = system.Get();
+    auto* t = target.Get();
+    if (!s || !t || !s->GetForceField()) return;
+    const auto at = t->Transform().Position();
+    if (s->GetForceField()->point != at)
+        s->SetForceField(Platform::Particles::ForceField{at, speed, strength});
+}
+
 void ParticleForceField::OnDisable() {
     if (auto* s = system.Get()) s->SetForceField(std::nullopt);
 }
@@ -60,6 +69,21 @@ void CoinCollector::Start() {
         _hitListener = fx->ParticleHit().Add([this] {
             if (_onHitParticle) _onHitParticle();
         });
+}
+
+void CoinCollector::LateUpdate(const Platform::Scene::FrameInfo&) {
+    if (!_collectingAt) return;
+    if (auto* sparks = sparksTransform.Get()) {
+        const auto at = sparks->Transform().Position();
+        if (at != *_collectingAt) SetCollectingSquare(at);
+    }
+}
+
+void CoinCollector::SetCollectingSquare(Vector2 at) {
+    _collectingAt = at;
+    if (auto* fx = collectorParticleFx.Get())
+        fx->SetTriggerZone({at.x - collectRadius, at.y - collectRadius, collectRadius * 2,
+                            collectRadius * 2});
 }
 
 void CoinCollector::OnDestroy() {
@@ -111,9 +135,7 @@ std::shared_ptr<Platform::Tween::Sequence> CoinCollector::AnimateParticles(
     _onHitParticle = std::move(onHitParticle);
     if (auto* main = mainParticleSystem.Get()) main->GetNode().Transform().SetPosition(position);
     if (auto* sparks = sparksTransform.Get()) sparks->Transform().SetPosition(targetPosition);
-    if (auto* fx = collectorParticleFx.Get())
-        fx->SetTriggerZone({targetPosition.x - collectRadius, targetPosition.y - collectRadius,
-                            collectRadius * 2, collectRadius * 2});
+    SetCollectingSquare(targetPosition);
     count = std::min(count, 20);
     if (auto* main = mainParticleSystem.Get()) main->Emit(count);
 

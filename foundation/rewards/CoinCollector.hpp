@@ -61,6 +61,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // The field follows its target (a window resized in flight moves the target with the
+    // screen's middle).
+    void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
 };
 
 class CoinCollector final : public Platform::Scene::Component {
@@ -89,6 +92,8 @@ public:
     void Reset();
 
     void Start() override;
+    // The collecting square follows the target, as the field does.
+    void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
     void OnDestroy() override;
 
     // A ready collector: coins (or gems) with sparks, a ricochet and rings at the target.
@@ -99,6 +104,9 @@ private:
     std::shared_ptr<Platform::Tween::Sequence> _sequence;
     uint64_t _hitListener = 0;
     std::optional<float> _configuredSpread;
+    // Where the collecting square was last set, while a flight is on.
+    std::optional<Platform::Render::Vector2> _collectingAt;
+    void SetCollectingSquare(Platform::Render::Vector2 at);
 };
 
 } // namespace Foundation::Rewards

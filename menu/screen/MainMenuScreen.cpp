@@ -8,6 +8,8 @@
 #include "menu/screen/MainMenuView.hpp"
 #include "menu/shop/ShopPageController.hpp"
 #include "platform/device/AppLinks.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/Screen.hpp"
 #include "platform/services/RewardedAds.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 
@@ -42,6 +44,14 @@ private:
     std::shared_ptr<Network::Socket::IServerServices> _services;
 };
 
+// The middle of the screen the animator (the top bar) stands on, taken when the coins fly: a
+// window of another shape, or one resized since, grows the canvas beyond the design's units.
+Platform::Render::Vector2 ScreenMiddle(Foundation::TopBar::ICoinAnimator& animator) {
+    auto* component = dynamic_cast<Platform::Scene::Component*>(&animator);
+    auto* screen = component ? component->GetNode().GetScene() : nullptr;
+    return screen ? screen->Manager().CanvasSize() * 0.5f : Platform::Render::Vector2{540, 960};
+}
+
 void BindAdManager(Context& context) {
     context.BindSingle<Foundation::Adverts::AdManager>([](Context& c) {
         auto manager = std::make_shared<Foundation::Adverts::AdManager>();
@@ -53,7 +63,8 @@ void BindAdManager(Context& context) {
             s.server = std::make_shared<SocketDailyAdServer>(services);
         if (auto animator = c.TryResolve<Foundation::TopBar::ICoinAnimator>())
             s.coinAnimator = [animator](int32_t from, int32_t to, float seconds) {
-                animator->ShowCoinAnimation({540, 960, 0}, from, to, nullptr,
+                const auto middle = ScreenMiddle(*animator);
+                animator->ShowCoinAnimation({middle.x, middle.y, 0}, from, to, nullptr,
                                             Foundation::TopBar::RenderMode::ScreenSpaceCamera,
                                             seconds);
             };

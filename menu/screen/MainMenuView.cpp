@@ -37,14 +37,16 @@ Node& SideSpot(Node& parent, const char* name, float x) {
     return node;
 }
 
-// A place for float buttons, `from` the top or bottom edge at `x` from the left edge. The right
-// ones stand further in: their captions are the longer ones.
-Node& FloatPlace(Node& page, const char* name, float x, float y, bool fromTop) {
+// A place for float buttons, `y` from the top or bottom edge and `inset` in from the left or
+// right edge (a wider window keeps them at its sides). The right ones stand further in: their
+// captions are the longer ones.
+Node& FloatPlace(Node& page, const char* name, bool right, float inset, float y, bool fromTop) {
     Node& node = page.CreateChild(name);
     auto& t = node.Transform();
     const float edge = fromTop ? 1.0f : 0.0f;
-    t.SetAnchors({0, edge}, {0, edge});
-    t.SetAnchoredPosition({x, fromTop ? -y : y});
+    const float side = right ? 1.0f : 0.0f;
+    t.SetAnchors({side, edge}, {side, edge});
+    t.SetAnchoredPosition({right ? -inset : inset, fromTop ? -y : y});
     t.SetSizeDelta({190, 240});
     auto& layout = node.AddComponent<Platform::UI::VerticalLayoutGroup>();
     layout.SetChildAlignment(Platform::UI::TextAnchor::MiddleCenter);
@@ -76,11 +78,12 @@ Node& MainPage(Node& pageRoot, MainMenuView& view) {
     controller._leaderboardButton = &button;
 
     auto& floats = page.AddComponent<FloatButtons::FloatButtonsController>();
-    floats._leftSideContainer = FloatPlace(page, "LeftFloatButtons", 110, TopBarHeight + 340, true);
+    floats._leftSideContainer =
+        FloatPlace(page, "LeftFloatButtons", false, 110, TopBarHeight + 340, true);
     floats._UpRightSideContainer =
-        FloatPlace(page, "UpRightFloatButtons", Width - 130, TopBarHeight + 340, true);
+        FloatPlace(page, "UpRightFloatButtons", true, 130, TopBarHeight + 340, true);
     floats._rightSideContainer =
-        FloatPlace(page, "RightFloatButtons", Width - 130, BottomBarHeight + 130, false);
+        FloatPlace(page, "RightFloatButtons", true, 130, BottomBarHeight + 130, false);
     view.floatButtons = &floats;
     return page;
 }

@@ -8,6 +8,7 @@
 #include "platform/render/Art.hpp"
 #include "platform/ui/Text.hpp"
 #include "table/cards/CardArt.hpp"
+#include "table/cards/SharpCardPicture.hpp"
 
 namespace Dialogs::Concretes::DailyReward {
 
@@ -53,6 +54,7 @@ Platform::Scene::Template HeaderTemplate(bool anarchist) {
         root.Transform().SetSizeDelta({130, 230});
         Node& picture = Look::Box(root, "Card", {0.5f, 1}, {0, -70}, {96, 135});
         auto& image = picture.AddComponent<Image>();
+        picture.AddComponent<Scenes::Environment::SharpCardPicture>();
         image.SetPreserveAspect(true);
         image.SetRaycastTarget(false);
         auto& title = TitleBand(picture);
@@ -90,6 +92,7 @@ Platform::Scene::Template CardTemplate() {
         Node& face = root.CreateChild("Face");
         face.Transform().Stretch();
         auto& image = face.AddComponent<Image>();
+        face.AddComponent<Scenes::Environment::SharpCardPicture>();
         image.SetPreserveAspect(false);
         auto& title = TitleBand(face);
         title.GetNode().SetActive(false);

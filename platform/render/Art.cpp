@@ -119,16 +119,19 @@ std::shared_ptr<Sprite> Card(int index, std::string_view caption) {
     });
 }
 
+void PaintCardBack(Painter& p, float k) {
+    p.FillRoundedRect({0, 0, 256 * k, 360 * k}, 22 * k, Color::Hex(0xF5E6C8));
+    p.FillRoundedRectGradient({10 * k, 10 * k, 236 * k, 340 * k}, 16 * k, Color::Hex(0x7B241C),
+                              Color::Hex(0x3B0F0B));
+    for (int i = 0; i < 6; ++i)
+        p.StrokeCircle({128 * k, 180 * k}, (20.0f + i * 18) * k, 3 * k,
+                       Color(1, 0.8f, 0.4f, 0.35f));
+    p.FillCircle({128 * k, 180 * k}, 16 * k, Color::Hex(0xF7DC6F));
+}
+
 std::shared_ptr<Sprite> CardBack() {
     return Cached("cardback", [] {
-        Bitmap bm = Painted("cardback", 256, 360, [](Painter& p) {
-            p.FillRoundedRect({0, 0, 256, 360}, 22, Color::Hex(0xF5E6C8));
-            p.FillRoundedRectGradient({10, 10, 236, 340}, 16, Color::Hex(0x7B241C),
-                                      Color::Hex(0x3B0F0B));
-            for (int i = 0; i < 6; ++i)
-                p.StrokeCircle({128, 180}, 20.0f + i * 18, 3, Color(1, 0.8f, 0.4f, 0.35f));
-            p.FillCircle({128, 180}, 16, Color::Hex(0xF7DC6F));
-        });
+        Bitmap bm = Painted("cardback", 256, 360, [](Painter& p) { PaintCardBack(p); });
         return Sprite::Create("cardback", std::move(bm));
     });
 }

@@ -22,6 +22,9 @@ Bitmap Painted(const std::string& key, int width, int height,
 // A character card face (index 0..4, each with its colour and emblem) captioned with `caption`.
 std::shared_ptr<Sprite> Card(int index, std::string_view caption);
 std::shared_ptr<Sprite> CardBack();
+// The card back's drawing on a 256x360 bitmap, or `scale` times that (a card shown larger is
+// painted larger, not stretched).
+void PaintCardBack(Painter& p, float scale = 1);
 // A round avatar, its colours and features chosen from `id`.
 std::shared_ptr<Sprite> Avatar(int id);
 std::shared_ptr<Sprite> Coin();

@@ -1,5 +1,7 @@
 #include "table/announcement/GameViewAnnouncement.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "foundation/localization/RtlTmpLocalizer.hpp"
@@ -90,6 +92,37 @@ void GameViewAnnouncement::OnDestroy() {
         _connectionEvent->Reconnected().Remove(_reconnectedListener);
         _connectionEvent->Disconnected().Remove(_disconnectedListener);
     }
+}
+
+void GameViewAnnouncement::LateUpdate(const Platform::Scene::FrameInfo&) {
+    // The view covers the screen.
+    const float width = GetNode().Transform().WorldRect().width;
+    if (_shownWidth > 0 && std::abs(width - _shownWidth) > 0.01f)
+        KeepParkedPiecesBeyondTheSides(_shownWidth, width);
+    _shownWidth = width;
+}
+
+namespace {
+// `shift`: how far the states' box moved along x with the screen's middle.
+void KeepBeyondTheSides(Node& node, float shift, float before) {
+    for (size_t i = 0; i < node.ChildCount(); ++i) {
+        Node& piece = node.Child(i);
+        auto& transform = piece.Transform();
+        const auto rect = transform.WorldRect();
+        if (rect.xMax() - shift <= 0) // beyond the left side, which stays at 0
+            transform.SetPosition(transform.Position() - Platform::Render::Vector2{shift, 0});
+        else if (rect.x - shift >= before) // beyond the right side, which moved twice as far
+            transform.SetPosition(transform.Position() + Platform::Render::Vector2{shift, 0});
+        else
+            KeepBeyondTheSides(piece, shift, before);
+    }
+}
+} // namespace
+
+void GameViewAnnouncement::KeepParkedPiecesBeyondTheSides(float before, float after) {
+    const float shift = (after - before) / 2;
+    for (const auto& ref : _wtfStates)
+        if (auto* state = ref.Get()) KeepBeyondTheSides(*state, shift, before);
 }
 
 std::shared_ptr<GameViewAnnouncement> GameViewAnnouncement::Self() {
@@ -367,7 +400,9 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
             NodeRef(Look::Box(root, "RightHidden", {1, 0.5f}, {200, 90}, {0, 0}));
         view._leftContainer = NodeRef(anchor("Left", {420, 1050}));
         view._rightContainer = NodeRef(anchor("Right", {660, 1050}));
-        view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {440, 1050}));
+        // The claim card (228 wide) stays inside the chain's area (from x 330), which hides
+        // whole what stands across its edge.
+        view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {446, 1050}));
         view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {540, 1050}));
         view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {640, 1050}));
         // The states place their pieces in the design's units: its box, in the middle.

@@ -113,9 +113,14 @@ public:
     ComponentRef<PlayerTokenView> _transferredTargetPlayerToken;
 
     void Start() override;
+    void LateUpdate(const Platform::Scene::FrameInfo& frame) override;
     void OnDestroy() override;
 
 private:
+    // The screen's width changed from `before` to `after`: the states' pieces waiting beyond a
+    // side of the screen stay beyond it, as far from it as before (the states' box keeps the
+    // middle, so what stands on the screen follows it by itself).
+    void KeepParkedPiecesBeyondTheSides(float before, float after);
     // Plays `sequence` scaled to `seconds`; a cancellation while it plays kills it where it
     // stands and ends normally, one already requested ends as cancelled.
     static Task<> Play(SequencePtr sequence, float seconds, CtsPtr ct);
@@ -140,6 +145,7 @@ private:
     Platform::DI::SignalSubscription _tokenSubscription;
     uint64_t _reconnectedListener = 0;
     uint64_t _disconnectedListener = 0;
+    float _shownWidth = 0;
 };
 
 // The view's object: stretched over the table, with its anchors, the states' parent, the

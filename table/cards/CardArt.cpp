@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -152,28 +153,117 @@ float FittingSize(std::string_view text, float width, float height, float start)
     return 24;
 }
 
-void Frame(Painter& p, Color top, Color bottom) {
-    p.FillRoundedRect({0, 0, kFaceWidth, kFaceHeight}, 22, Color::Hex(0xF5E6C8));
-    p.FillRoundedRectGradient({8, 8, kFaceWidth - 16, kFaceHeight - 16}, 16, top, bottom);
-    p.StrokeRoundedRect({16, 16, kFaceWidth - 32, kFaceHeight - 32}, 12, 3,
-                        Color(1, 0.9f, 0.6f, 0.75f));
+// The face's drawings in its 256x360 units, `k` pixels a unit.
+void Frame(Painter& p, Color top, Color bottom, float k) {
+    p.FillRoundedRect({0, 0, kFaceWidth * k, kFaceHeight * k}, 22 * k, Color::Hex(0xF5E6C8));
+    p.FillRoundedRectGradient({8 * k, 8 * k, (kFaceWidth - 16) * k, (kFaceHeight - 16) * k},
+                              16 * k, top, bottom);
+    p.StrokeRoundedRect({16 * k, 16 * k, (kFaceWidth - 32) * k, (kFaceHeight - 32) * k}, 12 * k,
+                        3 * k, Color(1, 0.9f, 0.6f, 0.75f));
 }
 
-const PixelSize kFacePixels{static_cast<int>(kFaceWidth), static_cast<int>(kFaceHeight)};
+void PaintFace(Painter& p, CharacterType character, float k) {
+    const auto palette = PaletteOf(character);
+    Frame(p, palette.top, palette.bottom, k);
+    p.FillCircle({128 * k, 142 * k}, 104 * k, Color(1, 1, 1, 0.13f));
+    p.StrokeCircle({128 * k, 142 * k}, 104 * k, 4 * k, Color(1, 1, 1, 0.25f));
+    Emblem(p, character, {128 * k, 142 * k}, 78 * k);
+    p.FillRoundedRect({14 * k, kTitleBandTop * k, (kFaceWidth - 28) * k, kTitleBandHeight * k},
+                      12 * k, Color(0, 0, 0, 0.45f));
+}
+
+void PaintQuestionBack(Painter& p, float k) {
+    Frame(p, Color::Hex(0x1F618D), Color::Hex(0x0B2233), k);
+    for (int i = 0; i < 5; ++i)
+        p.StrokeCircle({128 * k, 180 * k}, (24.0f + i * 20) * k, 3 * k,
+                       Color(0.7f, 0.9f, 1, 0.3f));
+    p.Text("?", {128 * k, 180 * k}, 150 * k, Color::Hex(0xF7DC6F), true);
+}
+
+using Paint = std::function<void(Painter&, float)>;
+
+// A card picture painted at one width, and how to paint it at another.
+struct CardPicture {
+    std::weak_ptr<Platform::Render::Sprite> self;
+    std::string key, name;
+    Paint paint;
+    SpritePtr base; // the one at the standard width, kept for good
+};
+
+std::map<const Platform::Render::Sprite*, CardPicture>& CardPictures() {
+    static std::map<const Platform::Render::Sprite*, CardPicture> pictures;
+    return pictures;
+}
+
+const CardPicture* CardPictureOf(const SpritePtr& sprite) {
+    auto& pictures = CardPictures();
+    auto it = pictures.find(sprite.get());
+    if (it == pictures.end()) return nullptr;
+    if (it->second.self.lock() != sprite) { // a picture gone, its address used again
+        pictures.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+SpritePtr Remember(SpritePtr sprite, CardPicture picture) {
+    auto& pictures = CardPictures();
+    std::erase_if(pictures, [](const auto& entry) { return entry.second.self.expired(); });
+    picture.self = sprite;
+    if (!picture.base) picture.base = sprite;
+    pictures[sprite.get()] = std::move(picture);
+    return sprite;
+}
+
+SpritePtr PaintAt(const std::string& name, int width, const Paint& paint) {
+    const float k = width / kFaceWidth;
+    Platform::Render::Bitmap bm(width, static_cast<int>(std::lround(kFaceHeight * k)));
+    Platform::Render::Painter p(bm);
+    paint(p, k);
+    p.Done();
+    return Platform::Render::Sprite::Create(name, std::move(bm));
+}
+
+// The standard one, painted once and kept; its larger ones come from Sharpest.
+SpritePtr CardPictureAtStandardWidth(const std::string& key, const std::string& name,
+                                     Paint paint) {
+    return Cached(key, [&] {
+        return Remember(PaintAt(name, static_cast<int>(kFaceWidth), paint), {{}, key, name, paint, nullptr});
+    });
+}
 
 } // namespace
 
 SpritePtr Face(CharacterType character) {
     const auto name = NameOf(character);
-    return Painted("face" + name, "cardface" + name, kFacePixels, [&](Painter& p) {
-        const auto palette = PaletteOf(character);
-        Frame(p, palette.top, palette.bottom);
-        p.FillCircle({128, 142}, 104, Color(1, 1, 1, 0.13f));
-        p.StrokeCircle({128, 142}, 104, 4, Color(1, 1, 1, 0.25f));
-        Emblem(p, character, {128, 142}, 78);
-        p.FillRoundedRect({14, kTitleBandTop, kFaceWidth - 28, kTitleBandHeight}, 12,
-                          Color(0, 0, 0, 0.45f));
-    });
+    return CardPictureAtStandardWidth("face" + name, "cardface" + name,
+                                      [character](Painter& p, float k) {
+                                          PaintFace(p, character, k);
+                                      });
+}
+
+int SharpWidth(float shownWidth) {
+    int width = static_cast<int>(kFaceWidth);
+    while (width < shownWidth - 0.5f && width < kLargestFaceWidth)
+        width += kFaceWidthStep;
+    return width;
+}
+
+SpritePtr Sharpest(const SpritePtr& picture, float shownWidth) {
+    const CardPicture* card = picture ? CardPictureOf(picture) : nullptr;
+    if (!card) return picture;
+    const int width = SharpWidth(shownWidth);
+    if (picture->GetBitmap()->Width() == width) return picture;
+    if (width == static_cast<int>(kFaceWidth)) return card->base;
+    // The larger ones are kept only while something shows them.
+    static std::map<std::string, std::weak_ptr<Platform::Render::Sprite>> larger;
+    const std::string key = card->key + ":" + std::to_string(width);
+    if (auto kept = larger[key].lock()) return kept;
+    CardPicture copy = *card;
+    auto sprite = Remember(PaintAt(copy.name, width, copy.paint), copy);
+    std::erase_if(larger, [](const auto& entry) { return entry.second.expired(); });
+    larger[key] = sprite;
+    return sprite;
 }
 
 SpritePtr Picture(CharacterType character) {
@@ -202,12 +292,13 @@ SpritePtr Title(CharacterType character, std::string_view title) {
 }
 
 SpritePtr Back(CardBackType back) {
-    if (back != CardBackType::Question) return Platform::Render::Art::CardBack();
-    return Painted("backquestion", "backquestion", kFacePixels, [](Painter& p) {
-        Frame(p, Color::Hex(0x1F618D), Color::Hex(0x0B2233));
-        for (int i = 0; i < 5; ++i)
-            p.StrokeCircle({128, 180}, 24.0f + i * 20, 3, Color(0.7f, 0.9f, 1, 0.3f));
-        p.Text("?", {128, 180}, 150, Color::Hex(0xF7DC6F), true);
+    if (back == CardBackType::Question)
+        return CardPictureAtStandardWidth("backquestion", "backquestion", PaintQuestionBack);
+    return Cached("backnormal", [] {
+        return Remember(Platform::Render::Art::CardBack(),
+                        {{}, "backnormal", "cardback", [](Painter& p, float k) {
+                             Platform::Render::Art::PaintCardBack(p, k);
+                         }, nullptr});
     });
 }
 

@@ -32,11 +32,16 @@ namespace CardArt {
 using SpritePtr = std::shared_ptr<Platform::Render::Sprite>;
 using GameLogic::DataModel::CharacterType;
 
-// Card faces are 256x360 pixels; the title band covers y 272..344 of the face.
+// Card faces are laid out in 256x360 units (the pixels of the standard picture); the title
+// band covers y 272..344 of the face.
 inline constexpr float kFaceWidth = 256;
 inline constexpr float kFaceHeight = 360;
 inline constexpr float kTitleBandTop = 272;
 inline constexpr float kTitleBandHeight = 72;
+// A card shown wider than the standard picture is painted again at its width, rounded up to a
+// step, up to the largest (a card on the 1080x1920 phone is as many pixels wide as units).
+inline constexpr int kFaceWidthStep = 64;
+inline constexpr int kLargestFaceWidth = 512;
 
 // The picture `make` paints, painted once per key (the table's other art caches the same way).
 // Main loop only.
@@ -68,6 +73,11 @@ SpritePtr Painted(const std::string& key, const std::string& name, PixelSize siz
 }
 
 SpritePtr Face(CharacterType character);
+// The pixel width a card picture shown `shownWidth` units wide is painted at.
+int SharpWidth(float shownWidth);
+// The card picture (a face or a back) painted at SharpWidth(shownWidth): the standard one, kept
+// for good, or a larger one kept only while something shows it. Any other picture as it is.
+SpritePtr Sharpest(const SpritePtr& picture, float shownWidth);
 // The emblem on a round plate (the card information and the overlay's claims use it).
 SpritePtr Picture(CharacterType character);
 // The title written as large as the band allows (shaped, right to left where Persian).

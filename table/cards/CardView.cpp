@@ -5,6 +5,7 @@
 #include "platform/async/Log.hpp"
 #include "platform/async/MainLoop.hpp"
 #include "platform/tween/Shortcuts.hpp"
+#include "table/cards/SharpCardPicture.hpp"
 
 namespace Scenes::Environment {
 
@@ -251,11 +252,13 @@ CardParts BuildCardParts(Node& root, const std::shared_ptr<CardSpriteContainer>&
     back.Transform().Stretch();
     auto& backImage = back.AddComponent<Image>();
     backImage.SetSprite(sprites->GetCardBackSpriteByType(CardBackType::Normal));
+    back.AddComponent<SharpCardPicture>();
     Node& front = root.CreateChild("Front");
     front.Transform().Stretch();
     Node& faceNode = front.CreateChild("Face");
     faceNode.Transform().Stretch();
     auto& face = faceNode.AddComponent<Image>();
+    faceNode.AddComponent<SharpCardPicture>();
     Node& titleNode = front.CreateChild("Title");
     // The band the face leaves for the title (pixels of the 256x360 face, y down).
     using namespace CardArt;

@@ -130,10 +130,6 @@ float AnarchistBomb::ModelScale() const { return Model().Transform().LocalScale(
 
 void AnarchistBomb::Awake() {
     if (!tossPositionCurve) tossPositionCurve = TossCurve();
-    // The point 500 units right of the screen at half its height, where the bomb waits.
-    Vector2 canvas{1080, 1920};
-    if (auto* screen = GetNode().GetScene()) canvas = screen->Manager().CanvasSize();
-    _offScreenWorldPosition = {std::round(canvas.x) + 500, canvas.y * 0.5f};
     TakeTransformToOffScreen();
     _bombInitialPosition = Model().Transform().LocalPosition();
     _initialRotation = Model().Transform().LocalEulerAngles();
@@ -184,6 +180,11 @@ void AnarchistBomb::ResetToIdle() {
 }
 
 void AnarchistBomb::TakeTransformToOffScreen() {
+    // The point 500 units right of the screen at half its height, where the bomb waits: taken
+    // each time, as the window may have been resized since.
+    Vector2 canvas{1080, 1920};
+    if (auto* screen = GetNode().GetScene()) canvas = screen->Manager().CanvasSize();
+    _offScreenWorldPosition = {std::round(canvas.x) + 500, canvas.y * 0.5f};
     GetNode().Transform().SetPosition(_offScreenWorldPosition);
 }
 

@@ -33,12 +33,20 @@ void BaseClaimView::OnCreated() {
         if (auto* closed = _closedClaimContainer.Get())
             content->Transform().SetSizeDelta(closed->Transform().SizeDelta());
     }
-    _initialPosition = GetNode().Transform().Position();
+    SaveNewInitialPosition(GetNode().Transform().Position());
+}
+
+void BaseClaimView::SaveNewInitialPosition(Vector2 position) {
+    _initialFromMiddle = position - OverlayLayout::ScreenMiddle(GetNode());
+}
+
+Vector2 BaseClaimView::InitialPosition() const {
+    return OverlayLayout::ScreenMiddle(GetNode()) + _initialFromMiddle;
 }
 
 SequencePtr BaseClaimView::AnimateShowing(float duration) {
     auto sequence = Sequence::Create();
-    sequence->Append(Tween::DOMove(GetNode(), _initialPosition, duration * 0.5f));
+    sequence->Append(Tween::DOMove(GetNode(), InitialPosition(), duration * 0.5f));
     if (auto* content = _claimContent.Get()) {
         const float width = content->Transform().SizeDelta().x;
         sequence->Append(Tween::DOSizeDelta(*content, {width, _initialHeight}, duration * 0.5f)

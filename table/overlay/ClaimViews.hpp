@@ -34,13 +34,17 @@ class BaseClaimView : public Foundation::UiKit::DoTweenFadable {
 public:
     NodeRef _claimContent;
     NodeRef _closedClaimContainer;
-    Vector2 _initialPosition{0, 0};
+    // The remembered place, from the screen's middle: the table keeps its places about the
+    // middle, so the place is found again in a window resized since it was taken.
+    Vector2 _initialFromMiddle{0, 0};
     float _initialHeight = 0;
 
     // Flies to the remembered place (half the time), then opens to full height (out-back).
     SequencePtr AnimateShowing(float duration);
     TweenPtr AnimateMoving(Vector2 targetPosition, float duration);
-    void SaveNewInitialPosition(Vector2 position) { _initialPosition = position; }
+    // `position` in world units.
+    void SaveNewInitialPosition(Vector2 position);
+    Vector2 InitialPosition() const;
     void SetPosition(Vector2 targetPosition);
     void SetActive(bool active);
     // Alpha to 1, in-quint.

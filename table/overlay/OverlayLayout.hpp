@@ -1,10 +1,12 @@
 #pragma once
 // Placing the overlay templates' parts: at a point of the parent's lower-left corner, or of its
-// centre; and their bold captions.
+// centre; the screen's middle; and their bold captions.
 
 #include "foundation/uikit/ViewKit.hpp"
 #include "platform/scene/Node.hpp"
 #include "platform/scene/RectTransform.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/Screen.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Scenes::Environment::OverlayLayout {
@@ -15,6 +17,12 @@ inline Platform::Scene::Node& Placed(Platform::Scene::Node& parent, const char* 
 }
 
 using Foundation::UiKit::Look::Centred;
+
+// The middle of the screen `node` is on, in world units (the design's middle off a screen).
+inline Platform::Render::Vector2 ScreenMiddle(const Platform::Scene::Node& node) {
+    if (auto* screen = node.GetScene()) return screen->Manager().CanvasSize() * 0.5f;
+    return {540, 960};
+}
 
 // A bold centred caption that shrinks to fit its rect and takes no touches.
 inline Platform::UI::Text& BoldCaption(Platform::Scene::Node& node, float size,

@@ -91,6 +91,31 @@ TEST_F(Flight, ANewFlightCancelsThePreviousOne) {
     EXPECT_EQ(secondDone, 1);
 }
 
+// A window resized in flight moves the target with the screen's middle, as the table's seats
+// move: the coins still in the air land at its new place.
+TEST_F(Flight, CoinsInTheAirLandWhereAWindowResizedInFlightPutTheTarget) {
+    const Vector2 from{200, 300}, to{900, 1700};
+    std::vector<Vector2> landedAt;
+    auto& coins = *collector->mainParticleSystem;
+    collector->AnimateParticles(
+        6, from, to, EmissionDirection::Up,
+        [&] {
+            for (const auto& p : coins.Particles())
+                if (p.triggered && p.RemainingLifetime() <= 0) landedAt.push_back(p.position);
+        },
+        {});
+    harness->StepSeconds(0.4); // the field is on
+    const float middleBefore = harness->Scenes().CanvasSize().x / 2;
+    harness->Output().Resize(1280, 720);
+    harness->Scenes().SetCanvasSize(harness->Output().CanvasSize());
+    const Vector2 moved{to.x + harness->Scenes().CanvasSize().x / 2 - middleBefore, to.y};
+    harness->StepSeconds(3);
+    EXPECT_EQ(coins.ParticleCount(), 0u);
+    ASSERT_FALSE(landedAt.empty());
+    for (const auto& at : landedAt)
+        EXPECT_LT((at - moved).Length(), 2 * collector->collectRadius) << at.x << "," << at.y;
+}
+
 TEST_F(Flight, NoCoinsNoFlight) {
     int done = 0;
     for (int count : {0, -4}) {

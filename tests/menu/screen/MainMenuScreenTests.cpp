@@ -74,6 +74,15 @@ struct MainMenu : MenuScreen {
         Network().SetServerType(Network::ServerType::Local);
         Data().SetRooms(std::move(rooms));
     }
+    // The user, with the daily advert and the daily reward both on offer (their float buttons
+    // shown).
+    void SetUserWithTheDailyOffers(UserDto user) {
+        user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
+        Data().SetUser(user);
+        NetworkAdapter::Entities::UserDailyReward reward;
+        reward.IsAvailable = true;
+        Data().DailyReward = reward;
+    }
     void TapToggle(const char* name) {
         EXPECT_TRUE(harness->Tap(std::string("BottomBar/Toggles/") + name)) << name;
         harness->StepFrames(1);
@@ -291,6 +300,33 @@ TEST_F(MainMenu, TheDailyAdvertFirstExplainsItselfAndItsOkShowsNoAdvert) {
     EXPECT_EQ(Dialogs().OpenCount(), 0u) << "no advert and no advert message";
 }
 
+// The float buttons stand at the screen's sides in a window of any shape, the right ones 130
+// units in from its right edge, the left one 110 in from its left.
+struct FloatButtonsInAWindow : MainMenu, ::testing::WithParamInterface<std::pair<int, int>> {
+    FloatButtonsInAWindow() {
+        harnessOptions.width = GetParam().first;
+        harnessOptions.height = GetParam().second;
+    }
+};
+
+TEST_P(FloatButtonsInAWindow, StandAtTheScreensSides) {
+    SetUserWithTheDailyOffers(User(0));
+    OpenMenu();
+    const float width = harness->Scenes().CanvasSize().x;
+    for (auto [place, fromRight] : {std::pair{"RightFloatButtons", true},
+                                    std::pair{"UpRightFloatButtons", true},
+                                    std::pair{"LeftFloatButtons", false}}) {
+        auto* button = harness->Find(std::string("Pages/PageRoot/MainPage/") + place);
+        ASSERT_NE(button, nullptr) << place;
+        const float x = button->Transform().WorldRect().Center().x;
+        EXPECT_NEAR(fromRight ? width - x : x, fromRight ? 130 : 110, 1) << place;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FloatButtonsInAWindow,
+                         ::testing::Values(std::pair{540, 960}, std::pair{1280, 720},
+                                           std::pair{600, 800}));
+
 TEST_F(MainMenu, AFreeGiftAddsItsCoinsOnlyThroughItsOkButton) {
     Data().SetUser(User(500));
     ClientOfflineDataContainer::TopBarCoins = 500;
@@ -319,12 +355,7 @@ TEST_F(MainMenu, AFreeGiftAddsItsCoinsOnlyThroughItsOkButton) {
 }
 
 TEST_F(MainMenu, EveryButtonIsAtLeast120UnitsHigh) {
-    auto user = User(300);
-    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
-    Data().SetUser(user);
-    NetworkAdapter::Entities::UserDailyReward reward;
-    reward.IsAvailable = true;
-    Data().DailyReward = reward;
+    SetUserWithTheDailyOffers(User(300));
     OpenMenu();
     harness->StepSeconds(3);
     int checked = 0;
@@ -392,11 +423,7 @@ TEST_F(MainMenu, TheSideMenusFreeCoinsSayWhyThereIsNothingToTake) {
 TEST_F(MainMenu, ScreenshotsInPersianAndEnglish) {
     auto user = User(1250);
     user.name = "Sara";
-    user.DailyAd = NetworkAdapter::Entities::UserDailyAd{true, 2, {}, 25};
-    Data().SetUser(user);
-    NetworkAdapter::Entities::UserDailyReward reward;
-    reward.IsAvailable = true;
-    Data().DailyReward = reward;
+    SetUserWithTheDailyOffers(user);
     for (auto [language, file] : {std::pair{"En", "menu-en.png"}, std::pair{"Fa", "menu-fa.png"}}) {
         harness->Project()
             .Resolve<Foundation::Localization::ILocalizationContainer>()

@@ -7,6 +7,7 @@
 #include "menu/shop/ShopPageController.hpp"
 #include "menudialogs/profile/MiniProfile.hpp"
 #include "menudialogs/profile/ProfileDialog.hpp"
+#include "platform/services/RewardedAds.hpp"
 
 namespace {
 
@@ -177,5 +178,59 @@ TEST_F(OnlineMenu, TheProfileTheLeagueBoardAndAMiniProfileOpenWithTheServersData
         dynamic_cast<Dialogs::Concretes::Profile::MiniProfileDialog*>(Dialogs().CurrentDialog());
     EXPECT_EQ(mini->_usernameText->Widget().GetText(), "Ava");
 }
+
+// The daily advert's coins fly from the middle of the screen, whatever the window's shape (a
+// wider or taller window grows the canvas beyond the design's 1080x1920).
+struct WindowShape {
+    const char* what;
+    int width, height;
+};
+
+void PrintTo(const WindowShape& shape, std::ostream* out) { *out << shape.what; }
+
+struct DailyAdvertCoins : OnlineMenu, ::testing::WithParamInterface<WindowShape> {
+    std::shared_ptr<Platform::Services::ScriptedAdNetwork> network =
+        std::make_shared<Platform::Services::ScriptedAdNetwork>();
+    DailyAdvertCoins() {
+        harnessOptions.width = GetParam().width;
+        harnessOptions.height = GetParam().height;
+    }
+    void Configure(Foundation::Startup::ApplicationOptions& o) override {
+        OnlineMenu::Configure(o);
+        socket->SetReply(14, FS::Event::ApiReply::Data(
+                                 R"({"IsActive": true, "Remained": 1,
+                                     "NextAvailable": "2026-01-01T01:00:00Z", "Reward": 25})"));
+    }
+};
+
+TEST_P(DailyAdvertCoins, FlyFromTheMiddleOfTheScreen) {
+    harness->Project().BindInstance<Platform::Services::IRewardedAdNetwork>(network);
+    StartToTheMenu();
+    ASSERT_TRUE(network->Events.rewardedClosed);
+    network->Events.rewardedClosed("daily-reward", true);
+    ASSERT_TRUE(Drive([&] { return DialogTitle() == "Reward"; }));
+    TapDialogButton("OK");
+
+    auto* bar = Active()->FindComponent<Foundation::TopBar::MenuTopBar>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->coinCollector.Get(), nullptr);
+    auto* coins = bar->coinCollector->mainParticleSystem.Get();
+    ASSERT_NE(coins, nullptr);
+    ASSERT_GT(coins->ParticleCount(), 0u);
+    const auto middle = harness->Scenes().CanvasSize() * 0.5f;
+    const auto from = coins->GetNode().Transform().Position();
+    EXPECT_NEAR(from.x, middle.x, 1);
+    EXPECT_NEAR(from.y, middle.y, 1);
+    for (const auto& particle : coins->Particles())
+        EXPECT_LT((particle.position - middle).Length(), 100) << "two frames after the button";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DailyAdvertCoins,
+                         ::testing::Values(WindowShape{"phone", 540, 960},
+                                           WindowShape{"landscape", 1280, 720},
+                                           WindowShape{"taller", 720, 1600}),
+                         [](const ::testing::TestParamInfo<WindowShape>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace

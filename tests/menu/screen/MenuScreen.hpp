@@ -36,6 +36,8 @@ struct MenuScreen : ::testing::Test {
     std::unique_ptr<Platform::Testing::ScreenHarness> harness;
     std::unique_ptr<Foundation::Startup::Application> app;
     std::vector<std::shared_ptr<const Foundation::Analytics::AnalyticsBaseEventModel>> events;
+    // The window's pixels (a fixture sets another shape before SetUp).
+    Platform::Testing::ScreenHarness::Options harnessOptions;
 
     // Before the app is made (a language, a server type).
     virtual void Configure(Foundation::Startup::ApplicationOptions&) {}
@@ -50,7 +52,7 @@ struct MenuScreen : ::testing::Test {
         Foundation::Settings::ClientOfflineDataContainer::ResetRunState();
         Scenes::MainMenu::Catalog::GameCatalogsPanel::ResetRunState();
         store->SetString("CurrentLanguage", "En");
-        harness = std::make_unique<Platform::Testing::ScreenHarness>();
+        harness = std::make_unique<Platform::Testing::ScreenHarness>(harnessOptions);
         auto o = Testing::Screens::OfflineAppOptions();
         Configure(o);
         app = std::make_unique<Foundation::Startup::Application>(harness->Scenes(), o);

@@ -100,6 +100,9 @@ TEST_F(DailyReward, TheGameIsWonByTheServersCardAndARefusedClaimCanBeRetriedOrLe
     for (auto* card : game.WonCards()) {
         ASSERT_TRUE(card->cardTitleImage->GetNode().ActiveInHierarchy());
         EXPECT_NE(card->cardTitleImage->GetSprite(), nullptr);
+        // Grown to two and a half times its 150 units: its face is painted that wide.
+        ASSERT_NE(card->cardImage->GetSprite(), nullptr);
+        EXPECT_EQ(card->cardImage->GetSprite()->GetBitmap()->Width(), 384);
     }
     EXPECT_EQ(game.winPrizeText->Widget().GetText(), "<sprite=3> 110");
     harness->SavePng(ShotPath(ShotName()));

@@ -1,6 +1,6 @@
 // Card widgets: the pool (13 up front, more on demand, a second dispose does nothing), the
-// flip, the burn of a lost card, the long press for the card's information, and the generated
-// art of the six characters in both languages.
+// flip, the burn of a lost card, the long press for the card's information, a card shown large
+// painted at its width, and the generated art of the six characters in both languages.
 
 #include <gtest/gtest.h>
 
@@ -130,6 +130,65 @@ TEST_F(Cards, AHeldFaceAsksForTheCardsInformationOnce) {
     panel->Flush();
     EXPECT_EQ(pool->NumActive(), 0u);
     Platform::Log::RemoveSink(capture);
+}
+
+// A card shown larger than the standard picture shows its face and back painted at its width
+// (rounded up to a step): on the 1080x1920 phone as many pixels as it stands wide. Turning it
+// over keeps the picture; back at a seat's size it shows the standard one, and the larger one
+// is let go.
+TEST_F(Cards, ACardShownLargeIsPaintedAtItsWidth) {
+    auto& view = pool->Create(Card(4, CardType::Ambassador), *table);
+    view.ShowImmediately();
+    auto& node = view.GetNode();
+    const auto standard = CardArt::Face(CharacterType::Ambassador);
+    auto pictures = [&] {
+        return std::pair{view._cardFrontImage->GetSprite(), view._backCardImage->GetSprite()};
+    };
+    const struct {
+        Vector2 size;
+        float scale;
+        int width;
+    } cases[] = {{{180, 252}, 1, 256}, {{320, 450}, 1, 320}, {{150, 210}, 2.5f, 384},
+                 {{236, 331}, 1, 256}, {{700, 980}, 1, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        node.Transform().SetSizeDelta(c.size);
+        node.Transform().SetLocalScale(c.scale);
+        view.HideImmediately();
+        harness->StepFrames(1);
+        const auto back = pictures().second;
+        view.ShowImmediately();
+        harness->StepFrames(1);
+        const auto face = pictures().first;
+        ASSERT_TRUE(face && back);
+        EXPECT_EQ(face->GetBitmap()->Width(), c.width);
+        EXPECT_EQ(face->GetBitmap()->Height(), std::lround(c.width * 360 / 256.0));
+        EXPECT_EQ(back->GetBitmap()->Width(), c.width);
+        if (c.width == 256) {
+            EXPECT_EQ(face, standard) << "the one picture every seat shares";
+        }
+    }
+
+    node.Transform().SetSizeDelta({320, 450});
+    node.Transform().SetLocalScale(1);
+    harness->StepFrames(1);
+    std::weak_ptr<Platform::Render::Sprite> large = pictures().first;
+    node.Transform().SetLocalEulerAngles({0, 80, 0});
+    harness->StepFrames(1);
+    EXPECT_EQ(pictures().first, large.lock()) << "turned edge-on, the same picture";
+    node.Transform().SetLocalEulerAngles({0, 0, 0});
+    node.Transform().SetSizeDelta({180, 252});
+    harness->StepFrames(1);
+    EXPECT_EQ(pictures().first, standard);
+    EXPECT_TRUE(large.expired()) << "the larger picture is let go";
+
+    // Back in its pool, a card holds no larger picture.
+    node.Transform().SetSizeDelta({320, 450});
+    harness->StepFrames(1);
+    large = pictures().first;
+    ASSERT_NE(large.lock(), standard);
+    view.Dispose();
+    EXPECT_TRUE(large.expired());
 }
 
 TEST_F(Cards, EveryCharacterHasItsPicturesAndATitleInBothLanguages) {

@@ -76,6 +76,20 @@ TEST_F(Bomb, ArrivesIsTossedHoversIsPassedAndIsDefused) {
     EXPECT_FALSE(bomb->gearsAnimator->IsRotating());
 }
 
+// It waits right of the screen as the screen is when it comes, not as it was when it was made.
+TEST_F(Bomb, ComesFromBeyondTheRightSideOfAWindowWidenedSinceItWasMade) {
+    Make();
+    Host().Output().Resize(1280, 720);
+    Host().Scenes().SetCanvasSize(Host().Output().CanvasSize());
+    harness->StepFrames(1);
+    const float width = Host().Scenes().CanvasSize().x;
+    bomb->SetActive(true);
+    auto intro = bomb->DoIntroSequence();
+    EXPECT_NEAR(bomb->GetNode().Transform().Position().x, width + 500, 1);
+    harness->StepSeconds(1.3);
+    EXPECT_NEAR(bomb->GetNode().Transform().Position().x, width / 2, 1) << "in the middle";
+}
+
 TEST_F(Bomb, ExplodesOnItsHolderAndANewIntroReplacesTheMusic) {
     Make();
     bomb->SetActive(true);

@@ -190,6 +190,12 @@ TEST_F(ScriptedTurns, AnUntargetedClaimAndTheLocalPlayersTurnAndTheBluffsDissolv
     auto* state = Overlay().MainState();
     EXPECT_NEAR(state->GetPlayerTokenView().GetNode().Transform().Position().x,
                 View()._untargetableRightContainer->Transform().Position().x, 0.5f);
+    // The claim stands inside the chain's area beside the token, so it is shown, not hidden as
+    // a link scrolled past the area's edge.
+    ASSERT_NE(state->ClaimView(), nullptr);
+    auto* claim = state->ClaimView()->GetNode().Parent();
+    ASSERT_NE(claim->GetComponent<Platform::UI::CanvasGroup>(), nullptr);
+    EXPECT_FLOAT_EQ(claim->GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 1);
     Shot("overlay-tax-fa.png");
     auto challenged =
         View().AnnounceMainActionChallenged(std::make_shared<Challenge>(3, true), 1, nullptr);
