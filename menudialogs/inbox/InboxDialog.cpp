@@ -1,6 +1,7 @@
 #include "menudialogs/inbox/InboxDialog.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
@@ -411,6 +412,15 @@ std::vector<InboxButtonData> InboxDialogPresenter::CreateItemButtonsData(
     return list;
 }
 
+namespace {
+// The first of the server's texts that says something.
+std::string FirstText(std::initializer_list<const NetworkAdapter::Json::Text*> texts) {
+    for (const auto* text : texts)
+        if (*text && !(*text)->empty()) return **text;
+    return {};
+}
+} // namespace
+
 std::vector<InboxItemModel> InboxDialogPresenter::CreateNewsModels(
     const std::vector<NetworkAdapter::Entities::NoticeDto>& notices) const {
     const bool persian = _texts && _texts->GetLanguage() == Tavrosk::MultiBuild::LanguageType::Fa;
@@ -418,10 +428,12 @@ std::vector<InboxItemModel> InboxDialogPresenter::CreateNewsModels(
     for (const auto& notice : notices) {
         InboxItemModel model;
         model.Data.Id = notice.id;
-        // The language's own text, the other one when it has none.
-        const auto& own = persian ? notice.message_persian : notice.message_english;
-        const auto& other = persian ? notice.message_english : notice.message_persian;
-        model.Data.Message = own && !own->empty() ? *own : other.value_or("");
+        // The language's own text, the other one when it has none; a notice with only a title
+        // shows its title rather than an empty card.
+        model.Data.Message = persian ? FirstText({&notice.message_persian, &notice.message_english,
+                                                  &notice.title_persian, &notice.title_english})
+                                     : FirstText({&notice.message_english, &notice.message_persian,
+                                                  &notice.title_english, &notice.title_persian});
         model.Data.CreationTime = AgeOf(notice.create_at);
         model.InboxButtonsData = CreateItemButtonsData(
             notice.buttonsCasted.value_or(std::vector<NetworkAdapter::Entities::NoticeButton>{}));
@@ -436,7 +448,7 @@ std::vector<InboxItemModel> InboxDialogPresenter::CreateInboxMessageModels(
     for (const auto& message : messages) {
         InboxItemModel model;
         model.Data.Id = message.id;
-        model.Data.Message = message.message.value_or("");
+        model.Data.Message = FirstText({&message.message, &message.title});
         model.Data.CreationTime = AgeOf(message.created_at);
         model.InboxButtonsData = CreateItemButtonsData(
             message.buttonsCasted.value_or(std::vector<NetworkAdapter::Entities::NoticeButton>{}));

@@ -231,6 +231,52 @@ TEST_F(Inbox, TheServersButtonsTakeTheirRoads) {
     EXPECT_EQ(pages, (std::vector<InboxPage>{InboxPage::Shop, InboxPage::Main}));
 }
 
+// An entry shows its message; one the server sent with only a title shows the title, never an
+// empty card.
+TEST_F(Inbox, AnEntryWithoutAMessageShowsItsTitle) {
+    using Text = NetworkAdapter::Json::Text;
+    struct Case {
+        LanguageType language;
+        Text messageEnglish, messagePersian, titleEnglish, titlePersian;
+        std::string shown;
+    };
+    const Case news[] = {
+        {LanguageType::En, "Body", "متن", "Title", "عنوان", "Body"},
+        {LanguageType::En, std::nullopt, "", "Title", "عنوان", "Title"},
+        {LanguageType::Fa, "", std::nullopt, "Title", "عنوان", "عنوان"},
+        {LanguageType::Fa, std::nullopt, std::nullopt, "Title", std::nullopt, "Title"},
+        {LanguageType::En, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""},
+    };
+    Start();
+    for (const auto& c : news) {
+        localization->ChangeLanguage(c.language);
+        NoticeDto notice = News(1, c.messageEnglish, "");
+        notice.message_persian = c.messagePersian;
+        notice.title_english = c.titleEnglish;
+        notice.title_persian = c.titlePersian;
+        const auto models = presenter->CreateNewsModels({notice});
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_EQ(models[0].Data.Message, c.shown) << LanguageTag(c.language) << " " << c.shown;
+    }
+
+    UsersInboxDto titled = Message(1, "");
+    titled.title = "Your prize";
+    UsersInboxDto both = Message(2, "Come back tomorrow");
+    both.title = "Your prize";
+    UsersInboxDto untitled = Message(3, "");
+    untitled.message = std::nullopt;
+    data->InboxMessages = {titled, both, untitled};
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        ClientOfflineDataContainer::SetSeenInboxMessages({});
+        localization->ChangeLanguage(language);
+        auto* dialog = Show();
+        EXPECT_EQ(Texts(dialog->_messagesPanel->_itemsContainer),
+                  (std::vector<std::string>{"Your prize", "Come back tomorrow", ""}));
+        harness->SavePng(ShotPath(std::string("inbox-titles-") + LanguageTag(language) + ".png"));
+        CloseAll();
+    }
+}
+
 TEST_F(Inbox, AnEntrysAgeShowsItsLargestUnit) {
     Start();
     struct Case {
