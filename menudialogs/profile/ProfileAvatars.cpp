@@ -134,7 +134,11 @@ Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
         Node& label = content.CreateChild("SelectedLabel");
         Look::PlaceBottomWide(label, 8, Look::ButtonHeight, 10);
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
-        Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
+        auto& selected = Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
+        // Clear of the plate's edges by as much as a button's caption, on one line.
+        selected.GetNode().Transform().SetOffsetMin({16, 8});
+        selected.GetNode().Transform().SetOffsetMax({-16, -8});
+        selected.Widget().SetWordWrap(false);
         // The select button, with the price button over it for avatars not owned.
         // Both as wide as the selected label: the grid's cell is wider than the item's own size,
         // and the Persian price with its coin needs nearly all of it.

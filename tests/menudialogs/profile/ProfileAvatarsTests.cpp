@@ -3,6 +3,8 @@
 // a failed equip after a purchase, and equipping an owned avatar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "menudialogs/profile/ProfileDialog.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
@@ -100,7 +102,8 @@ TEST_F(Avatars, TheDialogListsTheCatalogsAvatarsInOrderWithTheirPrices) {
 }
 
 // The prices and the claim keep inside their buttons in both languages, still at a readable
-// size: the Persian price, the coin with "200 coins", is the longest.
+// size: the Persian price, the coin with "200 coins", is the longest. The equipped avatar's
+// label keeps the margin of a button's caption.
 TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
@@ -111,6 +114,27 @@ TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
             EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
             EXPECT_GE(text.UsedFontSize(), Look::Sizes::Smallest);
         }
+        // The equipped avatar's "Selected" keeps the buttons' margin inside its green plate.
+        auto* plate = View(3)._selectedLabel.Get();
+        ASSERT_NE(plate, nullptr);
+        auto labels = plate->GetComponentsInChildren<Foundation::Localization::RtlTmpLocalizer>();
+        ASSERT_EQ(labels.size(), 1u);
+        const auto& label = labels[0]->Widget();
+        SCOPED_TRACE(label.GetText());
+        const auto& layout = label.Layout();
+        ASSERT_FALSE(layout.glyphs.empty());
+        float from = 1e9f, to = -1e9f;
+        for (const auto& g : layout.glyphs) {
+            from = std::min(from, g.x);
+            to = std::max(to, g.x + g.advance);
+        }
+        const auto box = label.GetNode().Transform().WorldRect();
+        const auto back = plate->Transform().WorldRect();
+        const float scale = box.width / label.GetNode().Transform().Size().x;
+        EXPECT_GE(box.xMin() + from * scale - back.xMin(), 16 * scale - 0.5f);
+        EXPECT_GE(back.xMax() - (box.xMin() + to * scale), 16 * scale - 0.5f);
+        EXPECT_LE(layout.contentWidth, label.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_GE(label.UsedFontSize(), Look::Sizes::Smallest);
         dialogs->CloseAllDialogs();
         harness->StepFrames(2);
     }
