@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/Application.hpp"
@@ -82,6 +83,11 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         element.SetPreferredWidth(820);
         Look::Panel(root, Look::Colors::Field, 28);
         auto& item = root.AddComponent<InboxItem>();
+        // Drawn for English; an entry lays itself out for the language when it starts, as the
+        // news tab's entries are made after the dialog's card was laid out.
+        auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
         Node& desc = root.CreateChild("Description");
         Look::Inset(desc, {0, 0}, {1, 1}, {30, 140}, {-30, -20});
         item._descText = &Look::Label(desc, {.size = Look::Sizes::Smallest,

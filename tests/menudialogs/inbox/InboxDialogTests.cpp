@@ -163,29 +163,40 @@ TEST_P(InboxLanguages, NewsShowInTheLanguageAndTheTabsClearTheirBadges) {
 }
 
 // An entry's age sits in its top corner at the reading end: the right in English, the left in
-// Persian, its last letter close to the entry's edge.
+// Persian, its last letter close to the entry's edge; in the messages tab, built with the
+// dialog, and in the news tab, built when it is first chosen.
 TEST_P(InboxLanguages, AnEntrysAgeEndsAtTheEntrysEndCorner) {
     data->InboxMessages = {Message(1, "hello")};
+    data->Notices = {News(3, "Season two", "فصل دو")};
     Start(GetParam());
     auto* dialog = Show();
-    auto items = dialog->_messagesPanel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
-    ASSERT_EQ(items.size(), 1u);
-    auto& age = items[0]->_creationTime->Widget();
-    const auto& layout = age.Layout();
-    ASSERT_FALSE(layout.glyphs.empty());
-    float from = 1e9f, to = -1e9f;
-    for (const auto& g : layout.glyphs) {
-        from = std::min(from, g.x);
-        to = std::max(to, g.x + g.advance);
-    }
-    // Box coordinates to the entry's.
-    const auto box = age.GetNode().Transform().WorldRect();
-    const auto entry = items[0]->GetNode().Transform().WorldRect();
-    const float scale = box.width / age.GetNode().Transform().Size().x;
-    if (GetParam() == LanguageType::En) {
-        EXPECT_LE(entry.xMax() - (box.xMin() + to * scale), 40 * scale) << age.GetText();
-    } else {
-        EXPECT_LE((box.xMin() + from * scale) - entry.xMin(), 40 * scale) << age.GetText();
+    for (auto tab : {InboxDialogTabType::Messages, InboxDialogTabType::News}) {
+        const bool news = tab == InboxDialogTabType::News;
+        SCOPED_TRACE(news ? "news" : "messages");
+        if (news) {
+            ASSERT_TRUE(harness->Tap(dialog->_newsTabToggle->GetNode()));
+            harness->StepFrames(3);
+        }
+        auto* panel = news ? dialog->_newsPanel.Get() : dialog->_messagesPanel.Get();
+        auto items = panel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
+        ASSERT_EQ(items.size(), 1u);
+        auto& age = items[0]->_creationTime->Widget();
+        const auto& layout = age.Layout();
+        ASSERT_FALSE(layout.glyphs.empty());
+        float from = 1e9f, to = -1e9f;
+        for (const auto& g : layout.glyphs) {
+            from = std::min(from, g.x);
+            to = std::max(to, g.x + g.advance);
+        }
+        // Box coordinates to the entry's.
+        const auto box = age.GetNode().Transform().WorldRect();
+        const auto entry = items[0]->GetNode().Transform().WorldRect();
+        const float scale = box.width / age.GetNode().Transform().Size().x;
+        if (GetParam() == LanguageType::En) {
+            EXPECT_LE(entry.xMax() - (box.xMin() + to * scale), 40 * scale) << age.GetText();
+        } else {
+            EXPECT_LE((box.xMin() + from * scale) - entry.xMin(), 40 * scale) << age.GetText();
+        }
     }
 }
 
