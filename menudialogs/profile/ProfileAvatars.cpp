@@ -123,14 +123,17 @@ void ProfileAvatarItemView::OnSelectButtonClick() {
 
 Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
     return [size](Node& root) {
-        root.Transform().SetSizeDelta({size, size + 90});
+        const float height = size + 90;
+        root.Transform().SetSizeDelta({size, height});
         Node& content = root.CreateChild("Content");
         content.Transform().Stretch();
         Node& frame = content.CreateChild("ItemFrame");
         frame.Transform().Stretch();
         Look::Panel(frame, Color(0.96f, 0.78f, 0.33f, 0.28f), 30).SetRaycastTarget(false);
-        auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", size - 40);
-        Look::PlaceTop(avatar.GetNode(), 14, {size - 40, size - 40});
+        // The picture stands clear above the button at the item's foot (8 units between them).
+        const float picture = height - 10 - 8 - (Look::ButtonHeight + 8);
+        auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", picture);
+        Look::PlaceTop(avatar.GetNode(), 10, {picture, picture});
         Node& label = content.CreateChild("SelectedLabel");
         Look::PlaceBottomWide(label, 8, Look::ButtonHeight, 10);
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);

@@ -140,6 +140,14 @@ TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
     }
 }
 
+// Each item's picture stands clear above its label or buttons, the equipped one (drawn larger)
+// too, in the dialog's grid.
+TEST_F(Avatars, EachPictureStandsClearAboveItsButtons) {
+    OpenAvatars(500);
+    harness->StepSeconds(0.5);
+    ExpectPicturesClear(Items().Items());
+}
+
 TEST_F(Avatars, ExactlyThePriceBuysTheAvatarAndEquipsIt) {
     OpenAvatars(200);
     std::vector<std::pair<int, int>> coinChanges;
