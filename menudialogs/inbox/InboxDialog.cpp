@@ -14,8 +14,10 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Dialogs::Concretes::Inbox {
@@ -297,13 +299,26 @@ InboxPanel& Panel(Node& parent, const char* name) {
     Node& node = parent.CreateChild(name);
     Look::Inset(node, {0, 0}, {1, 1}, {40, 40}, {-40, -300});
     auto& panel = node.AddComponent<InboxPanel>();
+    // More entries than the card holds scroll inside it, clipped at its edges.
+    node.AddComponent<Platform::UI::Image>().SetColor(Color(0, 0, 0, 0.01f));
+    node.AddComponent<Platform::UI::Mask>().SetShowMaskGraphic(false);
     Node& list = node.CreateChild("List");
-    list.Transform().Stretch();
+    auto& lt = list.Transform();
+    lt.SetAnchors({0, 1}, {1, 1});
+    lt.SetPivot({0.5f, 1});
+    lt.SetSizeDelta({0, 0});
     auto& layout = list.AddComponent<Platform::UI::VerticalLayoutGroup>();
     layout.SetSpacing(20);
+    // The last entry, scrolled to, stops a little above the view's edge.
+    layout.SetPadding({.bottom = 20});
     layout.SetChildControl(false, false);
     layout.SetChildForceExpand(false, false);
     layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
+    list.AddComponent<Platform::UI::ContentSizeFitter>().SetVerticalFit(
+        Platform::UI::ContentSizeFitter::FitMode::PreferredSize);
+    auto& scroll = node.AddComponent<Platform::UI::ScrollRect>();
+    scroll.SetContent(&list);
+    scroll.SetHorizontal(false);
     Node& unread = Section(list, "Unread", "InboxNew", "New");
     Node& read = Section(list, "Read", "InboxRead", "Read");
     panel._unreadItemsPanel = unread;

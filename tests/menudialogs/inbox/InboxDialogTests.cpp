@@ -7,6 +7,8 @@
 
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "platform/device/ProcessLauncher.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "tests/menudialogs/DialogScreen.hpp"
 
 namespace {
@@ -286,6 +288,35 @@ TEST_F(Inbox, AnEntryWithoutAMessageShowsItsTitle) {
         harness->SavePng(ShotPath(std::string("inbox-titles-") + LanguageTag(language) + ".png"));
         CloseAll();
     }
+}
+
+// More entries than the dialog holds scroll inside it: none is drawn past the dialog's card, and
+// a drag up brings the last of the read ones into sight.
+TEST_F(Inbox, MoreEntriesThanFitScrollInsideTheDialog) {
+    for (int id = 1; id <= 7; ++id)
+        data->InboxMessages.push_back(Message(id, "message " + std::to_string(id)));
+    ClientOfflineDataContainer::SetSeenInboxMessages({{1, 2, 3}});
+    Start();
+    auto* dialog = Show();
+    harness->StepFrames(2);
+    auto* scroll =
+        dialog->_messagesPanel->GetNode().GetComponentInChildren<Platform::UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr) << "the entries scroll";
+    const auto view = scroll->Viewport()->Transform().WorldRect();
+    const auto card = dialog->GetNode().Find("SafeArea")->Transform().WorldRect();
+    EXPECT_GE(view.yMin(), card.yMin());
+    EXPECT_LE(view.yMax(), card.yMax());
+    EXPECT_NE(scroll->Viewport()->GetComponent<Platform::UI::Mask>(), nullptr)
+        << "what lies beyond the view is not drawn";
+    auto read = dialog->_messagesPanel->_readItemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(read.size(), 3u);
+    auto& last = read.back()->GetNode();
+    EXPECT_LT(last.Transform().WorldRect().yMin(), view.yMin()) << "below the view at first";
+    harness->Drag(dialog->_messagesPanel->GetNode(), {0, 3000});
+    harness->StepSeconds(1);
+    const auto shown = last.Transform().WorldRect();
+    EXPECT_GE(shown.yMin(), view.yMin() - 1);
+    EXPECT_LE(shown.yMax(), view.yMax() + 1);
 }
 
 TEST_F(Inbox, AnEntrysAgeShowsItsLargestUnit) {
