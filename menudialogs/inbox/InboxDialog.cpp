@@ -77,11 +77,26 @@ void InboxItem::OnDestroy() {
             button->Clicked().Remove(_listeners[i]);
 }
 
+void InboxItem::FitToMessage() {
+    auto* desc = _descText.Get();
+    if (!desc) return;
+    bool buttons = false;
+    for (auto& button : _buttons)
+        buttons = buttons || (button.Get() && button->GetNode().ActiveSelf());
+    const float below = buttons ? ButtonsBand : 20;
+    const float lines = desc->Widget().Layout().contentHeight;
+    const float height = std::max(ItemHeight, DescriptionTop + lines + below);
+    GetNode().Transform().SetSizeDelta({GetNode().Transform().SizeDelta().x, height});
+    if (auto* element = GetNode().GetComponent<Platform::UI::LayoutElement>())
+        element->SetPreferredHeight(height);
+    desc->GetNode().Transform().SetSizeDelta({-60, height - DescriptionTop - below});
+}
+
 Platform::Scene::Template InboxItem::MakeTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({820, 300});
+        root.Transform().SetSizeDelta({820, ItemHeight});
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
-        element.SetPreferredHeight(300);
+        element.SetPreferredHeight(ItemHeight);
         element.SetPreferredWidth(820);
         Look::Panel(root, Look::Colors::Field, 28);
         auto& item = root.AddComponent<InboxItem>();
@@ -90,8 +105,12 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
         auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
         mirror.IsBaseArrangementRTL = false;
         mirror.symmetryChildren = true;
+        // Under the age's line; `Create` makes it as tall as its lines.
         Node& desc = root.CreateChild("Description");
-        Look::Inset(desc, {0, 0}, {1, 1}, {30, 140}, {-30, -20});
+        desc.Transform().SetAnchors({0, 1}, {1, 1});
+        desc.Transform().SetPivot({0.5f, 1});
+        desc.Transform().SetAnchoredPosition({0, -DescriptionTop});
+        desc.Transform().SetSizeDelta({-60, ItemHeight - DescriptionTop - ButtonsBand});
         item._descText = &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                              .color = Look::Colors::Body,
                                              .align = HorizontalAlignment::Left,
@@ -134,6 +153,7 @@ Node& InboxItem::Create(const InboxItemModel& model, Node& container) {
     auto* item = node.GetComponent<InboxItem>();
     if (auto* desc = item->_descText.Get()) desc->SetTextWithoutLocalization(model.Data.Message);
     item->ShowButtons(model.InboxButtonsData);
+    item->FitToMessage();
     item->ShowCreationTime(model.Data.CreationTime);
     return node;
 }

@@ -202,6 +202,37 @@ TEST_P(InboxLanguages, AnEntrysAgeEndsAtTheEntrysEndCorner) {
     }
 }
 
+// A long message makes its entry taller: its lines lie inside the entry, below the age and above
+// the buttons, in both languages; a short one keeps the entry's usual height.
+TEST_P(InboxLanguages, AnEntryGrowsToHoldALongMessage) {
+    data->InboxMessages = {
+        Message(1,
+                "Season two starts on Friday with new rooms, a new league table and double "
+                "trophies for every win during the first weekend. Come and play!",
+                {Button(ButtonBehaviour::GoToShop, "Shop"),
+                 Button(ButtonBehaviour::DoNothing, "OK")}),
+        Message(2, "Hello")};
+    Start(GetParam());
+    auto* dialog = Show();
+    auto items = dialog->_messagesPanel->_itemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 2u);
+    auto rect = [](Platform::Scene::Node& node) { return node.Transform().WorldRect(); };
+    const auto entry = rect(items[0]->GetNode());
+    const auto& text = items[0]->_descText->Widget();
+    const auto box = rect(text.GetNode());
+    const float scale = box.height / text.GetNode().Transform().Size().y;
+    EXPECT_LE(text.Layout().contentHeight * scale, box.height + 0.5f) << "the lines fit the box";
+    EXPECT_GE(box.yMin(), entry.yMin());
+    EXPECT_LE(box.yMax(), entry.yMax());
+    EXPECT_LE(box.yMax(), rect(items[0]->_creationTime->GetNode()).yMin() + 0.5f)
+        << "below the age";
+    for (auto& button : items[0]->_buttons) {
+        if (!button->GetNode().ActiveSelf()) continue;
+        EXPECT_GE(box.yMin(), rect(button->GetNode()).yMax() - 0.5f) << "above the buttons";
+    }
+    EXPECT_FLOAT_EQ(rect(items[1]->GetNode()).height, 300 * scale) << "a short one";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, InboxLanguages,
                          ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
