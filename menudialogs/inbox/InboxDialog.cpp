@@ -89,7 +89,8 @@ void InboxItem::FitToMessage() {
     GetNode().Transform().SetSizeDelta({GetNode().Transform().SizeDelta().x, height});
     if (auto* element = GetNode().GetComponent<Platform::UI::LayoutElement>())
         element->SetPreferredHeight(height);
-    desc->GetNode().Transform().SetSizeDelta({-60, height - DescriptionTop - below});
+    // Exactly its lines' height: they start right under the age's line.
+    desc->GetNode().Transform().SetSizeDelta({-60, lines});
 }
 
 Platform::Scene::Template InboxItem::MakeTemplate() {
