@@ -183,21 +183,15 @@ TEST_P(InboxLanguages, AnEntrysAgeEndsAtTheEntrysEndCorner) {
         auto items = panel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
         ASSERT_EQ(items.size(), 1u);
         auto& age = items[0]->_creationTime->Widget();
-        const auto& layout = age.Layout();
-        ASSERT_FALSE(layout.glyphs.empty());
-        float from = 1e9f, to = -1e9f;
-        for (const auto& g : layout.glyphs) {
-            from = std::min(from, g.x);
-            to = std::max(to, g.x + g.advance);
-        }
-        // Box coordinates to the entry's.
-        const auto box = age.GetNode().Transform().WorldRect();
+        ASSERT_FALSE(age.Layout().glyphs.empty());
+        const auto ink = InkOf(age);
         const auto entry = items[0]->GetNode().Transform().WorldRect();
-        const float scale = box.width / age.GetNode().Transform().Size().x;
+        const float scale =
+            age.GetNode().Transform().WorldRect().width / age.GetNode().Transform().Size().x;
         if (GetParam() == LanguageType::En) {
-            EXPECT_LE(entry.xMax() - (box.xMin() + to * scale), 40 * scale) << age.GetText();
+            EXPECT_LE(entry.xMax() - ink.to, 40 * scale) << age.GetText();
         } else {
-            EXPECT_LE((box.xMin() + from * scale) - entry.xMin(), 40 * scale) << age.GetText();
+            EXPECT_LE(ink.from - entry.xMin(), 40 * scale) << age.GetText();
         }
     }
 }

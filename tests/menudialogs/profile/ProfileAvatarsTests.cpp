@@ -3,8 +3,6 @@
 // a failed equip after a purchase, and equipping an owned avatar.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "menudialogs/profile/ProfileDialog.hpp"
 #include "menudialogs/profile/ProfileLook.hpp"
@@ -121,19 +119,14 @@ TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
         ASSERT_EQ(labels.size(), 1u);
         const auto& label = labels[0]->Widget();
         SCOPED_TRACE(label.GetText());
-        const auto& layout = label.Layout();
-        ASSERT_FALSE(layout.glyphs.empty());
-        float from = 1e9f, to = -1e9f;
-        for (const auto& g : layout.glyphs) {
-            from = std::min(from, g.x);
-            to = std::max(to, g.x + g.advance);
-        }
-        const auto box = label.GetNode().Transform().WorldRect();
+        ASSERT_FALSE(label.Layout().glyphs.empty());
+        const auto ink = InkOf(label);
         const auto back = plate->Transform().WorldRect();
-        const float scale = box.width / label.GetNode().Transform().Size().x;
-        EXPECT_GE(box.xMin() + from * scale - back.xMin(), 16 * scale - 0.5f);
-        EXPECT_GE(back.xMax() - (box.xMin() + to * scale), 16 * scale - 0.5f);
-        EXPECT_LE(layout.contentWidth, label.GetNode().Transform().Size().x + 0.5f);
+        const float scale =
+            label.GetNode().Transform().WorldRect().width / label.GetNode().Transform().Size().x;
+        EXPECT_GE(ink.from - back.xMin(), 16 * scale - 0.5f);
+        EXPECT_GE(back.xMax() - ink.to, 16 * scale - 0.5f);
+        EXPECT_LE(label.Layout().contentWidth, label.GetNode().Transform().Size().x + 0.5f);
         EXPECT_GE(label.UsedFontSize(), Look::Sizes::Smallest);
         dialogs->CloseAllDialogs();
         harness->StepFrames(2);
