@@ -14,6 +14,7 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/text/TextLayout.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
@@ -152,7 +153,17 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
 Node& InboxItem::Create(const InboxItemModel& model, Node& container) {
     auto& node = Platform::Scene::Instantiate(MakeTemplate(), container, "InboxItem");
     auto* item = node.GetComponent<InboxItem>();
-    if (auto* desc = item->_descText.Get()) desc->SetTextWithoutLocalization(model.Data.Message);
+    if (auto* desc = item->_descText.Get()) {
+        desc->SetTextWithoutLocalization(model.Data.Message);
+        // A message reads in the direction of its own script, from its reading side, as a chat
+        // message does (a Persian one in the English inbox ended in "!" on its right).
+        if (const auto rtl = Platform::Text::FirstLetterRightToLeft(model.Data.Message)) {
+            auto& text = desc->Widget();
+            text.SetRightToLeft(*rtl);
+            text.SetAlignment(*rtl ? HorizontalAlignment::Right : HorizontalAlignment::Left,
+                              text.Vertical());
+        }
+    }
     item->ShowButtons(model.InboxButtonsData);
     item->FitToMessage();
     item->ShowCreationTime(model.Data.CreationTime);

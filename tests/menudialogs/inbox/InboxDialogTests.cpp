@@ -227,6 +227,23 @@ TEST_P(InboxLanguages, AnEntryGrowsToHoldALongMessage) {
     EXPECT_FLOAT_EQ(rect(items[1]->GetNode()).height, 300 * scale) << "a short one";
 }
 
+// A message reads in the direction of its own script, whatever the language of the inbox: a
+// Persian one right to left from the right edge ("!" ends it on its left), an English one left to
+// right from the left.
+TEST_P(InboxLanguages, AMessageReadsInTheDirectionOfItsScript) {
+    data->InboxMessages = {Message(1, "فصل دوم شروع شد!"), Message(2, "Season two is here!")};
+    Start(GetParam());
+    auto* dialog = Show();
+    auto items = dialog->_messagesPanel->_itemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 2u);
+    const auto& persian = items[0]->_descText->Widget();
+    const auto& english = items[1]->_descText->Widget();
+    EXPECT_TRUE(persian.RightToLeft());
+    EXPECT_EQ(persian.Horizontal(), Platform::UI::HorizontalAlignment::Right);
+    EXPECT_FALSE(english.RightToLeft());
+    EXPECT_EQ(english.Horizontal(), Platform::UI::HorizontalAlignment::Left);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, InboxLanguages,
                          ::testing::Values(LanguageType::En, LanguageType::Fa), LanguageName);
 
