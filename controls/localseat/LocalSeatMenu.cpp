@@ -39,6 +39,12 @@ void LocalSeatMenu::BindMenu() {
     const bool newTutorial =
         tutorial && _s.dataContainer && _s.dataContainer->TutorialAOrBType == 1;
     if (auto* leave = _leaveButton.Get()) leave->SetInteractable(!newTutorial);
+    // A leave button that cannot leave looks so: its caption dims with its plate.
+    if (auto* text = _leaveButtonText.Get()) {
+        auto color = text->GetColor();
+        color.a = newTutorial ? 0.4f : 1.f;
+        text->SetColor(color);
+    }
 }
 
 void LocalSeatMenu::StartMenu() {

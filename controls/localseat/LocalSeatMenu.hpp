@@ -39,6 +39,7 @@ public:
     NodeRef _menuPanel;
     ComponentRef<Platform::UI::Button> _menuButton;
     ComponentRef<Platform::UI::Button> _leaveButton;
+    ComponentRef<Platform::UI::Text> _leaveButtonText;
     ComponentRef<Platform::UI::Toggle> _musicToggle;
     ComponentRef<Platform::UI::Toggle> _sfxToggle;
     ComponentRef<Platform::UI::Button> _closeMenuButton;

@@ -121,6 +121,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         leaveText.SetAlignment(UI::HorizontalAlignment::Center);
         leaveLabel.AddComponent<RtlTmpLocalizer>().SetDynamicText("LeaveGame");
         view._leaveButton = ComponentRef<UI::Button>(leaveButton);
+        view._leaveButtonText = ComponentRef<UI::Text>(leaveText);
 
         Node& back = panel.CreateChild("Background");
         back.Transform().Stretch();

@@ -1,8 +1,10 @@
 #include "menudialogs/inbox/InboxDialog.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "contracts/menu/MenuDialogTemplates.hpp"
+#include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/LocalizeArg.hpp"
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "foundation/startup/Application.hpp"
@@ -12,8 +14,11 @@
 #include "platform/async/MainLoop.hpp"
 #include "platform/core/Errors.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/text/TextLayout.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace Dialogs::Concretes::Inbox {
@@ -73,16 +78,41 @@ void InboxItem::OnDestroy() {
             button->Clicked().Remove(_listeners[i]);
 }
 
+void InboxItem::FitToMessage() {
+    auto* desc = _descText.Get();
+    if (!desc) return;
+    bool buttons = false;
+    for (auto& button : _buttons)
+        buttons = buttons || (button.Get() && button->GetNode().ActiveSelf());
+    const float below = buttons ? ButtonsBand : 20;
+    const float lines = desc->Widget().Layout().contentHeight;
+    const float height = std::max(ItemHeight, DescriptionTop + lines + below);
+    GetNode().Transform().SetSizeDelta({GetNode().Transform().SizeDelta().x, height});
+    if (auto* element = GetNode().GetComponent<Platform::UI::LayoutElement>())
+        element->SetPreferredHeight(height);
+    // Exactly its lines' height: they start right under the age's line.
+    desc->GetNode().Transform().SetSizeDelta({-60, lines});
+}
+
 Platform::Scene::Template InboxItem::MakeTemplate() {
     return [](Node& root) {
-        root.Transform().SetSizeDelta({820, 300});
+        root.Transform().SetSizeDelta({820, ItemHeight});
         auto& element = root.AddComponent<Platform::UI::LayoutElement>();
-        element.SetPreferredHeight(300);
+        element.SetPreferredHeight(ItemHeight);
         element.SetPreferredWidth(820);
         Look::Panel(root, Look::Colors::Field, 28);
         auto& item = root.AddComponent<InboxItem>();
+        // Drawn for English; an entry lays itself out for the language when it starts, as the
+        // news tab's entries are made after the dialog's card was laid out.
+        auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
+        // Under the age's line; `Create` makes it as tall as its lines.
         Node& desc = root.CreateChild("Description");
-        Look::Inset(desc, {0, 0}, {1, 1}, {30, 140}, {-30, -20});
+        desc.Transform().SetAnchors({0, 1}, {1, 1});
+        desc.Transform().SetPivot({0.5f, 1});
+        desc.Transform().SetAnchoredPosition({0, -DescriptionTop});
+        desc.Transform().SetSizeDelta({-60, ItemHeight - DescriptionTop - ButtonsBand});
         item._descText = &Look::Label(desc, {.size = Look::Sizes::Smallest,
                                              .color = Look::Colors::Body,
                                              .align = HorizontalAlignment::Left,
@@ -123,8 +153,19 @@ Platform::Scene::Template InboxItem::MakeTemplate() {
 Node& InboxItem::Create(const InboxItemModel& model, Node& container) {
     auto& node = Platform::Scene::Instantiate(MakeTemplate(), container, "InboxItem");
     auto* item = node.GetComponent<InboxItem>();
-    if (auto* desc = item->_descText.Get()) desc->SetTextWithoutLocalization(model.Data.Message);
+    if (auto* desc = item->_descText.Get()) {
+        desc->SetTextWithoutLocalization(model.Data.Message);
+        // A message reads in the direction of its own script, from its reading side, as a chat
+        // message does (a Persian one in the English inbox ended in "!" on its right).
+        if (const auto rtl = Platform::Text::FirstLetterRightToLeft(model.Data.Message)) {
+            auto& text = desc->Widget();
+            text.SetRightToLeft(*rtl);
+            text.SetAlignment(*rtl ? HorizontalAlignment::Right : HorizontalAlignment::Left,
+                              text.Vertical());
+        }
+    }
     item->ShowButtons(model.InboxButtonsData);
+    item->FitToMessage();
     item->ShowCreationTime(model.Data.CreationTime);
     return node;
 }
@@ -290,13 +331,26 @@ InboxPanel& Panel(Node& parent, const char* name) {
     Node& node = parent.CreateChild(name);
     Look::Inset(node, {0, 0}, {1, 1}, {40, 40}, {-40, -300});
     auto& panel = node.AddComponent<InboxPanel>();
+    // More entries than the card holds scroll inside it, clipped at its edges.
+    node.AddComponent<Platform::UI::Image>().SetColor(Color(0, 0, 0, 0.01f));
+    node.AddComponent<Platform::UI::Mask>().SetShowMaskGraphic(false);
     Node& list = node.CreateChild("List");
-    list.Transform().Stretch();
+    auto& lt = list.Transform();
+    lt.SetAnchors({0, 1}, {1, 1});
+    lt.SetPivot({0.5f, 1});
+    lt.SetSizeDelta({0, 0});
     auto& layout = list.AddComponent<Platform::UI::VerticalLayoutGroup>();
     layout.SetSpacing(20);
+    // The last entry, scrolled to, stops a little above the view's edge.
+    layout.SetPadding({.bottom = 20});
     layout.SetChildControl(false, false);
     layout.SetChildForceExpand(false, false);
     layout.SetChildAlignment(Platform::UI::TextAnchor::UpperCenter);
+    list.AddComponent<Platform::UI::ContentSizeFitter>().SetVerticalFit(
+        Platform::UI::ContentSizeFitter::FitMode::PreferredSize);
+    auto& scroll = node.AddComponent<Platform::UI::ScrollRect>();
+    scroll.SetContent(&list);
+    scroll.SetHorizontal(false);
     Node& unread = Section(list, "Unread", "InboxNew", "New");
     Node& read = Section(list, "Read", "InboxRead", "Read");
     panel._unreadItemsPanel = unread;
@@ -411,6 +465,15 @@ std::vector<InboxButtonData> InboxDialogPresenter::CreateItemButtonsData(
     return list;
 }
 
+namespace {
+// The first of the server's texts that says something.
+std::string FirstText(std::initializer_list<const NetworkAdapter::Json::Text*> texts) {
+    for (const auto* text : texts)
+        if (*text && !(*text)->empty()) return **text;
+    return {};
+}
+} // namespace
+
 std::vector<InboxItemModel> InboxDialogPresenter::CreateNewsModels(
     const std::vector<NetworkAdapter::Entities::NoticeDto>& notices) const {
     const bool persian = _texts && _texts->GetLanguage() == Tavrosk::MultiBuild::LanguageType::Fa;
@@ -418,10 +481,12 @@ std::vector<InboxItemModel> InboxDialogPresenter::CreateNewsModels(
     for (const auto& notice : notices) {
         InboxItemModel model;
         model.Data.Id = notice.id;
-        // The language's own text, the other one when it has none.
-        const auto& own = persian ? notice.message_persian : notice.message_english;
-        const auto& other = persian ? notice.message_english : notice.message_persian;
-        model.Data.Message = own && !own->empty() ? *own : other.value_or("");
+        // The language's own text, the other one when it has none; a notice with only a title
+        // shows its title rather than an empty card.
+        model.Data.Message = persian ? FirstText({&notice.message_persian, &notice.message_english,
+                                                  &notice.title_persian, &notice.title_english})
+                                     : FirstText({&notice.message_english, &notice.message_persian,
+                                                  &notice.title_english, &notice.title_persian});
         model.Data.CreationTime = AgeOf(notice.create_at);
         model.InboxButtonsData = CreateItemButtonsData(
             notice.buttonsCasted.value_or(std::vector<NetworkAdapter::Entities::NoticeButton>{}));
@@ -436,7 +501,7 @@ std::vector<InboxItemModel> InboxDialogPresenter::CreateInboxMessageModels(
     for (const auto& message : messages) {
         InboxItemModel model;
         model.Data.Id = message.id;
-        model.Data.Message = message.message.value_or("");
+        model.Data.Message = FirstText({&message.message, &message.title});
         model.Data.CreationTime = AgeOf(message.created_at);
         model.InboxButtonsData = CreateItemButtonsData(
             message.buttonsCasted.value_or(std::vector<NetworkAdapter::Entities::NoticeButton>{}));

@@ -58,6 +58,11 @@ public:
 
 class InboxItem final : public Platform::Scene::Component {
 public:
+    static constexpr float ItemHeight = 300;
+    // The message starts under the age's line; the buttons' band is at the foot.
+    static constexpr float DescriptionTop = 80;
+    static constexpr float ButtonsBand = 140;
+
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> _descText;
     std::vector<Platform::Scene::ComponentRef<Foundation::TopBar::TextBasedButton>> _buttons;
     Platform::Scene::ComponentRef<Foundation::Localization::RtlTmpLocalizer> _creationTime;
@@ -66,6 +71,9 @@ public:
     void ShowButtons(const std::vector<InboxButtonData>& buttons);
     // Days, else hours, else minutes, else "Now" (also for an entry dated in the future).
     void ShowCreationTime(std::chrono::seconds age);
+    // As tall as its message's lines, between the age's line and the buttons shown, at least
+    // `ItemHeight`.
+    void FitToMessage();
     void OnDestroy() override;
 
     static Platform::Scene::Template MakeTemplate();

@@ -123,18 +123,25 @@ void ProfileAvatarItemView::OnSelectButtonClick() {
 
 Platform::Scene::Template ProfileAvatarItemView::MakeTemplate(float size) {
     return [size](Node& root) {
-        root.Transform().SetSizeDelta({size, size + 90});
+        const float height = size + 90;
+        root.Transform().SetSizeDelta({size, height});
         Node& content = root.CreateChild("Content");
         content.Transform().Stretch();
         Node& frame = content.CreateChild("ItemFrame");
         frame.Transform().Stretch();
         Look::Panel(frame, Color(0.96f, 0.78f, 0.33f, 0.28f), 30).SetRaycastTarget(false);
-        auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", size - 40);
-        Look::PlaceTop(avatar.GetNode(), 14, {size - 40, size - 40});
+        // The picture stands clear above the button at the item's foot (8 units between them).
+        const float picture = height - 10 - 8 - (Look::ButtonHeight + 8);
+        auto& avatar = Look::FramedAvatar(content, "ProfileAvatar", picture);
+        Look::PlaceTop(avatar.GetNode(), 10, {picture, picture});
         Node& label = content.CreateChild("SelectedLabel");
         Look::PlaceBottomWide(label, 8, Look::ButtonHeight, 10);
         Look::Panel(label, Look::Colors::Green, 26).SetRaycastTarget(false);
-        Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
+        auto& selected = Look::Caption(label, "Text", Color::White(), "Selected", "Selected");
+        // Clear of the plate's edges by as much as a button's caption, on one line.
+        selected.GetNode().Transform().SetOffsetMin({16, 8});
+        selected.GetNode().Transform().SetOffsetMax({-16, -8});
+        selected.Widget().SetWordWrap(false);
         // The select button, with the price button over it for avatars not owned.
         // Both as wide as the selected label: the grid's cell is wider than the item's own size,
         // and the Persian price with its coin needs nearly all of it.

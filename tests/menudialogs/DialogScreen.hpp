@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "foundation/settings/ClientOfflineDataContainer.hpp"
 #include "platform/storage/PreferenceStore.hpp"
 #include "platform/testing/ScreenHarness.hpp"
+#include "platform/ui/Text.hpp"
 #include "testing/support/TempFolder.hpp"
 
 // The two languages a dialog's looks are tried in: each case's name in the test list, and the
@@ -27,6 +29,21 @@ LanguageName(const ::testing::TestParamInfo<Tavrosk::MultiBuild::LanguageType>& 
 }
 inline std::string LanguageTag(Tavrosk::MultiBuild::LanguageType language) {
     return language == Tavrosk::MultiBuild::LanguageType::Fa ? "fa" : "en";
+}
+
+// Where a text's glyphs start and end across the screen, in world units (its box may be wider).
+struct InkSpan {
+    float from = 0, to = 0;
+};
+inline InkSpan InkOf(const Platform::UI::Text& text) {
+    float from = 1e9f, to = -1e9f;
+    for (const auto& g : text.Layout().glyphs) {
+        from = std::min(from, g.x);
+        to = std::max(to, g.x + g.advance);
+    }
+    const auto box = text.GetNode().Transform().WorldRect();
+    const float scale = box.width / text.GetNode().Transform().Size().x;
+    return {box.xMin() + from * scale, box.xMin() + to * scale};
 }
 
 struct DialogScreen : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "testing/fakeserver/rest/Fixtures.hpp"
 #include "testing/fakeserver/rest/RestServer.hpp"
 #include "tests/tour/Walks.hpp"
+#include "tests/tutorial/game/TutorialTaps.hpp"
 
 namespace Tour {
 
@@ -90,6 +91,56 @@ void WaitForSeats(TourRun& run, int people) {
         throw TourRun::Blocked("the waiting view never showed its " + std::to_string(people) +
                                " people");
     run.Wait(1.5);
+}
+
+// A player who replays the whole tutorial from the side menu's list: the New variant's pages
+// (each once its buttons have faded in), its game, and the seat's menu opened there, whose leave
+// button may not leave.
+void Tutorial(TourRun& run) {
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Tap("MainMenu/TopBar/SettingButton", 1.5);
+    run.Tap(kDialog + "Rows/TutorialButton", 1.5);
+    // The list's last row: the whole tutorial.
+    run.Tap("MainMenu/Dialogs/Container/Dialog#2/SafeArea/Rows/Row4", 1);
+    const std::string messages = "MainMenu/InMenuTutorial/Messages/Message";
+    auto shown = [&](const std::string& path) {
+        auto* node = run.Find(path);
+        return node && node->ActiveInHierarchy();
+    };
+    for (int page = 0; page < 10; ++page) {
+        const std::string buttons = messages + std::to_string(page) + "/Buttons/";
+        if (!run.WaitFor([&] { return shown(buttons + "Next") || shown(buttons + "GoToGame"); },
+                         10))
+            throw TourRun::Blocked("page " + std::to_string(page + 1) + " never came");
+        run.Wait(1);
+        run.Stop("page-" + std::to_string(page + 1));
+        if (shown(buttons + "GoToGame")) {
+            run.Tap(buttons + "GoToGame", 0.1);
+            break;
+        }
+        run.Tap(buttons + "Next", 0.1);
+    }
+    if (!run.WaitFor([&] { return Showing(run, SceneType::GameRoom); }, 10))
+        throw TourRun::Blocked("the tutorial's game never came");
+    auto table = [&] {
+        return run.Harness().Scenes().FindScene(static_cast<int>(SceneType::Environment));
+    };
+    // Its messages followed up to the first control it raises; that one's message closed.
+    for (int tap = 0; tap < 20; ++tap) {
+        auto* screen = table();
+        if (screen && TutorialTesting::Look(*screen) == TutorialTesting::Seen::Raised) break;
+        if (screen) TutorialTesting::Follow(run.Harness(), *screen);
+        run.Wait(1.5);
+    }
+    auto* screen = table();
+    if (!screen || TutorialTesting::Look(*screen) != TutorialTesting::Seen::Raised)
+        throw TourRun::Blocked("the game raised nothing to press");
+    if (auto* dialog = TutorialTesting::TopDialog(*screen))
+        if (auto* close = dialog->Find("SafeArea/Close")) run.Harness().Tap(*close);
+    run.Wait(1);
+    run.Tap("Environment/LocalPlayer/Seat0/LowerPanel/Profile/MenuButton", 3);
+    run.Stop("game-seat-menu");
 }
 
 void Friends(TourRun& run) {
@@ -254,6 +305,7 @@ std::vector<Route> OnlineRoutes() {
         {"online-start", Road::Online, false, StartUp},
         {"online-menu", Road::Online, false, Menu},
         {"online-side-menu", Road::Online, false, SideMenu},
+        {"online-tutorial", Road::Online, false, Tutorial},
         {"online-friends", Road::Online, false, Friends},
         {"online-friendly", Road::Online, false, FriendlyMatch},
         {"online-invitation", Road::Online, false, Invitation},

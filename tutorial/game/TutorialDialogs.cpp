@@ -132,6 +132,10 @@ Platform::Scene::Template TutorialEndOfStepDialogTemplate() {
                                     Color::Hex(0x4A5785), "TutorialWatchAgain");
         auto& gotIt = CaptionButton(card, "GotIt", {200, 110}, {340, 120}, Color::Hex(0x27AE60),
                                     "TutorialGotIt");
+        // The two read from the language's start, as a message dialog's row of buttons does.
+        auto& mirror = card.AddComponent<Foundation::Localization::LanguageBaseRect>();
+        mirror.IsBaseArrangementRTL = false;
+        mirror.symmetryChildren = true;
         auto& dialog = root.AddComponent<TutorialEndOfStepDialog>();
         dialog._titleText = ComponentRef<Text>(title);
         dialog._descriptionText = ComponentRef<Text>(description);

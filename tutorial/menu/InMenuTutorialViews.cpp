@@ -37,6 +37,14 @@ void SetAction(ComponentRef<Button>& ref, std::function<void()> action) {
     if (action) button->OnClick().Add(std::move(action));
 }
 
+// The page buttons, drawn left to right for English, stand from the reading start: "Previous"
+// at the right in Persian, as the cards and the other paged views read.
+void ReadingOrder(Node& row) {
+    auto& mirror = row.AddComponent<Foundation::Localization::LanguageBaseRect>();
+    mirror.IsBaseArrangementRTL = false;
+    mirror.symmetryChildren = true;
+}
+
 void SetShown(ComponentRef<Button>& ref, bool active) {
     if (auto* button = ref.Get()) button->GetNode().SetActive(active);
 }
@@ -275,6 +283,7 @@ Platform::Scene::Template OldInMenuTutorialPageTemplate() {
         page._lowerButtonText = ComponentRef<RtlTmpLocalizer>(*lower);
         page._knowRulesButton = ComponentRef<Button>(CaptionButton(
             footer, "KnowRules", {1, 0.5f}, {-170, 0}, {300, 120}, Look::Field, "TutorialIKnow"));
+        ReadingOrder(footer);
     };
 }
 
@@ -330,6 +339,7 @@ Platform::Scene::Template NewTutorialMessageTemplate() {
         view._goToGameButton =
             ComponentRef<Button>(CaptionButton(buttons, "GoToGame", {1, 0}, {-170, 90}, {260, 110},
                                                Color::Hex(0xE67E22), "TutorialGoToGame"));
+        ReadingOrder(buttons);
     };
 }
 

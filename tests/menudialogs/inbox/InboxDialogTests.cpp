@@ -7,6 +7,8 @@
 
 #include "menudialogs/inbox/InboxDialog.hpp"
 #include "platform/device/ProcessLauncher.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/ScrollRect.hpp"
 #include "tests/menudialogs/DialogScreen.hpp"
 
 namespace {
@@ -163,30 +165,83 @@ TEST_P(InboxLanguages, NewsShowInTheLanguageAndTheTabsClearTheirBadges) {
 }
 
 // An entry's age sits in its top corner at the reading end: the right in English, the left in
-// Persian, its last letter close to the entry's edge.
+// Persian, its last letter close to the entry's edge; in the messages tab, built with the
+// dialog, and in the news tab, built when it is first chosen.
 TEST_P(InboxLanguages, AnEntrysAgeEndsAtTheEntrysEndCorner) {
     data->InboxMessages = {Message(1, "hello")};
+    data->Notices = {News(3, "Season two", "فصل دو")};
     Start(GetParam());
     auto* dialog = Show();
-    auto items = dialog->_messagesPanel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
-    ASSERT_EQ(items.size(), 1u);
-    auto& age = items[0]->_creationTime->Widget();
-    const auto& layout = age.Layout();
-    ASSERT_FALSE(layout.glyphs.empty());
-    float from = 1e9f, to = -1e9f;
-    for (const auto& g : layout.glyphs) {
-        from = std::min(from, g.x);
-        to = std::max(to, g.x + g.advance);
+    for (auto tab : {InboxDialogTabType::Messages, InboxDialogTabType::News}) {
+        const bool news = tab == InboxDialogTabType::News;
+        SCOPED_TRACE(news ? "news" : "messages");
+        if (news) {
+            ASSERT_TRUE(harness->Tap(dialog->_newsTabToggle->GetNode()));
+            harness->StepFrames(3);
+        }
+        auto* panel = news ? dialog->_newsPanel.Get() : dialog->_messagesPanel.Get();
+        auto items = panel->_itemsContainer.Get()->GetComponentsInChildren<InboxItem>();
+        ASSERT_EQ(items.size(), 1u);
+        auto& age = items[0]->_creationTime->Widget();
+        ASSERT_FALSE(age.Layout().glyphs.empty());
+        const auto ink = InkOf(age);
+        const auto entry = items[0]->GetNode().Transform().WorldRect();
+        const float scale =
+            age.GetNode().Transform().WorldRect().width / age.GetNode().Transform().Size().x;
+        if (GetParam() == LanguageType::En) {
+            EXPECT_LE(entry.xMax() - ink.to, 40 * scale) << age.GetText();
+        } else {
+            EXPECT_LE(ink.from - entry.xMin(), 40 * scale) << age.GetText();
+        }
     }
-    // Box coordinates to the entry's.
-    const auto box = age.GetNode().Transform().WorldRect();
-    const auto entry = items[0]->GetNode().Transform().WorldRect();
-    const float scale = box.width / age.GetNode().Transform().Size().x;
-    if (GetParam() == LanguageType::En) {
-        EXPECT_LE(entry.xMax() - (box.xMin() + to * scale), 40 * scale) << age.GetText();
-    } else {
-        EXPECT_LE((box.xMin() + from * scale) - entry.xMin(), 40 * scale) << age.GetText();
+}
+
+// A long message makes its entry taller: its lines lie inside the entry, below the age and above
+// the buttons, in both languages; a short one keeps the entry's usual height.
+TEST_P(InboxLanguages, AnEntryGrowsToHoldALongMessage) {
+    data->InboxMessages = {
+        Message(1,
+                "Season two starts on Friday with new rooms, a new league table and double "
+                "trophies for every win during the first weekend. Come and play!",
+                {Button(ButtonBehaviour::GoToShop, "Shop"),
+                 Button(ButtonBehaviour::DoNothing, "OK")}),
+        Message(2, "Hello")};
+    Start(GetParam());
+    auto* dialog = Show();
+    auto items = dialog->_messagesPanel->_itemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 2u);
+    auto rect = [](Platform::Scene::Node& node) { return node.Transform().WorldRect(); };
+    const auto entry = rect(items[0]->GetNode());
+    const auto& text = items[0]->_descText->Widget();
+    const auto box = rect(text.GetNode());
+    const float scale = box.height / text.GetNode().Transform().Size().y;
+    EXPECT_LE(text.Layout().contentHeight * scale, box.height + 0.5f) << "the lines fit the box";
+    EXPECT_GE(box.yMin(), entry.yMin());
+    EXPECT_LE(box.yMax(), entry.yMax());
+    EXPECT_LE(box.yMax(), rect(items[0]->_creationTime->GetNode()).yMin() + 0.5f)
+        << "below the age";
+    for (auto& button : items[0]->_buttons) {
+        if (!button->GetNode().ActiveSelf()) continue;
+        EXPECT_GE(box.yMin(), rect(button->GetNode()).yMax() - 0.5f) << "above the buttons";
     }
+    EXPECT_FLOAT_EQ(rect(items[1]->GetNode()).height, 300 * scale) << "a short one";
+}
+
+// A message reads in the direction of its own script, whatever the language of the inbox: a
+// Persian one right to left from the right edge ("!" ends it on its left), an English one left to
+// right from the left.
+TEST_P(InboxLanguages, AMessageReadsInTheDirectionOfItsScript) {
+    data->InboxMessages = {Message(1, "فصل دوم شروع شد!"), Message(2, "Season two is here!")};
+    Start(GetParam());
+    auto* dialog = Show();
+    auto items = dialog->_messagesPanel->_itemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(items.size(), 2u);
+    const auto& persian = items[0]->_descText->Widget();
+    const auto& english = items[1]->_descText->Widget();
+    EXPECT_TRUE(persian.RightToLeft());
+    EXPECT_EQ(persian.Horizontal(), Platform::UI::HorizontalAlignment::Right);
+    EXPECT_FALSE(english.RightToLeft());
+    EXPECT_EQ(english.Horizontal(), Platform::UI::HorizontalAlignment::Left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InboxLanguages,
@@ -229,6 +284,81 @@ TEST_F(Inbox, TheServersButtonsTakeTheirRoads) {
     EXPECT_EQ(dialogs->CurrentDialog(), nullptr) << "a page button closes every dialog";
     buttons[1].Action();
     EXPECT_EQ(pages, (std::vector<InboxPage>{InboxPage::Shop, InboxPage::Main}));
+}
+
+// An entry shows its message; one the server sent with only a title shows the title, never an
+// empty card.
+TEST_F(Inbox, AnEntryWithoutAMessageShowsItsTitle) {
+    using Text = NetworkAdapter::Json::Text;
+    struct Case {
+        LanguageType language;
+        Text messageEnglish, messagePersian, titleEnglish, titlePersian;
+        std::string shown;
+    };
+    const Case news[] = {
+        {LanguageType::En, "Body", "متن", "Title", "عنوان", "Body"},
+        {LanguageType::En, std::nullopt, "", "Title", "عنوان", "Title"},
+        {LanguageType::Fa, "", std::nullopt, "Title", "عنوان", "عنوان"},
+        {LanguageType::Fa, std::nullopt, std::nullopt, "Title", std::nullopt, "Title"},
+        {LanguageType::En, std::nullopt, std::nullopt, std::nullopt, std::nullopt, ""},
+    };
+    Start();
+    for (const auto& c : news) {
+        localization->ChangeLanguage(c.language);
+        NoticeDto notice = News(1, c.messageEnglish, "");
+        notice.message_persian = c.messagePersian;
+        notice.title_english = c.titleEnglish;
+        notice.title_persian = c.titlePersian;
+        const auto models = presenter->CreateNewsModels({notice});
+        ASSERT_EQ(models.size(), 1u);
+        EXPECT_EQ(models[0].Data.Message, c.shown) << LanguageTag(c.language) << " " << c.shown;
+    }
+
+    UsersInboxDto titled = Message(1, "");
+    titled.title = "Your prize";
+    UsersInboxDto both = Message(2, "Come back tomorrow");
+    both.title = "Your prize";
+    UsersInboxDto untitled = Message(3, "");
+    untitled.message = std::nullopt;
+    data->InboxMessages = {titled, both, untitled};
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        ClientOfflineDataContainer::SetSeenInboxMessages({});
+        localization->ChangeLanguage(language);
+        auto* dialog = Show();
+        EXPECT_EQ(Texts(dialog->_messagesPanel->_itemsContainer),
+                  (std::vector<std::string>{"Your prize", "Come back tomorrow", ""}));
+        harness->SavePng(ShotPath(std::string("inbox-titles-") + LanguageTag(language) + ".png"));
+        CloseAll();
+    }
+}
+
+// More entries than the dialog holds scroll inside it: none is drawn past the dialog's card, and
+// a drag up brings the last of the read ones into sight.
+TEST_F(Inbox, MoreEntriesThanFitScrollInsideTheDialog) {
+    for (int id = 1; id <= 7; ++id)
+        data->InboxMessages.push_back(Message(id, "message " + std::to_string(id)));
+    ClientOfflineDataContainer::SetSeenInboxMessages({{1, 2, 3}});
+    Start();
+    auto* dialog = Show();
+    harness->StepFrames(2);
+    auto* scroll =
+        dialog->_messagesPanel->GetNode().GetComponentInChildren<Platform::UI::ScrollRect>();
+    ASSERT_NE(scroll, nullptr) << "the entries scroll";
+    const auto view = scroll->Viewport()->Transform().WorldRect();
+    const auto card = dialog->GetNode().Find("SafeArea")->Transform().WorldRect();
+    EXPECT_GE(view.yMin(), card.yMin());
+    EXPECT_LE(view.yMax(), card.yMax());
+    EXPECT_NE(scroll->Viewport()->GetComponent<Platform::UI::Mask>(), nullptr)
+        << "what lies beyond the view is not drawn";
+    auto read = dialog->_messagesPanel->_readItemsContainer->GetComponentsInChildren<InboxItem>();
+    ASSERT_EQ(read.size(), 3u);
+    auto& last = read.back()->GetNode();
+    EXPECT_LT(last.Transform().WorldRect().yMin(), view.yMin()) << "below the view at first";
+    harness->Drag(dialog->_messagesPanel->GetNode(), {0, 3000});
+    harness->StepSeconds(1);
+    const auto shown = last.Transform().WorldRect();
+    EXPECT_GE(shown.yMin(), view.yMin() - 1);
+    EXPECT_LE(shown.yMax(), view.yMax() + 1);
 }
 
 TEST_F(Inbox, AnEntrysAgeShowsItsLargestUnit) {

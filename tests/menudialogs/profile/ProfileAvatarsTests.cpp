@@ -100,7 +100,8 @@ TEST_F(Avatars, TheDialogListsTheCatalogsAvatarsInOrderWithTheirPrices) {
 }
 
 // The prices and the claim keep inside their buttons in both languages, still at a readable
-// size: the Persian price, the coin with "200 coins", is the longest.
+// size: the Persian price, the coin with "200 coins", is the longest. The equipped avatar's
+// label keeps the margin of a button's caption.
 TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
     for (auto language :
          {Tavrosk::MultiBuild::LanguageType::En, Tavrosk::MultiBuild::LanguageType::Fa}) {
@@ -111,9 +112,33 @@ TEST_F(Avatars, ThePricesFitTheirButtonsInEachLanguage) {
             EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
             EXPECT_GE(text.UsedFontSize(), Look::Sizes::Smallest);
         }
+        // The equipped avatar's "Selected" keeps the buttons' margin inside its green plate.
+        auto* plate = View(3)._selectedLabel.Get();
+        ASSERT_NE(plate, nullptr);
+        auto labels = plate->GetComponentsInChildren<Foundation::Localization::RtlTmpLocalizer>();
+        ASSERT_EQ(labels.size(), 1u);
+        const auto& label = labels[0]->Widget();
+        SCOPED_TRACE(label.GetText());
+        ASSERT_FALSE(label.Layout().glyphs.empty());
+        const auto ink = InkOf(label);
+        const auto back = plate->Transform().WorldRect();
+        const float scale =
+            label.GetNode().Transform().WorldRect().width / label.GetNode().Transform().Size().x;
+        EXPECT_GE(ink.from - back.xMin(), 16 * scale - 0.5f);
+        EXPECT_GE(back.xMax() - ink.to, 16 * scale - 0.5f);
+        EXPECT_LE(label.Layout().contentWidth, label.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_GE(label.UsedFontSize(), Look::Sizes::Smallest);
         dialogs->CloseAllDialogs();
         harness->StepFrames(2);
     }
+}
+
+// Each item's picture stands clear above its label or buttons, the equipped one (drawn larger)
+// too, in the dialog's grid.
+TEST_F(Avatars, EachPictureStandsClearAboveItsButtons) {
+    OpenAvatars(500);
+    harness->StepSeconds(0.5);
+    ExpectPicturesClear(Items().Items());
 }
 
 TEST_F(Avatars, ExactlyThePriceBuysTheAvatarAndEquipsIt) {

@@ -247,4 +247,24 @@ struct LinkScreen : ProfileScreen {
     }
 };
 
+// Each avatar item's picture stands clear above the label or buttons at its foot (a few units
+// between them), whatever its state.
+template <typename Views> void ExpectPicturesClear(const Views& views) {
+    int checked = 0;
+    for (const auto& ref : views) {
+        auto* view = &*ref;
+        const auto picture = view->_profileAvatar->GetNode().Transform().WorldRect();
+        const float scale =
+            picture.width / view->_profileAvatar->GetNode().Transform().Size().x;
+        for (auto* foot : {view->_selectedLabel.Get(), &view->_selectButton->GetNode(),
+                           &view->_buyButton->GetNode()}) {
+            if (!foot || !foot->ActiveInHierarchy()) continue;
+            EXPECT_GE(picture.yMin() - foot->Transform().WorldRect().yMax(), 4 * scale)
+                << view->Id << " " << foot->Name();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 } // namespace ProfileTests

@@ -242,6 +242,12 @@ TEST_F(Prompt, ThePromptSendsTheNameAndOffersTheFreeAvatars) {
                                 ->GetComponentsInChildren<ProfileAvatarItemView>())
         offered.push_back(view->Id);
     EXPECT_EQ(offered, (std::vector<int32_t>{3, 6, 8})) << "the priced one is not offered";
+    harness->StepSeconds(0.5);
+    ExpectPicturesClear(Resolve<UserInfoPresenter>()
+                            ->Dialog()
+                            ->GetProfileAvatarSelectBar()
+                            ->AvatarContainer()
+                            ->GetComponentsInChildren<ProfileAvatarItemView>());
     EXPECT_FALSE(Dialog()._submitButton->Interactable());
 
     Send("abc");

@@ -200,6 +200,30 @@ TEST_F(TutorialGame, TheOldVariantSavesAndReportsNothing) {
     EXPECT_EQ(InitData().User()->tutorial_step, 0);
 }
 
+// The end-of-step dialog's two buttons read in the language's order, as a message dialog's row
+// does: "Watch again" first, at the left in English and at the right in Persian (also after a
+// switch).
+TEST_F(TutorialGame, TheEndOfStepButtonsStandInTheReadingOrder) {
+    Variant(Tutorial::TutorialVariant::New);
+    Localization().ChangeLanguage(Tavrosk::MultiBuild::LanguageType::Fa);
+    Open(0);
+    ASSERT_TRUE(PlayUntil([&] { return EndOfStepShown(); }));
+    auto* dialog =
+        TutorialTesting::TopDialog(*Table())->GetComponent<Tutorial::TutorialEndOfStepDialog>();
+    ASSERT_NE(dialog, nullptr);
+    for (auto language : {Tavrosk::MultiBuild::LanguageType::Fa,
+                          Tavrosk::MultiBuild::LanguageType::En,
+                          Tavrosk::MultiBuild::LanguageType::Fa}) {
+        const bool rtl = language == Tavrosk::MultiBuild::LanguageType::Fa;
+        SCOPED_TRACE(rtl ? "Persian" : "English");
+        Localization().ChangeLanguage(language);
+        harness->StepFrames(3);
+        const float watch = dialog->_watchAgainButton->GetNode().Transform().WorldRect().Center().x;
+        const float gotIt = dialog->_gotItButton->GetNode().Transform().WorldRect().Center().x;
+        EXPECT_EQ(watch > gotIt, rtl) << watch << " " << gotIt;
+    }
+}
+
 TEST_F(TutorialGame, WatchAgainReplaysTheScenarioAndGotItGoesToTheMenu) {
     Variant(Tutorial::TutorialVariant::New);
     Open(0);

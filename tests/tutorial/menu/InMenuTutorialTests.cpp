@@ -139,6 +139,54 @@ TEST_F(InMenuTutorial, TheCardsPageLaysItsCardsOutFromTheReadingSide) {
     }
 }
 
+// The page buttons read in the language's order, as the cards and the other paged views do:
+// "Previous" at the reading start (the left in English, the right in Persian), the way on at
+// its end; in the language the page opened in and after a switch.
+struct PageButtons : InMenuTutorial {
+    // `buttons` from the reading start to its end.
+    void ExpectReadingOrder(const std::vector<std::string>& buttons) {
+        auto x = [&](const std::string& path) {
+            auto* node = path.rfind("InMenuTutorial/", 0) == 0 ? harness->Find(path) : At(path);
+            return node ? node->Transform().WorldRect().Center().x : -1.f;
+        };
+        for (auto language : {LanguageType::Fa, LanguageType::En, LanguageType::Fa}) {
+            Localization().ChangeLanguage(language);
+            harness->StepFrames(3);
+            const bool rtl = language == LanguageType::Fa;
+            for (size_t i = 0; i + 1 < buttons.size(); ++i) {
+                const float a = x(buttons[i]), b = x(buttons[i + 1]);
+                ASSERT_GE(a, 0) << buttons[i];
+                ASSERT_GE(b, 0) << buttons[i + 1];
+                EXPECT_TRUE(rtl ? a > b : a < b) << buttons[i] << " before " << buttons[i + 1]
+                                                 << (rtl ? " in Persian" : " in English");
+            }
+        }
+    }
+};
+
+TEST_F(PageButtons, OfTheNewMessagesStandInTheReadingOrder) {
+    StartMenu(Tutorial::TutorialVariant::New, LanguageType::Fa);
+    ASSERT_TRUE(Tap("Message0/Next"));
+    ExpectReadingOrder({"Message1/Previous", "Message1/Next"});
+    ASSERT_TRUE(Tap("Message1/Next"));
+    ExpectReadingOrder({"Message2/Previous", "Message2/GoToGame"});
+    ASSERT_TRUE(Tap("Message2/Previous"));
+    ASSERT_TRUE(Tap("Message1/Previous"));
+    ExpectReadingOrder({"Message0/Skip", "Message0/Next"});
+}
+
+TEST_F(PageButtons, OfTheOldFooterStandInTheReadingOrder) {
+    StartMenu(Tutorial::TutorialVariant::Old, LanguageType::Fa);
+    auto* dialog = TutorialTesting::TopDialog(*Active());
+    ASSERT_NE(dialog, nullptr);
+    auto* row = dialog->Find("SafeArea/Buttons");
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(harness->Tap(row->Child(1)));
+    harness->StepSeconds(5);
+    ExpectReadingOrder({"InMenuTutorial/Footer/Previous", "InMenuTutorial/Footer/Lower",
+                        "InMenuTutorial/Footer/KnowRules"});
+}
+
 // A window of another shape than the phone's, or resized while the page shows: the page's dim
 // still covers the whole screen, and its message and footer stay on it.
 TEST_F(InMenuTutorial, ThePageCoversTheWholeScreenOfAnyShape) {
