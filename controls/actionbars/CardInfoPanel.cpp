@@ -7,6 +7,7 @@
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Text.hpp"
 #include "rules/tavrosk/Extentions.hpp"
+#include "table/cards/SharpCardPicture.hpp"
 
 namespace Scenes::Environment::LocalPlayer {
 
@@ -107,6 +108,8 @@ MakeCardInfoPanelTemplate(std::shared_ptr<CharacterVisualContainer> characterVis
             auto& image = picture.AddComponent<UI::Image>();
             image.SetRaycastTarget(false);
             if (data) image.SetSprite(data->CharacterCardVisual);
+            // Shown larger than the standard picture: painted at its width, not stretched.
+            picture.AddComponent<Scenes::Environment::SharpCardPicture>();
             Node& titleNode = Look::Box(plate, "Title", {0.5f, 1}, {0, -590}, {420, 84});
             auto& titleImage = titleNode.AddComponent<UI::Image>();
             titleImage.SetRaycastTarget(false);

@@ -7,6 +7,8 @@
 #include "platform/async/Log.hpp"
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/render/Art.hpp"
+#include "platform/scene/SceneManager.hpp"
+#include "platform/scene/Screen.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
@@ -326,10 +328,13 @@ void RateUsDialogPresenter::OpenStore() {
 void RateUsDialogPresenter::ShowFeedbackSubmittedSuccessfullyToast() {
     if (!_s.toast) return;
     const auto text = _s.Text("FeedbackSubmitted", "Feedback submitted");
-    // Half way across, 15% up the screen.
-    const auto& t = _s.toast->GetNode().Transform();
-    const auto p = t.Position();
-    _s.toast->Show(Foundation::UiKit::TextToastModel({p.x, p.y - 0.35f * 1920, 0}, text, 1));
+    // Half way across, 15% up the screen: the screen as it is now, which is more than the
+    // design's 1920 units high in a taller window.
+    auto* screen = _s.toast->GetNode().GetScene();
+    const auto size =
+        screen ? screen->Manager().CanvasSize() : Platform::Render::Vector2{1080, 1920};
+    _s.toast->Show(
+        Foundation::UiKit::TextToastModel({size.x * 0.5f, size.y * 0.15f, 0}, text, 1));
 }
 
 void InstallRateUsDialog(Platform::DI::Context& context) {

@@ -81,6 +81,12 @@ TEST_F(CardInfoAtTheTable, AHoldOpensThePageOnceAndAReleaseOrTheCloseButtonClose
     EXPECT_TRUE(CloseShown());
     harness->StepSeconds(0.3);
     EXPECT_FLOAT_EQ(PageAlpha(), 1) << "faded in";
+    // The page shows the card at 336 units, wider than the standard 256-pixel picture.
+    auto* picture = Info().OpenCardInfo()->GetNode().FindDeep("Picture");
+    ASSERT_TRUE(picture);
+    const auto sprite = picture->GetComponent<Platform::UI::Image>()->GetSprite();
+    ASSERT_TRUE(sprite && sprite->GetBitmap());
+    EXPECT_GE(sprite->GetBitmap()->Width(), 336) << "painted at its width, not stretched";
     harness->StepSeconds(1);
     EXPECT_EQ(CardHolds(), std::vector<std::string>{GameLogic::DataModel::ToString(type)})
         << "one event for the hold, with six seats at the table";

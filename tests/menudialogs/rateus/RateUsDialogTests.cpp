@@ -156,6 +156,31 @@ TEST_F(RateUs, TheCommentFadesInOverHalfASecondAboveThePrompt) {
     EXPECT_TRUE(dialog->GetNode().ActiveInHierarchy()) << "the prompt stays beneath";
 }
 
+// "Feedback submitted" stands half way across and 15% up the screen, also in a window taller
+// than the design's shape (whose canvas is more than 1920 units high).
+TEST_F(RateUs, TheThanksStandHalfWayAcrossAndFifteenPercentUpATallerScreen) {
+    Open();
+    // As the window's event pump does when the window's size changes.
+    harness->Host().Output().Resize(720, 1600);
+    harness->Scenes().SetCanvasSize(harness->Host().Output().CanvasSize());
+    harness->StepFrames(2);
+    auto toast = harness->Project().Resolve<Foundation::UiKit::TextToast>();
+    ASSERT_TRUE(toast);
+    auto* feedback = RateLow(2);
+    ASSERT_NE(feedback, nullptr);
+    feedback->_inputField->SetText("More rooms please");
+    ASSERT_TRUE(harness->Tap(feedback->_submitButton->GetNode()));
+    ASSERT_TRUE(Drive([&] { return toast->ShownText() == "Feedback submitted"; }));
+    const auto canvas = harness->Scenes().CanvasSize();
+    ASSERT_GT(canvas.y, 2000);
+    const auto at = toast->_content->Transform().Position();
+    EXPECT_NEAR(at.x, canvas.x * 0.5f, 1);
+    // It rises 50 units over its first second.
+    const float base = at.y - toast->_yOffset;
+    EXPECT_GE(base, canvas.y * 0.15f - 1);
+    EXPECT_LE(base, canvas.y * 0.15f + 50);
+}
+
 TEST_F(RateUs, ClosingTheCommentStillSendsTheRating) {
     Open();
     auto* feedback = RateLow(1);
