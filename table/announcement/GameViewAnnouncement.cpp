@@ -401,10 +401,11 @@ MakeGameViewAnnouncementTemplate(std::function<GameViewAnnouncement&(Node&)> add
         view._leftContainer = NodeRef(anchor("Left", {420, 1050}));
         view._rightContainer = NodeRef(anchor("Right", {660, 1050}));
         // The claim card (228 wide) stays inside the chain's area (from x 330), which hides
-        // whole what stands across its edge.
+        // whole what stands across its edge; the arrow's head stands clear of the card's right
+        // edge (560) and the token clear of the head.
         view._untargetableLeftContainer = NodeRef(anchor("UntargetableLeft", {446, 1050}));
-        view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {540, 1050}));
-        view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {640, 1050}));
+        view._untargetableMiddleContainer = NodeRef(anchor("UntargetableMiddle", {584, 1050}));
+        view._untargetableRightContainer = NodeRef(anchor("UntargetableRight", {684, 1050}));
         // The states place their pieces in the design's units: its box, in the middle.
         Node& states = root.CreateChild("WtfStates");
         states.Transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

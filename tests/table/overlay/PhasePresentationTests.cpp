@@ -196,6 +196,12 @@ TEST_F(ScriptedTurns, AnUntargetedClaimAndTheLocalPlayersTurnAndTheBluffsDissolv
     auto* claim = state->ClaimView()->GetNode().Parent();
     ASSERT_NE(claim->GetComponent<Platform::UI::CanvasGroup>(), nullptr);
     EXPECT_FLOAT_EQ(claim->GetComponent<Platform::UI::CanvasGroup>()->Alpha(), 1);
+    // Claim, arrow head and token stand in a row, none over the next.
+    const auto card = state->ClaimView()->GetNode().Transform().WorldRect();
+    const auto head = state->_arrowPanel->_arrowHead->GetNode().Transform().WorldRect();
+    const auto token = state->GetPlayerTokenView().GetNode().Transform().WorldRect();
+    EXPECT_LT(card.xMax(), head.x);
+    EXPECT_LT(head.xMax(), token.x);
     Shot("overlay-tax-fa.png");
     auto challenged =
         View().AnnounceMainActionChallenged(std::make_shared<Challenge>(3, true), 1, nullptr);
