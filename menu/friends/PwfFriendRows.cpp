@@ -26,9 +26,11 @@ Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAli
     return text;
 }
 
-// A row's name: plain text on the avatar's side.
+// A row's name: plain text on the avatar's side, on one line; a long one ends in an ellipsis.
 Platform::UI::Text& NameText(Node& node) {
     auto& text = PlainText(node, 44, Look::Colors::Body, HorizontalAlignment::Left);
+    text.SetWordWrap(false);
+    text.SetEllipsis(true);
     node.AddComponent<Look::RowName>();
     return text;
 }

@@ -116,7 +116,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         avatarImage.SetPreserveAspect(true);
         avatarImage.SetRaycastTarget(false);
 
-        // The name above the level, each a line of Persian's height.
+        // The name above the level, each a line of Persian's height: a long name shrinks and
+        // then ends in an ellipsis rather than wrap over the level.
         Node& name = profile.CreateChild("Username");
         Look::Inset(name, {0, 0.5f}, {1, 1}, {190, -4}, {0, 0});
         auto& nameLocalizer = Look::Label(name, {.size = 50,
@@ -125,6 +126,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
                                                  .align = Platform::UI::HorizontalAlignment::Left,
                                                  .shrinkTo = Look::Sizes::Smallest});
         nameLocalizer.Widget().SetRichText(false);
+        nameLocalizer.Widget().SetWordWrap(false);
+        nameLocalizer.Widget().SetEllipsis(true);
 
         Node& xp = Platform::Scene::Instantiate(Foundation::TopBar::XpBar::MakeTemplate({420, 76}),
                                                 profile, "XpBar");
