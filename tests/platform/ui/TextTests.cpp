@@ -62,7 +62,9 @@ TEST_F(TextWidgetTest, AWordTooLongForItsLineShrinksTheTextInsteadOfBreaking) {
 }
 
 // A one-line name too wide for its box, even shrunk, keeps its first letters and ends in an
-// ellipsis, the whole within the box; one that fits, a wrapped text and a rich one stay whole.
+// ellipsis, the whole within the box; so does a wrapped one with a word too wide for the box
+// at the smallest size, on one line. One that fits, a wrapped text that breaks between its
+// words and a rich one stay whole.
 TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
     struct Case {
         const char* text;
@@ -76,12 +78,13 @@ TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
          200, false, false, true},
         {"Ali \U0001F409\u2603 1234567", 150, false, false, true},
         {"Ava", 300, false, false, false},
-        {"a long line of words that will not fit", 150, true, false, false},
+        {"Maximilian Wolfeschlegels", 300, true, false, false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 300, true, false, true},
         {"WWWWWWWWWWWWWWWWWWWWWWWWW", 300, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        auto& t = Make(c.text, {c.width, 60});
+        auto& t = Make(c.text, {c.width, c.wrap ? 96.0f : 60.0f});
         t.SetWordWrap(c.wrap);
         t.SetRichText(c.rich);
         t.SetAutoSize(true, 24);
@@ -92,9 +95,11 @@ TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
             const std::string kept = t.ShownText().substr(0, t.ShownText().size() - 3);
             EXPECT_TRUE(std::string(c.text).starts_with(kept)) << "its first letters";
             EXPECT_LE(t.Layout().contentWidth, c.width + 0.5f);
+            EXPECT_EQ(t.Layout().lines.size(), 1u);
             EXPECT_EQ(t.UsedFontSize(), 24) << "it shrinks as far as it may before it is cut";
         } else {
             EXPECT_EQ(t.ShownText(), c.text);
+            EXPECT_FALSE(t.Layout().brokeWord);
         }
         t.GetNode().Destroy();
     }

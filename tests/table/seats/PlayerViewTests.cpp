@@ -19,6 +19,33 @@ TEST_F(Seat, CoinsNeverGoBelowZeroAndAnimatedSumsShowWhenPlayed) {
     EXPECT_FLOAT_EQ(view->_gemsText->GetNode().Transform().LocalScale().x, 1);
 }
 
+// A seat's name wraps onto its two lines; one with a word too long for them even at the
+// smallest size (the server's longest name) is one readable line ending in an ellipsis
+// instead of letters too small to read broken across the lines.
+TEST_F(Seat, ANameTooLongForItsTwoLinesIsOneLineEndingInAnEllipsis) {
+    struct Case {
+        std::string name;
+        bool cut;
+    } const cases[] = {
+        {"Maximilian Wolfeschlegels", false},
+        {"\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 \u0634\u0647\u0631\u06cc"
+         "\u0627\u0631\u067e\u0648\u0631 \u06a9\u0631\u0645\u0627\u0646",
+         false},
+        {std::string(32, 'W'), true},
+    };
+    auto& text = *view->_nameText.Get();
+    const auto box = text.GetNode().Transform().Size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetProfileData(c.name, nullptr);
+        EXPECT_EQ(view->ShownName(), c.name);
+        EXPECT_LE(text.Layout().contentWidth, box.x + 0.5f);
+        EXPECT_FALSE(text.Layout().brokeWord);
+        EXPECT_GE(text.UsedFontSize(), 24);
+        EXPECT_EQ(text.ShownText() != c.name, c.cut) << text.ShownText();
+    }
+}
+
 TEST_F(Seat, TheHandAndTheLostCardsSitInTheSlotsAndALossIsNeverShownTwice) {
     const Card duke(1, CardType::Duke), captain(10, CardType::Captain);
     auto made = view->SetCards({duke, captain}, true);
