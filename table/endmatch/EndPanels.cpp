@@ -384,6 +384,12 @@ Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float 
     return text;
 }
 
+// A player's name on its one line: a name too long for it ends in an ellipsis.
+void OneLineName(Text& text) {
+    text.SetWordWrap(false);
+    text.SetEllipsis(true);
+}
+
 void Localized(Text& text, const char* key) {
     text.GetNode().AddComponent<Foundation::Localization::RtlTmpLocalizer>(
         Foundation::Localization::LocalizeTextMode::Constant, key);
@@ -572,6 +578,7 @@ Platform::Scene::Template MakeWinningViewTemplate() {
         Avatar(card, "Avatar", {0, 425}, panel.avatarImg);
         auto& name = Label(card, "Username", {0, 280}, {700, 70}, 40, Color::White());
         name.SetRichText(false);
+        OneLineName(name);
         panel.username = ComponentRef<Text>(name);
     };
 }
@@ -587,6 +594,7 @@ Platform::Scene::Template MakeLosingViewTemplate() {
         panel._winnerCaption = ComponentRef<Text>(caption);
         auto& name = Label(card, "WinnerName", {0, 200}, {700, 64}, 40, Color::White());
         name.SetRichText(false);
+        OneLineName(name);
         panel._winnerText = ComponentRef<Text>(name);
     };
 }
