@@ -111,7 +111,8 @@ TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
 }
 
 // A name at the profile's limit stays on its line above the level, in both languages: it
-// shrinks and then gives up its last letters for an ellipsis, clear of the level badge.
+// shrinks and then gives up its last letters for an ellipsis, clear of the level badge and of
+// the trophies, whose pill widens to hold a count in the hundreds of millions on its line.
 TEST_F(MainPage, TheProfileBarsLongNameStaysOnItsLineAboveTheLevel) {
     using Tavrosk::MultiBuild::LanguageType;
     const std::string names[] = {
@@ -126,6 +127,12 @@ TEST_F(MainPage, TheProfileBarsLongNameStaysOnItsLineAboveTheLevel) {
         harness->StepFrames(2);
         auto& bar = *Page()._mainPageProfileBar;
         bar.SetLevel(8765432, 0);
+        bar.SetTrophy(987654321);
+        harness->StepFrames(1);
+        auto& trophies = bar._trophyTextBasedButton->_text->Widget();
+        EXPECT_EQ(trophies.Layout().lines.size(), 1u);
+        EXPECT_LE(trophies.Layout().contentWidth, trophies.GetNode().Transform().Size().x + 0.5f);
+        const auto pill = bar._trophyTextBasedButton->GetNode().Transform().WorldRect();
         auto& text = bar._usernameText->Widget();
         const auto badge = bar._xpBar->_levelText->GetNode().Parent()->Transform().WorldRect();
         for (const auto& name : names) {
@@ -136,6 +143,7 @@ TEST_F(MainPage, TheProfileBarsLongNameStaysOnItsLineAboveTheLevel) {
             EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
             EXPECT_GE(text.UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest);
             EXPECT_FALSE(text.GetNode().Transform().WorldRect().Overlaps(badge));
+            EXPECT_FALSE(text.GetNode().Transform().WorldRect().Overlaps(pill));
         }
         bar.SetUsername("Sara");
         EXPECT_EQ(text.ShownText(), "Sara");
