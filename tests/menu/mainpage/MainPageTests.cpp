@@ -16,6 +16,15 @@ using Foundation::Analytics::AnalyticsEventType;
 
 struct MainPage : MenuScreen {
     MainPageController& Page() { return *Controller().MainPage(); }
+    // The menu opened in `language`, at rest.
+    MainPageProfileBar& OpenIn(Tavrosk::MultiBuild::LanguageType language) {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
+        OpenMenu();
+        harness->StepFrames(2);
+        return *Page()._mainPageProfileBar;
+    }
     std::vector<std::shared_ptr<FloatButtonModelBase>> Shown() {
         std::vector<std::shared_ptr<FloatButtonModelBase>> models;
         for (const auto& button : Page().FloatButtons())
@@ -72,12 +81,7 @@ TEST_F(MainPage, TheProfileBarsTrophiesLeadToTheFriendsPage) {
 TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
     using Tavrosk::MultiBuild::LanguageType;
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
-        harness->Project()
-            .Resolve<Foundation::Localization::ILocalizationContainer>()
-            ->ChangeLanguage(language);
-        OpenMenu();
-        harness->StepFrames(2);
-        auto& bar = *Page()._mainPageProfileBar;
+        auto& bar = OpenIn(language);
         auto& text = bar._xpBar->_levelText->Widget();
         auto& badge = *text.GetNode().Parent();
         const auto profile = bar._profileButton->GetNode().Transform().WorldRect();
@@ -120,12 +124,7 @@ TEST_F(MainPage, TheProfileBarsLongNameStaysOnItsLineAboveTheLevel) {
         "\u200c\u0632\u0627\u062f\u0647 \u06a9\u0631\u0645\u0627",
         "WWWWWWWWWWWWWWWWWWWWWWWWW", "Ali \u0639\u0644\u06cc 12345 \U0001F409\u2603 W"};
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
-        harness->Project()
-            .Resolve<Foundation::Localization::ILocalizationContainer>()
-            ->ChangeLanguage(language);
-        OpenMenu();
-        harness->StepFrames(2);
-        auto& bar = *Page()._mainPageProfileBar;
+        auto& bar = OpenIn(language);
         bar.SetLevel(8765432, 0);
         bar.SetTrophy(987654321);
         harness->StepFrames(1);

@@ -57,6 +57,15 @@ struct EndPanels : ::testing::Test {
         result.TrophyData = data;
         return result;
     }
+    // The coins' and the trophies' amounts of a panel's reward row.
+    static std::pair<const Platform::UI::Text*, const Platform::UI::Text*>
+    Amounts(EndPanelBase& panel) {
+        const auto& views = panel.RewardViews();
+        if (views.size() != 2u) return {nullptr, nullptr};
+        return {views[0].Get()->_rewardAmountText.Get(),
+                dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
+                    ._rewardAmountText2.Get()};
+    }
     Foundation::Rewards::AnimatedRewardView& Counter(EndPanelBase& panel) {
         return dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*panel.RewardViews().at(1));
     }
@@ -159,12 +168,7 @@ TEST_F(EndPanels, LongNamesAndAmountsInTheMillionsStayInTheirPlaces) {
             EXPECT_EQ(winning->username->ShownText() != name, name == wide);
             for (EndPanelBase* panel : {static_cast<EndPanelBase*>(winning),
                                         static_cast<EndPanelBase*>(losing)}) {
-                const auto& views = panel->RewardViews();
-                ASSERT_EQ(views.size(), 2u);
-                const auto* coins = views[0].Get()->_rewardAmountText.Get();
-                const auto* trophies =
-                    dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
-                        ._rewardAmountText2.Get();
+                const auto [coins, trophies] = Amounts(*panel);
                 ASSERT_TRUE(coins && trophies);
                 auto inked = [](const Platform::UI::Text& text) {
                     const auto box = text.GetNode().Transform().WorldRect();
@@ -202,12 +206,8 @@ TEST_F(EndPanels, TheCoinsAndTrophiesEarnedStandOnOneLineInBothLanguages) {
         Fresh();
         losing->Show("Mina", 3, -50, 10, -5, WithBonuses(0));
         harness.StepFrames(1);
-        const auto& views = losing->RewardViews();
-        ASSERT_EQ(views.size(), 2u);
-        const auto* coins = views[0].Get()->_rewardAmountText.Get();
-        const auto* trophies =
-            dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
-                ._rewardAmountText2.Get();
+        ASSERT_EQ(losing->RewardViews().size(), 2u);
+        const auto [coins, trophies] = Amounts(*losing);
         ASSERT_TRUE(coins && trophies);
         EXPECT_NEAR(Baseline(*coins), Baseline(*trophies), 2.0f)
             << coins->GetText() << " beside " << trophies->GetText();
