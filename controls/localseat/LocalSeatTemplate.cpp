@@ -144,7 +144,7 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         // leave the profile.
         auto& name = NameText(
             Box(profile, "Name", start, {132 * side, -58}, {224, TableText::LineHeight(44)}),
-            TableText::kReadable, 24);
+            TableText::kReadable, TableText::kSmallestName);
         name.SetWordWrap(false);
         view._nameText = ComponentRef<Text>(name);
         Node& turn = Ring(profile, "TurnIndicator", start, avatarAt, 204, Color::Hex(0xF4D03F), 0.1f)

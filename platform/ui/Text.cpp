@@ -95,18 +95,9 @@ const TextLib::TextLayoutResult& Text::Layout() const {
             _usedSize = lo;
         }
     }
-    const bool cuts = _ellipsis && !_settings.richText && box.x > 0;
-    // A text that ends in an ellipsis shrinks no further than its smallest size for its words.
-    if (_layout.brokeWord)
-        ShrinkToWholeWords(s, cuts && _autoSize ? std::min(_minSize, _usedSize) : _usedSize * 0.5f);
-    if (cuts && _settings.wrap && _layout.brokeWord) {
-        // Wrapped, a word of it does not fit even at its smallest: one line of it, cut below.
-        s.wrap = false;
-        s.fontSize = _autoSize ? std::min(_minSize, _settings.fontSize) : _settings.fontSize;
-        _layout = TextLib::LayoutText(_text, s);
-        _usedSize = s.fontSize;
-    }
-    if (cuts && !s.wrap && _layout.contentWidth > box.x + 0.5f) {
+    if (_layout.brokeWord) ShrinkToWholeWords(s);
+    if (_ellipsis && !_settings.wrap && !_settings.richText && box.x > 0 &&
+        _layout.contentWidth > box.x + 0.5f) {
         s.fontSize = _usedSize;
         CutToWidth(s, box.x);
     }
@@ -115,10 +106,10 @@ const TextLib::TextLayoutResult& Text::Layout() const {
     return _layout;
 }
 
-// Lines break between words: a word wider than the box makes the text smaller, down to `floor`
-// (half its size unless it ends in an ellipsis), rather than be cut in two.
-void Text::ShrinkToWholeWords(TextLib::LayoutSettings s, float floor) const {
-    float lo = floor, hi = _usedSize;
+// Lines break between words: a word wider than the box makes the text smaller, down to half its
+// size, rather than be cut in two.
+void Text::ShrinkToWholeWords(TextLib::LayoutSettings s) const {
+    float lo = _usedSize * 0.5f, hi = _usedSize;
     s.fontSize = lo;
     auto smallest = TextLib::LayoutText(_text, s);
     if (smallest.brokeWord) {

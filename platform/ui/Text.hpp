@@ -56,10 +56,8 @@ public:
     // Shrinks the font (down to `minSize`) until the text fits its box.
     bool AutoSize() const { return _autoSize; }
     void SetAutoSize(bool on, float minSize = 12);
-    // A plain text (no rich text) that is still too large for its box once AutoSize has shrunk
-    // it shows its first characters and "…" instead, whole clusters, on one line: a one-line
-    // text wider than the box, or a wrapped one with a word wider than the box at AutoSize's
-    // smallest size (it shrinks no further for its words).
+    // A plain text on one line (no word wrap, no rich text) that is still wider than its box
+    // once AutoSize has shrunk it shows its first characters and "…" instead, whole clusters.
     bool Ellipsis() const { return _ellipsis; }
     void SetEllipsis(bool on);
     // What the layout shows: the text, or its cut form.
@@ -96,7 +94,7 @@ private:
         _layoutValid = false;
         _unwrappedValid = false;
     }
-    void ShrinkToWholeWords(::Platform::Text::LayoutSettings settings, float floor) const;
+    void ShrinkToWholeWords(::Platform::Text::LayoutSettings settings) const;
     void CutToWidth(::Platform::Text::LayoutSettings settings, float width) const;
 
     std::string _text;

@@ -377,7 +377,7 @@ Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float 
     size.y = std::max(size.y, TableText::LineHeight(font));
     auto& text = Centred(parent, name, centre, size).AddComponent<Text>();
     text.SetFontSize(font);
-    text.SetAutoSize(true, TableText::kReadable - 1.5f);
+    text.SetAutoSize(true, TableText::kSmallestName);
     TableText::FollowLanguage(text);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetColor(color);

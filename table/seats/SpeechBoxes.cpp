@@ -355,7 +355,7 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom
         name->SetRichText(false);
         name->SetWordWrap(false);
         // A long name shrinks, and then ends in an ellipsis, rather than leave the bubble.
-        name->SetAutoSize(true, 24);
+        name->SetAutoSize(true, TableText::kSmallestName);
         name->SetEllipsis(true);
         box._topColoredUsernameText = Platform::Scene::ComponentRef<Text>(*name);
         auto* line = makeText(top, "Desc");

@@ -9,6 +9,7 @@
 
 #include "api/facade/PwfGameApi.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/device/ProcessLauncher.hpp"
@@ -68,12 +69,13 @@ TEST_F(FriendsPage, TheFriendsTabListsFriendsByTrophiesWithOnlineMarksPolledWhil
 }
 
 // Names at the profile's limit stay on their one line in the list and in a search's result: a
-// long one ends in an ellipsis within its place, clear of the trophies, in both languages.
+// long one ends in an ellipsis within its place, clear of the trophies, which in the millions
+// still read at the readable size, in both languages.
 TEST_F(FriendsPage, ALongNameStaysOnItsLineInTheListAndTheSearchResult) {
     const std::string persian = "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f"
                                 "\u062d\u0633\u06cc\u0646\u200c\u0632\u0627\u062f\u0647 \u06a9"
                                 "\u0631\u0645\u0627";
-    friends->SetPlayer({"u-1", persian, 2, 900, true});
+    friends->SetPlayer({"u-1", persian, 2, 9876543, true});
     friends->SetPlayer({"u-2", "Maximilian Wolfeschlegels", 5, 850, false});
     friends->SetPlayer({"u-4", "WWWWWWWWWWWWWWWWWWWWWWWWW", 4, 950, false});
     StartToTheMenu();
@@ -98,6 +100,11 @@ TEST_F(FriendsPage, ALongNameStaysOnItsLineInTheListAndTheSearchResult) {
             oneLine(*row->_nameText);
             EXPECT_FALSE(row->_nameText->GetNode().Transform().WorldRect().Overlaps(
                 row->_trophyText->GetNode().Transform().WorldRect()));
+            const auto& trophies = *row->_trophyText;
+            EXPECT_GE(trophies.UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest)
+                << trophies.GetText();
+            EXPECT_LE(trophies.Layout().contentWidth,
+                      trophies.GetNode().Transform().Size().x + 0.5f);
         }
         ASSERT_TRUE(harness->Tap(FriendsTab()._searchFriendButton->GetNode()));
         harness->StepFrames(2);

@@ -62,9 +62,7 @@ TEST_F(TextWidgetTest, AWordTooLongForItsLineShrinksTheTextInsteadOfBreaking) {
 }
 
 // A one-line name too wide for its box, even shrunk, keeps its first letters and ends in an
-// ellipsis, the whole within the box; so does a wrapped one with a word too wide for the box
-// at the smallest size, on one line. One that fits, a wrapped text that breaks between its
-// words and a rich one stay whole.
+// ellipsis, the whole within the box; one that fits, a wrapped text and a rich one stay whole.
 TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
     struct Case {
         const char* text;
@@ -79,7 +77,6 @@ TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
         {"Ali \U0001F409\u2603 1234567", 150, false, false, true},
         {"Ava", 300, false, false, false},
         {"Maximilian Wolfeschlegels", 300, true, false, false},
-        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 300, true, false, true},
         {"WWWWWWWWWWWWWWWWWWWWWWWWW", 300, false, true, false},
     };
     for (const auto& c : cases) {
@@ -99,7 +96,6 @@ TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
             EXPECT_EQ(t.UsedFontSize(), 24) << "it shrinks as far as it may before it is cut";
         } else {
             EXPECT_EQ(t.ShownText(), c.text);
-            EXPECT_FALSE(t.Layout().brokeWord);
         }
         t.GetNode().Destroy();
     }

@@ -3,6 +3,8 @@
 
 #include "tests/table/seats/SeatFixture.hpp"
 
+#include "table/cards/TableText.hpp"
+
 namespace {
 
 using namespace SeatTesting;
@@ -19,18 +21,18 @@ TEST_F(Seat, CoinsNeverGoBelowZeroAndAnimatedSumsShowWhenPlayed) {
     EXPECT_FLOAT_EQ(view->_gemsText->GetNode().Transform().LocalScale().x, 1);
 }
 
-// A seat's name wraps onto its two lines; one with a word too long for them even at the
-// smallest size (the server's longest name) is one readable line ending in an ellipsis
-// instead of letters too small to read broken across the lines.
-TEST_F(Seat, ANameTooLongForItsTwoLinesIsOneLineEndingInAnEllipsis) {
+// A seat's name is one line at a readable size: a long one, or the server's longest word,
+// ends in an ellipsis instead of shrinking too small to read or breaking across lines.
+TEST_F(Seat, ALongNameIsOneReadableLineEndingInAnEllipsis) {
     struct Case {
         std::string name;
         bool cut;
     } const cases[] = {
-        {"Maximilian Wolfeschlegels", false},
+        {"Sara", false},
+        {"Maximilian Wolfeschlegels", true},
         {"\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 \u0634\u0647\u0631\u06cc"
          "\u0627\u0631\u067e\u0648\u0631 \u06a9\u0631\u0645\u0627\u0646",
-         false},
+         true},
         {std::string(32, 'W'), true},
     };
     auto& text = *view->_nameText.Get();
@@ -41,7 +43,8 @@ TEST_F(Seat, ANameTooLongForItsTwoLinesIsOneLineEndingInAnEllipsis) {
         EXPECT_EQ(view->ShownName(), c.name);
         EXPECT_LE(text.Layout().contentWidth, box.x + 0.5f);
         EXPECT_FALSE(text.Layout().brokeWord);
-        EXPECT_GE(text.UsedFontSize(), 24);
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_GE(text.UsedFontSize(), Scenes::Environment::TableText::kSmallestName);
         EXPECT_EQ(text.ShownText() != c.name, c.cut) << text.ShownText();
     }
 }
