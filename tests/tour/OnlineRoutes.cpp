@@ -277,6 +277,11 @@ void LongNames(TourRun& run) {
     matchmaking.fillAfter = std::chrono::milliseconds(0);
     matchmaking.botNames = {wide, persian, "Maximilian Wolfeschlegels",
                             "\u0645\u0647\u0633\u0627 \U0001F409\u2603 1234567"};
+    // The player sits at the table with the long name the init data gives them.
+    Testing::FakeServer::Match::SeatInfo me;
+    me.name = persian;
+    me.avatar = 3;
+    matchmaking.profile = me;
     run.Matchmaker()->SetOptions(matchmaking);
     StartOnline(run, false);
     AnswerPrompts(run);
