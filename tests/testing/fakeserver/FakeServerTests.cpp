@@ -291,18 +291,22 @@ TEST(FakeServerWebSocket, StopClosesOpenConnectionsAndJoins) {
 
 } // namespace
 
-TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
-    Testing::FakeServer::FakeServer holder;
-    holder.Start();
-    const std::string command =
-        std::string(ZELK_FAKESERVER_PROGRAM) + " --port " + std::to_string(holder.Port()) + " 2>&1";
+// Runs the program with `arguments` to its end: its wait status and what it wrote.
+static std::pair<int, std::string> RunProgram(const std::string& arguments) {
+    const std::string command = std::string(ZELK_FAKESERVER_PROGRAM) + " " + arguments + " 2>&1";
     FILE* program = ::popen(command.c_str(), "r");
-    ASSERT_NE(program, nullptr);
+    if (!program) return {-1, "popen failed"};
     std::string output;
     char chunk[256];
     while (size_t n = std::fread(chunk, 1, sizeof chunk, program))
         output.append(chunk, n);
-    const int status = ::pclose(program);
+    return {::pclose(program), output};
+}
+
+TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
+    Testing::FakeServer::FakeServer holder;
+    holder.Start();
+    const auto [status, output] = RunProgram("--port " + std::to_string(holder.Port()));
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally: " << output;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(
@@ -331,15 +335,7 @@ TEST(FakeServerProgram, AFileWithoutNamesOrAUserStopsTheProgram) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option + " " + c.file);
-        const std::string command = std::string(ZELK_FAKESERVER_PROGRAM) + " --port 0 " +
-                                    c.option + " '" + c.file + "' 2>&1";
-        FILE* program = ::popen(command.c_str(), "r");
-        ASSERT_NE(program, nullptr);
-        std::string output;
-        char chunk[256];
-        while (size_t n = std::fread(chunk, 1, sizeof chunk, program))
-            output.append(chunk, n);
-        const int status = ::pclose(program);
+        const auto [status, output] = RunProgram("--port 0 " + c.option + " '" + c.file + "'");
         ASSERT_TRUE(WIFEXITED(status)) << output;
         EXPECT_EQ(WEXITSTATUS(status), 2) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
