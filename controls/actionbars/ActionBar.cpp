@@ -4,6 +4,7 @@
 
 #include "foundation/dialogs/DialogModels.hpp"
 #include "platform/core/Errors.hpp"
+#include "platform/core/TextCut.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "rules/player/PlayerExtension.hpp"
 #include "rules/predicates/LogicalExtension.hpp"
@@ -351,6 +352,36 @@ void ActionBar::SetInteractable(bool interactive) {
 SequencePtr ActionBar::ShowActionBarText(const std::string& textKey,
                                          const std::vector<LocalizeArg>& args) {
     return _actionBarHeader->ShowText(textKey, args);
+}
+
+SequencePtr ActionBar::ShowActionBarTextNaming(const std::string& textKey, const std::string& name,
+                                              const std::vector<LocalizeArg>& args) {
+    auto naming = [&](const std::string& shown) {
+        std::vector<LocalizeArg> all{LocalizeArg(UI::Text::EscapeMarkup(shown))};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    };
+    auto* header = _actionBarHeader.Get();
+    auto* barText = header ? header->_actionBarText.Get() : nullptr;
+    auto* text = barText ? barText->_text.Get() : nullptr;
+    std::string shown = name;
+    if (text) {
+        const auto& widget = text->Widget();
+        auto fits = [&] {
+            const auto& layout = widget.Layout();
+            return layout.lines.size() <= 1 &&
+                   layout.contentWidth <= widget.GetNode().Transform().Size().x + 0.5f;
+        };
+        size_t characters = 0;
+        for (unsigned char c : name)
+            if ((c & 0xC0) != 0x80) ++characters;
+        text->SetDynamicText(textKey, naming(shown));
+        while (characters > 1 && !fits()) {
+            shown = Platform::Core::CutText(name, --characters);
+            text->SetDynamicText(textKey, naming(shown));
+        }
+    }
+    return ShowActionBarText(textKey, naming(shown));
 }
 
 void ActionBar::ShowWaitingForOthersText() { ShowActionBarText("WaitingForOthers", {}); }

@@ -138,6 +138,10 @@ public:
 
     // The header.
     SequencePtr ShowActionBarText(const std::string& textKey, const std::vector<LocalizeArg>& args);
+    // A question that names a player as its `{0}` (the name as typed, `args` from `{1}` on): a
+    // name too long for the header's one line gives up its last letters for an ellipsis.
+    SequencePtr ShowActionBarTextNaming(const std::string& textKey, const std::string& name,
+                                        const std::vector<LocalizeArg>& args);
     void ShowWaitingForOthersText();
     SequencePtr SetActionBarTextByActionType(MainActionType actionType);
     void ClearActionBarText();

@@ -109,11 +109,10 @@ LocalSeatDecisions::DecideToChallenge(std::shared_ptr<ICardAction> action, CtsPt
     steps.show = [this, action] {
         std::string name;
         if (_s.gameManagerMediator)
-            name = UI::Text::EscapeMarkup(
-                _s.gameManagerMediator->GetIZelkPlayer(action->PlayerIndex())->Name());
+            name = _s.gameManagerMediator->GetIZelkPlayer(action->PlayerIndex())->Name();
         const auto card = GameLogic::DataModel::ToString(action->CardType());
-        _actionBar->ShowActionBarText("ActionBarChallengeCard",
-                                      {LocalizeArg(name), LocalizeArg(std::string(card), true)});
+        _actionBar->ShowActionBarTextNaming("ActionBarChallengeCard", name,
+                                            {LocalizeArg(std::string(card), true)});
     };
     steps.ask = [this](CtsPtr decision) {
         AnimateMaximizingLowerPanel();

@@ -141,10 +141,12 @@ MakeLocalPlayerViewTemplate(std::shared_ptr<CharacterVisualContainer> characterV
         auto& avatar =
             Picture(Box(profile, "Avatar", start, avatarAt, {164, 164}), Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
-        // A long name shrinks rather than leaves the profile.
+        // A long name shrinks, on its one line, and then ends in an ellipsis rather than
+        // leave the profile.
         auto& name = NameText(
-            Box(profile, "Name", start, {132 * side, -58}, {250, TableText::LineHeight(44)}),
-            TableText::kReadable, 24);
+            Box(profile, "Name", start, {132 * side, -58}, {224, TableText::LineHeight(44)}),
+            TableText::kReadable, TableText::kSmallestName);
+        name.SetWordWrap(false);
         view._nameText = ComponentRef<Text>(name);
         Node& turn = Ring(profile, "TurnIndicator", start, avatarAt, 204, Color::Hex(0xF4D03F), 0.1f)
                          .GetNode();

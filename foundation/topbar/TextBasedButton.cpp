@@ -82,6 +82,17 @@ Platform::Scene::Template TextBasedButton::MakeTemplate(Platform::Render::Vector
     };
 }
 
+void CoinTextBasedButton::LateUpdate(const Platform::Scene::FrameInfo&) {
+    auto* label = _text.Get();
+    if (!label || label->Widget().GetText() == _fittedText) return;
+    _fittedText = label->Widget().GetText();
+    auto& pill = GetNode().Transform();
+    auto& box = label->GetNode().Transform();
+    const float around = box.OffsetMin().x - box.OffsetMax().x; // the coin's room and the end's
+    const float needed = label->Widget().PreferredWidth() + around + 8;
+    pill.SetSizeDelta({std::max(_width, needed), pill.SizeDelta().y});
+}
+
 Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Vector2 size) {
     return [size](Node& root) {
         Node& label = Body(root, size, Color::Hex(0x1B2631).WithAlpha(0.9f));
@@ -95,6 +106,7 @@ Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Ve
         coin.Transform().SetSizeDelta({size.y * 0.86f, size.y * 0.86f});
         coin.AddComponent<Platform::UI::Image>().SetSprite(Platform::Render::Art::Coin());
         auto& view = root.AddComponent<CoinTextBasedButton>();
+        view._width = size.x;
         view._button = Platform::Scene::ComponentRef(*root.GetComponent<Platform::UI::Button>());
         view._text = Platform::Scene::ComponentRef(*label.GetComponent<RtlTmpLocalizer>());
         view._coinImageTransform = Platform::Scene::NodeRef(coin);

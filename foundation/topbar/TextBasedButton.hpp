@@ -46,9 +46,17 @@ private:
 class CoinTextBasedButton final : public TextBasedButton {
 public:
     Platform::Scene::NodeRef _coinImageTransform;
+    float _width = 0; // as drawn
+
+    // An amount in the tens of millions widens the pill, about its centre, so that it stands
+    // whole beside the coin; a short one leaves it as drawn.
+    void LateUpdate(const Platform::Scene::FrameInfo&) override;
 
     // The amount beside a coin icon.
     static Platform::Scene::Template MakeTemplate(Platform::Render::Vector2 size = {300, 96});
+
+private:
+    std::string _fittedText;
 };
 
 // A player's level is the experience, which runs into the thousands: the badge under `text` (its

@@ -215,6 +215,7 @@ Platform::UI::Text& NameText(Node& node, float size, float shrinkTo) {
     text.SetStyle(Platform::UI::FontStyle::Bold);
     text.SetRichText(false);
     text.SetAutoSize(true, shrinkTo);
+    text.SetEllipsis(true);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     const auto terms = RtlTmpLocalizer::Container();
     text.SetRightToLeft(terms && terms->IsRtl());

@@ -151,7 +151,8 @@ Platform::Scene::Node& Centred(Platform::Scene::Node& parent, const std::string&
                                Platform::Render::Vector2 centre, Platform::Render::Vector2 size);
 
 // A person's name on `node`, shown as it stands (no markup): bold, centred, in the reading
-// direction of the current language; a long name shrinks to `shrinkTo`.
+// direction of the current language; a long name shrinks to `shrinkTo`. Kept on one line (word
+// wrap off), a name still too wide then ends in an ellipsis.
 Platform::UI::Text& NameText(Platform::Scene::Node& node, float size, float shrinkTo);
 
 // A ring of `color` on `node` that takes no touches (a turn or target mark), `thickness` a

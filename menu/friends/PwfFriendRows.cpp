@@ -26,9 +26,11 @@ Platform::UI::Text& PlainText(Node& node, float size, Color color, HorizontalAli
     return text;
 }
 
-// A row's name: plain text on the avatar's side.
+// A row's name: plain text on the avatar's side, on one line; a long one ends in an ellipsis.
 Platform::UI::Text& NameText(Node& node) {
     auto& text = PlainText(node, 44, Look::Colors::Body, HorizontalAlignment::Left);
+    text.SetWordWrap(false);
+    text.SetEllipsis(true);
     node.AddComponent<Look::RowName>();
     return text;
 }
@@ -129,9 +131,10 @@ Platform::Scene::Template ZelkPwfFriendRow::MakeTemplate() {
         Node& dot = Look::Box(avatar, "OnlineStatus", {1, 0}, {-12, 12}, {34, 34});
         auto& status = Look::Disc(dot, row._ofline_Status_Color);
         row._online_Status_Image = &status;
-        Node& name = Stretched(root, "Name", 170, 360);
+        Node& name = Stretched(root, "Name", 170, 405);
         row._nameText = &NameText(name);
-        Node& trophy = AtEnd(root, "Trophy", 230, {170, 96});
+        // Room for trophies in the millions at the readable size.
+        Node& trophy = AtEnd(root, "Trophy", 270, {250, 96});
         Node& icon = Look::Box(trophy, "Icon", {0, 0.5f}, {30, 0}, {56, 56});
         Look::Picture(icon, "trophy");
         Node& count = Stretched(trophy, "Count", 64, 0);

@@ -1,5 +1,7 @@
 #include "menu/leaderboard/LeaderboardDialogs.hpp"
 
+#include <algorithm>
+
 #include "foundation/localization/LanguageBaseRect.hpp"
 #include "foundation/localization/NumbersLocalizationUtils.hpp"
 #include "menu/leaderboard/LeagueInfoDialog.hpp"
@@ -53,6 +55,18 @@ void CutToWidth(RtlTmpLocalizer& text, const std::string& name) {
     }
 }
 
+// The room of a row's figure: its icon and its digits, never less than the template's.
+constexpr float StatWidth = 150, StatIconRoom = 52, StatGap = 10, StatEnd = 20;
+constexpr float NameStart = 256, NameRoom = 20;
+
+float FitStat(RtlTmpLocalizer* text) {
+    if (!text) return StatWidth;
+    auto* stat = text->GetNode().Parent();
+    const float width = std::max(StatWidth, StatIconRoom + text->Widget().PreferredWidth() + 4);
+    if (stat) stat->Transform().SetSizeDelta({width, stat->Transform().SizeDelta().y});
+    return width;
+}
+
 } // namespace
 
 void LeaderboardItem::Setup(const LeaderboardItemModel& model) {
@@ -72,7 +86,23 @@ void LeaderboardItem::Setup(const LeaderboardItemModel& model) {
         t->GetNode().Parent()->SetActive(model.Level > 0);
         t->SetTextWithoutLocalization(Digits(model.Level));
     }
+    if (auto* t = _trophiesText.Get()) t->SetTextWithoutLocalization(Digits(model.Trophies));
+    if (auto* t = _winsText.Get()) t->SetTextWithoutLocalization(Digits(model.Wins));
+    // Figures in the millions take the room they need from the name, which is cut to the rest.
+    const float winsWidth = FitStat(_winsText.Get());
+    const float stats = winsWidth + StatGap + FitStat(_trophiesText.Get());
+    if (auto* t = _trophiesText.Get(); t && t->GetNode().Parent()) {
+        // Before the wins, from the row's end on whichever side the language put it.
+        auto& trophies = t->GetNode().Parent()->Transform();
+        const float side = trophies.AnchorMin().x > 0.5f ? -1 : 1;
+        trophies.SetAnchoredPosition(
+            {side * (StatEnd + winsWidth + StatGap), trophies.AnchoredPosition().y});
+    }
     if (auto* t = _usernameText.Get()) {
+        auto& name = t->GetNode().Transform();
+        const float row = GetNode().Transform().SizeDelta().x;
+        name.SetSizeDelta({std::max(0.0f, row - NameStart - StatEnd - stats - NameRoom),
+                           name.SizeDelta().y});
         t->SetTextWithoutLocalization(model.Username);
         CutToWidth(*t, model.Username);
         t->SetColor(model.IsSpecial ? s.specialUserName : s.userName);
@@ -85,8 +115,6 @@ void LeaderboardItem::Setup(const LeaderboardItemModel& model) {
                                       : s.rankBackground);
     if (auto* b = _backgroundImage.Get())
         b->SetColor(model.IsSpecial ? s.specialBackground : s.background);
-    if (auto* t = _trophiesText.Get()) t->SetTextWithoutLocalization(Digits(model.Trophies));
-    if (auto* t = _winsText.Get()) t->SetTextWithoutLocalization(Digits(model.Wins));
 }
 
 float LeaderboardItem::GetHeight() const {
@@ -132,16 +160,22 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
         lt.SetSizeDelta({44, 44});
         auto& levelText = Look::LevelBadge(level);
         Node& name = root.CreateChild("Username");
-        // A little room between a long name and the trophies.
-        place(name, 256, width - 256 - 350, 100);
+        // A little room between a long name and the trophies (Setup narrows it for big figures).
+        place(name, NameStart, width - NameStart - StatEnd - 2 * StatWidth - StatGap - NameRoom,
+              100);
         auto& nameText = Look::Label(name, {.size = Look::Sizes::Smallest,
                                             .color = Color::White(),
                                             .bold = true,
                                             .align = HorizontalAlignment::Left});
         nameText.Widget().SetWordWrap(false);
+        // The wins at the row's end and the trophies before them, each growing toward the name.
         auto stat = [&](const char* statName, const char* icon, float x) -> RtlTmpLocalizer& {
             Node& node = root.CreateChild(statName);
-            place(node, x, 150, 100);
+            auto& t = node.Transform();
+            t.SetAnchors({1, 0.5f}, {1, 0.5f});
+            t.SetPivot({1, 0.5f});
+            t.SetAnchoredPosition({x, 0});
+            t.SetSizeDelta({StatWidth, 100});
             Node& pic = node.CreateChild("Icon");
             auto& pt = pic.Transform();
             pt.SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -158,8 +192,8 @@ Platform::Scene::Template LeaderboardItem::MakeTemplate(float width) {
             text.Widget().SetWordWrap(false);
             return text;
         };
-        auto& trophies = stat("Trophies", "trophy", width - 330);
-        auto& wins = stat("Wins", "star", width - 170);
+        auto& wins = stat("Wins", "star", -StatEnd);
+        auto& trophies = stat("Trophies", "trophy", -(StatEnd + StatWidth + StatGap));
         auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();
         mirror.IsBaseArrangementRTL = false;
         mirror.symmetryChildren = true;

@@ -16,6 +16,13 @@ namespace Look = Foundation::UiKit::Look;
 using Platform::Render::Color;
 using Platform::Scene::Node;
 
+namespace {
+// The trophy button as drawn; a long count widens it.
+constexpr Platform::Render::Vector2 TrophyPill{270, 130};
+// As wide as it may grow: short of the name's place by a margin.
+constexpr float TrophyPillWidest = 350;
+} // namespace
+
 std::string DisplayName(const NetworkAdapter::Entities::UserDto& user) {
     const std::string name = user.name.value_or("");
     if (!name.empty()) return name;
@@ -78,7 +85,18 @@ void MainPageProfileBar::SetLevel(int32_t level, float xpAmount) {
 
 void MainPageProfileBar::SetTrophy(int32_t trophy) {
     _trophy = trophy;
-    if (auto* button = _trophyTextBasedButton.Get()) button->SetIntAmount(trophy);
+    auto* button = _trophyTextBasedButton.Get();
+    if (!button) return;
+    button->SetIntAmount(trophy);
+    // Trophies in the tens of millions widen the pill into the room before the name's place,
+    // and past that the count shrinks on its line.
+    if (auto* label = button->_text.Get()) {
+        auto& pill = button->GetNode().Transform();
+        auto& box = label->GetNode().Transform();
+        const float needed =
+            label->Widget().PreferredWidth() + box.OffsetMin().x - box.OffsetMax().x + 8;
+        pill.SetSizeDelta({std::clamp(needed, TrophyPill.x, TrophyPillWidest), TrophyPill.y});
+    }
 }
 
 void ProfileVitrinPresenter::Inject(Platform::DI::Context& container) {
@@ -116,7 +134,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         avatarImage.SetPreserveAspect(true);
         avatarImage.SetRaycastTarget(false);
 
-        // The name above the level, each a line of Persian's height.
+        // The name above the level, each a line of Persian's height: a long name shrinks and
+        // then ends in an ellipsis rather than wrap over the level.
         Node& name = profile.CreateChild("Username");
         Look::Inset(name, {0, 0.5f}, {1, 1}, {190, -4}, {0, 0});
         auto& nameLocalizer = Look::Label(name, {.size = 50,
@@ -125,6 +144,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
                                                  .align = Platform::UI::HorizontalAlignment::Left,
                                                  .shrinkTo = Look::Sizes::Smallest});
         nameLocalizer.Widget().SetRichText(false);
+        nameLocalizer.Widget().SetWordWrap(false);
+        nameLocalizer.Widget().SetEllipsis(true);
 
         Node& xp = Platform::Scene::Instantiate(Foundation::TopBar::XpBar::MakeTemplate({420, 76}),
                                                 profile, "XpBar");
@@ -135,7 +156,7 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         auto* xpBar = xp.GetComponent<Foundation::TopBar::XpBar>();
 
         Node& trophy = Platform::Scene::Instantiate(
-            Foundation::TopBar::TextBasedButton::MakeTemplate({270, 130}), root, "TrophyButton");
+            Foundation::TopBar::TextBasedButton::MakeTemplate(TrophyPill), root, "TrophyButton");
         auto& tr = trophy.Transform();
         tr.SetAnchors({1, 0.5f}, {1, 0.5f});
         tr.SetPivot({1, 0.5f});
@@ -146,6 +167,8 @@ Platform::Scene::Template MainPageProfileBar::MakeTemplate() {
         auto& label = trophyButton->_text->GetNode().Transform();
         label.SetOffsetMin({110, 0});
         label.SetOffsetMax({-16, 0});
+        trophyButton->_text->Widget().SetWordWrap(false);
+        trophyButton->_text->Widget().SetAutoSize(true, Look::Sizes::Smallest);
 
         // Drawn left to right; in Persian the avatar and name move to the right.
         auto& mirror = root.AddComponent<Foundation::Localization::LanguageBaseRect>();

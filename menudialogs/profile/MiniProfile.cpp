@@ -123,6 +123,11 @@ Platform::Scene::Template MiniProfileDialog::MakeTemplate() {
         Look::PlaceTopWide(name, 320, 90, 70);
         auto& nameText =
             Look::Label(name, {.size = 50, .color = Color::White(), .bold = true, .digits = true});
+        // A player's name as typed, on its one line: a long one shrinks, then ends in an ellipsis.
+        nameText.Widget().SetRichText(false);
+        nameText.Widget().SetWordWrap(false);
+        nameText.Widget().SetAutoSize(true, Look::Sizes::Smallest);
+        nameText.Widget().SetEllipsis(true);
         Node& likes = safeArea.CreateChild("Likes");
         Look::PlaceTop(likes, 420, {260, 80});
         Look::Panel(likes, Look::Colors::Field, 40);

@@ -182,7 +182,10 @@ ProfileDialogUserBar& ProfileDialogUserBar::Build(Node& parent, float width) {
     avatarHit.SetColor(Color(1, 1, 1, 0));
     auto& avatarButton = avatar.GetNode().AddComponent<Platform::UI::Button>();
     avatarButton.SetTargetGraphic(&avatarHit);
-    Node& level = Look::Box(avatar.GetNode(), "Level", {1, 0}, {-26, 26}, {90, 90});
+    // Held by its outer end: a long level widens the badge over the avatar, not over the line
+    // beside it.
+    Node& level = Look::Box(avatar.GetNode(), "Level", {1, 0}, {-26 + 45, 26}, {90, 90});
+    level.Transform().SetPivot({1, 0.5f});
     auto& levelText = Look::LevelBadge(level);
     Node& change = Look::Box(avatar.GetNode(), "Change", {0, 0}, {34, 34}, {64, 64});
     Look::Disc(change, Look::Colors::Slate);

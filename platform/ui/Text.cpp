@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/TextCut.hpp"
 #include "platform/text/TextLayout.hpp"
 
 namespace Platform::UI {
@@ -46,6 +47,17 @@ void Text::SetAutoSize(bool on, float minSize) {
     Invalidate();
 }
 
+void Text::SetEllipsis(bool on) {
+    if (_ellipsis == on) return;
+    _ellipsis = on;
+    Invalidate();
+}
+
+const std::string& Text::ShownText() const {
+    Layout();
+    return _cut.empty() ? _text : _cut;
+}
+
 const TextLib::TextLayoutResult& Text::Layout() const {
     const Vector2 box = Transform().Size();
     if (_layoutValid && box == _layoutBox) return _layout;
@@ -54,6 +66,7 @@ const TextLib::TextLayoutResult& Text::Layout() const {
     s.height = box.y;
     _layout = TextLib::LayoutText(_text, s);
     _usedSize = s.fontSize;
+    _cut.clear();
     if (_autoSize) {
         auto fits = [&](const TextLib::TextLayoutResult& l) {
             return l.contentHeight <= box.y + 0.5f && l.contentWidth <= box.x + 0.5f;
@@ -83,6 +96,11 @@ const TextLib::TextLayoutResult& Text::Layout() const {
         }
     }
     if (_layout.brokeWord) ShrinkToWholeWords(s);
+    if (_ellipsis && !_settings.wrap && !_settings.richText && box.x > 0 &&
+        _layout.contentWidth > box.x + 0.5f) {
+        s.fontSize = _usedSize;
+        CutToWidth(s, box.x);
+    }
     _layoutBox = box;
     _layoutValid = true;
     return _layout;
@@ -112,6 +130,31 @@ void Text::ShrinkToWholeWords(TextLib::LayoutSettings s) const {
     }
     _layout = std::move(best);
     _usedSize = lo;
+}
+
+// The most characters that fit with the ellipsis, by halving the interval (a shorter cut is
+// never wider).
+void Text::CutToWidth(TextLib::LayoutSettings s, float width) const {
+    size_t characters = 0;
+    for (unsigned char c : _text)
+        if ((c & 0xC0) != 0x80) ++characters;
+    size_t lo = 1, hi = characters; // `lo` characters fit (the ellipsis alone at worst)
+    std::string best = ::Platform::Core::CutText(_text, 1);
+    auto bestLayout = TextLib::LayoutText(best, s);
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        std::string cut = ::Platform::Core::CutText(_text, mid);
+        auto attempt = TextLib::LayoutText(cut, s);
+        if (attempt.contentWidth <= width + 0.5f) {
+            lo = mid;
+            best = std::move(cut);
+            bestLayout = std::move(attempt);
+        } else {
+            hi = mid;
+        }
+    }
+    _cut = std::move(best);
+    _layout = std::move(bestLayout);
 }
 
 float Text::UsedFontSize() const {

@@ -56,6 +56,12 @@ public:
     // Shrinks the font (down to `minSize`) until the text fits its box.
     bool AutoSize() const { return _autoSize; }
     void SetAutoSize(bool on, float minSize = 12);
+    // A plain text on one line (no word wrap, no rich text) that is still wider than its box
+    // once AutoSize has shrunk it shows its first characters and "…" instead, whole clusters.
+    bool Ellipsis() const { return _ellipsis; }
+    void SetEllipsis(bool on);
+    // What the layout shows: the text, or its cut form.
+    const std::string& ShownText() const;
 
     // Pictures for "<sprite=N>".
     void SetSprites(std::vector<std::shared_ptr<Render::Sprite>> sprites) {
@@ -89,11 +95,13 @@ private:
         _unwrappedValid = false;
     }
     void ShrinkToWholeWords(::Platform::Text::LayoutSettings settings) const;
+    void CutToWidth(::Platform::Text::LayoutSettings settings, float width) const;
 
     std::string _text;
     ::Platform::Text::LayoutSettings _settings;
     bool _autoSize = false;
     float _minSize = 12;
+    bool _ellipsis = false;
     std::vector<std::shared_ptr<Render::Sprite>> _sprites;
     std::vector<GlyphEffect> _glyphEffects;
 
@@ -101,6 +109,7 @@ private:
     mutable Vector2 _layoutBox{-1, -1};
     mutable float _usedSize = 0;
     mutable ::Platform::Text::TextLayoutResult _layout;
+    mutable std::string _cut; // the shown text when it was cut, else empty
     mutable bool _unwrappedValid = false;
     mutable float _unwrappedWidth = 0;
     mutable float _unwrappedHeight = 0;

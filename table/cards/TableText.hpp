@@ -11,6 +11,8 @@ namespace Scenes::Environment::TableText {
 // The smallest size read at the phone's size: 2.2 % of the 1920-unit screen height, and a
 // little over.
 inline constexpr float kReadable = 44;
+// As far as a long name shrinks before it is cut: just over the readable share of the height.
+inline constexpr float kSmallestName = kReadable - 1.5f;
 // The height one line takes at `size`: the Persian font's ascent and descent (Latin lines
 // take less).
 inline constexpr float LineHeight(float size) { return size * 2.15f; }

@@ -377,11 +377,17 @@ Text& Label(Node& parent, const char* name, Vector2 centre, Vector2 size, float 
     size.y = std::max(size.y, TableText::LineHeight(font));
     auto& text = Centred(parent, name, centre, size).AddComponent<Text>();
     text.SetFontSize(font);
-    text.SetAutoSize(true, TableText::kReadable - 1.5f);
+    text.SetAutoSize(true, TableText::kSmallestName);
     TableText::FollowLanguage(text);
     text.SetAlignment(Platform::UI::HorizontalAlignment::Center);
     text.SetColor(color);
     return text;
+}
+
+// A player's name on its one line: a name too long for it ends in an ellipsis.
+void OneLineName(Text& text) {
+    text.SetWordWrap(false);
+    text.SetEllipsis(true);
 }
 
 void Localized(Text& text, const char* key) {
@@ -572,6 +578,7 @@ Platform::Scene::Template MakeWinningViewTemplate() {
         Avatar(card, "Avatar", {0, 425}, panel.avatarImg);
         auto& name = Label(card, "Username", {0, 280}, {700, 70}, 40, Color::White());
         name.SetRichText(false);
+        OneLineName(name);
         panel.username = ComponentRef<Text>(name);
     };
 }
@@ -587,6 +594,7 @@ Platform::Scene::Template MakeLosingViewTemplate() {
         panel._winnerCaption = ComponentRef<Text>(caption);
         auto& name = Label(card, "WinnerName", {0, 200}, {700, 64}, 40, Color::White());
         name.SetRichText(false);
+        OneLineName(name);
         panel._winnerText = ComponentRef<Text>(name);
     };
 }

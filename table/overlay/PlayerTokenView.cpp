@@ -119,9 +119,11 @@ void BuildPlayerToken(Node& root, Render::Vector2 size, PlayerTokenView& token) 
         nameNode.Transform().SetAnchors({0, 0}, {1, 0});
         nameNode.Transform().SetPivot({0.5f, 0});
         // The name at the readable size, a little wider than the token, in the language's
-        // direction; only a long name shrinks.
+        // direction; only a long name shrinks, as far as it stays readable, on its one line, and
+        // then ends in an ellipsis.
         nameNode.Transform().SetSizeDelta({60, TableText::LineHeight(TableText::kReadable + 2)});
-        auto& name = Look::NameText(nameNode, TableText::kReadable + 2, 26);
+        auto& name = Look::NameText(nameNode, TableText::kReadable + 2, TableText::kSmallestName);
+        name.SetWordWrap(false);
         token._canvasGroup = ComponentRef<UI::CanvasGroup>(group);
         token._avatarImage = ComponentRef<UI::Image>(avatarImage);
         token._defaultAvatar = Render::Art::Avatar(0);

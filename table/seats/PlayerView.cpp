@@ -158,9 +158,11 @@ Scene::Template MakePlayerViewTemplate(const SeatLook& drawnLook) {
             Picture(Centred(profile, "Avatar", look.avatarCentre, {look.avatar, look.avatar}),
                     Render::Art::Avatar(0));
         view._avatarImage = ComponentRef<Image>(avatar);
-        // A long name shrinks rather than leaves its seat.
-        auto& name =
-            NameText(Centred(profile, "Name", look.nameCentre, look.nameSize), look.nameFont, 24);
+        // A long name shrinks as far as it stays readable, on its one line, and then ends in an
+        // ellipsis rather than leave its seat.
+        auto& name = NameText(Centred(profile, "Name", look.nameCentre, look.nameSize),
+                              look.nameFont, TableText::kSmallestName);
+        name.SetWordWrap(false);
         view._nameText = ComponentRef<Text>(name);
         const float line = TableText::LineHeight(look.gemsFont);
         Node& gems = Centred(profile, "Gems", look.gemsCentre, {look.gemsFont * 3, line});

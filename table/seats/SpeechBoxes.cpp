@@ -354,8 +354,9 @@ Platform::Scene::Template MakePlayerBoxTemplate(Platform::Render::Vector2 bottom
         name->SetStyle(Platform::UI::FontStyle::Bold);
         name->SetRichText(false);
         name->SetWordWrap(false);
-        // A long name shrinks rather than leaves the bubble.
-        name->SetAutoSize(true, 24);
+        // A long name shrinks, and then ends in an ellipsis, rather than leave the bubble.
+        name->SetAutoSize(true, TableText::kSmallestName);
+        name->SetEllipsis(true);
         box._topColoredUsernameText = Platform::Scene::ComponentRef<Text>(*name);
         auto* line = makeText(top, "Desc");
         line->GetNode().Transform().SetAnchors({0, 0}, {1, 1});

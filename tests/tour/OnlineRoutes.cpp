@@ -2,6 +2,8 @@
 // menu with what the server fills in, the friends page, the waiting view and the table.
 #include "tests/tour/Routes.hpp"
 
+#include <chrono>
+
 #include "foundation/dialogs/DialogButton.hpp"
 #include "foundation/dialogs/DialogsController.hpp"
 #include "foundation/scenes/SceneType.hpp"
@@ -298,6 +300,71 @@ void FriendlyMatch(TourRun& run) {
     run.Stop("waiting");
 }
 
+// Names at their longest and figures in the millions from the server: the profile bar and the
+// top bar, the profile, the leaderboard, the friends page and a search's result, the waiting
+// view and a table of six whose seats, tokens and local seat name such players.
+void LongNames(TourRun& run) {
+    const std::string persian = "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f"
+                                "\u062d\u0633\u06cc\u0646\u200c\u0632\u0627\u062f\u0647 \u06a9"
+                                "\u0631\u0645\u0627";
+    const std::string wide(32, 'W');
+    std::string data = Testing::FakeServer::Rest::Fixtures::InitData;
+    for (auto [from, to] : {std::pair{"\"name\": \"Player\"", "\"name\": \"" + persian + "\""},
+                            std::pair{"\"coins\": 500", std::string("\"coins\": 12345678")},
+                            std::pair{"\"trophy\": 40", std::string("\"trophy\": 9876543")},
+                            std::pair{"\"exp\": 120", std::string("\"exp\": 8765432")},
+                            std::pair{"\"wins\": 3", std::string("\"wins\": 1234567")},
+                            std::pair{"\"loses\": 2", std::string("\"loses\": 7654321")}}) {
+        const std::string was = from;
+        data.replace(data.find(was), was.size(), to);
+    }
+    run.Rest()->SetInitData(data);
+    run.Friends()->SetPlayer({"u-1", persian, 2, 9876543, true});
+    run.Friends()->SetPlayer({"u-2", "Maximilian Wolfeschlegels", 5, 850, false});
+    run.Friends()->SetPlayer({"u-3", wide, 1, 400, true});
+    Testing::FakeServer::Match::MatchmakerOptions matchmaking;
+    matchmaking.seats = 6;
+    matchmaking.people = 2;
+    matchmaking.fillAfter = std::chrono::milliseconds(0);
+    matchmaking.botNames = {wide, persian, "Maximilian Wolfeschlegels",
+                            "\u0645\u0647\u0633\u0627 \U0001F409\u2603 1234567"};
+    // The player sits at the table with the long name the init data gives them.
+    Testing::FakeServer::Match::SeatInfo me;
+    me.name = persian;
+    me.avatar = 3;
+    matchmaking.profile = me;
+    run.Matchmaker()->SetOptions(matchmaking);
+    StartOnline(run, false);
+    AnswerPrompts(run);
+    run.Stop("main");
+    run.Tap(kMain + "ProfileBar/Profile", 1.5);
+    run.Stop("profile");
+    run.CloseDialog(1);
+    run.Tap(kMain + "PageLeaderboardButton", 1.5);
+    run.Stop("leaderboard");
+    run.CloseDialog(1);
+    run.Tap("MainMenu/BottomBar/Toggles/TogglePageFriends", 2);
+    run.Stop("friends");
+    run.Tap(kPwf + "FriendsTab/Panel/Buttons/SearchPlace/Search", 1.5);
+    run.Type(kDialog + "Input", "u-3");
+    run.Tap(kDialog + "SearchPlace/Search", 1.5);
+    run.Stop("search-found");
+    run.CloseDialog(1);
+    run.Tap("MainMenu/BottomBar/Toggles/TogglePageMain", 2);
+    run.Tap(CentredCard(run) + "/Body/StartButton", 1);
+    if (run.TopDialog()) run.TapDialogButton(1, 0.5);
+    WaitForSeats(run, 1);
+    run.Stop("waiting");
+    const auto matches = run.Matchmaker()->Matches();
+    if (matches.empty()) throw TourRun::Blocked("the server holds no match to make");
+    run.Matchmaker()->Seal(matches.back());
+    const std::string bar = "Environment/LocalPlayer/Seat0/LowerPanel/ActionBar/MainActionBar";
+    if (!run.WaitFor([&] { return run.Find(bar) != nullptr; }, 30))
+        throw TourRun::Blocked("the local action bar never came");
+    run.Wait(2);
+    run.Stop("table");
+}
+
 } // namespace
 
 std::vector<Route> OnlineRoutes() {
@@ -312,6 +379,7 @@ std::vector<Route> OnlineRoutes() {
         {"online-table", Road::Online, false, OnlineTable},
         {"online-rate-us", Road::Online, false, RateUs},
         {"online-new-guest", Road::Online, false, NewGuest},
+        {"online-long-names", Road::Online, false, LongNames},
     };
 }
 

@@ -140,7 +140,9 @@ std::optional<std::string> Matchmaker::Request(const std::string& userId, const 
     UserVM meta;
     auto known = _players.find(userId);
     meta.user_id = userId;
-    const SeatInfo& seat = known != _players.end() ? known->second : ProfileSeat();
+    const SeatInfo& seat = known != _players.end() ? known->second
+                           : _options.profile          ? *_options.profile
+                                                       : ProfileSeat();
     meta.name = seat.name;
     meta.avatar_enum = seat.avatar;
     p.metaData = meta;
@@ -190,7 +192,9 @@ void Matchmaker::SealLocked(Open& match) {
         p.Isbot = true;
         UserVM meta;
         meta.user_id = p.userId;
-        meta.name = BotNames[(bot - 1) % 6];
+        meta.name = _options.botNames.empty()
+                        ? std::string(BotNames[(bot - 1) % 6])
+                        : _options.botNames[(bot - 1) % _options.botNames.size()];
         meta.avatar_enum = 2 * bot;
         p.metaData = meta;
         match.participants.push_back(p);

@@ -41,6 +41,11 @@ struct MatchmakerOptions {
     std::chrono::milliseconds pushDelay{30};
     // No pushes at all (a server that never decides: the client's fail timer ends the wait).
     bool silent = false;
+    // The bots' names, taken in turn; empty: the built-in six.
+    std::vector<std::string> botNames;
+    // The name and avatar of a person the matchmaker was told nothing of; none: the fixture
+    // user's.
+    std::optional<SeatInfo> profile;
 };
 
 class Matchmaker : public std::enable_shared_from_this<Matchmaker> {

@@ -1,11 +1,15 @@
 // The loopback game server as a program, for local play and manual checks:
 //   fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID]... [--user TOKEN=USER_ID]...
 //              [--seats N] [--people N] [--bots-after MS] [--speed X]
+//              [--bot-names FILE] [--player-names FILE] [--init-data FILE]
 // With --tls it serves HTTPS/WSS with a fresh test CA, written to CA_OUT_FILE for the client.
 // --match and --user open room sockets for local play (pings every pingTimeout / 2).
 // Matchmaking makes a match of --seats seats (4) once --people people (2) asked for one, or
 // --bots-after milliseconds (5000) after the first, bots taking the empty seats; the server
 // plays the bots, --speed times faster than the wall clock (1).
+// --bot-names and --player-names name the bots and the three players to find (friends,
+// leaderboard) from a file, one UTF-8 name a line; --init-data answers every user with that
+// JSON's init data (its user's name, avatar and figures also seat them at the table).
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +19,8 @@
 #include <ctime>
 #include <exception>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +41,18 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+// The non-empty lines of a file, without a trailing CR; none when it cannot be read.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +64,8 @@ int main(int argc, char** argv) {
     Match::MatchmakerOptions matchmaking;
     matchmaking.fillAfter = std::chrono::milliseconds(5000);
     Match::HostOptions hosting;
+    std::vector<std::string> playerNames;
+    std::string initData;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -75,10 +95,33 @@ int main(int argc, char** argv) {
             matchmaking.fillAfter = std::chrono::milliseconds(std::max(0, std::atoi(argv[++i])));
         } else if (arg == "--speed" && i + 1 < argc) {
             hosting.speed = std::clamp(std::atof(argv[++i]), 0.1, 1000.0);
+        } else if ((arg == "--bot-names" || arg == "--player-names") && i + 1 < argc) {
+            auto names = ReadLines(argv[++i]);
+            if (!names || names->empty()) {
+                std::fprintf(stderr, "%s: no names in %s\n", arg.c_str(), argv[i]);
+                return 2;
+            }
+            (arg == "--bot-names" ? matchmaking.botNames : playerNames) = std::move(*names);
+        } else if (arg == "--init-data" && i + 1 < argc) {
+            std::ifstream in(argv[++i]);
+            std::stringstream text;
+            text << in.rdbuf();
+            const auto data = nlohmann::json::parse(text.str(), nullptr, false);
+            if (!in || !data.is_object() || !data.contains("User") || !data["User"].is_object()) {
+                std::fprintf(stderr, "--init-data: %s holds no init data with a User\n", argv[i]);
+                return 2;
+            }
+            initData = text.str();
+            const auto& user = data["User"];
+            Match::SeatInfo seat;
+            seat.name = user.value("name", std::string("Player"));
+            seat.avatar = user.value("avatar_enum", 0);
+            matchmaking.profile = seat;
         } else {
             std::fprintf(stderr, "usage: fakeserver [--port N] [--tls CA_OUT_FILE] [--match ID] "
                                  "[--user TOKEN=USER_ID] [--seats N] [--people N] "
-                                 "[--bots-after MS] [--speed X]\n");
+                                 "[--bots-after MS] [--speed X] [--bot-names FILE] "
+                                 "[--player-names FILE] [--init-data FILE]\n");
             return 2;
         }
     }
@@ -97,6 +140,7 @@ int main(int argc, char** argv) {
     rooms->Install(server);
     // The installed REST routes and event socket live as long as the server.
     auto rest = Rest::Install(server);
+    if (!initData.empty()) rest->SetInitData(initData);
     // The event socket (/core/ws/event): pushes, socket-API answers, purchase verification.
     auto events = Event::Install(server);
     // The room list the start-up asks for: the init data's rooms, so the menu offers them.
@@ -127,9 +171,12 @@ int main(int argc, char** argv) {
     // Friends and friendly matches, hosted like the others; three players to find, two of them
     // everybody's first friends.
     auto friends = std::make_shared<Friends::FriendsServer>();
-    friends->SetPlayer({"u-1", "Ava", 2, 900, true});
-    friends->SetPlayer({"u-2", "Bo", 5, 850, false});
-    friends->SetPlayer({"u-3", "Cyrus", 1, 400, true});
+    const auto playerName = [&](size_t i, const char* fallback) {
+        return i < playerNames.size() ? playerNames[i] : std::string(fallback);
+    };
+    friends->SetPlayer({"u-1", playerName(0, "Ava"), 2, 900, true});
+    friends->SetPlayer({"u-2", playerName(1, "Bo"), 5, 850, false});
+    friends->SetPlayer({"u-3", playerName(2, "Cyrus"), 1, 400, true});
     friends->SetStarterFriends({"u-1", "u-2"});
     friends->Install(server, rest, events, host);
     friends->AnswerLeaderboards();

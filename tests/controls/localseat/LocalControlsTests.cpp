@@ -401,3 +401,33 @@ TEST_F(LocalControls, TheLocalSeatsSpeechBoxSaysItsAction) {
 }
 
 } // namespace
+
+namespace {
+
+// A name at the profile's limit, in Persian and in Latin letters: on its one line in the panel,
+// its last letters given up for an ellipsis rather than run over the edge or the avatar.
+TEST_F(LocalControls, ALongNameStaysOnItsLineWithinThePanel) {
+    const std::string persian = "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f"
+                                "\u062d\u0633\u06cc\u0646\u200c\u0632\u0627\u062f\u0647 \u06a9"
+                                "\u0631\u0645\u0627\u0646\u06cc";
+    for (const auto& [language, name] :
+         {std::pair{LanguageType::Fa, persian},
+          std::pair{LanguageType::En, std::string("WWWWWWWWWWWWWWWWWWWWWWWWW")}}) {
+        SCOPED_TRACE(name);
+        Load({.seats = 3, .localIndex = 0, .seed = 5, .language = language,
+              .names = {name, "Sara", "Reza"}});
+        harness->StepFrames(3);
+        auto& text = *Seat()._nameText.Get();
+        EXPECT_EQ(text.GetText(), name);
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_TRUE(text.ShownText().ends_with("\u2026")) << text.ShownText();
+        const auto nameRect = text.GetNode().Transform().WorldRect();
+        const float inked = text.Layout().contentWidth;
+        EXPECT_LE(inked, nameRect.width + 0.5f);
+        const auto panel = Seat()._actionBarContainer.Get()->Transform().WorldRect();
+        EXPECT_GE(nameRect.x, panel.x + 5) << "clear of the panel's edge";
+        EXPECT_LE(nameRect.x + nameRect.width, panel.x + panel.width - 5);
+    }
+}
+
+} // namespace

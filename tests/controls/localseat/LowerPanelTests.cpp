@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/TextCut.hpp"
 #include "table/endmatch/EndPanels.hpp"
 #include "table/intro/ShuffleIntro.hpp"
 #include "tests/controls/LocalControlsFixture.hpp"
@@ -85,6 +86,37 @@ TEST_F(LowerPanel, TheQuestionsHeadersNameTheActionAndTheCardInTheLanguageAndThe
             ct->Cancel();
             harness->StepFrames(2);
             EXPECT_FLOAT_EQ(Height(), Seat()._minHeight) << "a cancelled question drops at once";
+        }
+    }
+}
+
+// A challenger's name at the server's longest stays on the question's one line: it gives up
+// its last letters for an ellipsis, and the card it claims is still read whole.
+TEST_F(LowerPanel, ALongNameInTheChallengeQuestionEndsInAnEllipsisOnItsLine) {
+    const std::string persian = "\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 "
+                                "\u0634\u0647\u0631\u06cc\u0627\u0631\u067e\u0648\u0631 "
+                                "\u06a9\u0631\u0645\u0627\u0646";
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        for (const std::string& name : {persian, std::string(32, 'W')}) {
+            SCOPED_TRACE(name + (language == LanguageType::Fa ? " fa" : " en"));
+            Start(language, {"Sara", name, "Reza"});
+            auto& other = *agent->GetIZelkPlayer(1);
+            auto ct = std::make_shared<GameLogic::CancellationTokenSource>();
+            auto tax = GameLogic::Player::PlayerExtension::Tax(other);
+            auto asked = Seat().DecideToChallenge(
+                std::dynamic_pointer_cast<GameLogic::GameActions::ICardAction>(tax), ct);
+            harness->StepSeconds(0.8);
+            const std::string header = Bar().HeaderText();
+            EXPECT_NE(header.find(Term("Duke")), std::string::npos) << header;
+            std::string start = Platform::Core::CutText(name, 5);
+            start.resize(start.size() - Platform::Core::kEllipsis.size());
+            EXPECT_NE(header.find(start), std::string::npos) << "its first letters: " << header;
+            EXPECT_NE(header.find("\u2026"), std::string::npos) << header;
+            auto& text = Bar()._actionBarHeader->_actionBarText->_text->Widget();
+            EXPECT_EQ(text.Layout().lines.size(), 1u);
+            EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+            ct->Cancel();
+            harness->StepFrames(2);
         }
     }
 }

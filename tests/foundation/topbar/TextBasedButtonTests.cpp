@@ -65,6 +65,34 @@ TEST_F(Buttons, AmountsClicksAndLooks) {
     EXPECT_EQ(button->GetNode().GetComponent<Platform::UI::Image>()->GetSprite(), sprite);
 }
 
+// The coin pill holds the amount whole beside its coin: the largest count widens it about its
+// centre, in both languages' digits; a short count leaves it as drawn.
+TEST_F(Buttons, TheCoinPillWidensToHoldABigAmountBesideItsCoin) {
+    auto& coins = *Platform::Scene::Instantiate(CoinTextBasedButton::MakeTemplate({320, 104}),
+                                                Root(), "Coins")
+                       .GetComponent<CoinTextBasedButton>();
+    auto& pill = coins.GetNode().Transform();
+    const auto centre = pill.WorldRect().Center();
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        Speak(language);
+        for (int32_t amount : {500, 12345678, 2147483647}) {
+            SCOPED_TRACE(std::to_string(amount));
+            coins.SetIntAmount(amount);
+            harness->StepFrames(1);
+            const auto& text = coins._text->Widget();
+            EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+            // The amount is centred in its place: where its ink starts.
+            const auto box = text.GetNode().Transform().WorldRect();
+            const float inkStart = box.Center().x - text.Layout().contentWidth / 2;
+            EXPECT_GE(inkStart, coins._coinImageTransform->Transform().WorldRect().xMax());
+            EXPECT_NEAR(pill.WorldRect().Center().x, centre.x, 0.5f);
+            if (amount == 500) {
+                EXPECT_FLOAT_EQ(pill.Size().x, 320);
+            }
+        }
+    }
+}
+
 TEST_F(Buttons, TheExperienceBarShowsItsLevelAndFill) {
     auto& bar =
         *Platform::Scene::Instantiate(XpBar::MakeTemplate(), Root(), "Xp").GetComponent<XpBar>();

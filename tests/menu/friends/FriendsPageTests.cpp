@@ -9,6 +9,7 @@
 
 #include "api/facade/PwfGameApi.hpp"
 #include "contracts/rooms/PwfRoomConfig.hpp"
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/friends/PwfView.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/device/ProcessLauncher.hpp"
@@ -65,6 +66,56 @@ TEST_F(FriendsPage, TheFriendsTabListsFriendsByTrophiesWithOnlineMarksPolledWhil
     EXPECT_EQ(Page().CurrentTabType(), PwfTabType::FriendsList);
     EXPECT_TRUE(FriendsTab().IsPanelShown());
     EXPECT_FALSE(CreateTab().IsPanelShown());
+}
+
+// Names at the profile's limit stay on their one line in the list and in a search's result: a
+// long one ends in an ellipsis within its place, clear of the trophies, which in the millions
+// still read at the readable size, in both languages.
+TEST_F(FriendsPage, ALongNameStaysOnItsLineInTheListAndTheSearchResult) {
+    const std::string persian = "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f"
+                                "\u062d\u0633\u06cc\u0646\u200c\u0632\u0627\u062f\u0647 \u06a9"
+                                "\u0631\u0645\u0627";
+    friends->SetPlayer({"u-1", persian, 2, 9876543, true});
+    friends->SetPlayer({"u-2", "Maximilian Wolfeschlegels", 5, 850, false});
+    friends->SetPlayer({"u-4", "WWWWWWWWWWWWWWWWWWWWWWWWW", 4, 950, false});
+    StartToTheMenu();
+    auto oneLine = [](Platform::UI::Text& text) {
+        SCOPED_TRACE(text.GetText());
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_TRUE(text.ShownText().ends_with("\u2026")) << text.ShownText();
+    };
+    for (auto language : {Tavrosk::MultiBuild::LanguageType::En,
+                          Tavrosk::MultiBuild::LanguageType::Fa}) {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
+        harness->Load(SceneType::MainMenu);
+        ASSERT_TRUE(Drive([&] { return Controller().HasStarted(); }));
+        OpenFriendsPage();
+        ASSERT_TRUE(Drive([&] { return FriendsTab().FriendRows.size() == 3; }));
+        for (const char* id : {"u-1", "u-2"}) {
+            auto* row = dynamic_cast<BasePwfFriendRow*>(Row(FriendsTab().FriendRows, id));
+            ASSERT_NE(row, nullptr);
+            oneLine(*row->_nameText);
+            EXPECT_FALSE(row->_nameText->GetNode().Transform().WorldRect().Overlaps(
+                row->_trophyText->GetNode().Transform().WorldRect()));
+            const auto& trophies = *row->_trophyText;
+            EXPECT_GE(trophies.UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest)
+                << trophies.GetText();
+            EXPECT_LE(trophies.Layout().contentWidth,
+                      trophies.GetNode().Transform().Size().x + 0.5f);
+        }
+        ASSERT_TRUE(harness->Tap(FriendsTab()._searchFriendButton->GetNode()));
+        harness->StepFrames(2);
+        ASSERT_NE(Search(), nullptr);
+        SearchFor("u-4");
+        auto* found = dynamic_cast<ZelkPwfSearchedFriendRow*>(Search()->ShownRow());
+        ASSERT_NE(found, nullptr);
+        oneLine(*found->_nameText);
+        Dialogs().CloseAllDialogs();
+        harness->StepFrames(2);
+    }
 }
 
 TEST_F(FriendsPage, SearchingAndAddingAFriendThenRemovingTwoInEditMode) {

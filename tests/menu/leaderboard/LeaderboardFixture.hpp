@@ -20,13 +20,15 @@ struct Player {
     std::string id;
     int64_t rank;
     std::string name = "";
+    int64_t wins = -1, trophy = -1; // by the rank when not given
 };
 
 inline std::string UserJson(const Player& p) {
     const std::string name = p.name.empty() ? "P" + std::to_string(p.rank) : p.name;
     return R"({"Name":")" + name + R"(","UserId":")" + p.id + R"(","Avatar":)" +
-           std::to_string(p.rank % 20) + R"(,"Wins":)" + std::to_string(200 - p.rank % 200) +
-           R"(,"Trophy":)" + std::to_string(3000 - p.rank) + R"(,"Rank":)" +
+           std::to_string(p.rank % 20) + R"(,"Wins":)" +
+           std::to_string(p.wins >= 0 ? p.wins : 200 - p.rank % 200) + R"(,"Trophy":)" +
+           std::to_string(p.trophy >= 0 ? p.trophy : 3000 - p.rank) + R"(,"Rank":)" +
            std::to_string(p.rank) + "}";
 }
 inline std::string List(const std::vector<Player>& players) {

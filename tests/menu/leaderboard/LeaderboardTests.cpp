@@ -286,6 +286,46 @@ TEST_F(Leaderboards, ALongNameEndsBeforeTheTrophies) {
     }
 }
 
+// Trophies and wins in the millions stand whole in their places on the row, apart from each
+// other and from the name, which gives them the room; small figures leave the name its room.
+TEST_F(Leaderboards, FiguresInTheMillionsStandApartWithinTheRow) {
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        InLanguage(language);
+        auto top = Ranks(1, 2);
+        top[0].name = top[1].name = "Maximilian Wolfeschlegels";
+        top[0].trophy = 2147483647;
+        top[0].wins = 1234567;
+        LeagueAnswer(top, 9);
+        harness->StepSeconds(11);
+        auto& dialog = Show(true);
+        float names[2] = {};
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            auto* row = dialog.Scroller()->ViewForDataIndex(index);
+            ASSERT_NE(row, nullptr);
+            const auto rowRect = row->Transform().WorldRect();
+            auto inked = [](Platform::Scene::Node* node) {
+                auto* text = node->Find("Value")->GetComponent<Platform::UI::Text>();
+                EXPECT_LE(text->Layout().contentWidth, text->GetNode().Transform().Size().x + 0.5f)
+                    << text->GetText();
+                return node->Transform().WorldRect();
+            };
+            const auto wins = inked(row->Find("Wins"));
+            const auto trophies = inked(row->Find("Trophies"));
+            const auto name = row->Find("Username")->Transform().WorldRect();
+            names[index] = name.width;
+            EXPECT_TRUE(rowRect.Contains({wins.xMin(), wins.y}) &&
+                        rowRect.Contains({wins.xMax(), wins.y}));
+            EXPECT_TRUE(rowRect.Contains({trophies.xMin(), trophies.y}));
+            EXPECT_FALSE(wins.Overlaps(trophies));
+            EXPECT_FALSE(name.Overlaps(trophies));
+            EXPECT_FALSE(name.Overlaps(wins));
+        }
+        EXPECT_LT(names[0], names[1]) << "the big figures took room from the name";
+        CloseAll();
+    }
+}
+
 TEST_F(Leaderboards, TheLeagueHeaderNamesTheNextLeagueButNotAboveTheTop) {
     OpenMenu();
     LeagueAnswer(Ranks(1, 3), 9);

@@ -3,6 +3,7 @@
 // does not hold.
 #include "tests/menu/screen/MenuScreen.hpp"
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "menu/floatbuttons/FloatButtons.hpp"
 #include "menu/mainpage/MainPageController.hpp"
 #include "menu/pages/ActivePageController.hpp"
@@ -15,6 +16,15 @@ using Foundation::Analytics::AnalyticsEventType;
 
 struct MainPage : MenuScreen {
     MainPageController& Page() { return *Controller().MainPage(); }
+    // The menu opened in `language`, at rest.
+    MainPageProfileBar& OpenIn(Tavrosk::MultiBuild::LanguageType language) {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
+        OpenMenu();
+        harness->StepFrames(2);
+        return *Page()._mainPageProfileBar;
+    }
     std::vector<std::shared_ptr<FloatButtonModelBase>> Shown() {
         std::vector<std::shared_ptr<FloatButtonModelBase>> models;
         for (const auto& button : Page().FloatButtons())
@@ -71,12 +81,7 @@ TEST_F(MainPage, TheProfileBarsTrophiesLeadToTheFriendsPage) {
 TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
     using Tavrosk::MultiBuild::LanguageType;
     for (auto language : {LanguageType::En, LanguageType::Fa}) {
-        harness->Project()
-            .Resolve<Foundation::Localization::ILocalizationContainer>()
-            ->ChangeLanguage(language);
-        OpenMenu();
-        harness->StepFrames(2);
-        auto& bar = *Page()._mainPageProfileBar;
+        auto& bar = OpenIn(language);
         auto& text = bar._xpBar->_levelText->Widget();
         auto& badge = *text.GetNode().Parent();
         const auto profile = bar._profileButton->GetNode().Transform().WorldRect();
@@ -107,6 +112,41 @@ TEST_F(MainPage, TheLevelBadgeHoldsItsNumber) {
     ASSERT_EQ(text.GetText(), "120");
     EXPECT_LE(text.Layout().contentWidth + 2 * 8,
               text.GetNode().Parent()->Transform().Size().x + 0.5f);
+}
+
+// A name at the profile's limit stays on its line above the level, in both languages: it
+// shrinks and then gives up its last letters for an ellipsis, clear of the level badge and of
+// the trophies, whose pill widens to hold a count in the hundreds of millions on its line.
+TEST_F(MainPage, TheProfileBarsLongNameStaysOnItsLineAboveTheLevel) {
+    using Tavrosk::MultiBuild::LanguageType;
+    const std::string names[] = {
+        "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f\u062d\u0633\u06cc\u0646"
+        "\u200c\u0632\u0627\u062f\u0647 \u06a9\u0631\u0645\u0627",
+        "WWWWWWWWWWWWWWWWWWWWWWWWW", "Ali \u0639\u0644\u06cc 12345 \U0001F409\u2603 W"};
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        auto& bar = OpenIn(language);
+        bar.SetLevel(8765432, 0);
+        bar.SetTrophy(987654321);
+        harness->StepFrames(1);
+        auto& trophies = bar._trophyTextBasedButton->_text->Widget();
+        EXPECT_EQ(trophies.Layout().lines.size(), 1u);
+        EXPECT_LE(trophies.Layout().contentWidth, trophies.GetNode().Transform().Size().x + 0.5f);
+        const auto pill = bar._trophyTextBasedButton->GetNode().Transform().WorldRect();
+        auto& text = bar._usernameText->Widget();
+        const auto badge = bar._xpBar->_levelText->GetNode().Parent()->Transform().WorldRect();
+        for (const auto& name : names) {
+            SCOPED_TRACE(name + (language == LanguageType::Fa ? " fa" : " en"));
+            bar.SetUsername(name);
+            harness->StepFrames(1);
+            EXPECT_EQ(text.Layout().lines.size(), 1u);
+            EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+            EXPECT_GE(text.UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest);
+            EXPECT_FALSE(text.GetNode().Transform().WorldRect().Overlaps(badge));
+            EXPECT_FALSE(text.GetNode().Transform().WorldRect().Overlaps(pill));
+        }
+        bar.SetUsername("Sara");
+        EXPECT_EQ(text.ShownText(), "Sara");
+    }
 }
 
 // A room the list no longer holds (the list was replaced under the carousel) opens nothing and

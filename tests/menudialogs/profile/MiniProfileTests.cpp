@@ -3,6 +3,7 @@
 // reporting (kept for the run), and the failure toast with no dialog to stand on.
 #include <gtest/gtest.h>
 
+#include "foundation/uikit/ViewKit.hpp"
 #include "menudialogs/profile/MiniProfile.hpp"
 #include "tests/menudialogs/profile/ProfileFixture.hpp"
 
@@ -74,6 +75,39 @@ TEST_F(MiniProfile, ItShowsThePlayerAndWhatTheCallerAsksFor) {
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().serviceType, 5);
     EXPECT_EQ(requests.back().dataJson, "\"u-7\"");
+}
+
+// A name at the server's longest is one line under the avatar, ending in an ellipsis, at a
+// readable size; counts in the millions stand whole in their cells.
+TEST_F(MiniProfile, ALongNameAndCountsInTheMillionsStayInTheirPlaces) {
+    using Tavrosk::MultiBuild::LanguageType;
+    const std::string wide(32, 'W');
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
+        events->SetReply(GetUserProfileMethod,
+                         FS::Event::ApiReply::Data(
+                             R"({"AvatarSpriteId":6,"Username":")" + wide +
+                             R"(","UserId":"u-7","Trophies":9876543,"Wins":1234567,"League":3,)"
+                             R"("Likes":7654321})"));
+        auto* dialog = Show("u-7", RoomType::Online, true, true);
+        ASSERT_NE(dialog, nullptr);
+        auto& name = dialog->_usernameText->Widget();
+        EXPECT_EQ(name.GetText(), wide);
+        EXPECT_EQ(name.Layout().lines.size(), 1u);
+        EXPECT_LE(name.Layout().contentWidth, name.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_GE(name.UsedFontSize(), Foundation::UiKit::Look::Sizes::Smallest);
+        EXPECT_TRUE(name.ShownText().ends_with("\u2026")) << name.ShownText();
+        for (auto* count : {&dialog->_achievementsView->_winCountText->Widget(),
+                            &dialog->_achievementsView->_trophyCountText->Widget(),
+                            &dialog->likesText->Widget()}) {
+            SCOPED_TRACE(count->GetText());
+            EXPECT_EQ(count->Layout().lines.size(), 1u);
+            EXPECT_LE(count->Layout().contentWidth, count->GetNode().Transform().Size().x + 0.5f);
+        }
+        CloseTop();
+    }
 }
 
 TEST_F(MiniProfile, AnUnknownLeagueShowsTheDefaultOne) {

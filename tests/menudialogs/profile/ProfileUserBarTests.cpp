@@ -129,9 +129,18 @@ TEST_F(Names, ALongNameStaysOnOneLineInsideTheField) {
 
 // The level is the player's experience, which runs into the thousands: the badge widens to
 // hold it, its number at full size and clear of the badge's ends; a short one keeps it round.
+// It widens over the avatar, never over the changes line beside it, in either direction.
 TEST_F(Names, TheLevelBadgeHoldsItsNumber) {
-    for (int32_t exp : {7, 120, 4500, 123456}) {
-        SCOPED_TRACE(exp);
+    using Tavrosk::MultiBuild::LanguageType;
+    for (auto [language, exp] : {std::pair{LanguageType::En, 7}, std::pair{LanguageType::En, 120},
+                                 std::pair{LanguageType::En, 4500},
+                                 std::pair{LanguageType::En, 123456},
+                                 std::pair{LanguageType::En, 8765432},
+                                 std::pair{LanguageType::Fa, 8765432}}) {
+        SCOPED_TRACE(std::to_string(exp) + (language == LanguageType::Fa ? " fa" : " en"));
+        harness->Project()
+            .Resolve<Foundation::Localization::ILocalizationContainer>()
+            ->ChangeLanguage(language);
         auto user = User();
         user.exp = exp;
         OpenProfile(user);
@@ -144,6 +153,13 @@ TEST_F(Names, TheLevelBadgeHoldsItsNumber) {
         if (exp < 100) {
             EXPECT_EQ(size.x, 90) << "round";
         }
+        const auto drawn = badge.Transform().WorldRect();
+        const auto avatar = Bar()._avatarSelectButton->GetNode().Transform().WorldRect();
+        // The round badge sits across the avatar's corner, a little outside it.
+        EXPECT_GE(drawn.xMin(), avatar.xMin() - 20);
+        EXPECT_LE(drawn.xMax(), avatar.xMax() + 20);
+        EXPECT_FALSE(
+            drawn.Overlaps(Bar()._usernameChangesText->GetNode().Transform().WorldRect()));
         dialogs->CloseAllDialogs();
         harness->StepFrames(2);
     }

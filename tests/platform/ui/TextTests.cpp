@@ -61,6 +61,54 @@ TEST_F(TextWidgetTest, AWordTooLongForItsLineShrinksTheTextInsteadOfBreaking) {
     }
 }
 
+// A one-line name too wide for its box, even shrunk, keeps its first letters and ends in an
+// ellipsis, the whole within the box; one that fits, a wrapped text and a rich one stay whole.
+TEST_F(TextWidgetTest, AOneLineTextTooWideForItsBoxEndsInAnEllipsis) {
+    struct Case {
+        const char* text;
+        float width;
+        bool wrap, rich;
+        bool cut;
+    } const cases[] = {
+        {"WWWWWWWWWWWWWWWWWWWWWWWWW", 300, false, false, true},
+        {"\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f\u062d\u0633\u06cc\u0646 "
+         "\u0632\u0627\u062f\u0647 \u06a9\u0631\u0645\u0627\u0646\u06cc",
+         200, false, false, true},
+        {"Ali \U0001F409\u2603 1234567", 150, false, false, true},
+        {"Ava", 300, false, false, false},
+        {"Maximilian Wolfeschlegels", 300, true, false, false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWW", 300, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& t = Make(c.text, {c.width, c.wrap ? 96.0f : 60.0f});
+        t.SetWordWrap(c.wrap);
+        t.SetRichText(c.rich);
+        t.SetAutoSize(true, 24);
+        t.SetEllipsis(true);
+        EXPECT_EQ(t.GetText(), c.text) << "the text itself stays whole";
+        if (c.cut) {
+            EXPECT_TRUE(t.ShownText().ends_with("\u2026")) << t.ShownText();
+            const std::string kept = t.ShownText().substr(0, t.ShownText().size() - 3);
+            EXPECT_TRUE(std::string(c.text).starts_with(kept)) << "its first letters";
+            EXPECT_LE(t.Layout().contentWidth, c.width + 0.5f);
+            EXPECT_EQ(t.Layout().lines.size(), 1u);
+            EXPECT_EQ(t.UsedFontSize(), 24) << "it shrinks as far as it may before it is cut";
+        } else {
+            EXPECT_EQ(t.ShownText(), c.text);
+        }
+        t.GetNode().Destroy();
+    }
+    // A wider box shows more of it again.
+    auto& t = Make("WWWWWWWWWWWWWWWWWWWWWWWWW", {200, 60});
+    t.SetWordWrap(false);
+    t.SetRichText(false);
+    t.SetEllipsis(true);
+    const size_t narrow = t.ShownText().size();
+    t.GetNode().Transform().SetSizeDelta({400, 60});
+    EXPECT_GT(t.ShownText().size(), narrow);
+}
+
 TEST_F(TextWidgetTest, GlyphEffectsMoveHideAndResetWithTheText) {
     auto& t = Make("abc", {400, 100});
     ASSERT_EQ(t.GlyphCount(), 3u);

@@ -57,6 +57,15 @@ struct EndPanels : ::testing::Test {
         result.TrophyData = data;
         return result;
     }
+    // The coins' and the trophies' amounts of a panel's reward row.
+    static std::pair<const Platform::UI::Text*, const Platform::UI::Text*>
+    Amounts(EndPanelBase& panel) {
+        const auto& views = panel.RewardViews();
+        if (views.size() != 2u) return {nullptr, nullptr};
+        return {views[0].Get()->_rewardAmountText.Get(),
+                dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
+                    ._rewardAmountText2.Get()};
+    }
     Foundation::Rewards::AnimatedRewardView& Counter(EndPanelBase& panel) {
         return dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*panel.RewardViews().at(1));
     }
@@ -126,6 +135,62 @@ TEST_F(EndPanels, TheWinnerWithoutANameIsShownByTheUpperCasedUserId) {
     EXPECT_EQ(clicked, 1);
 }
 
+// The names on the panels at the server's longest, and rewards in the millions: each name on
+// its one line in its box (a name too long for it ends in an ellipsis), each amount whole
+// inside the card and apart from the other, in both languages.
+TEST_F(EndPanels, LongNamesAndAmountsInTheMillionsStayInTheirPlaces) {
+    const std::string persian = "\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 "
+                                "\u0634\u0647\u0631\u06cc\u0627\u0631\u067e\u0648\u0631 "
+                                "\u06a9\u0631\u0645\u0627\u0646";
+    const std::string wide(32, 'W');
+    auto inBox = [](const Platform::UI::Text& text) {
+        SCOPED_TRACE(text.GetText());
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_FALSE(text.Layout().brokeWord);
+        EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_GE(text.UsedFontSize(), 40);
+    };
+    for (auto language : {Tavrosk::MultiBuild::LanguageType::En,
+                          Tavrosk::MultiBuild::LanguageType::Fa}) {
+        for (const auto& name : {persian, wide}) {
+            SCOPED_TRACE(name + (language == Tavrosk::MultiBuild::LanguageType::Fa ? " fa" : ""));
+            localization->ChangeLanguage(language);
+            Fresh();
+            UserDto user;
+            user.user_id = "u1";
+            user.name = name;
+            init->SetUser(user);
+            winning->Show(1234567, 0, 7654321, WithBonuses(0));
+            losing->Show(name, 3, -1234567, 0, -7654321, WithBonuses(0));
+            harness.StepFrames(1);
+            inBox(*winning->username.Get());
+            inBox(*losing->_winnerText.Get());
+            EXPECT_EQ(winning->username->ShownText() != name, name == wide);
+            for (EndPanelBase* panel : {static_cast<EndPanelBase*>(winning),
+                                        static_cast<EndPanelBase*>(losing)}) {
+                const auto [coins, trophies] = Amounts(*panel);
+                ASSERT_TRUE(coins && trophies);
+                auto inked = [](const Platform::UI::Text& text) {
+                    const auto box = text.GetNode().Transform().WorldRect();
+                    const float scale = box.width / text.GetNode().Transform().Size().x;
+                    const float width = text.Layout().contentWidth * scale;
+                    const float start =
+                        text.Horizontal() == Platform::UI::HorizontalAlignment::Left ? box.x
+                        : text.Horizontal() == Platform::UI::HorizontalAlignment::Right
+                            ? box.xMax() - width
+                            : box.Center().x - width / 2;
+                    return Platform::Render::Rect{start, box.y, width, box.height};
+                };
+                const auto a = inked(*coins), b = inked(*trophies);
+                EXPECT_FALSE(a.Overlaps(b)) << coins->GetText() << " / " << trophies->GetText();
+                const auto card = panel->GetNode().Find("Card")->Transform().WorldRect();
+                for (const auto& r : {a, b})
+                    EXPECT_TRUE(card.Contains(r.Min()) && card.Contains(r.Max()));
+            }
+        }
+    }
+}
+
 // Where a person reads the amount: its first line's baseline on the screen.
 float Baseline(const Platform::UI::Text& text) {
     const auto& layout = text.Layout();
@@ -141,12 +206,8 @@ TEST_F(EndPanels, TheCoinsAndTrophiesEarnedStandOnOneLineInBothLanguages) {
         Fresh();
         losing->Show("Mina", 3, -50, 10, -5, WithBonuses(0));
         harness.StepFrames(1);
-        const auto& views = losing->RewardViews();
-        ASSERT_EQ(views.size(), 2u);
-        const auto* coins = views[0].Get()->_rewardAmountText.Get();
-        const auto* trophies =
-            dynamic_cast<Foundation::Rewards::AnimatedRewardView&>(*views[1])
-                ._rewardAmountText2.Get();
+        ASSERT_EQ(losing->RewardViews().size(), 2u);
+        const auto [coins, trophies] = Amounts(*losing);
         ASSERT_TRUE(coins && trophies);
         EXPECT_NEAR(Baseline(*coins), Baseline(*trophies), 2.0f)
             << coins->GetText() << " beside " << trophies->GetText();

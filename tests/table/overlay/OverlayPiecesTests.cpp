@@ -14,6 +14,27 @@ namespace {
 using namespace OverlayTesting;
 using Effects = std::vector<ActionEffects::ActionEffectPtr>;
 
+// A token's name is one line under its avatar: a long one shrinks and then ends in an
+// ellipsis, within its box, instead of wrapping over the avatar; a short one stays whole.
+TEST_F(ScriptedTurns, ATokensLongNameEndsInAnEllipsisOnItsOneLine) {
+    LoadScripted();
+    auto& node = Platform::Scene::Instantiate(MakePlayerTokenTemplate(), table->Root(), "Token");
+    auto& token = *node.GetComponent<PlayerTokenView>();
+    auto& text = *token._usernameText.Get();
+    const std::string persian = "\u0634\u0647\u0631\u06cc\u0627\u0631 \u0645\u062d\u0645\u062f"
+                                "\u062d\u0633\u06cc\u0646\u200c\u0632\u0627\u062f\u0647 \u06a9"
+                                "\u0631\u0645\u0627";
+    for (const std::string& name : {persian, std::string("Maximilian Wolfeschlegels"),
+                                    std::string("Mina")}) {
+        SCOPED_TRACE(name);
+        token.SetUsernameText(name);
+        EXPECT_EQ(token.Username(), name);
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+        EXPECT_EQ(text.ShownText() != name, name != "Mina") << text.ShownText();
+    }
+}
+
 TEST_F(ScriptedTurns, ATokenShowsOneIndicatorAtATimeAndFadesToAThird) {
     LoadScripted();
     auto& node = Platform::Scene::Instantiate(MakePlayerTokenTemplate(), table->Root(), "Token");

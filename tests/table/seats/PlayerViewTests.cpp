@@ -3,6 +3,8 @@
 
 #include "tests/table/seats/SeatFixture.hpp"
 
+#include "table/cards/TableText.hpp"
+
 namespace {
 
 using namespace SeatTesting;
@@ -17,6 +19,34 @@ TEST_F(Seat, CoinsNeverGoBelowZeroAndAnimatedSumsShowWhenPlayed) {
     harness.StepSeconds(0.5);
     EXPECT_EQ(view->_gemsText->GetText(), "2");
     EXPECT_FLOAT_EQ(view->_gemsText->GetNode().Transform().LocalScale().x, 1);
+}
+
+// A seat's name is one line at a readable size: a long one, or the server's longest word,
+// ends in an ellipsis instead of shrinking too small to read or breaking across lines.
+TEST_F(Seat, ALongNameIsOneReadableLineEndingInAnEllipsis) {
+    struct Case {
+        std::string name;
+        bool cut;
+    } const cases[] = {
+        {"Sara", false},
+        {"Maximilian Wolfeschlegels", true},
+        {"\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 \u0634\u0647\u0631\u06cc"
+         "\u0627\u0631\u067e\u0648\u0631 \u06a9\u0631\u0645\u0627\u0646",
+         true},
+        {std::string(32, 'W'), true},
+    };
+    auto& text = *view->_nameText.Get();
+    const auto box = text.GetNode().Transform().Size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->SetProfileData(c.name, nullptr);
+        EXPECT_EQ(view->ShownName(), c.name);
+        EXPECT_LE(text.Layout().contentWidth, box.x + 0.5f);
+        EXPECT_FALSE(text.Layout().brokeWord);
+        EXPECT_EQ(text.Layout().lines.size(), 1u);
+        EXPECT_GE(text.UsedFontSize(), Scenes::Environment::TableText::kSmallestName);
+        EXPECT_EQ(text.ShownText() != c.name, c.cut) << text.ShownText();
+    }
 }
 
 TEST_F(Seat, TheHandAndTheLostCardsSitInTheSlotsAndALossIsNeverShownTwice) {

@@ -164,6 +164,37 @@ TEST_F(SpeechBoxes, EachBubbleKindHasItsStripNameAndBadge) {
     EXPECT_FALSE(Box(1).Shown()) << "a counteraction hides the others first";
 }
 
+// A bubble's name line naming a player with a long name stays beside its badge, inside the
+// bubble: shrunk, then cut with an ellipsis, in both languages.
+TEST_F(SpeechBoxes, ALongNameInTheNameLineStaysBesideTheBadge) {
+    const std::string persian = "\u0639\u0628\u062f\u0627\u0644\u062d\u0633\u06cc\u0646 "
+                                "\u0634\u0647\u0631\u06cc\u0627\u0631\u067e\u0648\u0631 "
+                                "\u06a9\u0631\u0645\u0627\u0646";
+    for (auto language : {LanguageType::En, LanguageType::Fa}) {
+        SCOPED_TRACE(language == LanguageType::Fa ? "fa" : "en");
+        LoadIdle({.seats = 4, .language = language,
+                  .names = {"Sara", "Reza", persian, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}});
+        // The third player steals from the fourth, who challenges: each bubble names the other.
+        Events().MainActionHappened().Raise(std::make_shared<MainActions::Steal>(2, 3, false),
+                                            {}, 0.5f);
+        harness->StepSeconds(0.6);
+        Events().MainActionChallengeStatsUpdated().Raise({ChallengeStat{3, true, true, true}});
+        harness->StepSeconds(0.6);
+        for (int seat : {2, 3}) {
+            SCOPED_TRACE(seat);
+            auto& box = Box(seat);
+            auto& text = *box._topColoredUsernameText.Get();
+            ASSERT_FALSE(text.GetText().empty());
+            EXPECT_TRUE(text.ShownText().ends_with("\u2026")) << text.ShownText();
+            EXPECT_LE(text.Layout().contentWidth, text.GetNode().Transform().Size().x + 0.5f);
+            const auto line = text.GetNode().Transform().WorldRect();
+            const auto bubble = box._topColoredContent.Get()->Transform().WorldRect();
+            EXPECT_GE(line.xMin(), bubble.xMin());
+            EXPECT_LE(line.xMax(), bubble.xMax());
+        }
+    }
+}
+
 TEST_F(SpeechBoxes, TheResultsClosingRemarksAndWhatCutsThemOff) {
     LoadIdle();
     auto tax = std::make_shared<MainActions::Tax>(1, false);

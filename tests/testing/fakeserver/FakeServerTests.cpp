@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "testing/fakeserver/FakeServer.hpp"
+#include "testing/support/TempFolder.hpp"
 
 namespace {
 namespace asio = boost::asio;
@@ -289,18 +291,22 @@ TEST(FakeServerWebSocket, StopClosesOpenConnectionsAndJoins) {
 
 } // namespace
 
-TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
-    Testing::FakeServer::FakeServer holder;
-    holder.Start();
-    const std::string command =
-        std::string(ZELK_FAKESERVER_PROGRAM) + " --port " + std::to_string(holder.Port()) + " 2>&1";
+// Runs the program with `arguments` to its end: its wait status and what it wrote.
+static std::pair<int, std::string> RunProgram(const std::string& arguments) {
+    const std::string command = std::string(ZELK_FAKESERVER_PROGRAM) + " " + arguments + " 2>&1";
     FILE* program = ::popen(command.c_str(), "r");
-    ASSERT_NE(program, nullptr);
+    if (!program) return {-1, "popen failed"};
     std::string output;
     char chunk[256];
     while (size_t n = std::fread(chunk, 1, sizeof chunk, program))
         output.append(chunk, n);
-    const int status = ::pclose(program);
+    return {::pclose(program), output};
+}
+
+TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
+    Testing::FakeServer::FakeServer holder;
+    holder.Start();
+    const auto [status, output] = RunProgram("--port " + std::to_string(holder.Port()));
     ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally: " << output;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(
@@ -308,4 +314,31 @@ TEST(FakeServerProgram, ABusyPortIsReportedAndTheProgramExitsWithAnError) {
         std::string::npos)
         << output;
     holder.Stop();
+}
+
+// The name and init-data files: one that cannot be read, holds no name or no user stops the
+// program with 2 and says which; the program never starts serving on them.
+TEST(FakeServerProgram, AFileWithoutNamesOrAUserStopsTheProgram) {
+    Testing::Support::TempFolder folder;
+    auto write = [&](const char* name, const std::string& text) {
+        const auto path = folder.Path() / name;
+        std::ofstream(path) << text;
+        return path.string();
+    };
+    const struct {
+        std::string option, file, says;
+    } cases[] = {
+        {"--bot-names", write("blank.txt", "\n\r\n\n"), "--bot-names: no names in"},
+        {"--player-names", (folder.Path() / "missing.txt").string(), "--player-names: no names"},
+        {"--init-data", write("list.json", "[1, 2]"), "--init-data:"},
+        {"--init-data", write("broken.json", "{\"User\": "), "holds no init data with a User"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + " " + c.file);
+        const auto [status, output] = RunProgram("--port 0 " + c.option + " '" + c.file + "'");
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_EQ(output.find("listening"), std::string::npos) << output;
+    }
 }
