@@ -38,9 +38,7 @@ void LocalPlayerView::Start() {
     // place (a window may be wider or narrower than the design's 1080 units).
     auto& transform = GetNode().Transform();
     transform.SetPivot({0.5f, 0});
-    float middle = 540;
-    if (auto* screen = GetNode().GetScene()) middle = screen->Manager().CanvasSize().x / 2;
-    transform.SetPosition({middle, 0});
+    transform.SetPosition({Platform::Scene::CanvasSizeOf(GetNode()).x / 2, 0});
     StartMenu();
     MinimizeLowerPanelImmediately();
     StartView();

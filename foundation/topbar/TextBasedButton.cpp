@@ -82,15 +82,20 @@ Platform::Scene::Template TextBasedButton::MakeTemplate(Platform::Render::Vector
     };
 }
 
+float TextBasedButton::WidthToHoldText() const {
+    auto* label = _text.Get();
+    if (!label) return 0;
+    const auto& box = label->GetNode().Transform();
+    const float around = box.OffsetMin().x - box.OffsetMax().x;
+    return label->Widget().PreferredWidth() + around + 8;
+}
+
 void CoinTextBasedButton::LateUpdate(const Platform::Scene::FrameInfo&) {
     auto* label = _text.Get();
     if (!label || label->Widget().GetText() == _fittedText) return;
     _fittedText = label->Widget().GetText();
     auto& pill = GetNode().Transform();
-    auto& box = label->GetNode().Transform();
-    const float around = box.OffsetMin().x - box.OffsetMax().x; // the coin's room and the end's
-    const float needed = label->Widget().PreferredWidth() + around + 8;
-    pill.SetSizeDelta({std::max(_width, needed), pill.SizeDelta().y});
+    pill.SetSizeDelta({std::max(_width, WidthToHoldText()), pill.SizeDelta().y});
 }
 
 Platform::Scene::Template CoinTextBasedButton::MakeTemplate(Platform::Render::Vector2 size) {

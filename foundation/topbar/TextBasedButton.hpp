@@ -31,6 +31,9 @@ public:
     void SetInteractable(bool interactable);
     void SetTextActive(bool active);
     void SetButtonSprite(std::shared_ptr<Platform::Render::Sprite> sprite);
+    // How wide the button must be to hold its text on one line beside what stands around the
+    // label (an icon, the ends), with a small margin.
+    float WidthToHoldText() const;
 
     void Awake() override;
     void OnDestroy() override;

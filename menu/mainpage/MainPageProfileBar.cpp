@@ -90,12 +90,9 @@ void MainPageProfileBar::SetTrophy(int32_t trophy) {
     button->SetIntAmount(trophy);
     // Trophies in the tens of millions widen the pill into the room before the name's place,
     // and past that the count shrinks on its line.
-    if (auto* label = button->_text.Get()) {
-        auto& pill = button->GetNode().Transform();
-        auto& box = label->GetNode().Transform();
-        const float needed =
-            label->Widget().PreferredWidth() + box.OffsetMin().x - box.OffsetMax().x + 8;
-        pill.SetSizeDelta({std::clamp(needed, TrophyPill.x, TrophyPillWidest), TrophyPill.y});
+    if (button->_text.Get()) {
+        button->GetNode().Transform().SetSizeDelta(
+            {std::clamp(button->WidthToHoldText(), TrophyPill.x, TrophyPillWidest), TrophyPill.y});
     }
 }
 

@@ -56,8 +56,7 @@ void MenuPageToggle::MakeToastModel() {
             ? _localizationContainer->GetLocalizedText(_textToastKey, "Not enough experience")
             : std::string("Not enough experience");
     // Centred across the screen, one unit above the toggle.
-    float centreX = 0;
-    if (auto* screen = GetNode().GetScene()) centreX = screen->Manager().CanvasSize().x / 2;
+    const float centreX = Platform::Scene::CanvasSizeOf(GetNode()).x / 2;
     const float y = GetNode().Transform().WorldRect().yMax() + 1;
     _textToastModel.emplace(Platform::Render::Vector3{centreX, y, 0}, text, 0.0f);
 }

@@ -9,7 +9,6 @@
 #include "menu/shop/ShopPageController.hpp"
 #include "platform/device/AppLinks.hpp"
 #include "platform/scene/SceneManager.hpp"
-#include "platform/scene/Screen.hpp"
 #include "platform/services/RewardedAds.hpp"
 #include "realtime/socketapi/ServerServices.hpp"
 
@@ -48,8 +47,8 @@ private:
 // window of another shape, or one resized since, grows the canvas beyond the design's units.
 Platform::Render::Vector2 ScreenMiddle(Foundation::TopBar::ICoinAnimator& animator) {
     auto* component = dynamic_cast<Platform::Scene::Component*>(&animator);
-    auto* screen = component ? component->GetNode().GetScene() : nullptr;
-    return screen ? screen->Manager().CanvasSize() * 0.5f : Platform::Render::Vector2{540, 960};
+    return component ? Platform::Scene::CanvasSizeOf(component->GetNode()) * 0.5f
+                     : Platform::Render::Vector2{540, 960};
 }
 
 void BindAdManager(Context& context) {

@@ -8,7 +8,6 @@
 #include "platform/device/DeviceInfo.hpp"
 #include "platform/render/Art.hpp"
 #include "platform/scene/SceneManager.hpp"
-#include "platform/scene/Screen.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/Layout.hpp"
 #include "platform/ui/Text.hpp"
@@ -330,9 +329,7 @@ void RateUsDialogPresenter::ShowFeedbackSubmittedSuccessfullyToast() {
     const auto text = _s.Text("FeedbackSubmitted", "Feedback submitted");
     // Half way across, 15% up the screen: the screen as it is now, which is more than the
     // design's 1920 units high in a taller window.
-    auto* screen = _s.toast->GetNode().GetScene();
-    const auto size =
-        screen ? screen->Manager().CanvasSize() : Platform::Render::Vector2{1080, 1920};
+    const auto size = Platform::Scene::CanvasSizeOf(_s.toast->GetNode());
     _s.toast->Show(
         Foundation::UiKit::TextToastModel({size.x * 0.5f, size.y * 0.15f, 0}, text, 1));
 }

@@ -223,4 +223,9 @@ void InjectTree(Node& root, DI::Context& container) {
     });
 }
 
+Render::Vector2 CanvasSizeOf(const Node& node) {
+    if (auto* screen = node.GetScene()) return screen->Manager().CanvasSize();
+    return {1080, 1920};
+}
+
 } // namespace Platform::Scene

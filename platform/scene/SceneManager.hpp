@@ -121,6 +121,10 @@ private:
     std::vector<std::function<void(Screen&)>> _loadedListeners;
 };
 
+// The canvas of the screen `node` stands on, in world units: more than the design's 1080x1920
+// in a window of another shape. The design's size for a node on no screen.
+Render::Vector2 CanvasSizeOf(const Node& node);
+
 // A template: a builder that fills a fresh object (its root) with children and components.
 using Template = std::function<void(Node& root)>;
 // Builds `tmpl` on a detached object, then parents it under `parent` (keeping local values), so

@@ -228,7 +228,8 @@ SpritePtr PaintAt(const std::string& name, int width, const Paint& paint) {
 SpritePtr CardPictureAtStandardWidth(const std::string& key, const std::string& name,
                                      Paint paint) {
     return Cached(key, [&] {
-        return Remember(PaintAt(name, static_cast<int>(kFaceWidth), paint), {{}, key, name, paint, nullptr});
+        return Remember(PaintAt(name, static_cast<int>(kFaceWidth), paint),
+                        {{}, key, name, paint, nullptr});
     });
 }
 

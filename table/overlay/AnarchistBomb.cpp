@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/particles/ParticleSystem.hpp"
+#include "platform/scene/SceneManager.hpp"
 #include "platform/tween/Shortcuts.hpp"
 #include "platform/ui/CanvasGroup.hpp"
 #include "table/overlay/OverlayArt.hpp"
@@ -182,8 +183,7 @@ void AnarchistBomb::ResetToIdle() {
 void AnarchistBomb::TakeTransformToOffScreen() {
     // The point 500 units right of the screen at half its height, where the bomb waits: taken
     // each time, as the window may have been resized since.
-    Vector2 canvas{1080, 1920};
-    if (auto* screen = GetNode().GetScene()) canvas = screen->Manager().CanvasSize();
+    const Vector2 canvas = Platform::Scene::CanvasSizeOf(GetNode());
     _offScreenWorldPosition = {std::round(canvas.x) + 500, canvas.y * 0.5f};
     GetNode().Transform().SetPosition(_offScreenWorldPosition);
 }
@@ -244,8 +244,7 @@ SequencePtr AnarchistBomb::DoIntroSequence() {
     if (_anarchistAudio) _anarchistAudio->PlayMusic();
 
     ComponentRef<AnarchistBomb> self(*this);
-    Vector2 canvas{1080, 1920};
-    if (auto* screen = GetNode().GetScene()) canvas = screen->Manager().CanvasSize();
+    const Vector2 canvas = Platform::Scene::CanvasSizeOf(GetNode());
     auto sequence = Sequence::Create();
     sequence->AppendCallback([self] {
         if (auto* bomb = self.Get()) bomb->handSkeletonAnimation.Play("InitialHandAnimation", 1.4f);

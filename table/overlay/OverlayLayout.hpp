@@ -20,8 +20,7 @@ using Foundation::UiKit::Look::Centred;
 
 // The middle of the screen `node` is on, in world units (the design's middle off a screen).
 inline Platform::Render::Vector2 ScreenMiddle(const Platform::Scene::Node& node) {
-    if (auto* screen = node.GetScene()) return screen->Manager().CanvasSize() * 0.5f;
-    return {540, 960};
+    return Platform::Scene::CanvasSizeOf(node) * 0.5f;
 }
 
 // A bold centred caption that shrinks to fit its rect and takes no touches.
